@@ -1,0 +1,51 @@
+# make run: install what is missing, build, start the game on content/.
+# make test: install what is missing, build, run every test.
+BUILD    ?= build
+JOBS     ?= $(shell nproc)
+GENERATOR = -G Ninja
+
+.PHONY: all deps configure build run test bench fuzz sanitize clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+configure: deps
+	@if [ ! -f $(BUILD)/build.ninja ]; then cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo; fi
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	cd content && ../$(BUILD)/bin/vorn
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Benchmarks build optimised in their own folder and end with one
+# "ratio <case> <ours/peer>" line per comparison.
+bench: deps
+	@if [ ! -f build-bench/build.ninja ]; then cmake -S . -B build-bench $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DVORN_BENCH=ON -DVORN_TESTS=OFF; fi
+	cmake --build build-bench -j $(JOBS)
+	python3 scripts/bench-ratios build-bench/bin
+
+# Fuzz targets build with clang and run for a bounded time each.
+FUZZ_SECONDS ?= 30
+fuzz: deps
+	@if [ ! -f build-fuzz/build.ninja ]; then CC=clang CXX=clang++ cmake -S . -B build-fuzz $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_FUZZ=ON -DVORN_TESTS=OFF; fi
+	cmake --build build-fuzz -j $(JOBS)
+	@set -e; for f in build-fuzz/bin/fuzz_*; do \
+	  name=$$(basename $$f); mkdir -p build-fuzz/corpus/$$name; \
+	  seeds=""; [ -d fuzz/corpus/$$name ] && seeds=fuzz/corpus/$$name; \
+	  echo "== $$name"; $$f -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 build-fuzz/corpus/$$name $$seeds; \
+	done
+
+# Address and undefined-behaviour sanitizers over the whole test suite.
+sanitize: deps
+	@if [ ! -f build-asan/build.ninja ]; then cmake -S . -B build-asan $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DVORN_SANITIZE=ON; fi
+	cmake --build build-asan -j $(JOBS)
+	cd build-asan && ctest --output-on-failure -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD) build-bench build-fuzz build-asan

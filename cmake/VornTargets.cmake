@@ -1,0 +1,29 @@
+# vorn_library(name folder DEPS ...): a static library of every .cpp directly
+# in the folder, or an interface library while the folder has none.
+function(vorn_library name folder)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/*.c)
+  # A folder's Main.cpp is a program's entry point, never part of the library.
+  list(FILTER sources EXCLUDE REGEX "/Main\\.cpp$")
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
+
+# vorn_link_back(lower higher...): lets a lower static library call into
+# higher ones that stand on it (the link line repeats the cycle).
+function(vorn_link_back lower)
+  get_target_property(type ${lower} TYPE)
+  foreach(higher ${ARGN})
+    get_target_property(htype ${higher} TYPE)
+    if(type STREQUAL "STATIC_LIBRARY" AND htype STREQUAL "STATIC_LIBRARY")
+      target_link_libraries(${lower} PUBLIC ${higher})
+    endif()
+  endforeach()
+endfunction()
