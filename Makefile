@@ -18,7 +18,7 @@ build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	cd content && ../$(BUILD)/bin/vorn
+	cd $(BUILD)/content && ../bin/vorn
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

@@ -16,14 +16,3 @@ function(vorn_library name folder)
   endif()
 endfunction()
 
-# vorn_link_back(lower higher...): lets a lower static library call into
-# higher ones that stand on it (the link line repeats the cycle).
-function(vorn_link_back lower)
-  get_target_property(type ${lower} TYPE)
-  foreach(higher ${ARGN})
-    get_target_property(htype ${higher} TYPE)
-    if(type STREQUAL "STATIC_LIBRARY" AND htype STREQUAL "STATIC_LIBRARY")
-      target_link_libraries(${lower} PUBLIC ${higher})
-    endif()
-  endforeach()
-endfunction()
