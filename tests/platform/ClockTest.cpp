@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "platform/Clock.h"
+
+using namespace Vorn;
+
+TEST(Clock, TicksFollowTheMonotonicClockAndSleepWaitsAtLeastTheTime)
+{
+    uint64_t aWide = GetMonotonicMs();
+    uint32_t aTick = GetTickCountMs();
+    // The 32-bit tick is the low half of the wide clock.
+    EXPECT_LE(uint32_t(aTick - uint32_t(aWide)), 5u);
+
+    uint32_t aBefore = GetTickCountMs();
+    int64_t aCounterBefore = GetPerformanceCounter();
+    SleepMs(30);
+    uint32_t anElapsed = GetTickCountMs() - aBefore;
+    int64_t aCounterElapsed = GetPerformanceCounter() - aCounterBefore;
+    EXPECT_GE(anElapsed, 30u);
+    EXPECT_GE(aCounterElapsed * 1000 / GetPerformanceFrequency(), 30);
+
+    // Never backwards, also across many reads.
+    uint64_t aLast = GetMonotonicMs();
+    for (int i = 0; i < 10000; ++i)
+    {
+        uint64_t aNow = GetMonotonicMs();
+        ASSERT_GE(aNow, aLast);
+        aLast = aNow;
+    }
+    SleepMs(0); // yields, returns at once
+}
+
+TEST(Clock, CycleCounterAdvances)
+{
+    uint64_t a = ReadTimeStampCounter();
+    SleepMs(2);
+    uint64_t b = ReadTimeStampCounter();
+    EXPECT_GT(b, a);
+}
+
+TEST(RecursiveLock, OwnerReentersOthersWaitUntilEveryLevelIsLeft)
+{
+    RecursiveLock aLock;
+    aLock.Lock();
+    {
+        ScopedLock anInner(aLock); // the owner may take it again
+        EXPECT_TRUE(aLock.TryLock());
+        aLock.Unlock();
+    }
+
+    std::atomic<int> aState{0};
+    std::thread anOther([&] {
+        aState = aLock.TryLock() ? 1 : 2;
+        aLock.Lock(); // blocks until the main thread left every level
+        aState = 3;
+        aLock.Unlock();
+    });
+    while (aState.load() == 0)
+        SleepMs(1);
+    EXPECT_EQ(aState.load(), 2);
+    SleepMs(20);
+    EXPECT_EQ(aState.load(), 2) << "the lock was taken while still held once";
+    aLock.Unlock();
+    anOther.join();
+    EXPECT_EQ(aState.load(), 3);
+}
