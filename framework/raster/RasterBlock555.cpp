@@ -1,0 +1,9 @@
+// The variants that draw into 0x555 destinations.
+#include "framework/raster/RasterSpan.h"
+
+namespace Vorn::RasterDetail
+{
+
+void FillBlock555(TriangleRasterizer* theBlock) { FillBlock<0x555>(theBlock); }
+
+} // namespace Vorn::RasterDetail

@@ -1,0 +1,9 @@
+// The variants that draw into 0x565 destinations.
+#include "framework/raster/RasterSpan.h"
+
+namespace Vorn::RasterDetail
+{
+
+void FillBlock565(TriangleRasterizer* theBlock) { FillBlock<0x565>(theBlock); }
+
+} // namespace Vorn::RasterDetail

@@ -1,0 +1,9 @@
+// The variants that draw into 0x888 destinations.
+#include "framework/raster/RasterSpan.h"
+
+namespace Vorn::RasterDetail
+{
+
+void FillBlock888(TriangleRasterizer* theBlock) { FillBlock<0x888>(theBlock); }
+
+} // namespace Vorn::RasterDetail
