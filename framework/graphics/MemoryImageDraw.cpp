@@ -1,24 +1,711 @@
+// Software drawing of MemoryImage that does not resample the source: fills,
+// clears, plain, additive and anti-aliased lines, coverage spans, the normal
+// and additive blits, and the hand-over of transformed blits and textured
+// triangles to the triangle rasterizer.
+//
+// The callers have already clipped to their clip rectangle; every operation
+// here still keeps its reads and writes inside both images.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "framework/app/Matrix.h"
+#include "framework/graphics/ImageRaster.h"
 #include "framework/graphics/MemoryImage.h"
+#include "framework/graphics/MemoryImagePixels.h"
 
 namespace Vorn
 {
-void MemoryImage::FillRect(const Rect&, const Color&, int) {}
-void MemoryImage::ClearRect(const Rect&) {}
-void MemoryImage::DrawLine(double, double, double, double, const Color&, int) {}
-void MemoryImage::DrawLineSmooth(double, double, double, double, const Color&, int) {}
-void MemoryImage::FillSpansWithCoverage(const Span*, int, const Color&, int, const uint8_t*, int, int, int, int) {}
-void MemoryImage::Blit(Image*, int, int, const Rect&, const Color&, int) {}
-void MemoryImage::BlitTransformed(Image*, float, float, const Matrix3x3&, const Rect&, const Color&, int, const Rect&,
-                                  bool)
+
+namespace Pixels
 {
-}
-void MemoryImage::DrawTexturedTriangles(Image*, const TriVertex[][3], int, const Rect&, const Color&, int, float,
-                                        float, bool)
+
+namespace
 {
+struct ReciprocalTable
+{
+    uint64_t mValues[256];
+    constexpr ReciprocalTable() : mValues()
+    {
+        mValues[0] = 0;
+        for (uint64_t d = 1; d < 256; d++)
+            mValues[d] = ((uint64_t(1) << 32) + d - 1) / d;
+    }
+};
+constexpr ReciprocalTable kReciprocalTable;
+} // namespace
+
+const uint64_t kReciprocal[256] = {
+#define VORN_R(i) kReciprocalTable.mValues[i]
+#define VORN_R8(i) VORN_R(i), VORN_R(i + 1), VORN_R(i + 2), VORN_R(i + 3), VORN_R(i + 4), VORN_R(i + 5), \
+    VORN_R(i + 6), VORN_R(i + 7)
+#define VORN_R64(i) VORN_R8(i), VORN_R8(i + 8), VORN_R8(i + 16), VORN_R8(i + 24), VORN_R8(i + 32), \
+    VORN_R8(i + 40), VORN_R8(i + 48), VORN_R8(i + 56)
+    VORN_R64(0), VORN_R64(64), VORN_R64(128), VORN_R64(192)
+#undef VORN_R64
+#undef VORN_R8
+#undef VORN_R
+};
+
+SourceRows::SourceRows(MemoryImage* theImage) : mWidth(theImage->mWidth)
+{
+    if (theImage->mBits == nullptr && theImage->mColorTable != nullptr && theImage->mColorIndices != nullptr)
+    {
+        mPalette = theImage->mColorTable;
+        mIndices = theImage->mColorIndices;
+    }
+    else
+        mBits = theImage->GetPixels();
 }
-void MemoryImage::NormalBlit(MemoryImage*, int, int, const Rect&, const Color&) {}
-void MemoryImage::AdditiveBlit(MemoryImage*, int, int, const Rect&, const Color&) {}
-void MemoryImage::DrawLineNormal(double, double, double, double, const Color&) {}
-void MemoryImage::DrawLineAdditive(double, double, double, double, const Color&) {}
-void MemoryImage::DrawLineAntiAliased(double, double, double, double, const Color&) {}
+
+const uint32_t* SourceRows::Row(int theY, int theX, int theCount)
+{
+    size_t aStart = size_t(theY) * size_t(mWidth) + size_t(theX);
+    if (mBits != nullptr)
+        return mBits + aStart;
+    if (mScratch.size() < size_t(theCount))
+        mScratch.resize(size_t(theCount));
+    for (int i = 0; i < theCount; i++)
+        mScratch[size_t(i)] = mPalette[mIndices[aStart + size_t(i)]];
+    return mScratch.data();
+}
+
+bool ClipBlit(int& theX, int& theY, Rect& theSrcRect, int theSrcWidth, int theSrcHeight, int theDestWidth,
+              int theDestHeight)
+{
+    int64_t sx = theSrcRect.mX, sy = theSrcRect.mY, w = theSrcRect.mWidth, h = theSrcRect.mHeight;
+    int64_t x = theX, y = theY;
+    // Inside the source image.
+    if (sx < 0)
+    {
+        x -= sx;
+        w += sx;
+        sx = 0;
+    }
+    if (sy < 0)
+    {
+        y -= sy;
+        h += sy;
+        sy = 0;
+    }
+    w = std::min<int64_t>(w, theSrcWidth - sx);
+    h = std::min<int64_t>(h, theSrcHeight - sy);
+    // Inside the destination.
+    if (x < 0)
+    {
+        sx -= x;
+        w += x;
+        x = 0;
+    }
+    if (y < 0)
+    {
+        sy -= y;
+        h += y;
+        y = 0;
+    }
+    w = std::min<int64_t>(w, theDestWidth - x);
+    h = std::min<int64_t>(h, theDestHeight - y);
+    if (w <= 0 || h <= 0)
+        return false;
+    theX = int(x);
+    theY = int(y);
+    theSrcRect = Rect(int(sx), int(sy), int(w), int(h));
+    return true;
+}
+
+} // namespace Pixels
+
+using namespace Pixels;
+
+namespace
+{
+
+// The rectangle cut to the image; false when nothing is left.
+bool ClipToImage(const Rect& theRect, int theWidth, int theHeight, Rect& theOut)
+{
+    int64_t x0 = std::max<int64_t>(theRect.mX, 0);
+    int64_t y0 = std::max<int64_t>(theRect.mY, 0);
+    int64_t x1 = std::min<int64_t>(int64_t(theRect.mX) + theRect.mWidth, theWidth);
+    int64_t y1 = std::min<int64_t>(int64_t(theRect.mY) + theRect.mHeight, theHeight);
+    if (x1 <= x0 || y1 <= y0)
+        return false;
+    theOut = Rect(int(x0), int(y0), int(x1 - x0), int(y1 - y0));
+    return true;
+}
+
+inline uint32_t ColorRGB(const Color& theColor)
+{
+    return (uint32_t(theColor.mRed & 0xFF) << 16) | (uint32_t(theColor.mGreen & 0xFF) << 8) |
+           uint32_t(theColor.mBlue & 0xFF);
+}
+
+inline int ClampChannel(int theValue)
+{
+    return theValue < 0 ? 0 : (theValue > 255 ? 255 : theValue);
+}
+
+// Truncation of a double to int that saturates instead of overflowing.
+inline int TruncInt(double theValue)
+{
+    if (!(theValue > -2147483648.0))
+        return theValue != theValue ? 0 : INT32_MIN;
+    if (theValue >= 2147483647.0)
+        return INT32_MAX;
+    return int(theValue);
+}
+
+} // namespace
+
+void MemoryImage::FillRect(const Rect& theRect, const Color& theColor, int)
+{
+    uint32_t* aBits = GetPixels();
+    Rect aRect;
+    if (ClipToImage(theRect, mWidth, mHeight, aRect))
+    {
+        uint32_t anAlpha = uint32_t(ClampChannel(theColor.mAlpha));
+        uint32_t aColor = ColorRGB(theColor);
+        for (int y = 0; y < aRect.mHeight; y++)
+        {
+            uint32_t* aRow = aBits + size_t(aRect.mY + y) * size_t(mWidth) + size_t(aRect.mX);
+            if (anAlpha == 255)
+                std::fill(aRow, aRow + aRect.mWidth, 0xFF000000u | aColor);
+            else
+            {
+                for (int x = 0; x < aRect.mWidth; x++)
+                    aRow[x] = BlendCombined(aRow[x], aColor, anAlpha);
+            }
+        }
+    }
+    MarkPixelsChanged();
+}
+
+void MemoryImage::ClearRect(const Rect& theRect)
+{
+    uint32_t* aBits = GetPixels();
+    Rect aRect;
+    if (ClipToImage(theRect, mWidth, mHeight, aRect))
+    {
+        for (int y = 0; y < aRect.mHeight; y++)
+            std::memset(aBits + size_t(aRect.mY + y) * size_t(mWidth) + size_t(aRect.mX), 0,
+                        size_t(aRect.mWidth) * sizeof(uint32_t));
+    }
+    MarkPixelsChanged();
+}
+
+void MemoryImage::DrawLine(double theStartX, double theStartY, double theEndX, double theEndY, const Color& theColor,
+                           int theDrawMode)
+{
+    if (theStartY == theEndY)
+    {
+        int aMinX = TruncInt(std::min(theStartX, theEndX));
+        int aMaxX = TruncInt(std::max(theStartX, theEndX));
+        FillRect(Rect(aMinX, TruncInt(theStartY), aMaxX - aMinX + 1, TruncInt(theEndY - theStartY + 1)), theColor,
+                 theDrawMode);
+        return;
+    }
+    if (theStartX == theEndX)
+    {
+        int aMinY = TruncInt(std::min(theStartY, theEndY));
+        int aMaxY = TruncInt(std::max(theStartY, theEndY));
+        FillRect(Rect(TruncInt(theStartX), aMinY, TruncInt(theEndX - theStartX + 1), aMaxY - aMinY + 1), theColor,
+                 theDrawMode);
+        return;
+    }
+    if (theDrawMode == DRAWMODE_NORMAL)
+        DrawLineNormal(theStartX, theStartY, theEndX, theEndY, theColor);
+    else if (theDrawMode == DRAWMODE_ADDITIVE)
+        DrawLineAdditive(theStartX, theStartY, theEndX, theEndY, theColor);
+}
+
+void MemoryImage::DrawLineSmooth(double theStartX, double theStartY, double theEndX, double theEndY,
+                                 const Color& theColor, int theDrawMode)
+{
+    if (theStartY == theEndY || theStartX == theEndX)
+    {
+        DrawLine(theStartX, theStartY, theEndX, theEndY, theColor, theDrawMode);
+        return;
+    }
+    if (theDrawMode == DRAWMODE_NORMAL)
+        DrawLineAntiAliased(theStartX, theStartY, theEndX, theEndY, theColor);
+    else
+    {
+        GetPixels();
+        MarkPixelsChanged();
+    }
+}
+
+namespace
+{
+
+// Walks the pixels of a plain or additive line (Bresenham on doubles) and
+// calls thePlot(x, y) for each. theAdditive selects the additive stepping.
+template <typename PlotFn>
+void WalkLine(double x1, double y1, double x2, double y2, bool theAdditive, PlotFn thePlot)
+{
+    double dx = x2 - x1;
+    double dy = y2 - y1;
+    bool xMajor = std::fabs(dx) > std::fabs(dy);
+    // Major and minor coordinates of the two ends.
+    double aMajor0 = xMajor ? x1 : y1, aMinor0 = xMajor ? y1 : x1;
+    double aMajor1 = xMajor ? x2 : y2, aMinor1 = xMajor ? y2 : x2;
+    if (aMajor1 < aMajor0)
+    {
+        std::swap(aMajor0, aMajor1);
+        std::swap(aMinor0, aMinor1);
+    }
+    double aMinorDiff = aMinor1 - aMinor0;
+    int aStep = aMinorDiff < 0 ? -1 : 1;
+    double m = std::fabs(aMinorDiff);
+    double M = aMajor1 - aMajor0;
+
+    int64_t aTwoM = int64_t(2 * m);
+    int64_t aTwoMinusM = int64_t(2 * m - M);
+    int64_t aTwoDiff = int64_t(2 * (m - M));
+    int64_t e;
+    if (theAdditive)
+        e = aTwoMinusM;
+    else
+    {
+        double aFrac = aMinor0 - std::trunc(aMinor0);
+        e = int64_t(aFrac * double(aTwoM) + double(aTwoMinusM));
+    }
+
+    int aMajor = TruncInt(aMajor0);
+    int aMinor = TruncInt(aMinor0);
+    int aMinorLow = std::min(TruncInt(aMinor0), TruncInt(aMinor1));
+    int aMinorHigh = std::max(TruncInt(aMinor0), TruncInt(aMinor1));
+    int aMajorHigh = TruncInt(aMajor1);
+
+    auto Plot = [&](int theMajor, int theMinor)
+    {
+        if (xMajor)
+            thePlot(theMajor, theMinor);
+        else
+            thePlot(theMinor, theMajor);
+    };
+    Plot(aMajor, aMinor);
+    for (int64_t p = int64_t(aMajor) + 1; double(p) <= aMajor1 && p <= aMajorHigh; p++)
+    {
+        bool stay = theAdditive ? (e <= 0) : (e < 1);
+        if (stay)
+            e += aTwoM;
+        else
+        {
+            aMinor += aStep;
+            if (aMinor < aMinorLow || aMinor > aMinorHigh)
+                break;
+            e += aTwoDiff;
+        }
+        Plot(int(p), aMinor);
+    }
+}
+
+} // namespace
+
+void MemoryImage::DrawLineNormal(double theStartX, double theStartY, double theEndX, double theEndY,
+                                 const Color& theColor)
+{
+    uint32_t* aBits = GetPixels();
+    int aWidth = mWidth, aHeight = mHeight;
+    uint32_t a = uint32_t(ClampChannel(theColor.mAlpha));
+    uint32_t c[3] = {uint32_t(ClampChannel(theColor.mRed)), uint32_t(ClampChannel(theColor.mGreen)),
+                     uint32_t(ClampChannel(theColor.mBlue))};
+    uint32_t anOpaque = 0xFF000000u;
+    uint32_t s[3];
+    for (int i = 0; i < 3; i++)
+    {
+        anOpaque |= ((c[i] * 255 + 127) >> 8) << (16 - 8 * i);
+        s[i] = ((((a * c[i]) + 128) >> 8) * 255 + 127) >> 8;
+    }
+    WalkLine(theStartX, theStartY, theEndX, theEndY, false,
+             [&](int x, int y)
+             {
+                 if (x < 0 || y < 0 || x >= aWidth || y >= aHeight)
+                     return;
+                 uint32_t& aPixel = aBits[size_t(y) * size_t(aWidth) + size_t(x)];
+                 if (a == 255)
+                 {
+                     aPixel = anOpaque;
+                     return;
+                 }
+                 uint32_t aResult = 0xFF000000u;
+                 for (int i = 0; i < 3; i++)
+                 {
+                     uint32_t d = (aPixel >> (16 - 8 * i)) & 0xFF;
+                     uint32_t v = ((d * (256 - a) + 127) >> 8) + s[i];
+                     aResult |= (v > 255 ? 255 : v) << (16 - 8 * i);
+                 }
+                 aPixel = aResult;
+             });
+    MarkPixelsChanged();
+}
+
+void MemoryImage::DrawLineAdditive(double theStartX, double theStartY, double theEndX, double theEndY,
+                                   const Color& theColor)
+{
+    uint32_t* aBits = GetPixels();
+    int aWidth = mWidth, aHeight = mHeight;
+    int ca = ClampChannel(theColor.mAlpha);
+    uint32_t k[3] = {uint32_t(ca * ClampChannel(theColor.mRed) / 255), uint32_t(ca * ClampChannel(theColor.mGreen) / 255),
+                     uint32_t(ca * ClampChannel(theColor.mBlue) / 255)};
+    WalkLine(theStartX, theStartY, theEndX, theEndY, true,
+             [&](int x, int y)
+             {
+                 if (x < 0 || y < 0 || x >= aWidth || y >= aHeight)
+                     return;
+                 uint32_t& aPixel = aBits[size_t(y) * size_t(aWidth) + size_t(x)];
+                 uint32_t aResult = 0xFF000000u;
+                 for (int i = 0; i < 3; i++)
+                 {
+                     uint32_t d = (aPixel >> (16 - 8 * i)) & 0xFF;
+                     aResult |= uint32_t(gAdd8BitMaxTable[d + k[i]]) << (16 - 8 * i);
+                 }
+                 aPixel = aResult;
+             });
+    MarkPixelsChanged();
+}
+
+void MemoryImage::DrawLineAntiAliased(double theStartX, double theStartY, double theEndX, double theEndY,
+                                      const Color& theColor)
+{
+    uint32_t* aBits = GetPixels();
+    int aWidth = mWidth, aHeight = mHeight;
+    uint32_t aColor = ColorRGB(theColor);
+    int anAlpha = ClampChannel(theColor.mAlpha);
+
+    auto Plot = [&](int x, int y, int theCoverage)
+    {
+        if (x < 0 || y < 0 || x >= aWidth || y >= aHeight)
+            return;
+        if (anAlpha < 255)
+            theCoverage = ((anAlpha + 1) * theCoverage) >> 8;
+        uint32_t& aPixel = aBits[size_t(y) * size_t(aWidth) + size_t(x)];
+        aPixel = BlendCombined(aPixel, aColor, uint32_t(theCoverage));
+    };
+
+    // Ends ordered so that y increases.
+    if (theStartY > theEndY)
+    {
+        std::swap(theStartX, theEndX);
+        std::swap(theStartY, theEndY);
+    }
+    int x0 = TruncInt(theStartX), y0 = TruncInt(theStartY);
+    int x1 = TruncInt(theEndX), y1 = TruncInt(theEndY);
+    int64_t K = std::abs(int64_t(x1) - x0);
+    int64_t n = int64_t(y1) - y0;
+    int aDir = x1 >= x0 ? 1 : -1;
+
+    double aFracY = std::fabs(theStartY - std::trunc(theStartY));
+    double aFracX = std::fabs(theStartX - std::trunc(theStartX));
+    uint32_t B = uint32_t(aFracY * aFracX * 65536.0);
+    int v = int((B >> 8) & 255);
+    Plot(x0, y0, 255 - v);
+
+    int x = x0, y = y0;
+    if (K < n)
+    {
+        uint32_t aStep = uint32_t(std::fabs(theEndX - theStartX) / (theEndY - theStartY) * 65536.0);
+        for (int64_t i = 0; i < n - 1; i++)
+        {
+            B += aStep;
+            if (B >= 65536)
+            {
+                x += aDir;
+                B &= 0xFFFF;
+            }
+            y++;
+            v = int(B >> 8);
+            Plot(x, y, 255 - v);
+            Plot(x + aDir, y, v);
+        }
+    }
+    else
+    {
+        uint32_t aStep = uint32_t((theEndY - theStartY) / std::fabs(theEndX - theStartX) * 65536.0);
+        for (int64_t i = 0; i < K - 1; i++)
+        {
+            B += aStep;
+            if (B >= 65536)
+            {
+                y++;
+                B &= 0xFFFF;
+            }
+            x += aDir;
+            v = int(B >> 8);
+            Plot(x, y, 255 - v);
+            Plot(x, y + 1, v);
+        }
+    }
+    Plot(x1, y1, 255 - v);
+    MarkPixelsChanged();
+}
+
+void MemoryImage::FillSpansWithCoverage(const Span* theSpans, int theSpanCount, const Color& theColor, int,
+                                        const uint8_t* theCoverage, int theCoverX, int theCoverY, int theCoverPitch,
+                                        int theCoverHeight)
+{
+    uint32_t* aBits = GetPixels();
+    if (theSpans != nullptr && theCoverage != nullptr)
+    {
+        uint32_t aColor = ColorRGB(theColor);
+        uint32_t anAlpha = uint32_t(ClampChannel(theColor.mAlpha));
+        for (int s = 0; s < theSpanCount; s++)
+        {
+            const Span& aSpan = theSpans[s];
+            int64_t aCoverRow = int64_t(aSpan.mY) - theCoverY;
+            if (aSpan.mY < 0 || aSpan.mY >= mHeight || aCoverRow < 0 || aCoverRow >= theCoverHeight)
+                continue;
+            uint32_t* aRow = aBits + size_t(aSpan.mY) * size_t(mWidth);
+            for (int i = 0; i < aSpan.mWidth; i++)
+            {
+                int64_t x = int64_t(aSpan.mX) + i;
+                int64_t aCoverCol = x - theCoverX;
+                if (x < 0 || x >= mWidth || aCoverCol < 0 || aCoverCol >= theCoverPitch)
+                    continue;
+                uint32_t aByte = theCoverage[aCoverRow * theCoverPitch + aCoverCol];
+                uint32_t a = (anAlpha * (aByte + 1)) >> 8;
+                if (a > 0)
+                    aRow[x] = BlendCombined(aRow[x], aColor, a);
+            }
+        }
+    }
+    MarkPixelsChanged();
+}
+
+void MemoryImage::Blit(Image* theImage, int theX, int theY, const Rect& theSrcRect, const Color& theColor,
+                       int theDrawMode)
+{
+    if (theImage != nullptr)
+        theImage->mUsedAsBlitSource = 1;
+    MemoryImage* aSource = dynamic_cast<MemoryImage*>(theImage);
+    if (aSource == nullptr)
+        return;
+    if (theDrawMode == DRAWMODE_NORMAL)
+        NormalBlit(aSource, theX, theY, theSrcRect, theColor);
+    else if (theDrawMode == DRAWMODE_ADDITIVE)
+        AdditiveBlit(aSource, theX, theY, theSrcRect, theColor);
+}
+
+namespace
+{
+
+// Opaque destination, colour white: the source's run bytes decide whole runs
+// of opaque (copied) and transparent (skipped) pixels; only partly
+// transparent pixels are blended one by one.
+void BlitRunsOntoOpaque(uint32_t* __restrict theDest, const uint32_t* __restrict theSource,
+                        const uint8_t* theRuns, int theWidth)
+{
+    int x = 0;
+    while (x < theWidth)
+    {
+        int n = std::min<int>(theRuns[x], theWidth - x);
+        if (n <= 0)
+            n = 1;
+        uint32_t a = theSource[x] >> 24;
+        if (a == 255)
+            std::memcpy(theDest + x, theSource + x, size_t(n) * sizeof(uint32_t));
+        else if (a != 0)
+        {
+            uint32_t* __restrict d = theDest + x;
+            const uint32_t* __restrict s = theSource + x;
+            for (int i = 0; i < n; i++)
+                d[i] = BlendOntoOpaque(d[i], s[i]);
+        }
+        x += n;
+    }
+}
+
+} // namespace
+
+void MemoryImage::NormalBlit(MemoryImage* theImage, int theX, int theY, const Rect& theSrcRect, const Color& theColor)
+{
+    uint32_t* aDestBits = GetPixels();
+    Rect aSrc = theSrcRect;
+    int x = theX, y = theY;
+    if (!ClipBlit(x, y, aSrc, theImage->mWidth, theImage->mHeight, mWidth, mHeight))
+    {
+        MarkPixelsChanged();
+        return;
+    }
+
+    const bool aWhite = theColor == gColorWhite;
+    const uint8_t* aRuns = theImage->GetRunAlphaData(); // commits the source too
+    SourceRows aRows(theImage);
+    const size_t aSrcPitch = size_t(theImage->mWidth);
+
+    if (aWhite && !mHasAlpha && !mHasTrans && aRuns != nullptr)
+    {
+        for (int j = 0; j < aSrc.mHeight; j++)
+        {
+            const uint32_t* aSrcRow = aRows.Row(aSrc.mY + j, aSrc.mX, aSrc.mWidth);
+            const uint8_t* aRunRow = aRuns + size_t(aSrc.mY + j) * aSrcPitch + size_t(aSrc.mX);
+            uint32_t* aDestRow = aDestBits + size_t(y + j) * size_t(mWidth) + size_t(x);
+            BlitRunsOntoOpaque(aDestRow, aSrcRow, aRunRow, aSrc.mWidth);
+        }
+    }
+    else if (aWhite)
+    {
+        for (int j = 0; j < aSrc.mHeight; j++)
+        {
+            const uint32_t* aSrcRow = aRows.Row(aSrc.mY + j, aSrc.mX, aSrc.mWidth);
+            const uint8_t* aRunRow =
+                aRuns != nullptr ? aRuns + size_t(aSrc.mY + j) * aSrcPitch + size_t(aSrc.mX) : nullptr;
+            uint32_t* aDestRow = aDestBits + size_t(y + j) * size_t(mWidth) + size_t(x);
+            int i = 0;
+            while (i < aSrc.mWidth)
+            {
+                uint32_t aPixel = aSrcRow[i];
+                uint32_t a = aPixel >> 24;
+                if (a == 0 && aRunRow != nullptr)
+                {
+                    // A run of transparent pixels changes nothing.
+                    i += std::max<int>(1, aRunRow[i]);
+                    continue;
+                }
+                if (a != 0)
+                    aDestRow[i] = BlendCombined(aDestRow[i], aPixel, a);
+                i++;
+            }
+        }
+    }
+    else
+    {
+        int cr = ClampChannel(theColor.mRed), cg = ClampChannel(theColor.mGreen), cb = ClampChannel(theColor.mBlue);
+        uint32_t ca = uint32_t(ClampChannel(theColor.mAlpha));
+        bool aGrey = cr == cg && cg == cb;
+        for (int j = 0; j < aSrc.mHeight; j++)
+        {
+            const uint32_t* aSrcRow = aRows.Row(aSrc.mY + j, aSrc.mX, aSrc.mWidth);
+            uint32_t* aDestRow = aDestBits + size_t(y + j) * size_t(mWidth) + size_t(x);
+            for (int i = 0; i < aSrc.mWidth; i++)
+            {
+                uint32_t aPixel = aSrcRow[i];
+                uint32_t a = Div255(ca * (aPixel >> 24));
+                if (a == 0)
+                    continue;
+                uint32_t sr = (aPixel >> 16) & 0xFF, sg = (aPixel >> 8) & 0xFF, sb = aPixel & 0xFF;
+                uint32_t aTinted;
+                if (aGrey)
+                    aTinted = ((sr * uint32_t(cr) / 256) << 16) | ((sg * uint32_t(cr) / 256) << 8) |
+                              (sb * uint32_t(cr) / 256);
+                else
+                    aTinted = ((sr * uint32_t(cr) / 256) << 16) | ((sg * uint32_t(cg) / 256) << 8) |
+                              (sb * uint32_t(cb) / 256);
+                aDestRow[i] = BlendCombined(aDestRow[i], aTinted, a);
+            }
+        }
+    }
+    MarkPixelsChanged();
+}
+
+void MemoryImage::AdditiveBlit(MemoryImage* theImage, int theX, int theY, const Rect& theSrcRect,
+                               const Color& theColor)
+{
+    uint32_t* aDestBits = GetPixels();
+    Rect aSrc = theSrcRect;
+    int x = theX, y = theY;
+    if (!ClipBlit(x, y, aSrc, theImage->mWidth, theImage->mHeight, mWidth, mHeight))
+    {
+        MarkPixelsChanged();
+        return;
+    }
+    theImage->CommitPixels();
+    const bool aHasAlpha = theImage->mHasAlpha;
+    SourceRows aRows(theImage);
+
+    if (theColor == gColorWhite)
+    {
+        for (int j = 0; j < aSrc.mHeight; j++)
+        {
+            const uint32_t* __restrict s = aRows.Row(aSrc.mY + j, aSrc.mX, aSrc.mWidth);
+            uint32_t* __restrict d = aDestBits + size_t(y + j) * size_t(mWidth) + size_t(x);
+            const int n = aSrc.mWidth;
+            if (aHasAlpha)
+            {
+                for (int i = 0; i < n; i++)
+                {
+                    uint32_t aPixel = s[i];
+                    uint32_t sa = aPixel >> 24;
+                    uint32_t anAdd = ((((aPixel & 0xFF00FF) * sa) >> 8) & 0xFF00FF) |
+                                     ((((aPixel & 0xFF00) * sa) >> 8) & 0xFF00);
+                    d[i] = AddSaturate(d[i], anAdd);
+                }
+            }
+            else
+            {
+                for (int i = 0; i < n; i++)
+                    d[i] = AddSaturate(d[i], s[i]);
+            }
+        }
+    }
+    else
+    {
+        int ca = ClampChannel(theColor.mAlpha);
+        uint32_t k[3] = {uint32_t(ca * ClampChannel(theColor.mRed) / 255),
+                         uint32_t(ca * ClampChannel(theColor.mGreen) / 255),
+                         uint32_t(ca * ClampChannel(theColor.mBlue) / 255)};
+        for (int j = 0; j < aSrc.mHeight; j++)
+        {
+            const uint32_t* s = aRows.Row(aSrc.mY + j, aSrc.mX, aSrc.mWidth);
+            uint32_t* d = aDestBits + size_t(y + j) * size_t(mWidth) + size_t(x);
+            for (int i = 0; i < aSrc.mWidth; i++)
+            {
+                uint32_t aPixel = s[i];
+                uint32_t sa = aPixel >> 24;
+                uint32_t anAdd = 0;
+                for (int c = 0; c < 3; c++)
+                {
+                    uint32_t sc = (aPixel >> (16 - 8 * c)) & 0xFF;
+                    uint32_t v = aHasAlpha ? (sc * k[c] * sa) >> 16 : (sc * k[c]) >> 8;
+                    anAdd |= v << (16 - 8 * c);
+                }
+                d[i] = AddSaturate(d[i], anAdd);
+            }
+        }
+    }
+    MarkPixelsChanged();
+}
+
+namespace
+{
+
+// 0x888 when the destination is forced opaque, else 0x8888.
+RasterFormat DestFormat(const MemoryImage* theImage)
+{
+    return (theImage->mForcedMode && !theImage->mHasAlpha && !theImage->mHasTrans) ? RasterFormat888
+                                                                                    : RasterFormat8888;
+}
+
+} // namespace
+
+void MemoryImage::BlitTransformed(Image* theImage, float theX, float theY, const Matrix3x3& theTransform,
+                                  const Rect& theClipRect, const Color& theColor, int, const Rect& theSrcRect,
+                                  bool linearBlend)
+{
+    if (theImage != nullptr)
+        theImage->mUsedAsBlitSource = 1;
+    RasterFormat aFormat = DestFormat(this);
+    uint32_t* aBits = GetPixels();
+    Rect aClip;
+    if (ClipToImage(theClipRect, mWidth, mHeight, aClip))
+        RasterizeTransformedImage(theSrcRect, theImage, theX, theY, theTransform, aClip, theColor, aBits,
+                                  mWidth * 4, aFormat, linearBlend);
+    MarkPixelsChanged();
+}
+
+void MemoryImage::DrawTexturedTriangles(Image* theTexture, const TriVertex theVertices[][3], int theNumTriangles,
+                                        const Rect& theClipRect, const Color& theColor, int, float tx, float ty,
+                                        bool linearBlend)
+{
+    if (theTexture != nullptr)
+        theTexture->mUsedAsBlitSource = 1;
+    RasterFormat aFormat = DestFormat(this);
+    uint32_t* aBits = GetPixels();
+    Rect aClip;
+    if (theVertices != nullptr && ClipToImage(theClipRect, mWidth, mHeight, aClip))
+        RasterizeTexturedTriangles(theTexture, theNumTriangles, theVertices, aClip, theColor, aBits, mWidth * 4,
+                                   aFormat, tx, ty, linearBlend);
+    MarkPixelsChanged();
+}
+
 } // namespace Vorn

@@ -1,24 +1,599 @@
+// The blits of MemoryImage that resample the source: the bilinear rotated
+// blit (also the sub-pixel float blit) and the fast (nearest-sample) and
+// smooth (area-averaging) stretches, with the geometry they share with the
+// display's own blits.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "framework/graphics/MemoryImage.h"
+#include "framework/graphics/MemoryImagePixels.h"
 
 namespace Vorn
 {
-void MemoryImage::BlitFloat(Image*, float, float, const Rect&, const Rect&, const Color&, int) {}
-void MemoryImage::BlitRotated(Image*, float, float, const Rect&, const Rect&, const Color&, int, double, float, float)
+
+using namespace Pixels;
+
+namespace
 {
-}
-void MemoryImage::BlitStretched(Image*, const Rect&, const Rect&, const Rect&, const Color&, int, bool) {}
-void MemoryImage::BlitStretchedFast(MemoryImage*, const Rect&, const Rect&, const RectD&, const Color&) {}
-void MemoryImage::BlitStretchedSmooth(MemoryImage*, MemoryImage*, const Rect&, const RectD&) {}
-bool ComputeRotatedBounds(float, float, const Rect&, const Rect&, double, float, float, RectD&)
+
+Rect ImageBounds(const Image* theImage)
 {
-    return false;
+    return Rect(0, 0, theImage->mWidth, theImage->mHeight);
 }
-bool ComputeStretchSource(const Rect&, const Rect&, const Rect&, Rect&, RectD&)
+
+RectD IntersectD(const RectD& a, const RectD& b)
 {
-    return false;
+    double x0 = std::max(a.mX, b.mX);
+    double y0 = std::max(a.mY, b.mY);
+    double x1 = std::min(a.mX + a.mWidth, b.mX + b.mWidth);
+    double y1 = std::min(a.mY + a.mHeight, b.mY + b.mHeight);
+    if (x1 < x0 || y1 < y0)
+        return RectD();
+    return RectD(x0, y0, x1 - x0, y1 - y0);
 }
-bool ComputeMirroredStretchSource(const Rect&, const Rect&, const Rect&, Rect&, RectD&)
+
+// The clip rectangle cut to the image.
+Rect ClipInside(const Rect& theClip, const Image* theImage)
 {
-    return false;
+    return theClip.Intersection(ImageBounds(theImage));
 }
+
+inline int64_t Trunc64(double theValue)
+{
+    if (!(theValue == theValue))
+        return 0;
+    if (theValue >= 9.0e18)
+        return INT64_C(9000000000000000000);
+    if (theValue <= -9.0e18)
+        return -INT64_C(9000000000000000000);
+    return int64_t(theValue);
+}
+
+// Cuts a source rectangle to its image. A cut on the left or top moves the
+// drawing position and the rotation centre with it, so the pixels that stay
+// land where they would have.
+bool CropSource(Rect& theSrcRect, const Image* theImage, float& theX, float& theY, float& theCenterX,
+                float& theCenterY)
+{
+    Rect aCut = theSrcRect.Intersection(ImageBounds(theImage));
+    if (aCut.mWidth <= 0 || aCut.mHeight <= 0)
+        return false;
+    float dx = float(aCut.mX - theSrcRect.mX);
+    float dy = float(aCut.mY - theSrcRect.mY);
+    theX += dx;
+    theY += dy;
+    theCenterX -= dx;
+    theCenterY -= dy;
+    theSrcRect = aCut;
+    return true;
+}
+
+} // namespace
+
+bool ComputeRotatedBounds(float theX, float theY, const Rect& theSrcRect, const Rect& theClipRect, double theRot,
+                          float theRotCenterX, float theRotCenterY, RectD& theBounds)
+{
+    double aCos = std::cos(theRot);
+    double aSin = std::sin(theRot);
+    double w = theSrcRect.mWidth, h = theSrcRect.mHeight;
+    const double aCorners[4][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+    double aMinX = 10000000, aMinY = 10000000, aMaxX = -10000000, aMaxY = -10000000;
+    for (const auto& aCorner : aCorners)
+    {
+        double sx = aCorner[0] - theRotCenterX;
+        double sy = aCorner[1] - theRotCenterY;
+        double X = theX + theRotCenterX + sx * aCos + sy * aSin;
+        double Y = theY + theRotCenterY - sx * aSin + sy * aCos;
+        aMinX = std::min(aMinX, X);
+        aMaxX = std::max(aMaxX, X);
+        aMinY = std::min(aMinY, Y);
+        aMaxY = std::max(aMaxY, Y);
+    }
+    RectD aBox(aMinX, aMinY, aMaxX - aMinX, aMaxY - aMinY);
+    RectD aClip(theClipRect.mX, theClipRect.mY, theClipRect.mWidth, theClipRect.mHeight);
+    theBounds = IntersectD(aBox, aClip);
+    return theBounds.mWidth > 0 && theBounds.mHeight > 0;
+}
+
+void MemoryImage::BlitFloat(Image* theImage, float theX, float theY, const Rect& theSrcRect, const Rect& theClipRect,
+                            const Color& theColor, int theDrawMode)
+{
+    BlitRotated(theImage, theX, theY, theSrcRect, theClipRect, theColor, theDrawMode, 0.0, 0.0f, 0.0f);
+}
+
+namespace
+{
+
+struct RotatedParams
+{
+    int64_t mDu;
+    int64_t mDv;
+    int mWidth;   // source rectangle
+    int mHeight;
+    bool mTinted; // normal mode, colour other than white
+    bool mAdditive;
+    uint32_t mColorAlpha;
+    uint32_t mTint[3];   // colour channel + 1 (normal) or channel * alpha / 255 (additive)
+};
+
+// Draws pixels theStart..theEnd of one destination row. theFetch(x, y)
+// returns the source pixel at (x, y) of the source rectangle.
+template <typename Fetch>
+void RotatedSpan(uint32_t* theDest, int64_t u, int64_t v, int theCount, const RotatedParams& theParams,
+                 Fetch theFetch)
+{
+    const bool aWhiteAdd = theParams.mAdditive && !theParams.mTinted;
+    for (int j = 0; j < theCount; j++, u += theParams.mDu, v += theParams.mDv)
+    {
+        int sx = int(u >> 16);
+        int sy = int(v >> 16);
+        uint32_t fx = uint32_t(u & 0xFFFE) + 1;
+        uint32_t fy = uint32_t(v & 0xFFFE) + 1;
+        uint32_t p00 = theFetch(sx, sy);
+        uint32_t p10 = theFetch(sx + 1, sy);
+        uint32_t p01 = theFetch(sx, sy + 1);
+        uint32_t p11 = theFetch(sx + 1, sy + 1);
+        uint32_t ifx = 65536 - fx, ify = 65536 - fy;
+        uint32_t w00 = (((ifx * ify) >> 16) * (p00 >> 24)) >> 16;
+        uint32_t w10 = (((fx * ify) >> 16) * (p10 >> 24)) >> 16;
+        uint32_t w01 = (((ifx * fy) >> 16) * (p01 >> 24)) >> 16;
+        uint32_t w11 = (((fx * fy) >> 16) * (p11 >> 24)) >> 16;
+        if (theParams.mTinted && !theParams.mAdditive)
+        {
+            w00 = (w00 * theParams.mColorAlpha) >> 8;
+            w10 = (w10 * theParams.mColorAlpha) >> 8;
+            w01 = (w01 * theParams.mColorAlpha) >> 8;
+            w11 = (w11 * theParams.mColorAlpha) >> 8;
+        }
+        uint32_t A = w00 + w10 + w01 + w11;
+        if (A == 0)
+            continue;
+        uint32_t S[3];
+        for (int c = 0; c < 3; c++)
+        {
+            int aShift = 16 - 8 * c;
+            S[c] = ((p00 >> aShift) & 0xFF) * w00 + ((p10 >> aShift) & 0xFF) * w10 +
+                   ((p01 >> aShift) & 0xFF) * w01 + ((p11 >> aShift) & 0xFF) * w11;
+        }
+        uint32_t d = theDest[j];
+        if (theParams.mAdditive)
+        {
+            uint32_t aResult = d & 0xFF000000u;
+            for (int c = 0; c < 3; c++)
+            {
+                int aShift = 16 - 8 * c;
+                uint32_t anAdd = aWhiteAdd ? S[c] >> 8 : uint32_t((uint64_t(S[c]) * theParams.mTint[c]) >> 16);
+                aResult |= uint32_t(gAdd8BitMaxTable[((d >> aShift) & 0xFF) + std::min<uint32_t>(anAdd, 255)])
+                           << aShift;
+            }
+            theDest[j] = aResult;
+            continue;
+        }
+        if (theParams.mTinted)
+            for (int c = 0; c < 3; c++)
+                S[c] = (S[c] * theParams.mTint[c]) >> 8;
+        if (A >= 251)
+        {
+            theDest[j] = 0xFF000000u | (std::min<uint32_t>(S[0] >> 8, 255) << 16) |
+                         (std::min<uint32_t>(S[1] >> 8, 255) << 8) | std::min<uint32_t>(S[2] >> 8, 255);
+            continue;
+        }
+        uint32_t k = 256 - A;
+        uint32_t da = d >> 24;
+        uint32_t t = ((256 - da) * k) >> 8;
+        uint32_t aDivisor = 256 - t;
+        uint32_t aResult = (255 - t) << 24;
+        for (int c = 0; c < 3; c++)
+        {
+            int aShift = 16 - 8 * c;
+            uint32_t dc = (d >> aShift) & 0xFF;
+            uint32_t aValue = ((((dc * da) >> 8) * k) + S[c]) / aDivisor;
+            aResult |= std::min<uint32_t>(aValue, 255) << aShift;
+        }
+        theDest[j] = aResult;
+    }
+}
+
+} // namespace
+
+void MemoryImage::BlitRotated(Image* theImage, float theX, float theY, const Rect& theSrcRect,
+                              const Rect& theClipRect, const Color& theColor, int theDrawMode, double theRot,
+                              float theRotCenterX, float theRotCenterY)
+{
+    if (theImage != nullptr)
+        theImage->mUsedAsBlitSource = 1;
+    MemoryImage* aSource = dynamic_cast<MemoryImage*>(theImage);
+    if (aSource == nullptr || (theDrawMode != DRAWMODE_NORMAL && theDrawMode != DRAWMODE_ADDITIVE))
+        return;
+
+    Rect aSrcRect = theSrcRect;
+    float x = theX, y = theY, cx = theRotCenterX, cy = theRotCenterY;
+    if (!CropSource(aSrcRect, aSource, x, y, cx, cy))
+        return;
+    Rect aClip = ClipInside(theClipRect, this);
+    RectD aBounds;
+    if (!ComputeRotatedBounds(x, y, aSrcRect, aClip, theRot, cx, cy, aBounds))
+        return;
+
+    uint32_t* aDestBits = GetPixels();
+    aSource->CommitPixels();
+
+    const double aCos = std::cos(theRot);
+    const double aSin = std::sin(theRot);
+    const int64_t bx = Trunc64(aBounds.mX);
+    const int64_t by = Trunc64(aBounds.mY);
+    const int64_t L = Trunc64(aBounds.mWidth - 1);
+    const int64_t W = aSrcRect.mWidth, H = aSrcRect.mHeight;
+
+    RotatedParams aParams{};
+    aParams.mDu = Trunc64(aCos * 65536);
+    aParams.mDv = Trunc64(aSin * 65536);
+    aParams.mWidth = aSrcRect.mWidth;
+    aParams.mHeight = aSrcRect.mHeight;
+    aParams.mAdditive = theDrawMode == DRAWMODE_ADDITIVE;
+    aParams.mTinted = theColor != gColorWhite;
+    int ca = std::clamp(theColor.mAlpha, 0, 255);
+    aParams.mColorAlpha = uint32_t(ca);
+    const int aChannels[3] = {std::clamp(theColor.mRed, 0, 255), std::clamp(theColor.mGreen, 0, 255),
+                              std::clamp(theColor.mBlue, 0, 255)};
+    for (int c = 0; c < 3; c++)
+        aParams.mTint[c] = aParams.mAdditive ? uint32_t(aChannels[c] * ca / 255) : uint32_t(aChannels[c] + 1);
+
+    const int64_t du = aParams.mDu, dv = aParams.mDv;
+    const uint32_t* aSrcBits = aSource->mBits;
+    const uint32_t* aPalette = aSource->mColorTable;
+    const uint8_t* anIndices = aSource->mColorIndices;
+    if (aSrcBits == nullptr && (aPalette == nullptr || anIndices == nullptr))
+        aSrcBits = aSource->GetPixels();
+    const size_t aPitch = size_t(aSource->mWidth);
+    const size_t anOrigin = size_t(aSrcRect.mY) * aPitch + size_t(aSrcRect.mX);
+
+    // Whether a sample's 2 x 2 footprint lies inside the source rectangle.
+    auto Inside = [&](int64_t u, int64_t v)
+    { return u >= 0 && v >= 0 && u < (W - 1) * 65536 && v < (H - 1) * 65536; };
+
+    for (int64_t r = 0; double(r) < aBounds.mHeight; r++)
+    {
+        int64_t aDestY = by + r;
+        if (aDestY < 0 || aDestY >= mHeight)
+            continue;
+        float A = float(bx) - cx - x;
+        float B = float(by + r) - cy - y;
+        int64_t uStart = Trunc64((double(A) * aCos - double(B) * aSin + cx) * 65536);
+        int64_t vStart = Trunc64((double(A) * aSin + double(B) * aCos + cy) * 65536);
+
+        int64_t aStart = 0, anEnd = L;
+        if (du > 0)
+        {
+            if ((uStart >> 16) >= W - 1)
+                continue;
+            int64_t s = (65536 - uStart) / du;
+            if (s > 0)
+                aStart = s;
+            anEnd = std::min(anEnd, (W * 65536 - uStart - 0x17FFF) / du);
+        }
+        else if (du == 0)
+        {
+            if (!(uStart >= 0 && uStart < (W - 1) * 65536))
+                continue;
+        }
+        else
+        {
+            if (uStart < 0)
+                continue;
+            int64_t s = (W * 65536 - uStart - 0x27FFF) / du;
+            if (s >= 0)
+                aStart = s;
+            anEnd = std::min(anEnd, (0x7FFF - uStart) / du);
+        }
+        if (dv > 0)
+        {
+            if ((vStart >> 16) >= H - 1)
+                continue;
+            aStart = std::max(aStart, (65536 - vStart) / dv);
+            anEnd = std::min(anEnd, (H * 65536 - vStart - 0x17FFF) / dv);
+        }
+        else if (dv == 0)
+        {
+            if (!(vStart >= 0 && vStart < (H - 1) * 65536))
+                continue;
+        }
+        else
+        {
+            if (vStart < 0)
+                continue;
+            aStart = std::max(aStart, (H * 65536 - vStart - 0x27FFF) / dv);
+            anEnd = std::min(anEnd, -(vStart / dv));
+        }
+
+        // Keep every write inside the destination row and every read inside
+        // the source rectangle, whatever the rounding above gave.
+        aStart = std::max(aStart, -bx);
+        anEnd = std::min(anEnd, int64_t(mWidth) - 1 - bx);
+        while (aStart <= anEnd && !Inside(uStart + aStart * du, vStart + aStart * dv))
+            aStart++;
+        while (anEnd >= aStart && !Inside(uStart + anEnd * du, vStart + anEnd * dv))
+            anEnd--;
+        if (aStart > anEnd)
+            continue;
+
+        uint32_t* aDestRow = aDestBits + size_t(aDestY) * size_t(mWidth) + size_t(bx + aStart);
+        int64_t u = uStart + aStart * du, v = vStart + aStart * dv;
+        int aCount = int(anEnd - aStart + 1);
+        if (aSrcBits != nullptr)
+        {
+            const uint32_t* aBase = aSrcBits + anOrigin;
+            RotatedSpan(aDestRow, u, v, aCount, aParams,
+                        [aBase, aPitch](int sx, int sy) { return aBase[size_t(sy) * aPitch + size_t(sx)]; });
+        }
+        else
+        {
+            const uint8_t* aBase = anIndices + anOrigin;
+            RotatedSpan(aDestRow, u, v, aCount, aParams, [aBase, aPitch, aPalette](int sx, int sy)
+                        { return aPalette[aBase[size_t(sy) * aPitch + size_t(sx)]]; });
+        }
+    }
+    MarkPixelsChanged();
+}
+
+bool ComputeStretchSource(const Rect& theDestRect, const Rect& theSrcRect, const Rect& theClipRect,
+                          Rect& theClippedDest, RectD& theSrcRectD)
+{
+    if (theDestRect.mWidth <= 0 || theDestRect.mHeight <= 0)
+        return false;
+    theClippedDest = theDestRect.Intersection(theClipRect);
+    const Rect& D = theDestRect;
+    const Rect& C = theClippedDest;
+    double sw = theSrcRect.mWidth, sh = theSrcRect.mHeight;
+    theSrcRectD.mX = theSrcRect.mX + double(C.mX - D.mX) * sw / D.mWidth;
+    theSrcRectD.mY = theSrcRect.mY + double(C.mY - D.mY) * sh / D.mHeight;
+    theSrcRectD.mWidth = sw + double(C.mWidth - D.mWidth) * sw / D.mWidth;
+    theSrcRectD.mHeight = sh + double(C.mHeight - D.mHeight) * sh / D.mHeight;
+    return theSrcRectD.mWidth > 0 && theSrcRectD.mHeight > 0;
+}
+
+bool ComputeMirroredStretchSource(const Rect& theDestRect, const Rect& theSrcRect, const Rect& theClipRect,
+                                  Rect& theClippedDest, RectD& theSrcRectD)
+{
+    if (!ComputeStretchSource(theDestRect, theSrcRect, theClipRect, theClippedDest, theSrcRectD))
+        return false;
+    const Rect& D = theDestRect;
+    const Rect& C = theClippedDest;
+    theSrcRectD.mX =
+        theSrcRect.mX + double(int64_t(D.mX) + D.mWidth - C.mX - C.mWidth) * theSrcRect.mWidth / D.mWidth;
+    return true;
+}
+
+void MemoryImage::BlitStretched(Image* theImage, const Rect& theDestRect, const Rect& theSrcRect,
+                                const Rect& theClipRect, const Color& theColor, int, bool fastStretch)
+{
+    if (theImage != nullptr)
+        theImage->mUsedAsBlitSource = 1;
+    MemoryImage* aSource = dynamic_cast<MemoryImage*>(theImage);
+    if (aSource == nullptr || theDestRect.mWidth <= 0 || theDestRect.mHeight <= 0 || theSrcRect.mWidth <= 0 ||
+        theSrcRect.mHeight <= 0)
+        return;
+
+    // A source rectangle reaching outside its image is cut to it, and the
+    // destination with it in proportion.
+    Rect aSrc = theSrcRect;
+    Rect aDest = theDestRect;
+    Rect aCut = aSrc.Intersection(ImageBounds(aSource));
+    if (aCut.mWidth <= 0 || aCut.mHeight <= 0)
+        return;
+    if (aCut != aSrc)
+    {
+        double sx = double(aDest.mWidth) / aSrc.mWidth, sy = double(aDest.mHeight) / aSrc.mHeight;
+        int x0 = int(std::floor(aDest.mX + (aCut.mX - aSrc.mX) * sx));
+        int y0 = int(std::floor(aDest.mY + (aCut.mY - aSrc.mY) * sy));
+        int x1 = int(std::floor(aDest.mX + (aCut.mX + aCut.mWidth - aSrc.mX) * sx));
+        int y1 = int(std::floor(aDest.mY + (aCut.mY + aCut.mHeight - aSrc.mY) * sy));
+        aDest = Rect(x0, y0, x1 - x0, y1 - y0);
+        aSrc = aCut;
+        if (aDest.mWidth <= 0 || aDest.mHeight <= 0)
+            return;
+    }
+
+    Rect aClipped;
+    RectD aSrcD;
+    if (!ComputeStretchSource(aDest, aSrc, ClipInside(theClipRect, this), aClipped, aSrcD))
+        return;
+    if (aClipped.mWidth <= 0 || aClipped.mHeight <= 0)
+        return;
+    if (fastStretch)
+        BlitStretchedFast(aSource, aDest, aClipped, aSrcD, theColor);
+    else
+        BlitStretchedSmooth(this, aSource, aClipped, aSrcD);
+}
+
+void MemoryImage::BlitStretchedFast(MemoryImage* theImage, const Rect&, const Rect& theClippedDest,
+                                    const RectD& theSrcRect, const Color& theColor)
+{
+    if (theColor != gColorWhite)
+        return;
+    const uint32_t* aSrcBits = theImage->GetPixels();
+    uint32_t* aDestBits = GetPixels();
+    Rect C = theClippedDest.Intersection(ImageBounds(this));
+    if (C.mWidth > 0 && C.mHeight > 0 && theImage->mWidth > 0 && theImage->mHeight > 0)
+    {
+        const double aStepX = theSrcRect.mWidth / theClippedDest.mWidth;
+        const double aStepY = theSrcRect.mHeight / theClippedDest.mHeight;
+        const int aMaxX = theImage->mWidth - 1, aMaxY = theImage->mHeight - 1;
+        const int aOffX = C.mX - theClippedDest.mX, aOffY = C.mY - theClippedDest.mY;
+        // The source column of each destination column, computed once.
+        std::vector<int> aColumns(size_t(C.mWidth));
+        for (int j = 0; j < C.mWidth; j++)
+            aColumns[size_t(j)] =
+                int(std::clamp<int64_t>(Trunc64(theSrcRect.mX + (j + aOffX) * aStepX), 0, aMaxX));
+        for (int i = 0; i < C.mHeight; i++)
+        {
+            int sy = int(std::clamp<int64_t>(Trunc64(theSrcRect.mY + (i + aOffY) * aStepY), 0, aMaxY));
+            const uint32_t* aSrcRow = aSrcBits + size_t(sy) * size_t(theImage->mWidth);
+            uint32_t* aDestRow = aDestBits + size_t(C.mY + i) * size_t(mWidth) + size_t(C.mX);
+            for (int j = 0; j < C.mWidth; j++)
+            {
+                uint32_t aPixel = aSrcRow[aColumns[size_t(j)]];
+                uint32_t a = aPixel >> 24;
+                if (a != 0)
+                    aDestRow[j] = BlendCombined(aDestRow[j], aPixel, a);
+            }
+        }
+    }
+    MarkPixelsChanged();
+}
+
+namespace
+{
+
+struct Cell
+{
+    uint32_t mC[4]; // blue, green, red, alpha
+};
+
+// Spreads theSourceCount source positions over theOutCount output cells
+// (output i goes to cell i + 1), calling theAdd(source index, cell, weight)
+// with weights that sum to theTotal per source position when reducing and
+// per output cell when enlarging.
+template <typename Add>
+void Resample(double theStart, double theLength, int theAreaStart, int theSourceCount, int theOutCount,
+              uint32_t theTotal, Add theAdd)
+{
+    if (theOutCount > theLength)
+    {
+        // Enlarging: each output interpolates between two source positions.
+        double aStep = theOutCount > 1 ? (theLength - 1) / (theOutCount - 1) : 0;
+        for (int j = 0; j < theOutCount; j++)
+        {
+            double aPos = theStart + j * aStep - theAreaStart;
+            if (aPos < 0)
+                aPos = 0;
+            int64_t anIndex = Trunc64(aPos);
+            double aFrac = aPos - double(anIndex);
+            uint32_t aFirst = uint32_t(Trunc64((1.0 - aFrac) * theTotal));
+            int i0 = int(std::min<int64_t>(anIndex, theSourceCount - 1));
+            int i1 = std::min(i0 + 1, theSourceCount - 1);
+            theAdd(i0, j + 1, aFirst);
+            theAdd(i1, j + 1, theTotal - aFirst);
+        }
+        return;
+    }
+    // Reducing: each source position covers an interval of outputs.
+    double aScale = theOutCount / theLength;
+    int aLastCell = theOutCount + 3;
+    for (int c = 0; c < theSourceCount; c++)
+    {
+        double a = (theAreaStart - theStart) * aScale + 1 + c * aScale;
+        double b = a + aScale;
+        int64_t ia = Trunc64(a), ib = Trunc64(b);
+        if (ia < 0 || ia > aLastCell)
+            continue;
+        if (ia == ib)
+            theAdd(c, int(ia), uint32_t(Trunc64(aScale * theTotal)));
+        else
+        {
+            theAdd(c, int(ia), uint32_t(Trunc64((double(ib) - a) * theTotal)));
+            if (ia + 1 <= aLastCell)
+                theAdd(c, int(ia + 1), uint32_t(Trunc64((b - double(ib)) * theTotal)));
+        }
+    }
+}
+
+} // namespace
+
+void MemoryImage::BlitStretchedSmooth(MemoryImage* theDest, MemoryImage* theImage, const Rect& theClippedDest,
+                                      const RectD& theSrcRect)
+{
+    if (theDest == nullptr || theImage == nullptr)
+        return;
+    uint32_t* aDestBits = theDest->GetPixels();
+    const Rect C = theClippedDest;
+    if (C.mWidth <= 0 || C.mHeight <= 0 || !(theSrcRect.mWidth > 0) || !(theSrcRect.mHeight > 0))
+    {
+        theDest->MarkPixelsChanged();
+        return;
+    }
+
+    // The integer source area covering the source rectangle, cut to the image.
+    int64_t x0 = Trunc64(std::floor(theSrcRect.mX));
+    int64_t y0 = Trunc64(std::floor(theSrcRect.mY));
+    int64_t aw = Trunc64(std::ceil(theSrcRect.mX - double(x0) + theSrcRect.mWidth));
+    int64_t ah = Trunc64(std::ceil(theSrcRect.mY - double(y0) + theSrcRect.mHeight));
+    int64_t ax0 = std::max<int64_t>(x0, 0), ay0 = std::max<int64_t>(y0, 0);
+    int64_t ax1 = std::min<int64_t>(x0 + aw, theImage->mWidth), ay1 = std::min<int64_t>(y0 + ah, theImage->mHeight);
+    if (ax1 <= ax0 || ay1 <= ay0)
+    {
+        theDest->MarkPixelsChanged();
+        return;
+    }
+    const int anAreaX = int(ax0), anAreaY = int(ay0);
+    const int anAreaW = int(ax1 - ax0), anAreaH = int(ay1 - ay0);
+
+    SourceRows aRows(theImage);
+    const size_t aRowCells = size_t(C.mWidth) + 4;
+
+    // Horizontal pass: every row of the area into the first buffer.
+    std::vector<Cell> aFirst(aRowCells * size_t(anAreaH), Cell{{0, 0, 0, 0}});
+    for (int r = 0; r < anAreaH; r++)
+    {
+        const uint32_t* aSrcRow = aRows.Row(anAreaY + r, anAreaX, anAreaW);
+        Cell* aCells = aFirst.data() + size_t(r) * aRowCells;
+        Resample(theSrcRect.mX, theSrcRect.mWidth, anAreaX, anAreaW, C.mWidth, 257,
+                 [&](int theIndex, int theCell, uint32_t theWeight)
+                 {
+                     uint32_t aPixel = aSrcRow[theIndex];
+                     Cell& aCell = aCells[theCell];
+                     aCell.mC[0] += (aPixel & 0xFF) * theWeight;
+                     aCell.mC[1] += ((aPixel >> 8) & 0xFF) * theWeight;
+                     aCell.mC[2] += ((aPixel >> 16) & 0xFF) * theWeight;
+                     aCell.mC[3] += (aPixel >> 24) * theWeight;
+                 });
+    }
+
+    // Vertical pass: rows of the first buffer into the second.
+    std::vector<Cell> aSecond(aRowCells * (size_t(C.mHeight) + 4), Cell{{0, 0, 0, 0}});
+    Resample(theSrcRect.mY, theSrcRect.mHeight, anAreaY, anAreaH, C.mHeight, 256,
+             [&](int theIndex, int theCell, uint32_t theWeight)
+             {
+                 const Cell* aFrom = aFirst.data() + size_t(theIndex) * aRowCells;
+                 Cell* aTo = aSecond.data() + size_t(theCell) * aRowCells;
+                 for (size_t j = 0; j < aRowCells; j++)
+                     for (int c = 0; c < 4; c++)
+                         aTo[j].mC[c] += aFrom[j].mC[c] * theWeight;
+             });
+
+    // Composite every covered cell onto the destination.
+    Rect aVisible = C.Intersection(ImageBounds(theDest));
+    for (int i = 0; i < C.mHeight; i++)
+    {
+        int aDestY = C.mY + i;
+        if (aDestY < aVisible.mY || aDestY >= aVisible.mY + aVisible.mHeight)
+            continue;
+        const Cell* aCells = aSecond.data() + size_t(i + 1) * aRowCells;
+        uint32_t* aDestRow = aDestBits + size_t(aDestY) * size_t(theDest->mWidth);
+        for (int j = 0; j < C.mWidth; j++)
+        {
+            int aDestX = C.mX + j;
+            if (aDestX < aVisible.mX || aDestX >= aVisible.mX + aVisible.mWidth)
+                continue;
+            const Cell& aCell = aCells[j + 1];
+            uint32_t a = std::min<uint32_t>(aCell.mC[3] >> 16, 255);
+            if (a == 0)
+                continue;
+            uint32_t d = aDestRow[aDestX];
+            uint32_t da = d >> 24;
+            uint32_t aResult = (da + Div255((255 - da) * a)) << 24;
+            for (int c = 0; c < 3; c++)
+            {
+                uint32_t aChannel = std::min<uint32_t>(aCell.mC[c] >> 16, 255);
+                uint32_t dc = (d >> (8 * c)) & 0xFF;
+                uint32_t v = ((aChannel * a) >> 8) + ((dc * (256 - a)) >> 8);
+                aResult |= std::min<uint32_t>(v, 255) << (8 * c);
+            }
+            aDestRow[aDestX] = aResult;
+        }
+    }
+    theDest->MarkPixelsChanged();
+}
+
 } // namespace Vorn
