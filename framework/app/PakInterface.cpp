@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "framework/app/Buffer.h"
+#include "framework/app/Common.h"
 
 namespace Vorn
 {
@@ -17,14 +18,6 @@ namespace
 // The published interface. A plain process global: nothing outside the
 // process can reach it or plant one.
 std::atomic<PakInterface*> gSharedPakInterface{nullptr};
-
-std::string UpperBytes(const std::string& theText)
-{
-    std::string aResult = theText;
-    for (char& c : aResult)
-        c = char(toupper(static_cast<unsigned char>(c)));
-    return aResult;
-}
 
 bool EqualsNoCase(const std::string& a, const char* b)
 {
@@ -40,45 +33,6 @@ bool EqualsNoCase(const std::string& a, const char* b)
 bool IsReadMode(const std::string& theMode)
 {
     return EqualsNoCase(theMode, "r") || EqualsNoCase(theMode, "rb") || EqualsNoCase(theMode, "rt");
-}
-
-// UTF-16 code units to UTF-8 (unpaired surrogates become U+FFFD).
-std::string Utf16ToUtf8(const std::wstring& theText)
-{
-    std::string aResult;
-    aResult.reserve(theText.size());
-    for (size_t i = 0; i < theText.size(); ++i)
-    {
-        uint32_t c = uint32_t(theText[i]) & 0xFFFF;
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < theText.size() &&
-            (uint32_t(theText[i + 1]) & 0xFFFF) >= 0xDC00 && (uint32_t(theText[i + 1]) & 0xFFFF) <= 0xDFFF)
-        {
-            c = 0x10000 + ((c - 0xD800) << 10) + ((uint32_t(theText[++i]) & 0xFFFF) - 0xDC00);
-        }
-        else if (c >= 0xD800 && c <= 0xDFFF)
-            c = 0xFFFD;
-        if (c < 0x80)
-            aResult += char(c);
-        else if (c < 0x800)
-        {
-            aResult += char(0xC0 | (c >> 6));
-            aResult += char(0x80 | (c & 0x3F));
-        }
-        else if (c < 0x10000)
-        {
-            aResult += char(0xE0 | (c >> 12));
-            aResult += char(0x80 | ((c >> 6) & 0x3F));
-            aResult += char(0x80 | (c & 0x3F));
-        }
-        else
-        {
-            aResult += char(0xF0 | (c >> 18));
-            aResult += char(0x80 | ((c >> 12) & 0x3F));
-            aResult += char(0x80 | ((c >> 6) & 0x3F));
-            aResult += char(0x80 | (c & 0x3F));
-        }
-    }
-    return aResult;
 }
 
 PakFileHandle* OpenDiskFile(const std::string& thePath, const char* theMode)
@@ -227,7 +181,7 @@ bool PakInterface::AddArchive(const std::string& thePath)
 
     for (const PakDirectoryEntry& anEntry : aDirectory.mEntries)
     {
-        PakRecord& aRecord = mPakRecordMap[UpperBytes(anEntry.mName)];
+        PakRecord& aRecord = mPakRecordMap[StringToUpper(anEntry.mName)];
         aRecord.mArchive = anArchivePtr;
         aRecord.mFileName = anEntry.mName;
         aRecord.mFileTime = anEntry.mFileTime;
@@ -302,7 +256,7 @@ const PakRecord* PakInterface::FindRecord(const std::string& thePath) const
 
 PakFileHandle* PakInterface::OpenFileWide(const std::wstring& thePath, const std::wstring& theMode)
 {
-    return OpenDiskFile(Utf16ToUtf8(thePath), Utf16ToUtf8(theMode).c_str());
+    return OpenDiskFile(WStringToString(thePath), WStringToString(theMode).c_str());
 }
 
 PakFileHandle* PakInterface::OpenFile(const std::string& thePath, const std::string& theMode)
@@ -420,12 +374,12 @@ char* PakInterface::ReadLine(char* theBuffer, int theSize, PakFileHandle* theFil
         return theFile->mFile ? fgets(theBuffer, theSize, theFile->mFile) : nullptr;
     const PakRecord& aRecord = *theFile->mRecord;
     const uint8_t* aData = aRecord.mArchive->GetData() + aRecord.mStartPos;
+    if (theFile->mPos >= aRecord.mSize)
+        return nullptr;
     int aStored = 0;
-    bool aReadAny = false;
     while (aStored < theSize - 1 && theFile->mPos < aRecord.mSize)
     {
         const char c = char(aData[theFile->mPos++] ^ kPakScrambleByte);
-        aReadAny = true;
         if (c == 13)
             continue;
         theBuffer[aStored++] = c;
@@ -433,7 +387,7 @@ char* PakInterface::ReadLine(char* theBuffer, int theSize, PakFileHandle* theFil
             break;
     }
     theBuffer[aStored] = 0;
-    return aReadAny ? theBuffer : nullptr;
+    return theBuffer;
 }
 
 int PakInterface::IsEof(PakFileHandle* theFile)
@@ -558,7 +512,7 @@ PakFileHandle* PakOpenFileWide(const std::wstring& thePath)
 {
     if (PakInterface* aPak = GetSharedPakInterface())
         return aPak->OpenFileWide(thePath, L"rb");
-    return OpenDiskFile(Utf16ToUtf8(thePath), "rb");
+    return OpenDiskFile(WStringToString(thePath), "rb");
 }
 
 int PakCloseFile(PakFileHandle* theFile)
