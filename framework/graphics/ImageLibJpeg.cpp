@@ -286,8 +286,6 @@ bool WriteJpeg(const std::string& thePath, const Image& theImage)
     delete state;
     ok = (std::fflush(file) == 0) && ok;
     ok = (std::fclose(file) == 0) && ok;
-    if (!ok)
-        Platform::DeleteFile(thePath);   // no half-written picture is left behind
     return ok;
 }
 

@@ -128,8 +128,6 @@ bool WritePngFile(const std::string& thePath, const Image& theImage)
         png_destroy_write_struct(&state.mPng, state.mInfo ? &state.mInfo : nullptr);
     ok = (std::fflush(file) == 0) && ok;
     ok = (std::fclose(file) == 0) && ok;
-    if (!ok)
-        Platform::DeleteFile(thePath);   // no half-written picture is left behind
     return ok;
 }
 
