@@ -119,14 +119,20 @@ std::string FindInFolder(const std::string& theFolder, const std::string& theNam
     FolderKey aKey{aStat.st_dev, aStat.st_ino};
     const std::string aLower = LowerAscii(theName);
 
+    // A listed name is checked on the disk, so a listing that went stale
+    // without its folder's time moving on never yields a vanished name.
     auto aLookup = [&](const FolderListing& theListing) -> std::string {
         auto anIt = theListing.mNames.find(aLower);
         if (anIt == theListing.mNames.end())
             return "";
+        struct stat anEntryStat;
         for (const std::string& aName : anIt->second)
-            if (aName == theName)
+            if (aName == theName && lstat(JoinPath(theFolder, aName).c_str(), &anEntryStat) == 0)
                 return aName;
-        return anIt->second.front();
+        for (const std::string& aName : anIt->second)
+            if (lstat(JoinPath(theFolder, aName).c_str(), &anEntryStat) == 0)
+                return aName;
+        return "";
     };
 
     auto anIt = gPathCache.find(aKey);

@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/Files.h"
+
+using namespace Vorn::Platform;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+class FilesTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char aTemplate[] = "/tmp/vorn-files-XXXXXX";
+        ASSERT_NE(mkdtemp(aTemplate), nullptr);
+        mRoot = aTemplate;
+    }
+    void TearDown() override
+    {
+        std::error_code anError;
+        fs::permissions(mRoot / "locked", fs::perms::owner_all, anError);
+        fs::remove_all(mRoot, anError);
+    }
+
+    std::string Path(const std::string& theRelative) const { return (mRoot / theRelative).string(); }
+
+    void Write(const std::string& theRelative, const std::string& theData) const
+    {
+        fs::path aPath = mRoot / theRelative;
+        fs::create_directories(aPath.parent_path());
+        std::ofstream(aPath, std::ios::binary) << theData;
+    }
+
+    std::string Read(const std::string& theRelative) const
+    {
+        std::ifstream anIn(mRoot / theRelative, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(anIn), std::istreambuf_iterator<char>());
+    }
+
+    std::vector<std::string> List(const std::string& thePattern, std::vector<uint32_t>* theAttributes = nullptr)
+    {
+        std::vector<std::string> aNames;
+        FindData aData;
+        FindHandle aSearch = FindFirstFile(thePattern, &aData);
+        if (aSearch == kInvalidFindHandle)
+            return aNames;
+        do
+        {
+            aNames.push_back(aData.mFileName);
+            if (theAttributes)
+                theAttributes->push_back(aData.mFileAttributes);
+        } while (FindNextFile(aSearch, &aData));
+        EXPECT_TRUE(FindClose(aSearch));
+        return aNames;
+    }
+
+    fs::path mRoot;
+};
+
+} // namespace
+
+TEST_F(FilesTest, ResolverFindsNamesInAnyCaseWithEitherSeparator)
+{
+    Write("Data/Images/Fish.PNG", "fish");
+    Write("Data/Images/fish.png", "exact");
+    Write("Data/Sounds/Bubble.wav", "wav");
+
+    const std::string aRoot = mRoot.string();
+    struct Case { const char* asked; const char* found; } cases[] = {
+        {"/data/images/FISH.png", "/Data/Images/Fish.PNG"},
+        {"\\DATA\\images\\fish.png", "/Data/Images/fish.png"},   // an exact name wins
+        {"/Data/Images/Fish.PNG", "/Data/Images/Fish.PNG"},
+        {"/data//sounds/bubble.WAV", "/Data/Sounds/Bubble.wav"},
+        {"/data\\sounds/new/file.txt", "/Data/Sounds/new/file.txt"}, // missing parts kept as asked
+        {"/DATA/Sounds/./../images/fish.PNG", "/Data/Sounds/./../Images/Fish.PNG"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ResolvePath(aRoot + c.asked), aRoot + c.found) << c.asked;
+
+    // Relative paths resolve against the current folder.
+    const fs::path anOld = fs::current_path();
+    fs::current_path(mRoot);
+    EXPECT_EQ(ResolvePath("DATA\\SOUNDS\\BUBBLE.WAV"), "Data/Sounds/Bubble.wav");
+    FILE* aFile = OpenFile("data/images/FISH.png", "rb");
+    ASSERT_NE(aFile, nullptr);
+    char aBuffer[8] = {};
+    EXPECT_EQ(fread(aBuffer, 1, sizeof(aBuffer), aFile), 4u);
+    EXPECT_STREQ(aBuffer, "fish");
+    fclose(aFile);
+    EXPECT_TRUE(FileExists("data/SOUNDS"));
+    EXPECT_TRUE(FolderExists("data/SOUNDS"));
+    EXPECT_FALSE(FolderExists("data/sounds/bubble.wav"));
+    EXPECT_EQ(GetFileSize("DATA/sounds/BUBBLE.wav"), 3);
+    EXPECT_EQ(GetFileSize("data/none"), -1);
+    EXPECT_EQ(OpenFile("data/images", "rb"), nullptr) << "a folder does not open as a file";
+    fs::current_path(anOld);
+}
+
+TEST_F(FilesTest, ResolverSeesFilesMadeAfterAFolderWasCached)
+{
+    Write("Cache/First.txt", "1");
+    EXPECT_EQ(ResolvePath(Path("cache/first.TXT")), Path("Cache/First.txt"));
+    // Made in the same instant as the cached listing: still found.
+    for (int i = 0; i < 20; ++i)
+    {
+        std::string aName = "Cache/New" + std::to_string(i) + ".Txt";
+        Write(aName, "n");
+        EXPECT_EQ(ResolvePath(Path("CACHE/new" + std::to_string(i) + ".txt")), Path(aName));
+    }
+    // Renamed in case: the new name is found.
+    fs::rename(mRoot / "Cache/First.txt", mRoot / "Cache/FIRST.TXT");
+    EXPECT_EQ(ResolvePath(Path("cache/first.txt")), Path("Cache/FIRST.TXT"));
+    FlushPathCache();
+    EXPECT_EQ(ResolvePath(Path("cache/First.txt")), Path("Cache/FIRST.TXT"));
+}
+
+TEST(FilesWildcard, WindowsMeaningTable)
+{
+    struct Case { const char* pattern; const char* name; bool match; } cases[] = {
+        {"*", "readme", true},
+        {"*.*", "readme", true},          // no dot needed
+        {"*.*", "a.b.c", true},
+        {"*.png", "FISH.PNG", true},
+        {"*.png", "fish.png.bak", false},
+        {"*.png", "png", false},
+        {"read.*", "read", true},         // ".*" may match nothing, dot included
+        {"read.*", "read.me", true},
+        {"read.*", "reader", false},
+        {"f?sh.*", "fish.png", true},
+        {"f?sh", "fsh", false},
+        {"*a*b*", "xxaxxbxx", true},
+        {"*a*b", "xxaxxbxxc", false},
+        {"anim_*", "ANIM_01.png", true},
+        {"", "", true},
+        {"?", "", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " / " << c.name;
+}
+
+TEST_F(FilesTest, FolderSearch)
+{
+    Write("Pics/b.PNG", "bb");
+    Write("Pics/a.png", "a");
+    Write("Pics/README", "r");
+    Write("Pics/Sub/c.png", "c");
+
+    EXPECT_EQ(List(Path("pics/*.*")), (std::vector<std::string>{"README", "Sub", "a.png", "b.PNG"}));
+    EXPECT_EQ(List(Path("PICS\\*.png")), (std::vector<std::string>{"a.png", "b.PNG"}));
+    EXPECT_EQ(List(Path("pics/?.png")), (std::vector<std::string>{"a.png", "b.PNG"}));
+    EXPECT_EQ(List(Path("pics/*.jpg")), std::vector<std::string>{});
+    EXPECT_EQ(List(Path("nothere/*")), std::vector<std::string>{});
+    // No wildcard: the one entry, file or folder, in its stored case.
+    EXPECT_EQ(List(Path("pics/readme")), std::vector<std::string>{"README"});
+    EXPECT_EQ(List(Path("pics/sub")), std::vector<std::string>{"Sub"});
+    EXPECT_EQ(List(Path("pics/.")), std::vector<std::string>{});
+
+    std::vector<uint32_t> anAttributes;
+    List(Path("pics/*"), &anAttributes);
+    ASSERT_EQ(anAttributes.size(), 4u);
+    EXPECT_EQ(anAttributes[1], kFileAttributeDirectory);
+    EXPECT_EQ(anAttributes[2] & kFileAttributeDirectory, 0u);
+
+    FindData aData;
+    FindHandle aSearch = FindFirstFile(Path("pics/b.png"), &aData);
+    ASSERT_NE(aSearch, kInvalidFindHandle);
+    EXPECT_EQ(aData.mFileSizeLow, 2u);
+    EXPECT_EQ(aData.mFileSizeHigh, 0u);
+    EXPECT_NE(aData.mLastWriteTime, 0u);
+    EXPECT_EQ(aData.mLastWriteTime, GetFileWriteTime(Path("Pics/b.PNG")));
+    EXPECT_FALSE(FindNextFile(aSearch, &aData));
+    FindClose(aSearch);
+    EXPECT_FALSE(FindClose(kInvalidFindHandle));
+}
+
+TEST_F(FilesTest, MappedFiles)
+{
+    Write("Map/Data.bin", std::string("\x00\x01\x02\xFF", 4));
+    Write("Map/empty", "");
+    MappedFile aFile;
+    ASSERT_TRUE(aFile.Open(Path("map/data.BIN")));
+    ASSERT_EQ(aFile.GetSize(), 4u);
+    EXPECT_EQ(aFile.GetData()[3], 0xFF);
+
+    // Reopening another file closes the first.
+    ASSERT_TRUE(aFile.Open(Path("map/empty")));
+    EXPECT_TRUE(aFile.IsOpen());
+    EXPECT_EQ(aFile.GetSize(), 0u);
+    EXPECT_EQ(aFile.GetData(), nullptr);
+
+    EXPECT_FALSE(aFile.Open(Path("map/missing")));
+    EXPECT_FALSE(aFile.IsOpen());
+    EXPECT_FALSE(aFile.Open(Path("map")));
+}
+
+TEST_F(FilesTest, AtomicWritesReplaceWholeOrNotAtAll)
+{
+    Write("Out/settings.txt", "old contents");
+    ASSERT_TRUE(WriteFileAtomically(Path("out/SETTINGS.txt"), "new", 3));
+    EXPECT_EQ(Read("Out/settings.txt"), "new");
+    // Nothing but the file is left in the folder.
+    EXPECT_EQ(List(Path("out/*")), std::vector<std::string>{"settings.txt"});
+
+    EXPECT_TRUE(WriteFileAtomically(Path("out/fresh.bin"), "", 0));
+    EXPECT_EQ(GetFileSize(Path("out/fresh.bin")), 0);
+
+    // A folder that does not exist, or a file used as a folder: reported.
+    EXPECT_FALSE(WriteFileAtomically(Path("nofolder/x.txt"), "x", 1));
+    EXPECT_FALSE(WriteFileAtomically(Path("out/settings.txt/x"), "x", 1));
+    EXPECT_FALSE(WriteFileAtomically(Path("out/"), "x", 1));
+
+    // A folder we may not write to: reported, and the old file stays.
+    if (geteuid() != 0)
+    {
+        Write("locked/keep.txt", "keep");
+        fs::permissions(mRoot / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+        EXPECT_FALSE(WriteFileAtomically(Path("locked/keep.txt"), "lost", 4));
+        EXPECT_EQ(Read("locked/keep.txt"), "keep");
+    }
+}
+
+TEST_F(FilesTest, FolderHelpers)
+{
+    ASSERT_TRUE(CreateFolders(Path("a/b/c")));
+    EXPECT_TRUE(FolderExists(Path("A/B/C")));
+    EXPECT_TRUE(CreateFolders(Path("A/B/C/d")));
+    EXPECT_TRUE(FolderExists(Path("a/b/c/d")));
+    EXPECT_EQ(List(Path("a/b/*")), std::vector<std::string>{"c"}) << "no second folder in another case";
+    EXPECT_TRUE(CreateFolder(Path("a/B")));
+    EXPECT_FALSE(RemoveFolder(Path("a/b")));
+    Write("a/b/f.txt", "f");
+    EXPECT_TRUE(RenameFile(Path("A/b/F.TXT"), Path("a/b/g.txt")));
+    EXPECT_TRUE(FileExists(Path("a/b/g.txt")));
+    EXPECT_TRUE(DeleteFile(Path("A/B/G.txt")));
+    EXPECT_FALSE(DeleteFile(Path("a/b/g.txt")));
+
+    const fs::path anOld = fs::current_path();
+    ASSERT_TRUE(SetCurrentFolder(Path("A/B")));
+    EXPECT_EQ(GetCurrentFolder(), fs::canonical(mRoot / "a/b").string());
+    fs::current_path(anOld);
+
+    std::vector<uint8_t> aData;
+    Write("whole.bin", "0123456789");
+    EXPECT_TRUE(ReadWholeFile(Path("WHOLE.bin"), aData));
+    EXPECT_EQ(aData.size(), 10u);
+    EXPECT_FALSE(ReadWholeFile(Path("whole.bin"), aData, 9)) << "larger than allowed";
+    EXPECT_EQ(aData.size(), 10u);
+    EXPECT_FALSE(ReadWholeFile(Path("none.bin"), aData));
+}
+
+TEST(FilesUserFolders, FollowXdgWithHomeFallback)
+{
+    const char* aData = getenv("XDG_DATA_HOME");
+    const char* aConfig = getenv("XDG_CONFIG_HOME");
+    const std::string aSavedData = aData ? aData : "";
+    const std::string aSavedConfig = aConfig ? aConfig : "";
+    const char* aHome = getenv("HOME");
+    const std::string aSavedHome = aHome ? aHome : "";
+
+    setenv("XDG_DATA_HOME", "/x/data/", 1);
+    setenv("XDG_CONFIG_HOME", "/x/config", 1);
+    EXPECT_EQ(GetUserDataFolder(), "/x/data");
+    EXPECT_EQ(GetUserConfigFolder(), "/x/config");
+
+    // Unset or relative values fall back to the home folder.
+    setenv("HOME", "/home/diver", 1);
+    unsetenv("XDG_DATA_HOME");
+    setenv("XDG_CONFIG_HOME", "relative", 1);
+    EXPECT_EQ(GetUserDataFolder(), "/home/diver/.local/share");
+    EXPECT_EQ(GetUserConfigFolder(), "/home/diver/.config");
+
+    setenv("XDG_DATA_HOME", aSavedData.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", aSavedConfig.c_str(), 1);
+    setenv("HOME", aSavedHome.c_str(), 1);
+}
+
+TEST(FilesTime, FileTimeConversions)
+{
+    EXPECT_EQ(UnixTimeToFileTime(0), 116444736000000000ull);
+    EXPECT_EQ(UnixTimeToFileTime(1, 500), 116444736010000005ull);
+    EXPECT_EQ(FileTimeToUnixTime(UnixTimeToFileTime(1700000000)), 1700000000u);
+    EXPECT_EQ(FileTimeToUnixTime(5), 0u);
+}
