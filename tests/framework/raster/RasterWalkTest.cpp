@@ -1,0 +1,265 @@
+// The scan-line walk: coverage by the top-left rule, degenerate triangles,
+// exact interpolation on dyadic quads, destination addressing, and slopes
+// that do not fit 16.16.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "framework/raster/RasterSpan.h"
+#include "tests/framework/raster/RasterTestSupport.h"
+
+using namespace Vorn;
+using namespace RasterTest;
+
+namespace
+{
+
+// Counts how often each pixel is visited.
+struct CountRule
+{
+    using Pixel = uint32_t;
+    static constexpr bool kColors = false;
+    static constexpr bool kTexels = false;
+    static constexpr bool kBilinear = false;
+    void Draw(Pixel* d, const uint32_t*) const { ++*d; }
+};
+
+struct Grid
+{
+    int width;
+    int height;
+    int margin; // visits are recorded in a frame around the area too
+    std::vector<uint32_t> counts;
+
+    Grid(int w, int h, int m) : width(w), height(h), margin(m), counts(size_t(w + 2 * m) * (h + 2 * m)) {}
+    int Stride() const { return width + 2 * margin; }
+    uint32_t* Origin() { return &counts[size_t(margin) * Stride() + margin]; }
+    uint32_t At(int x, int y) const { return counts[size_t(y + margin) * Stride() + (x + margin)]; }
+
+    void Triangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c)
+    {
+        const RasterVertex v[3] = {a, b, c};
+        RasterDetail::WalkTriangle(v, Origin(), Stride() * 4, CountRule{});
+    }
+    void Triangle(double ax, double ay, double bx, double by, double cx, double cy)
+    {
+        Triangle(MakeVertex(ax, ay, 0, 0, 0), MakeVertex(bx, by, 0, 0, 0), MakeVertex(cx, cy, 0, 0, 0));
+    }
+    uint32_t Total() const
+    {
+        uint32_t n = 0;
+        for (uint32_t c : counts)
+            n += c;
+        return n;
+    }
+};
+
+TEST(RasterWalk, RowsAndColumnsFollowTheTopLeftRule)
+{
+    Grid grid(16, 24, 4);
+    // The quad (5, 10)-(9, 20) as two triangles.
+    grid.Triangle(5, 10, 9, 10, 5, 20);
+    grid.Triangle(9, 10, 9, 20, 5, 20);
+    for (int y = -4; y < 28; ++y)
+        for (int x = -4; x < 20; ++x)
+        {
+            const bool inside = x >= 5 && x <= 8 && y >= 10 && y <= 19;
+            ASSERT_EQ(grid.At(x, y), inside ? 1u : 0u) << x << "," << y;
+        }
+}
+
+TEST(RasterWalk, DegenerateTrianglesDrawNothing)
+{
+    Grid grid(32, 32, 4);
+    grid.Triangle(0, 10.2, 20, 10.5, 5, 10.9); // no row boundary crossed
+    grid.Triangle(0, 0, 4, 4, 8, 8);           // middle vertex on the long edge, exactly
+    grid.Triangle(0, 0, 5, 5, 10, 10);         // nearly so: walked, every span empty
+    grid.Triangle(3, 3, 3, 3, 3, 3);
+    EXPECT_EQ(grid.Total(), 0u);
+}
+
+TEST(RasterWalk, FlatTopAndFlatBottom)
+{
+    Grid grid(16, 16, 2);
+    grid.Triangle(2, 2, 10, 2, 6, 10); // flat top
+    grid.Triangle(6, 2, 2, 10, 10, 10); // flat bottom
+    EXPECT_EQ(grid.At(6, 2), 1u); // the second's apex row has an empty span
+    EXPECT_EQ(grid.At(2, 2), 1u);
+    EXPECT_EQ(grid.At(10, 2), 0u);
+    EXPECT_EQ(grid.At(2, 9), 0u);
+    EXPECT_EQ(grid.At(5, 9), 1u);
+    EXPECT_EQ(grid.At(6, 9), 2u);
+    EXPECT_EQ(grid.At(6, 10), 0u);
+}
+
+TEST(RasterWalk, VertexOrderDoesNotChangeCoverage)
+{
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> pos(0.0, 40.0);
+    for (int round = 0; round < 200; ++round)
+    {
+        RasterVertex v[3];
+        for (RasterVertex& r : v)
+            r = MakeVertex(pos(rng), pos(rng), 0, 0, 0);
+        if (v[0].y == v[1].y || v[1].y == v[2].y || v[0].y == v[2].y)
+            continue;
+        Grid reference(40, 40, 2);
+        reference.Triangle(v[0], v[1], v[2]);
+        const int orders[5][3] = {{0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+        for (const auto& o : orders)
+        {
+            Grid other(40, 40, 2);
+            other.Triangle(v[o[0]], v[o[1]], v[o[2]]);
+            ASSERT_EQ(other.counts, reference.counts) << "round " << round;
+        }
+    }
+}
+
+// Triangles around a shared centre (a fan over a random convex polygon, and
+// random quads split on a diagonal) cover every pixel at most once, and the
+// halves of an axis-aligned rectangle cover it exactly.
+TEST(RasterWalk, SharedEdgesNeitherOverlapNorLeaveGaps)
+{
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int round = 0; round < 100; ++round)
+    {
+        Grid grid(64, 64, 2);
+        const double cx = 20 + 24 * unit(rng), cy = 20 + 24 * unit(rng);
+        const int n = 4 + int(unit(rng) * 9); // gaps below half a turn: the centre is inside
+        std::vector<std::pair<double, double>> ring;
+        for (int i = 0; i < n; ++i)
+        {
+            const double angle = 2 * M_PI * (i + unit(rng) * 0.5) / n;
+            const double radius = 5 + 14 * unit(rng);
+            ring.push_back({cx + radius * std::cos(angle), cy + radius * std::sin(angle)});
+        }
+        for (int i = 0; i < n; ++i)
+        {
+            const auto& p = ring[size_t(i)];
+            const auto& q = ring[size_t((i + 1) % n)];
+            grid.Triangle(cx, cy, p.first, p.second, q.first, q.second);
+        }
+        for (uint32_t c : grid.counts)
+            ASSERT_LE(c, 1u) << "round " << round;
+        // The centre's pixel neighbourhood has no hole.
+        EXPECT_EQ(grid.At(int(std::ceil(cx)), int(std::ceil(cy))), 1u);
+    }
+
+    Grid rect(40, 40, 2);
+    rect.Triangle(3.5, 4.25, 30.75, 4.25, 3.5, 33.5);
+    rect.Triangle(30.75, 4.25, 30.75, 33.5, 3.5, 33.5);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            ASSERT_EQ(rect.At(x, y), (x >= 4 && x <= 30 && y >= 5 && y <= 33) ? 1u : 0u) << x << "," << y;
+}
+
+// On a quad with dyadic corners every pixel samples exactly u = u0 + column,
+// v = v0 + row: a texture holding each texel's own index shows it.
+TEST(RasterWalk, DyadicQuadInterpolatesExactly)
+{
+    InitRasterizerTable();
+    std::vector<uint32_t> texels(32 * 32);
+    for (size_t i = 0; i < texels.size(); ++i)
+        texels[i] = uint32_t(i);
+    RasterTexture texture{texels.data(), 32, uint32_t(texels.size())};
+    Canvas canvas(RasterFormat8888, 24, 24, 0);
+    DrawQuad(16, canvas, texture, {255, 255, 255, 255}, 0, 3.5, 5.5, 2, 4, 16);
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 24; ++x)
+        {
+            const bool inside = x >= 2 && x < 18 && y >= 4 && y < 20;
+            const uint32_t want = inside ? (0xFF000000u | uint32_t((5 + (y - 4)) * 32 + (3 + (x - 2)))) : 0u;
+            ASSERT_EQ(canvas.Get(x, y), want) << x << "," << y;
+        }
+}
+
+TEST(RasterWalk, NegativeTexturePositionReadsOutsideTheTexture)
+{
+    InitRasterizerTable();
+    Texture texture(16, 16, 0xFF123456);
+    Canvas canvas(RasterFormat8888, 4, 4, 0);
+    DrawQuad(16, canvas, texture.view, {255, 255, 255, 255}, 0, -0.75, 1.5, 0, 0, 4);
+    EXPECT_EQ(canvas.Get(0, 0), 0xFF000000u); // u = -0.75 texel
+    EXPECT_EQ(canvas.Get(1, 0), 0xFF123456u); // u = 0.25 texel
+}
+
+TEST(RasterWalk, PitchIsRoundedDownToWholePixels)
+{
+    InitRasterizerTable();
+    Texture texture(16, 16, 0xFFABCDEF);
+    for (RasterFormat f : {RasterFormat8888, RasterFormat565})
+    {
+        // 2 extra bytes per row for 32-bit, 1 for 16-bit: rows advance by
+        // whole pixels, so the canvas is addressed as width + 0 pixels wide.
+        const int extra = f == RasterFormat8888 ? 2 : 1;
+        Canvas canvas(f, 8, 8, 0, 0);
+        const int pitch = canvas.pitch + extra;
+        const RasterVertex tl = MakeVertex(0, 0, 2.5, 2.5, 0), tr = MakeVertex(4, 0, 6.5, 2.5, 0),
+                           bl = MakeVertex(0, 4, 2.5, 6.5, 0), br = MakeVertex(4, 4, 6.5, 6.5, 0);
+        const RasterVertex a[3] = {tl, tr, bl}, b[3] = {tr, br, bl};
+        const int index = FormatBase(f) + 16;
+        gTriangleRasterizers[index](a, canvas.Pixels(), pitch, texture.view, {255, 255, 255, 255});
+        gTriangleRasterizers[index](b, canvas.Pixels(), pitch, texture.view, {255, 255, 255, 255});
+        const uint32_t want = f == RasterFormat8888 ? 0xFFABCDEF : RasterDetail::Pack565(0xFFABCDEF);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                ASSERT_EQ(canvas.Get(x, y), (x < 4 && y < 4) ? want : 0u) << x << "," << y;
+    }
+}
+
+// Edges too flat for a 16.16 slope, and slivers whose horizontal gradient
+// overflows: every visited pixel stays inside the triangle's bounding box.
+TEST(RasterWalk, OverflowingSlopesStayInsideTheTriangle)
+{
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> pos(0.0, 200.0);
+    std::uniform_real_distribution<double> tiny(0.0, 0.002);
+    auto check = [](Grid& grid, const RasterVertex (&v)[3]) {
+        int minX = INT32_MAX, maxX = INT32_MIN, minY = INT32_MAX, maxY = INT32_MIN;
+        for (const RasterVertex& r : v)
+        {
+            minX = std::min(minX, r.x);
+            maxX = std::max(maxX, r.x);
+            minY = std::min(minY, r.y);
+            maxY = std::max(maxY, r.y);
+        }
+        const int x0 = (minX + 0xFFFF) >> 16, x1 = ((maxX + 0xFFFF) >> 16) - 1;
+        const int y0 = (minY + 0xFFFF) >> 16, y1 = ((maxY + 0xFFFF) >> 16) - 1;
+        for (int y = -grid.margin; y < grid.height + grid.margin; ++y)
+            for (int x = -grid.margin; x < grid.width + grid.margin; ++x)
+                if (grid.At(x, y) != 0)
+                {
+                    ASSERT_TRUE(x >= x0 && x <= x1 && y >= y0 && y <= y1)
+                        << "pixel " << x << "," << y << " outside " << x0 << ".." << x1 << " x " << y0 << ".." << y1;
+                }
+    };
+    for (int round = 0; round < 300; ++round)
+    {
+        Grid grid(200, 200, 8);
+        RasterVertex v[3];
+        if (round % 2 == 0)
+        {
+            // A short edge that rises a hair while running far, across a row.
+            const double y = 20 + std::floor(pos(rng) / 2) - 0.0005;
+            v[0] = MakeVertex(pos(rng), y, 0, 0, 0);
+            v[1] = MakeVertex(pos(rng), y + tiny(rng), 0, 0, 0);
+            v[2] = MakeVertex(pos(rng), pos(rng), 0, 0, 0);
+        }
+        else
+        {
+            // A sliver: the middle vertex a hair off the long edge.
+            const double ax = pos(rng), ay = pos(rng), bx = pos(rng), by = pos(rng), t = 0.3 + 0.4 * tiny(rng) * 500;
+            v[0] = MakeVertex(ax, ay, 0, 0, 0);
+            v[1] = MakeVertex(bx, by, 0, 0, 0);
+            v[2] = MakeVertex(ax + t * (bx - ax) + tiny(rng) / 100, ay + t * (by - ay), 0, 0, 0);
+        }
+        grid.Triangle(v[0], v[1], v[2]);
+        check(grid, v);
+    }
+}
+
+} // namespace
