@@ -7,13 +7,15 @@
 // window at all: it only receives posted records (the application's invisible
 // second window is one).
 //
-// Full screen uses the desktop's own mode: the window covers the whole display
-// and the client picture (client width x height) is shown scaled into
-// GetOutputRect, centred with its aspect kept; mouse positions in the records
-// are mapped back to client coordinates, so the rest of the program always sees
-// a client area of the size it asked for. The display draws its picture into
-// GetOutputRect (in window pixels) and must not set a renderer logical size of
-// its own (that would map the mouse twice).
+// The client size is the size the program asked for. Whenever the SDL window's
+// drawable area has another size (full screen on the desktop's own mode, or a
+// window manager that resized it) the client picture is shown scaled into
+// GetOutputRect: the largest rectangle of the client's aspect that fits,
+// centred (ComputeOutputRect). Mouse positions in the records are mapped back
+// to client coordinates by the same rule, so the rest of the program always
+// sees a client area of the size it asked for. The display draws its picture
+// into GetOutputRect (in drawable pixels) and must not set a renderer logical
+// size of its own (that would map the mouse twice).
 //
 // Only the main thread creates, changes or destroys windows and calls SDL video
 // functions. GetMousePosition and IsMouseInClient may be called from any thread.
@@ -80,6 +82,12 @@ void GetDesktopMode(int& theWidth, int& theHeight, int& theBitsPerPixel, int& th
 // truncated. Returns the outer top-left corner.
 PlatformPoint PlaceWindow(const PlatformRect& theWorkArea, int theOuterWidth, int theOuterHeight,
     int thePreferredX, int thePreferredY);
+
+// The part of a drawable area of theDrawW x theDrawH pixels that shows a
+// picture of theClientW x theClientH: the whole area when the sizes agree,
+// else the largest rectangle of the picture's aspect that fits, centred
+// (offsets and sizes truncated to whole pixels, at least 1 x 1).
+PlatformRect ComputeOutputRect(int theDrawW, int theDrawH, int theClientW, int theClientH);
 
 struct WindowDesc
 {
@@ -149,7 +157,8 @@ public:
     // Switches between windowed and full screen; false when SDL refused (the
     // mode is then unchanged). Going windowed places the window again.
     bool SetFullScreen(bool theFullScreen);
-    bool IsFullScreen() const { return mFullScreen; }
+    // True while the SDL window is full screen, whoever switched it.
+    bool IsFullScreen() const;
 
     // The client size asked for (also in full screen, see above).
     int GetClientWidth() const { return mClientWidth; }

@@ -1,0 +1,139 @@
+#include "platform/Utf16.h"
+
+#include <cstdint>
+
+namespace Vorn
+{
+
+namespace
+{
+
+constexpr uint32_t kReplacement = 0xFFFD;
+
+// Decodes one UTF-8 character at theText[theIndex]; returns its code point
+// and how many bytes it used, or U+FFFD and 1 when the bytes there are not a
+// well-formed character.
+uint32_t DecodeOne(std::string_view theText, size_t theIndex, size_t& theLength)
+{
+    const auto byteAt = [&](size_t i) { return static_cast<uint8_t>(theText[i]); };
+    const uint8_t lead = byteAt(theIndex);
+    theLength = 1;
+    if (lead < 0x80)
+        return lead;
+    int count;
+    uint32_t value;
+    uint32_t minimum;
+    if ((lead & 0xE0) == 0xC0) { count = 1; value = lead & 0x1F; minimum = 0x80; }
+    else if ((lead & 0xF0) == 0xE0) { count = 2; value = lead & 0x0F; minimum = 0x800; }
+    else if ((lead & 0xF8) == 0xF0) { count = 3; value = lead & 0x07; minimum = 0x10000; }
+    else return kReplacement;
+    if (theIndex + static_cast<size_t>(count) >= theText.size())
+        return kReplacement;
+    for (int i = 1; i <= count; ++i)
+    {
+        const uint8_t b = byteAt(theIndex + i);
+        if ((b & 0xC0) != 0x80)
+            return kReplacement;
+        value = (value << 6) | (b & 0x3F);
+    }
+    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        return kReplacement;
+    theLength = static_cast<size_t>(count) + 1;
+    return value;
+}
+
+void AppendUtf8(uint32_t theCode, std::string& theOut)
+{
+    if (theCode < 0x80)
+        theOut += static_cast<char>(theCode);
+    else if (theCode < 0x800)
+    {
+        theOut += static_cast<char>(0xC0 | (theCode >> 6));
+        theOut += static_cast<char>(0x80 | (theCode & 0x3F));
+    }
+    else if (theCode < 0x10000)
+    {
+        theOut += static_cast<char>(0xE0 | (theCode >> 12));
+        theOut += static_cast<char>(0x80 | ((theCode >> 6) & 0x3F));
+        theOut += static_cast<char>(0x80 | (theCode & 0x3F));
+    }
+    else
+    {
+        theOut += static_cast<char>(0xF0 | (theCode >> 18));
+        theOut += static_cast<char>(0x80 | ((theCode >> 12) & 0x3F));
+        theOut += static_cast<char>(0x80 | ((theCode >> 6) & 0x3F));
+        theOut += static_cast<char>(0x80 | (theCode & 0x3F));
+    }
+}
+
+bool IsValidUtf8(std::string_view theText)
+{
+    for (size_t i = 0; i < theText.size();)
+    {
+        size_t length;
+        const uint32_t code = DecodeOne(theText, i, length);
+        if (code == kReplacement && length == 1)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+} // namespace
+
+std::wstring Utf8ToUtf16(std::string_view theUtf8)
+{
+    std::wstring out;
+    out.reserve(theUtf8.size());
+    for (size_t i = 0; i < theUtf8.size();)
+    {
+        size_t length;
+        const uint32_t code = DecodeOne(theUtf8, i, length);
+        i += length;
+        if (code >= 0x10000)
+        {
+            const uint32_t v = code - 0x10000;
+            out += static_cast<wchar_t>(0xD800 + (v >> 10));
+            out += static_cast<wchar_t>(0xDC00 + (v & 0x3FF));
+        }
+        else
+            out += static_cast<wchar_t>(code);
+    }
+    return out;
+}
+
+std::string Utf16ToUtf8(std::wstring_view theUtf16)
+{
+    std::string out;
+    out.reserve(theUtf16.size());
+    for (size_t i = 0; i < theUtf16.size(); ++i)
+    {
+        const uint32_t unit = static_cast<uint32_t>(theUtf16[i]);
+        if (unit > 0xFFFF)
+            AppendUtf8(kReplacement, out);
+        else if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < theUtf16.size()
+                 && static_cast<uint32_t>(theUtf16[i + 1]) >= 0xDC00 && static_cast<uint32_t>(theUtf16[i + 1]) <= 0xDFFF)
+        {
+            const uint32_t low = static_cast<uint32_t>(theUtf16[i + 1]);
+            AppendUtf8(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00), out);
+            ++i;
+        }
+        else if (unit >= 0xD800 && unit <= 0xDFFF)
+            AppendUtf8(kReplacement, out);
+        else
+            AppendUtf8(unit, out);
+    }
+    return out;
+}
+
+std::string NarrowToUtf8ForDisplay(std::string_view theText)
+{
+    if (IsValidUtf8(theText))
+        return std::string(theText);
+    std::string out;
+    for (const char c : theText)
+        AppendUtf8(static_cast<uint8_t>(c), out);
+    return out;
+}
+
+} // namespace Vorn

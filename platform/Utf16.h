@@ -1,0 +1,24 @@
+#pragma once
+// Text conversion at the edges of the platform layer: the program's wide
+// strings hold UTF-16 units (one unit per wchar_t element), SDL speaks UTF-8.
+#include <string>
+#include <string_view>
+
+namespace Vorn
+{
+
+// UTF-8 bytes to UTF-16 units; characters past the BMP become surrogate
+// pairs. A malformed sequence (bad lead or continuation byte, overlong form,
+// an encoded surrogate, a value past U+10FFFF, a cut-off end) gives one
+// U+FFFD for its first byte and conversion goes on with the next byte.
+std::wstring Utf8ToUtf16(std::string_view theUtf8);
+
+// UTF-16 units to UTF-8 bytes; an unpaired surrogate, or an element that is
+// not a 16-bit unit, gives U+FFFD.
+std::string Utf16ToUtf8(std::wstring_view theUtf16);
+
+// Narrow text of unknown form for showing: itself when it is valid UTF-8,
+// else read as Latin-1 (each byte one character) and given as UTF-8.
+std::string NarrowToUtf8ForDisplay(std::string_view theText);
+
+} // namespace Vorn
