@@ -235,12 +235,26 @@ void VFormatWString(va_list theArgs, std::wstring& theOut, const wchar_t* theFor
         case L'C':
         {
             // "%c" is a byte, "%lc" and "%C" a UTF-16 unit.
-            wchar_t aChar;
+            std::wstring aChar;
             if (aLength == kLong || aConv == L'C')
-                aChar = wchar_t(va_arg(anArgs, wint_t) & 0xFFFF);
+            {
+                uint32_t aCode = uint32_t(va_arg(anArgs, wint_t));
+                if (aCode >= 0x10000 && aCode <= 0x10FFFF)
+                {
+                    aCode -= 0x10000;
+                    aChar += wchar_t(0xD800 + (aCode >> 10));
+                    aChar += wchar_t(0xDC00 + (aCode & 0x3FF));
+                }
+                else
+                {
+                    aChar += wchar_t(aCode & 0xFFFF);
+                }
+            }
             else
-                aChar = wchar_t(static_cast<unsigned char>(va_arg(anArgs, int)));
-            AppendPadded(theOut, std::wstring(1, aChar), aWidth, leftJustify);
+            {
+                aChar += wchar_t(static_cast<unsigned char>(va_arg(anArgs, int)));
+            }
+            AppendPadded(theOut, aChar, aWidth, leftJustify);
             break;
         }
         case L's':
@@ -397,11 +411,13 @@ std::string WStringToString(const std::wstring& theString)
             c = 0x10000 + ((c - 0xD800) << 10) + (aLow - 0xDC00);
             ++i;
         }
-        else if ((c >= 0xDC00 && c <= 0xDFFF) || c > 0xFFFF)
+        else if ((c >= 0xDC00 && c <= 0xDFFF) || c > 0x10FFFF)
         {
-            // An unpaired low surrogate, or an element that is no UTF-16 unit.
+            // An unpaired low surrogate, or no character at all.
             return std::string();
         }
+        // An element above 0xFFFF (a wide literal written in the source) is
+        // taken as the character it names.
         if (c < 0x80)
         {
             aResult += char(c);

@@ -23,7 +23,8 @@ namespace Vorn
 // Formatting. The narrow forms follow the C library's printf; the wide forms
 // take the same conversions with glibc's meaning of the sizes: "%s" is a
 // narrow (UTF-8) argument, "%ls" a wide (UTF-16) one, "%c" a narrow
-// character and "%lc" a UTF-16 unit. Numbers print in the C locale.
+// character and "%lc" a UTF-16 unit (a surrogate pair for a character past
+// the BMP). Numbers print in the C locale.
 
 void VFormatString(va_list theArgs, std::string& theOut, const char* theFormat);
 std::string FormatString(const char* theFormat, ...) __attribute__((format(printf, 1, 2)));
@@ -45,7 +46,8 @@ void DebugPrint(const wchar_t* theFormat, ...);
 // sequence is widened to the unit of the same value, so no byte is dropped.
 std::wstring StringToWString(const std::string& theString);
 // UTF-16 units to UTF-8 bytes; a text holding an unpaired surrogate cannot be
-// converted and gives "".
+// converted and gives "". An element above 0xFFFF (a wide literal in the
+// source) is taken as the character it names.
 std::string WStringToString(const std::wstring& theString);
 std::wstring ToWideString(const std::string& theString);
 std::wstring ToWideString(const std::wstring& theString);

@@ -75,6 +75,7 @@ TEST(Format, WideConversionsKeepUtf16)
         {L"-9223372036854775807 18446744073709551615", FormatWString(L"%lld %llu", -9223372036854775807LL, ~0ULL)},
         {L"42 65535", FormatWString(L"%zu %hu", size_t(42), 65535)},
         {L"A\u00e9", FormatWString(L"%c%lc", 'A', wint_t(0xE9))},
+        {std::wstring({0xD83D, 0xDE00}), FormatWString(L"%lc", wint_t(0x1F600))},
         // Wide arguments pass through unit by unit, narrow ones as UTF-8.
         {L"<" + kBeetleWide + L">", FormatWString(L"<%ls>", kBeetleWide.c_str())},
         {L"<" + kBeetleWide + L">", FormatWString(L"<%s>", kBeetleUtf8.c_str())},
@@ -129,6 +130,9 @@ TEST(Convert, MalformedInputNeverLosesOrInventsData)
     EXPECT_EQ(WStringToString(std::wstring({L'a', 0xD83D})), "");
     EXPECT_EQ(WStringToString(std::wstring({0xDE00, L'a'})), "");
     EXPECT_EQ(WStringToString(std::wstring({0xD83D, L'a'})), "");
+    EXPECT_EQ(WStringToString(std::wstring({L'a', wchar_t(0x110000)})), "");
+    // A 32-bit element written as a wide literal still names its character.
+    EXPECT_EQ(WStringToString(std::wstring(1, wchar_t(0x1F600))), "\xF0\x9F\x98\x80");
 }
 
 TEST(Convert, CaseFolding)
