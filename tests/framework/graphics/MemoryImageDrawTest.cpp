@@ -1,0 +1,312 @@
+// MemoryImage software drawing: fills, lines, coverage spans and the normal
+// and additive blits, checked against the pixel formulas written out plainly.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "framework/graphics/MemoryImage.h"
+
+using namespace Vorn;
+
+namespace
+{
+
+uint32_t A(uint32_t p) { return p >> 24; }
+uint32_t R(uint32_t p) { return (p >> 16) & 0xFF; }
+uint32_t G(uint32_t p) { return (p >> 8) & 0xFF; }
+uint32_t B(uint32_t p) { return p & 0xFF; }
+uint32_t Pack(uint32_t a, uint32_t r, uint32_t g, uint32_t b) { return a << 24 | r << 16 | g << 8 | b; }
+
+// The combined-alpha blend, written as stated.
+uint32_t Combined(uint32_t d, uint32_t sr, uint32_t sg, uint32_t sb, uint32_t a)
+{
+    uint32_t da = A(d);
+    uint32_t na = da + (255 - da) * a / 255;
+    uint32_t w = a * 255 / na;
+    return Pack(na, (sr * w + R(d) * (256 - w)) >> 8, (sg * w + G(d) * (256 - w)) >> 8,
+                (sb * w + B(d) * (256 - w)) >> 8);
+}
+
+std::vector<uint32_t> RandomPixels(size_t theCount, uint32_t theSeed, bool theOpaque = false)
+{
+    std::mt19937 aRandom(theSeed);
+    std::vector<uint32_t> aPixels(theCount);
+    for (uint32_t& p : aPixels)
+    {
+        p = aRandom();
+        uint32_t aKind = aRandom() % 4;
+        // Plenty of fully transparent and fully opaque pixels, in runs.
+        if (theOpaque || aKind == 0)
+            p |= 0xFF000000;
+        else if (aKind == 1)
+            p &= 0x00FFFFFF;
+    }
+    return aPixels;
+}
+
+void Fill(MemoryImage& theImage, int theWidth, int theHeight, const std::vector<uint32_t>& thePixels)
+{
+    theImage.SetPixels(thePixels.data(), theWidth, theHeight, true);
+}
+
+// A picture that is not a software image.
+class PlainImage : public Image
+{
+};
+
+} // namespace
+
+TEST(MemoryImageDraw, FillRectOpaqueAndBlended)
+{
+    MemoryImage anImage;
+    Fill(anImage, 2, 1, {0x00000000, 0xFF000000});
+    anImage.FillRect(Rect(0, 0, 2, 1), Color(255, 0, 0, 128), 0);
+    // Over a transparent pixel: alpha 128, red 254 (weight 255).
+    EXPECT_EQ(anImage.mBits[0], 0x80FE0000u);
+    // Over opaque black: alpha 255, red 127 (weight 128).
+    EXPECT_EQ(anImage.mBits[1], 0xFF7F0000u);
+
+    anImage.FillRect(Rect(1, 0, 5, 5), Color(1, 2, 3), 1); // mode ignored, cut to the image
+    EXPECT_EQ(anImage.mBits[0], 0x80FE0000u);
+    EXPECT_EQ(anImage.mBits[1], 0xFF010203u);
+    EXPECT_EQ(anImage.mBits[2], MEMORYCHECK_ID);
+
+    int aCount = anImage.mBitsChangedCount;
+    anImage.ClearRect(Rect(-3, 0, 4, 1));
+    EXPECT_EQ(anImage.mBits[0], 0u);
+    EXPECT_EQ(anImage.mBits[1], 0xFF010203u);
+    EXPECT_GT(anImage.mBitsChangedCount, aCount);
+
+    // Every alpha over every destination alpha matches the formula.
+    MemoryImage aGrid;
+    std::vector<uint32_t> aDest;
+    for (uint32_t da = 0; da < 256; da++)
+        aDest.push_back(Pack(da, 10, 200, 90));
+    for (uint32_t a = 1; a < 255; a += 3)
+    {
+        Fill(aGrid, 256, 1, aDest);
+        aGrid.FillRect(Rect(0, 0, 256, 1), Color(40, 150, 250, int(a)), 0);
+        for (uint32_t da = 0; da < 256; da++)
+            ASSERT_EQ(aGrid.mBits[da], Combined(aDest[da], 40, 150, 250, a)) << a << " " << da;
+    }
+}
+
+TEST(MemoryImageDraw, LinesPlainAdditiveAndSmooth)
+{
+    MemoryImage anImage;
+    anImage.Create(8, 8);
+    anImage.Clear();
+    // An opaque white diagonal line is stored as 254 per channel.
+    anImage.DrawLine(0, 0, 7, 7, gColorWhite, 0);
+    for (int i = 0; i < 8; i++)
+        EXPECT_EQ(anImage.mBits[i * 8 + i], 0xFFFEFEFEu) << i;
+    EXPECT_EQ(anImage.mBits[1], 0u);
+
+    // A horizontal white line goes through the fill: opaque white.
+    anImage.DrawLine(6.0, 2.0, 1.0, 2.0, gColorWhite, 0);
+    for (int x = 1; x <= 6; x++)
+        EXPECT_EQ(anImage.mBits[2 * 8 + x], 0xFFFFFFFFu);
+    EXPECT_NE(anImage.mBits[2 * 8 + 7], 0xFFFFFFFFu);
+
+    // A translucent line: s premultiplied, destination scaled.
+    MemoryImage aGrey;
+    std::vector<uint32_t> aPixels(16, 0xFF646464);
+    Fill(aGrey, 4, 4, aPixels);
+    aGrey.DrawLine(0, 0, 3, 1, Color(200, 100, 0, 100), 0);
+    uint32_t s[3] = {((((100u * 200) + 128) >> 8) * 255 + 127) >> 8, ((((100u * 100) + 128) >> 8) * 255 + 127) >> 8,
+                     0};
+    uint32_t d = ((100u * (256 - 100) + 127) >> 8);
+    EXPECT_EQ(aGrey.mBits[0], Pack(255, d + s[0], d + s[1], d + s[2]));
+
+    // Additive: saturating, alpha 255.
+    MemoryImage anAdd;
+    Fill(anAdd, 4, 4, aPixels);
+    anAdd.DrawLine(0, 0, 3, 3, Color(255, 100, 0, 255), 1);
+    EXPECT_EQ(anAdd.mBits[0], Pack(255, 255, 200, 100));
+    EXPECT_EQ(anAdd.mBits[15], Pack(255, 255, 200, 100));
+
+    // A smooth additive diagonal draws nothing but counts as a change.
+    MemoryImage aSmooth;
+    Fill(aSmooth, 4, 4, aPixels);
+    int aCount = aSmooth.mBitsChangedCount;
+    aSmooth.DrawLineSmooth(0, 0, 3, 2, gColorWhite, 1);
+    EXPECT_EQ(std::vector<uint32_t>(aSmooth.mBits, aSmooth.mBits + 16), aPixels);
+    EXPECT_GT(aSmooth.mBitsChangedCount, aCount);
+
+    // A smooth normal diagonal from whole pixels: full coverage on the line.
+    aSmooth.DrawLineSmooth(0, 0, 3, 3, gColorWhite, 0);
+    EXPECT_EQ(aSmooth.mBits[0], Combined(0xFF646464, 255, 255, 255, 255));
+    EXPECT_EQ(aSmooth.mBits[5], Combined(0xFF646464, 255, 255, 255, 255));
+
+    // Lines reaching outside the image write only inside it.
+    MemoryImage aSmall;
+    aSmall.Create(3, 3);
+    aSmall.DrawLine(-10, -4, 20, 9, gColorWhite, 0);
+    aSmall.DrawLine(-10, -4, 20, 9, gColorWhite, 1);
+    aSmall.DrawLineSmooth(-10.5, -4.25, 20.5, 9.75, gColorWhite, 0);
+    EXPECT_EQ(aSmall.mBits[9], MEMORYCHECK_ID);
+}
+
+TEST(MemoryImageDraw, CoverageSpans)
+{
+    MemoryImage anImage;
+    std::vector<uint32_t> aPixels(4, 0xFF000000);
+    Fill(anImage, 4, 1, aPixels);
+    const uint8_t aCoverage[6] = {9, 9, 255, 0, 127, 9};
+    Span aSpan{0, 1, 3};
+    anImage.FillSpansWithCoverage(&aSpan, 1, Color(255, 255, 255, 255), 0, aCoverage, -1, 0, 6, 1);
+    EXPECT_EQ(anImage.mBits[0], 0xFF000000u);
+    EXPECT_EQ(anImage.mBits[1], Combined(0xFF000000, 255, 255, 255, 255)); // coverage byte 255
+    EXPECT_EQ(anImage.mBits[2], 0xFF000000u);                             // coverage 0: (255 * 1) >> 8 = 0
+    EXPECT_EQ(anImage.mBits[3], Combined(0xFF000000, 255, 255, 255, 127)); // (255 * 128) >> 8
+
+    // Spans outside the image or the coverage are skipped, not read.
+    Span aBad[3] = {{5, 0, 4}, {0, -3, 10}, {0, 0, 4}};
+    anImage.FillSpansWithCoverage(aBad, 3, gColorWhite, 0, aCoverage, 0, 1, 6, 1);
+    anImage.FillSpansWithCoverage(aBad, 2, gColorWhite, 0, aCoverage, 0, 0, 2, 1);
+    EXPECT_EQ(anImage.mBits[4], MEMORYCHECK_ID);
+}
+
+TEST(MemoryImageDraw, NormalBlitOntoOpaqueUsesTheRunPath)
+{
+    const int W = 37, H = 5;
+    std::vector<uint32_t> aSource = RandomPixels(size_t(W * H), 1);
+    std::vector<uint32_t> aDest = RandomPixels(size_t(W * H), 2, true);
+    MemoryImage aSrc, aDst;
+    Fill(aSrc, W, H, aSource);
+    Fill(aDst, W, H, aDest);
+    ASSERT_FALSE(aDst.mHasAlpha || aDst.mHasTrans);
+
+    aDst.Blit(&aSrc, 0, 0, Rect(0, 0, W, H), gColorWhite, 0);
+    for (int i = 0; i < W * H; i++)
+    {
+        uint32_t s = aSource[size_t(i)], d = aDest[size_t(i)], a = A(s), aWant;
+        if (a == 255)
+            aWant = s;
+        else if (a == 0)
+            aWant = d;
+        else
+            aWant = Pack(255, ((R(d) * (256 - a)) >> 8) + ((a * R(s)) >> 8), (a * G(s) + G(d) * (256 - a)) >> 8,
+                         ((B(d) * (256 - a)) >> 8) + ((a * B(s)) >> 8));
+        ASSERT_EQ(aDst.mBits[i], aWant) << i;
+    }
+    EXPECT_TRUE(aSrc.mUsedAsBlitSource);
+}
+
+TEST(MemoryImageDraw, NormalBlitOntoTranslucentAndTinted)
+{
+    const int W = 29, H = 4;
+    std::vector<uint32_t> aSource = RandomPixels(size_t(W * H), 3);
+    std::vector<uint32_t> aDest = RandomPixels(size_t(W * H), 4);
+    aDest[0] = 0; // a fully transparent destination pixel
+    MemoryImage aSrc, aDst;
+    Fill(aSrc, W, H, aSource);
+    Fill(aDst, W, H, aDest);
+    ASSERT_TRUE(aDst.mHasAlpha);
+    aDst.Blit(&aSrc, 0, 0, Rect(0, 0, W, H), gColorWhite, 0);
+    for (int i = 0; i < W * H; i++)
+    {
+        uint32_t s = aSource[size_t(i)];
+        uint32_t aWant = A(s) ? Combined(aDest[size_t(i)], R(s), G(s), B(s), A(s)) : aDest[size_t(i)];
+        ASSERT_EQ(aDst.mBits[i], aWant) << i;
+    }
+
+    const Color aTint(200, 100, 50, 180);
+    Fill(aDst, W, H, aDest);
+    aDst.Blit(&aSrc, 0, 0, Rect(0, 0, W, H), aTint, 0);
+    for (int i = 0; i < W * H; i++)
+    {
+        uint32_t s = aSource[size_t(i)], a = 180 * A(s) / 255;
+        uint32_t aWant =
+            a ? Combined(aDest[size_t(i)], R(s) * 200 / 256, G(s) * 100 / 256, B(s) * 50 / 256, a) : aDest[size_t(i)];
+        ASSERT_EQ(aDst.mBits[i], aWant) << i;
+    }
+
+    // A palettized source reads through its palette.
+    MemoryImage aPal;
+    std::vector<uint32_t> aFew = {0x80FF0000, 0xFF00FF00, 0x00000000, 0x80FF0000};
+    Fill(aPal, 2, 2, aFew);
+    ASSERT_TRUE(aPal.Palettize());
+    MemoryImage aTarget;
+    Fill(aTarget, 2, 2, std::vector<uint32_t>(4, 0xFF000000));
+    aTarget.Blit(&aPal, 0, 0, Rect(0, 0, 2, 2), gColorWhite, 0);
+    EXPECT_NE(aPal.mColorTable, nullptr); // still palettized
+    EXPECT_EQ(aTarget.mBits[1], 0xFF00FF00u);
+    EXPECT_EQ(aTarget.mBits[2], 0xFF000000u);
+    EXPECT_EQ(aTarget.mBits[0], Pack(255, (128 * 255) >> 8, 0, 0));
+}
+
+TEST(MemoryImageDraw, AdditiveBlit)
+{
+    MemoryImage aSrc, aDst;
+    Fill(aSrc, 2, 1, {0xFFFFFFFF, 0x00102030});
+    Fill(aDst, 2, 1, {0x80C8C8C8, 0x40010203});
+    ASSERT_FALSE(aSrc.mHasAlpha);
+    aDst.Blit(&aSrc, 0, 0, Rect(0, 0, 2, 1), gColorWhite, 1);
+    EXPECT_EQ(aDst.mBits[0], 0x80FFFFFFu); // 200 + 255 saturates, alpha kept
+    // Without the has-alpha flag a transparent pixel adds its colour.
+    EXPECT_EQ(aDst.mBits[1], 0x40112233u);
+
+    const int W = 31, H = 3;
+    std::vector<uint32_t> aSource = RandomPixels(size_t(W * H), 5);
+    std::vector<uint32_t> aDest = RandomPixels(size_t(W * H), 6);
+    MemoryImage aS, aD;
+    Fill(aS, W, H, aSource);
+    ASSERT_TRUE(aS.mHasAlpha);
+    for (const Color& aColor : {gColorWhite, Color(250, 128, 3, 77)})
+    {
+        Fill(aD, W, H, aDest);
+        aD.Blit(&aS, 0, 0, Rect(0, 0, W, H), aColor, 1);
+        bool aWhite = aColor == gColorWhite;
+        uint32_t k[3] = {uint32_t(aColor.mAlpha * aColor.mRed / 255), uint32_t(aColor.mAlpha * aColor.mGreen / 255),
+                         uint32_t(aColor.mAlpha * aColor.mBlue / 255)};
+        for (int i = 0; i < W * H; i++)
+        {
+            uint32_t s = aSource[size_t(i)], d = aDest[size_t(i)];
+            uint32_t sc[3] = {R(s), G(s), B(s)}, dc[3] = {R(d), G(d), B(d)}, out[3];
+            for (int c = 0; c < 3; c++)
+            {
+                uint32_t anAdd = aWhite ? sc[c] * A(s) / 256 : sc[c] * k[c] * A(s) / 65536;
+                out[c] = gAdd8BitMaxTable[dc[c] + anAdd];
+            }
+            ASSERT_EQ(aD.mBits[i], Pack(A(d), out[0], out[1], out[2])) << i;
+        }
+    }
+}
+
+TEST(MemoryImageDraw, BlitsStayInsideBothImages)
+{
+    MemoryImage aSrc, aDst;
+    std::vector<uint32_t> aSource = RandomPixels(16, 7, true);
+    Fill(aSrc, 4, 4, aSource);
+    Fill(aDst, 4, 4, std::vector<uint32_t>(16, 0xFF000000));
+
+    // A section with a negative origin reads nothing before the source: the
+    // part outside the source is dropped and the rest lands where it would.
+    aDst.Blit(&aSrc, 1, 1, Rect(-1, -1, 3, 3), gColorWhite, 0);
+    EXPECT_EQ(aDst.mBits[0], 0xFF000000u);
+    EXPECT_EQ(aDst.mBits[1 * 4 + 1], 0xFF000000u);
+    EXPECT_EQ(aDst.mBits[2 * 4 + 2], aSource[0]);
+    EXPECT_EQ(aDst.mBits[3 * 4 + 3], aSource[5]);
+
+    // Sections past the source's edge and positions past the destination's.
+    Fill(aDst, 4, 4, std::vector<uint32_t>(16, 0xFF000000));
+    aDst.Blit(&aSrc, -1, 3, Rect(2, 2, 10, 10), gColorWhite, 0);
+    EXPECT_EQ(aDst.mBits[12], aSource[2 * 4 + 3]);
+    EXPECT_EQ(aDst.mBits[13], 0xFF000000u);
+    EXPECT_EQ(aDst.mBits[16], MEMORYCHECK_ID);
+    aDst.Blit(&aSrc, 100, 100, Rect(0, 0, 4, 4), gColorWhite, 1);
+    aDst.Blit(&aSrc, -100, -100, Rect(-50, -50, 400, 400), Color(1, 2, 3, 4), 0);
+
+    // A source that is not a software image changes nothing.
+    PlainImage aPlain;
+    aPlain.mWidth = 4;
+    aPlain.mHeight = 4;
+    int aCount = aDst.mBitsChangedCount;
+    aDst.Blit(&aPlain, 0, 0, Rect(0, 0, 4, 4), gColorWhite, 0);
+    EXPECT_EQ(aDst.mBitsChangedCount, aCount);
+    // Neither does an unknown draw mode.
+    aDst.Blit(&aSrc, 0, 0, Rect(0, 0, 4, 4), gColorWhite, 7);
+    EXPECT_EQ(aDst.mBitsChangedCount, aCount);
+}

@@ -1,0 +1,324 @@
+// MemoryImage rotated, float and stretched blits, their geometry, and the
+// transformed blits and triangles handed to the rasterizer.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "framework/app/Matrix.h"
+#include "framework/graphics/MemoryImage.h"
+
+using namespace Vorn;
+
+namespace
+{
+
+uint32_t Pack(uint32_t a, uint32_t r, uint32_t g, uint32_t b) { return a << 24 | r << 16 | g << 8 | b; }
+
+void Fill(MemoryImage& theImage, int theWidth, int theHeight, const std::vector<uint32_t>& thePixels)
+{
+    theImage.SetPixels(thePixels.data(), theWidth, theHeight, true);
+}
+
+std::vector<uint32_t> RandomPixels(size_t theCount, uint32_t theSeed, bool theOpaque)
+{
+    std::mt19937 aRandom(theSeed);
+    std::vector<uint32_t> aPixels(theCount);
+    for (uint32_t& p : aPixels)
+    {
+        p = aRandom();
+        if (theOpaque)
+            p |= 0xFF000000;
+    }
+    return aPixels;
+}
+
+// One destination pixel of the bilinear blit, written out as stated.
+uint32_t BilinearPixel(uint32_t d, const uint32_t p[4], int64_t u, int64_t v, const Color& theColor, bool theAdditive)
+{
+    uint32_t fx = uint32_t(u & 0xFFFE) + 1, fy = uint32_t(v & 0xFFFE) + 1;
+    uint32_t w[4] = {((((65536 - fx) * (65536 - fy)) >> 16) * (p[0] >> 24)) >> 16,
+                     (((fx * (65536 - fy)) >> 16) * (p[1] >> 24)) >> 16,
+                     ((((65536 - fx) * fy) >> 16) * (p[2] >> 24)) >> 16, (((fx * fy) >> 16) * (p[3] >> 24)) >> 16};
+    bool aWhite = theColor == gColorWhite;
+    if (!aWhite && !theAdditive)
+        for (uint32_t& x : w)
+            x = (x * uint32_t(theColor.mAlpha)) >> 8;
+    uint32_t A = w[0] + w[1] + w[2] + w[3];
+    if (A == 0)
+        return d;
+    int aColor[3] = {theColor.mRed, theColor.mGreen, theColor.mBlue};
+    uint32_t out = 0;
+    uint32_t S[3];
+    for (int c = 0; c < 3; c++)
+    {
+        int sh = 16 - 8 * c;
+        S[c] = 0;
+        for (int k = 0; k < 4; k++)
+            S[c] += ((p[k] >> sh) & 0xFF) * w[k];
+    }
+    if (theAdditive)
+    {
+        out = d & 0xFF000000;
+        for (int c = 0; c < 3; c++)
+        {
+            int sh = 16 - 8 * c;
+            uint32_t add = aWhite ? S[c] / 256
+                                  : uint32_t(uint64_t(S[c]) * uint32_t(aColor[c] * theColor.mAlpha / 255) / 65536);
+            out |= uint32_t(gAdd8BitMaxTable[((d >> sh) & 0xFF) + add]) << sh;
+        }
+        return out;
+    }
+    if (!aWhite)
+        for (int c = 0; c < 3; c++)
+            S[c] = S[c] * uint32_t(aColor[c] + 1) / 256;
+    if (A >= 251)
+        return Pack(255, S[0] / 256, S[1] / 256, S[2] / 256);
+    uint32_t k = 256 - A, da = d >> 24, t = ((256 - da) * k) >> 8;
+    out = (255 - t) << 24;
+    for (int c = 0; c < 3; c++)
+    {
+        int sh = 16 - 8 * c;
+        out |= ((((((d >> sh) & 0xFF) * da) >> 8) * k + S[c]) / (256 - t)) << sh;
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(MemoryImageTransform, FloatBlitAtAWholePositionGoesThroughTheBilinearPath)
+{
+    const int W = 6, H = 4;
+    std::vector<uint32_t> aSource(size_t(W * H));
+    for (int i = 0; i < W * H; i++)
+        aSource[size_t(i)] = Pack(255, 255, uint32_t(i * 10), 100);
+    MemoryImage aSrc, aDst;
+    Fill(aSrc, W, H, aSource);
+    Fill(aDst, 10, 10, std::vector<uint32_t>(100, 0));
+    aDst.BlitFloat(&aSrc, 2.0f, 3.0f, Rect(0, 0, W, H), Rect(0, 0, 10, 10), gColorWhite, 0);
+    for (int y = 0; y < 10; y++)
+        for (int x = 0; x < 10; x++)
+        {
+            int sx = x - 2, sy = y - 3;
+            uint32_t aGot = aDst.mBits[y * 10 + x];
+            if (sx >= 1 && sx <= W - 2 && sy >= 0 && sy <= H - 2)
+            {
+                uint32_t s = aSource[size_t(sy * W + sx)];
+                // Weight 254: channels c * 254 >> 8, 255 becomes 253.
+                EXPECT_EQ(aGot, Pack(255, 253, (((s >> 8) & 0xFF) * 254) >> 8, (100 * 254) >> 8)) << x << "," << y;
+            }
+            else
+                EXPECT_EQ(aGot, 0u) << x << "," << y;
+        }
+}
+
+TEST(MemoryImageTransform, RotatedBlitMatchesTheBilinearFormula)
+{
+    const int W = 23, H = 17, D = 48;
+    std::vector<uint32_t> aSource = RandomPixels(size_t(W * H), 11, false);
+    std::vector<uint32_t> aDest = RandomPixels(size_t(D * D), 12, false);
+    const double anAngles[] = {0.3, -1.1, 2.5, 3.14159265, 0.0001};
+    const Color aColors[] = {gColorWhite, Color(90, 200, 255, 140)};
+    for (double anAngle : anAngles)
+        for (const Color& aColor : aColors)
+            for (int aMode = 0; aMode < 2; aMode++)
+            {
+                MemoryImage aSrc, aDst;
+                Fill(aSrc, W, H, aSource);
+                Fill(aDst, D, D, aDest);
+                float x = 9.25f, y = 11.5f, cx = 8.0f, cy = 5.5f;
+                Rect aClip(3, 2, 40, 41);
+                aDst.BlitRotated(&aSrc, x, y, Rect(0, 0, W, H), aClip, aColor, aMode, anAngle, cx, cy);
+
+                RectD aBounds;
+                ASSERT_TRUE(ComputeRotatedBounds(x, y, Rect(0, 0, W, H), aClip, anAngle, cx, cy, aBounds));
+                int64_t du = int64_t(std::cos(anAngle) * 65536), dv = int64_t(std::sin(anAngle) * 65536);
+                int bx = int(aBounds.mX), by = int(aBounds.mY);
+                int aDrawn = 0;
+                for (int py = 0; py < D; py++)
+                    for (int px = 0; px < D; px++)
+                    {
+                        uint32_t aWas = aDest[size_t(py * D + px)];
+                        uint32_t aGot = aDst.mBits[py * D + px];
+                        bool inBounds = px >= bx && py >= by && px - bx <= int(aBounds.mWidth - 1) &&
+                                        double(py - by) < aBounds.mHeight;
+                        if (!inBounds)
+                        {
+                            ASSERT_EQ(aGot, aWas);
+                            continue;
+                        }
+                        float A = float(bx) - cx - x;
+                        float B = float(py) - cy - y;
+                        int64_t u0 = int64_t((double(A) * std::cos(anAngle) - double(B) * std::sin(anAngle) + cx) *
+                                             65536);
+                        int64_t v0 = int64_t((double(A) * std::sin(anAngle) + double(B) * std::cos(anAngle) + cy) *
+                                             65536);
+                        int64_t u = u0 + (px - bx) * du, v = v0 + (px - bx) * dv;
+                        bool inside = u >= 0 && v >= 0 && u < int64_t(W - 1) * 65536 && v < int64_t(H - 1) * 65536;
+                        if (!inside)
+                        {
+                            ASSERT_EQ(aGot, aWas) << px << "," << py;
+                            continue;
+                        }
+                        int sx = int(u >> 16), sy = int(v >> 16);
+                        uint32_t p[4] = {aSource[size_t(sy * W + sx)], aSource[size_t(sy * W + sx + 1)],
+                                         aSource[size_t((sy + 1) * W + sx)], aSource[size_t((sy + 1) * W + sx + 1)]};
+                        // The span rule may leave samples next to the source's
+                        // edges undrawn; well inside, every sample is drawn.
+                        bool wellInside = u >= 2 * 65536 && v >= 2 * 65536 && u < int64_t(W - 3) * 65536 &&
+                                          v < int64_t(H - 3) * 65536;
+                        if (aGot == aWas && !wellInside)
+                            continue;
+                        ASSERT_EQ(aGot, BilinearPixel(aWas, p, u, v, aColor, aMode == 1))
+                            << anAngle << " mode " << aMode << " at " << px << "," << py << " was " << aWas;
+                        aDrawn++;
+                    }
+                EXPECT_GT(aDrawn, 100);
+            }
+}
+
+TEST(MemoryImageTransform, RotatedBlitEdgeCases)
+{
+    MemoryImage aSrc, aDst;
+    std::vector<uint32_t> aCels(8 * 8);
+    for (int i = 0; i < 64; i++)
+        aCels[size_t(i)] = Pack(255, uint32_t(i), 0, 0);
+    Fill(aSrc, 8, 8, aCels);
+    Fill(aDst, 16, 16, std::vector<uint32_t>(256, 0));
+
+    // Bounds outside the clip: nothing drawn, no change mark.
+    int aCount = aDst.mBitsChangedCount;
+    aDst.BlitRotated(&aSrc, 100, 100, Rect(0, 0, 8, 8), Rect(0, 0, 16, 16), gColorWhite, 0, 0.7, 4, 4);
+    EXPECT_EQ(aDst.mBitsChangedCount, aCount);
+
+    // A section from the second row of cels reads that section.
+    aDst.BlitFloat(&aSrc, 0, 0, Rect(0, 4, 4, 4), Rect(0, 0, 16, 16), gColorWhite, 0);
+    EXPECT_EQ(aDst.mBits[1], Pack(255, (uint32_t(4 * 8 + 1) * 254) >> 8, 0, 0));
+
+    // A section reaching outside the source never reads outside it.
+    Fill(aDst, 16, 16, std::vector<uint32_t>(256, 0));
+    aDst.BlitRotated(&aSrc, 2, 2, Rect(-3, -3, 20, 20), Rect(0, 0, 16, 16), gColorWhite, 0, 0.0, 0, 0);
+    EXPECT_EQ(aDst.mBits[(2 + 3) * 16 + 2 + 3 + 1], Pack(255, 1, 0, 0) & 0xFF000000); // alpha only: c=1*254>>8=0
+    EXPECT_EQ(aDst.mBits[256], MEMORYCHECK_ID);
+
+    // Huge positions and angles stay inside both images.
+    aDst.BlitRotated(&aSrc, -1e9f, 1e9f, Rect(0, 0, 8, 8), Rect(-5, -5, 100, 100), gColorWhite, 1, 1e6, 1e8f, -1e8f);
+    aDst.BlitRotated(&aSrc, 7.3f, 8.9f, Rect(0, 0, 8, 8), Rect(-5, -5, 100, 100), gColorWhite, 0, 0.77, 300.0f, 0);
+    EXPECT_EQ(aDst.mBits[256], MEMORYCHECK_ID);
+}
+
+TEST(MemoryImageTransform, StretchGeometry)
+{
+    Rect aClipped;
+    RectD aSrc;
+    ASSERT_TRUE(ComputeStretchSource(Rect(10, 10, 100, 50), Rect(0, 0, 20, 10), Rect(30, 0, 1000, 1000), aClipped,
+                                     aSrc));
+    EXPECT_EQ(aClipped, Rect(30, 10, 80, 50));
+    EXPECT_DOUBLE_EQ(aSrc.mX, 4.0);
+    EXPECT_DOUBLE_EQ(aSrc.mWidth, 16.0);
+    EXPECT_DOUBLE_EQ(aSrc.mHeight, 10.0);
+    ASSERT_TRUE(ComputeMirroredStretchSource(Rect(10, 10, 100, 50), Rect(0, 0, 20, 10), Rect(30, 0, 1000, 1000),
+                                             aClipped, aSrc));
+    EXPECT_DOUBLE_EQ(aSrc.mX, 0.0);
+    ASSERT_TRUE(ComputeMirroredStretchSource(Rect(10, 10, 100, 50), Rect(0, 0, 20, 10), Rect(0, 0, 60, 1000),
+                                             aClipped, aSrc));
+    EXPECT_DOUBLE_EQ(aSrc.mX, 10.0);
+    EXPECT_FALSE(ComputeStretchSource(Rect(10, 10, 100, 50), Rect(0, 0, 20, 10), Rect(500, 0, 10, 10), aClipped,
+                                      aSrc));
+    EXPECT_FALSE(ComputeStretchSource(Rect(10, 10, -100, 50), Rect(0, 0, 20, 10), Rect(0, 0, 500, 500), aClipped,
+                                      aSrc));
+}
+
+TEST(MemoryImageTransform, FastStretch)
+{
+    MemoryImage aSrc, aDst;
+    Fill(aSrc, 2, 1, {0xFF0000FF, 0x80FF0000});
+    Fill(aDst, 4, 1, std::vector<uint32_t>(4, 0xFF000000));
+    aDst.BlitStretched(&aSrc, Rect(0, 0, 4, 1), Rect(0, 0, 2, 1), Rect(0, 0, 4, 1), gColorWhite, 0, true);
+    // Columns 0, 0, 1, 1, combined-alpha blended.
+    uint32_t aBlue = Pack(255, 0, 0, (255 * 255 + 0) >> 8);
+    uint32_t aRed = Pack(255, (255 * 128) >> 8, 0, 0);
+    EXPECT_EQ(aDst.mBits[0], aBlue);
+    EXPECT_EQ(aDst.mBits[1], aBlue);
+    EXPECT_EQ(aDst.mBits[2], aRed);
+    EXPECT_EQ(aDst.mBits[3], aRed);
+
+    // A colour other than white draws nothing; a destination outside the
+    // clip draws nothing and marks nothing.
+    int aCount = aDst.mBitsChangedCount;
+    aDst.BlitStretched(&aSrc, Rect(0, 0, 4, 1), Rect(0, 0, 2, 1), Rect(0, 0, 4, 1), Color(1, 2, 3), 0, true);
+    EXPECT_EQ(aDst.mBits[0], aBlue);
+    aDst.BlitStretched(&aSrc, Rect(10, 0, 4, 1), Rect(0, 0, 2, 1), Rect(0, 0, 4, 1), gColorWhite, 0, true);
+    aDst.BlitStretched(&aSrc, Rect(10, 0, 4, 1), Rect(0, 0, 2, 1), Rect(0, 0, 4, 1), gColorWhite, 0, false);
+    EXPECT_LE(aDst.mBitsChangedCount, aCount + 1);
+    EXPECT_EQ(aDst.mBits[0], aBlue);
+
+    // Sections outside the source are cut, never read.
+    aDst.BlitStretched(&aSrc, Rect(-3, 0, 40, 3), Rect(-5, -5, 90, 90), Rect(0, 0, 4, 1), gColorWhite, 0, true);
+    aDst.BlitStretched(&aSrc, Rect(-3, 0, 40, 3), Rect(-5, -5, 90, 90), Rect(0, 0, 4, 1), gColorWhite, 0, false);
+    EXPECT_EQ(aDst.mBits[4], MEMORYCHECK_ID);
+}
+
+TEST(MemoryImageTransform, SmoothStretchAveragesAndKeepsFlatColours)
+{
+    // A flat opaque colour stays that colour when enlarged or reduced.
+    for (const Rect& aDest : {Rect(0, 0, 37, 23), Rect(0, 0, 5, 3), Rect(0, 0, 16, 8)})
+    {
+        MemoryImage aSrc, aDst;
+        Fill(aSrc, 16, 8, std::vector<uint32_t>(128, 0xFF804020));
+        Fill(aDst, 40, 30, std::vector<uint32_t>(1200, 0xFF000000));
+        aDst.BlitStretched(&aSrc, aDest, Rect(0, 0, 16, 8), Rect(0, 0, 40, 30), gColorWhite, 0, false);
+        for (int y = 0; y < aDest.mHeight; y++)
+            for (int x = 0; x < aDest.mWidth; x++)
+            {
+                uint32_t p = aDst.mBits[y * 40 + x];
+                // Alpha a of the cell is 254 or 255; composited onto black.
+                uint32_t a = 255;
+                EXPECT_EQ(p >> 24, 255u);
+                EXPECT_NEAR(double((p >> 16) & 0xFF), 0x80 * a / 256.0, 1.5) << x << "," << y;
+                EXPECT_NEAR(double((p >> 8) & 0xFF), 0x40 * a / 256.0, 1.5);
+                EXPECT_NEAR(double(p & 0xFF), 0x20 * a / 256.0, 1.5);
+            }
+        EXPECT_EQ(aDst.mBits[aDest.mHeight * 40 + 1], 0xFF000000u);
+    }
+
+    // Halving a checkerboard of black and white averages to mid grey.
+    std::vector<uint32_t> aChecker(64);
+    for (int i = 0; i < 64; i++)
+        aChecker[size_t(i)] = ((i % 8 + i / 8) % 2) ? 0xFFFFFFFF : 0xFF000000;
+    MemoryImage aSrc, aDst;
+    Fill(aSrc, 8, 8, aChecker);
+    Fill(aDst, 4, 4, std::vector<uint32_t>(16, 0xFF000000));
+    aDst.BlitStretched(&aSrc, Rect(0, 0, 4, 4), Rect(0, 0, 8, 8), Rect(0, 0, 4, 4), gColorWhite, 0, false);
+    for (int i = 0; i < 16; i++)
+        EXPECT_NEAR(double((aDst.mBits[i] >> 16) & 0xFF), 127.0, 3.0) << i;
+}
+
+TEST(MemoryImageTransform, TransformedBlitAndTrianglesReachTheRasterizer)
+{
+    MemoryImage aSrc, aDst;
+    std::vector<uint32_t> aSource = RandomPixels(64, 21, true);
+    Fill(aSrc, 8, 8, aSource);
+    Fill(aDst, 16, 16, std::vector<uint32_t>(256, 0xFF000000));
+    Matrix3x3 anIdentity;
+    anIdentity.LoadIdentity();
+    aDst.BlitTransformed(&aSrc, 8.0f, 8.0f, anIdentity, Rect(0, 0, 16, 16), gColorWhite, 0, Rect(0, 0, 8, 8), false);
+    // Unrotated and unscaled at a whole position: the texels land on pixels.
+    int aSame = 0;
+    for (int y = 0; y < 8; y++)
+        for (int x = 0; x < 8; x++)
+            aSame += aDst.mBits[(y + 4) * 16 + x + 4] == aSource[size_t(y * 8 + x)];
+    EXPECT_GE(aSame, 49);
+    EXPECT_EQ(aDst.mBits[0], 0xFF000000u);
+    EXPECT_EQ(aDst.mBits[256], MEMORYCHECK_ID);
+
+    // Textured triangles covering the destination, offset by (2, 0).
+    MemoryImage aTri;
+    Fill(aTri, 16, 16, std::vector<uint32_t>(256, 0xFF000000));
+    TriVertex aTriangles[1][3] = {{TriVertex(0, 0, 0, 0), TriVertex(8, 0, 1, 0), TriVertex(0, 8, 0, 1)}};
+    aTri.DrawTexturedTriangles(&aSrc, aTriangles, 1, Rect(0, 0, 16, 16), gColorWhite, 0, 2.0f, 0.0f, false);
+    EXPECT_EQ(aTri.mBits[0], 0xFF000000u);
+    EXPECT_EQ(aTri.mBits[1 * 16 + 3], aSource[1 * 8 + 1]);
+    EXPECT_EQ(aTri.mBits[256], MEMORYCHECK_ID);
+}
