@@ -3,9 +3,6 @@
 #include <cerrno>
 #include <thread>
 #include <time.h>
-#if defined(__x86_64__) || defined(__i386__)
-#include <x86intrin.h>
-#endif
 
 namespace Vorn
 {
@@ -79,11 +76,15 @@ int64_t GetPerformanceFrequency()
 
 uint64_t ReadTimeStampCounter()
 {
-#if defined(__x86_64__) || defined(__i386__)
-    return __rdtsc();
-#else
+    // The processor's own cycle counter is not trustworthy everywhere (virtual
+    // machines, cores with their own offsets), so the profiler's counter is
+    // the monotonic clock in nanoseconds.
     return uint64_t(MonotonicNs());
-#endif
+}
+
+int64_t GetTimeStampFrequency()
+{
+    return 1000000000;
 }
 
 } // namespace Vorn

@@ -1,7 +1,7 @@
 #pragma once
 // Time and locking services of the platform layer: a monotonic millisecond
 // clock (with the wrapping 32-bit tick that callers compare by subtraction),
-// sleeping, a high-resolution counter, the processor's cycle counter and a
+// sleeping, a high-resolution counter, the profiler's cycle counter and a
 // recursive lock.
 #include <cstdint>
 #include <mutex>
@@ -22,8 +22,11 @@ void SleepMs(uint32_t theMs);
 int64_t GetPerformanceCounter();
 int64_t GetPerformanceFrequency();
 
-// The processor's time-stamp counter (a nanosecond clock where there is none).
+// The profiler's cycle counter: a monotonic count of nanoseconds, the same
+// on every core.
 uint64_t ReadTimeStampCounter();
+// Ticks per second of ReadTimeStampCounter.
+int64_t GetTimeStampFrequency();
 
 // A lock that the owning thread may take again while it holds it; it must be
 // released as often as it was taken.

@@ -162,10 +162,13 @@ void PerfStopProfiling()
 {
     Profiler& p = GetProfiler();
     uint64_t anEnd = ReadTimeStampCounter();
+    // Only accounting done before the end of the run is taken out of it;
+    // the last flush below happens after it.
+    uint64_t anOverhead = p.mOverheadTicks;
     PerfFlushEvents();
     p.mProfiling = false;
     double aFrequency = double(PerfGetTicksPerSecond());
-    p.mTotalMs = double(int64_t(anEnd - p.mOverheadTicks - p.mStartTicks)) * 1000.0 / aFrequency;
+    p.mTotalMs = double(anEnd - anOverhead - p.mStartTicks) * 1000.0 / aFrequency;
     for (auto& anEntry : p.mSections)
     {
         PerfSection& aSection = anEntry.second;
@@ -197,22 +200,14 @@ std::string PerfGetResults()
 
 int64_t PerfGetTicksPerSecond()
 {
+    // The platform's cycle counter runs at a known rate, so nothing needs
+    // measuring against the high-resolution counter; 0 or less counts as 1.
     Profiler& p = GetProfiler();
-    if (p.mTicksPerSecond > 0)
-        return p.mTicksPerSecond;
-    int64_t aFrequency = GetPerformanceFrequency();
-    int64_t aMeasured = 0;
-    if (aFrequency > 0)
+    if (p.mTicksPerSecond <= 0)
     {
-        int64_t aTarget = GetPerformanceCounter() + aFrequency / 100;
-        uint64_t aBegin = ReadTimeStampCounter();
-        while (GetPerformanceCounter() < aTarget)
-        {
-        }
-        uint64_t anEnd = ReadTimeStampCounter();
-        aMeasured = int64_t(anEnd - aBegin) * 100;
+        int64_t aRate = GetTimeStampFrequency();
+        p.mTicksPerSecond = aRate > 0 ? aRate : 1;
     }
-    p.mTicksPerSecond = aMeasured > 0 ? aMeasured : 1;
     return p.mTicksPerSecond;
 }
 

@@ -36,7 +36,7 @@ void PerfStopProfiling();
 bool PerfIsProfiling();
 // "Total Time: ...\n", then one line per section in case-insensitive name order.
 std::string PerfGetResults();
-// The cycle counter's ticks per second, measured once over 10 ms and cached.
+// The cycle counter's ticks per second, cached on first use.
 int64_t PerfGetTicksPerSecond();
 
 // Marks the start or the end of a section; theName must outlive profiling

@@ -33,12 +33,15 @@ TEST(Clock, TicksFollowTheMonotonicClockAndSleepWaitsAtLeastTheTime)
     SleepMs(0); // yields, returns at once
 }
 
-TEST(Clock, CycleCounterAdvances)
+TEST(Clock, CycleCounterRunsAtItsStatedRate)
 {
     uint64_t a = ReadTimeStampCounter();
-    SleepMs(2);
+    SleepMs(20);
     uint64_t b = ReadTimeStampCounter();
-    EXPECT_GT(b, a);
+    ASSERT_GT(GetTimeStampFrequency(), 0);
+    double aSeconds = double(b - a) / double(GetTimeStampFrequency());
+    EXPECT_GE(aSeconds, 0.020);
+    EXPECT_LT(aSeconds, 5.0);
 }
 
 TEST(RecursiveLock, OwnerReentersOthersWaitUntilEveryLevelIsLeft)

@@ -166,3 +166,26 @@ TEST(Profiler, LongRunsKeepBoundedPendingEvents)
     PerfStopProfiling();
     EXPECT_NE(PerfGetResults().find("loop (50000 calls"), std::string::npos);
 }
+
+TEST(Profiler, TotalIsNeverShorterThanASectionInsideTheRun)
+{
+    // The accounting at stop happens after the run ended and must not be
+    // taken out of the run's total.
+    PerfStartProfiling();
+    PerfBeginSection("outer");
+    SleepMs(3);
+    for (int i = 0; i < 4000; ++i)
+    {
+        PerfBeginSection("inner");
+        PerfEndSection("inner");
+    }
+    PerfEndSection("outer");
+    PerfStopProfiling();
+    std::string aReport = PerfGetResults();
+    double aTotal = 0, anOuter = 0;
+    ASSERT_EQ(sscanf(aReport.c_str(), "Total Time: %lf", &aTotal), 1);
+    size_t aLine = aReport.find("\nouter (");
+    ASSERT_NE(aLine, std::string::npos) << aReport;
+    ASSERT_EQ(sscanf(aReport.c_str() + aLine + 1, "outer (1 calls, %%%*f time): %lf", &anOuter), 1) << aReport;
+    EXPECT_GE(aTotal, anOuter) << aReport;
+}
