@@ -1,0 +1,109 @@
+#pragma once
+// An image that can keep its picture in a display surface as well as in the
+// memory copies of MemoryImage (ARGB pixels, palette and indices, native
+// alpha data). Every loaded image, the off-screen images of the game and the
+// display's screen and cursor-area images are DDImages.
+//
+// The copies replace each other:
+// - a surface is made from the ARGB pixels on demand (GetSurface, LockSurface,
+//   CreateSurfaceKeyed); only images without partial alpha get one, and an
+//   image with transparent pixels (alpha 0 or 255 only) gets a source colour
+//   key standing for them;
+// - after drawing into the surface, DiscardMemoryCopies frees the memory
+//   copies: the surface is the picture;
+// - GetPixels reads a surface back into opaque ARGB pixels (pixels in the key
+//   colour of a keyed surface come back with alpha 0);
+// - a change of the ARGB pixels (MarkPixelsChanged) drops an own surface,
+//   which is made again on demand; a surface handed in with SetSurface (the
+//   screen) stays, and the changed pixels are written back into it before it
+//   is next locked, fetched or presented;
+// - dropping a surface that is the only copy reads it back first.
+//
+// Locks nest by counting: the outermost LockSurface locks the surface and
+// fills mLockedSurfaceDesc, the matching last UnlockSurface unlocks it. An
+// unlock without a lock does nothing and returns false.
+//
+// Drawing operations are those of MemoryImage (software, on the ARGB
+// pixels); the surface renderers and the 3-D paths build on LockSurface,
+// mLockedSurfaceDesc and DiscardMemoryCopies.
+#include <cstdint>
+
+#include "framework/graphics/MemoryImage.h"
+#include "platform/Surface.h"
+
+namespace Vorn
+{
+
+class DDInterface;
+
+class DDImage : public MemoryImage
+{
+public:
+    // An empty image on the default display (GetDefaultDisplay).
+    DDImage();
+    // An empty image on theDisplay, registered with it and with its
+    // application's image set. A null display gives an image that never gets
+    // a surface.
+    explicit DDImage(DDInterface* theDisplay);
+    // A copy of the picture (read back from the surface when that is its only
+    // copy) on the same display, without a surface of its own.
+    DDImage(const DDImage& theImage);
+    ~DDImage() override;
+
+    // Memory-image operations with the surface rules above.
+    void PurgePixels() override;
+    void DiscardDerivedAndTexture() override;
+    void ReapplyStorageMode() override;
+    void MarkPixelsChanged() override;
+    void CommitPixels() override;
+    void DiscardNativeAlpha() override;
+    void Create(int theWidth, int theHeight) override;
+    uint32_t* GetPixels() override;
+    bool Palettize() override;
+
+    // Makes new surfaces in video memory instead of system memory; a change
+    // reads the surface back and drops it.
+    virtual void SetVideoMemory(bool wantVideoMemory);
+    // Makes the surface (with its colour key when transparent); true when the
+    // image has one afterwards.
+    virtual bool CreateSurfaceKeyed();
+    virtual bool LockSurface();
+    virtual bool UnlockSurface();
+    // Adopts a surface made elsewhere (a reference is added; the one held
+    // before is released): width and height are taken from it.
+    virtual void SetSurface(Platform::Surface* theSurface);
+
+    // The surface, made when missing; null when none can be made.
+    Platform::Surface* GetSurface();
+    bool GenerateSurface();
+    // Reads the surface back when it is the only copy, then drops it.
+    void DeleteSurface();
+    // Frees the ARGB pixels, native alpha, both run-length tables, palette
+    // and indices (the surface holds the picture).
+    void DiscardMemoryCopies();
+    // Writes changed ARGB pixels into a surface handed in with SetSurface.
+    void FlushToSurface();
+    // The display draws with 3-D and this image's surface is its draw surface.
+    bool IsScreenIn3D() const;
+
+    // ======================================================================
+    DDInterface* mDDInterface = nullptr;
+    Platform::Surface* mSurface = nullptr;
+    bool mSurfaceSet = false;     // handed in by SetSurface
+    bool mVideoOnly = false;      // the surface cannot be read back
+    bool mVideoMemory = false;    // new surfaces in video memory
+    bool mWantDDSurface = false;  // keep the picture in a surface (purge and reapply remake it)
+    int32_t mLockCount = 0;
+    Platform::SurfaceLock mLockedSurfaceDesc; // valid while mLockCount > 0
+    bool mSurfaceStale = false;   // the ARGB pixels are newer than a handed-in surface
+
+private:
+    void ResetFields(DDInterface* theDisplay);
+    void ReleaseSurface();
+    void WritePixels(const Platform::SurfaceLock& theLock, bool transparent);
+};
+
+// True when the image is a DDImage whose surface is the 3-D screen.
+bool IsImageOn3DScreen(Image* theImage);
+
+} // namespace Vorn
