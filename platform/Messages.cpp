@@ -413,8 +413,12 @@ namespace
 void Refill()
 {
     WindowSystemState& state = GetWindowSystemState();
-    for (auto& [key, hook] : std::map<const void*, std::function<void()>>(state.mPollHooks))
-        hook();
+    if (!state.mPollHooks.empty())
+    {
+        // A copy: a hook may remove itself.
+        for (auto& [key, hook] : std::map<const void*, std::function<void()>>(state.mPollHooks))
+            hook();
+    }
     {
         std::lock_guard<std::mutex> lock(GetPostedLock());
         std::deque<Message>& posted = GetPostedQueue();
