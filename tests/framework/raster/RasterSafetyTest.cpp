@@ -131,18 +131,21 @@ TEST(RasterSafety, StrayChannelsLeaveNoSpecks)
                 uint32_t colors[3];
                 for (int k = 0; k < 3; ++k)
                 {
-                    px[k] = pos(rng);
-                    py[k] = pos(rng);
+                    // Vertices a few 1/65536 below whole rows: the rows next to
+                    // them are sampled where a channel is nearly its vertex
+                    // value, and the truncations can carry it past the end.
+                    px[k] = std::round(pos(rng));
+                    py[k] = std::round(pos(rng)) + double(1 + rng() % 3) / 65536.0;
                     colors[k] = sets[set][(k + round) % 3];
                     v[k] = MakeVertex(px[k], py[k], 2.5, 2.5, colors[k]);
                 }
                 const double det = (px[1] - px[0]) * (py[2] - py[0]) - (px[2] - px[0]) * (py[1] - py[0]);
                 if (std::fabs(det) < 1.0)
                     continue;
-                Canvas canvas(RasterFormat8888, 64, 64, 0);
+                Canvas canvas(RasterFormat8888, 66, 66, 0);
                 gTriangleRasterizers[index](v, canvas.Pixels(), canvas.pitch, texture, {255, 255, 255, 255});
-                for (int y = 0; y < 64; ++y)
-                    for (int x = 0; x < 64; ++x)
+                for (int y = 0; y < 66; ++y)
+                    for (int x = 0; x < 66; ++x)
                     {
                         const uint32_t p = canvas.Get(x, y);
                         if (p == 0)
