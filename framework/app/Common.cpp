@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "framework/app/ResultCodes.h"
+#include "platform/Files.h"
 
 namespace fs = std::filesystem;
 
@@ -821,98 +822,10 @@ std::string ResolveRelativePath(const std::string& theRelativePath, const std::s
     return aResult;
 }
 
-namespace
-{
-bool EqualNoCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-    {
-        if (AsciiLower(a[i]) != AsciiLower(b[i]))
-            return false;
-    }
-    return true;
-}
-
-bool PathExists(const std::string& thePath)
-{
-    std::error_code anError;
-    return fs::symlink_status(thePath, anError).type() != fs::file_type::not_found && !anError;
-}
-} // namespace
-
-std::string FindDiskPath(const std::string& thePath)
-{
-    if (thePath.empty())
-        return thePath;
-    std::string aPath = thePath;
-    for (char& c : aPath)
-    {
-        if (c == '\\')
-            c = '/';
-    }
-    if (PathExists(aPath))
-        return aPath;
-
-    // Walk the components, matching each one without regard to case.
-    std::string aResult;
-    size_t aStart = 0;
-    if (aPath[0] == '/')
-    {
-        aResult = "/";
-        aStart = 1;
-    }
-    bool aResolving = true;
-    while (aStart <= aPath.size())
-    {
-        size_t anEnd = aPath.find('/', aStart);
-        if (anEnd == std::string::npos)
-            anEnd = aPath.size();
-        std::string aComponent = aPath.substr(aStart, anEnd - aStart);
-        aStart = anEnd + 1;
-        if (aComponent.empty())
-        {
-            if (anEnd == aPath.size())
-                break;
-            continue;
-        }
-        std::string aFolder = aResult.empty() ? std::string(".") : aResult;
-        std::string aCandidate = aResult + aComponent;
-        if (aResolving && !PathExists(aCandidate) && aComponent != "." && aComponent != "..")
-        {
-            bool aFound = false;
-            std::error_code anError;
-            fs::directory_iterator anIt(aFolder, anError);
-            if (!anError)
-            {
-                for (const fs::directory_entry& anEntry : anIt)
-                {
-                    std::string aName = anEntry.path().filename().string();
-                    if (EqualNoCase(aName, aComponent))
-                    {
-                        aCandidate = aResult + aName;
-                        aFound = true;
-                        break;
-                    }
-                }
-            }
-            if (!aFound)
-                aResolving = false;
-        }
-        aResult = aCandidate;
-        if (anEnd < aPath.size())
-            aResult += '/';
-    }
-    return aResult;
-}
-
 bool FileExistsOnDisk(const std::string& thePath)
 {
     std::string aPath = RemoveTrailingSlash(thePath);
-    if (aPath.empty())
-        return false;
-    return PathExists(FindDiskPath(aPath));
+    return !aPath.empty() && Platform::FileExists(aPath);
 }
 
 bool FileExistsOnDiskW(const std::wstring& thePath)
@@ -924,31 +837,19 @@ uint64_t GetFileDate(const std::string& thePath)
 {
     if (thePath.empty())
         return 0;
-    std::error_code anError;
-    fs::file_time_type aTime = fs::last_write_time(FindDiskPath(thePath), anError);
-    if (anError)
-        return 0;
-    auto aSystem = std::chrono::file_clock::to_sys(aTime);
-    int64_t aSeconds = std::chrono::duration_cast<std::chrono::seconds>(aSystem.time_since_epoch()).count();
-    return aSeconds < 0 ? 0 : uint64_t(aSeconds);
+    return Platform::FileTimeToUnixTime(Platform::GetFileWriteTime(thePath));
 }
 
 void CreateDirectories(const std::wstring& thePath)
 {
     std::string aPath = WStringToString(thePath);
-    for (size_t i = 0; i < aPath.size(); ++i)
+    for (size_t i = 1; i < aPath.size(); ++i)
     {
-        if (IsSep(aPath[i]) && i > 0)
-        {
-            std::error_code anError;
-            fs::create_directory(FindDiskPath(aPath.substr(0, i)), anError);
-        }
+        if (IsSep(aPath[i]))
+            Platform::CreateFolder(aPath.substr(0, i));
     }
     if (!aPath.empty())
-    {
-        std::error_code anError;
-        fs::create_directory(FindDiskPath(aPath), anError);
-    }
+        Platform::CreateFolder(aPath);
 }
 
 namespace
@@ -990,7 +891,7 @@ bool DeleteDirectoryTree(const std::string& thePath)
 {
     if (thePath.size() < 2)
         return false;
-    std::string aPath = RemoveTrailingSlash(FindDiskPath(thePath));
+    std::string aPath = RemoveTrailingSlash(Platform::ResolvePath(thePath));
     if (aPath.empty())
         aPath = "/";
     std::error_code anError;
@@ -1001,41 +902,6 @@ bool DeleteDirectoryTree(const std::string& thePath)
 
 // ---------------------------------------------------------------------------
 // Whole files and UTF-16 text
-
-bool ReadWholeFile(const std::string& thePath, std::vector<uint8_t>& theData, size_t theMaxBytes)
-{
-    theData.clear();
-    if (thePath.empty())
-        return false;
-    std::string aPath = FindDiskPath(thePath);
-    std::error_code anError;
-    if (fs::is_directory(aPath, anError))
-        return false;
-    FILE* aFile = fopen(aPath.c_str(), "rb");
-    if (aFile == nullptr)
-        return false;
-    bool aSuccess = true;
-    uint8_t aChunk[65536];
-    for (;;)
-    {
-        size_t aRead = fread(aChunk, 1, sizeof(aChunk), aFile);
-        if (aRead == 0)
-        {
-            aSuccess = !ferror(aFile);
-            break;
-        }
-        if (theData.size() + aRead > theMaxBytes)
-        {
-            aSuccess = false;
-            break;
-        }
-        theData.insert(theData.end(), aChunk, aChunk + aRead);
-    }
-    fclose(aFile);
-    if (!aSuccess)
-        theData.clear();
-    return aSuccess;
-}
 
 std::wstring DecodeUtf16Text(const std::vector<uint8_t>& theBytes)
 {
@@ -1081,7 +947,8 @@ bool ReadUtf16TextFile(const std::string& thePath, std::wstring& theText)
 {
     theText.clear();
     std::vector<uint8_t> aBytes;
-    if (!ReadWholeFile(thePath, aBytes))
+    if (thePath.empty() || Platform::FolderExists(thePath) ||
+        !Platform::ReadWholeFile(thePath, aBytes, kMaxTextFileBytes))
         return false;
     theText = DecodeUtf16Text(aBytes);
     return true;

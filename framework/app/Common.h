@@ -78,7 +78,8 @@ bool WStringToInt(const std::wstring theString, int& theOut);
 bool WStringToDouble(const std::wstring theString, double& theOut);
 
 // ---------------------------------------------------------------------------
-// Paths. Both '\\' and '/' are separators.
+// Paths. Both '\\' and '/' are separators. The disk helpers find names
+// without regard to letter case (the platform file layer's resolver).
 
 std::string GetFileName(const std::string& thePath, bool noExtension = false);
 std::string GetFileFolder(const std::string& thePath, bool withSlash = false);
@@ -89,11 +90,6 @@ std::string AddTrailingSlash(const std::string& thePath);
 // theRelativePath read from theBaseFolder ("..", "." and a leading separator
 // are resolved; a drive path "c:..." is returned unchanged).
 std::string ResolveRelativePath(const std::string& theRelativePath, const std::string& theBaseFolder);
-
-// The disk path for a path as the data names it: separators of either kind,
-// every component matched without regard to letter case when the exact name
-// does not exist. A component that does not exist is kept as written.
-std::string FindDiskPath(const std::string& thePath);
 
 // Whether a file or folder of that name exists on the disk (the archive is
 // not consulted).
@@ -146,10 +142,6 @@ std::wstring DecodeUtf16Text(const std::vector<uint8_t>& theBytes);
 // Reads a whole UTF-16 text file; false when it cannot be read.
 bool ReadUtf16TextFile(const std::string& thePath, std::wstring& theText);
 bool ReadUtf16TextFile(const std::wstring& thePath, std::wstring& theText);
-
-// Reads a whole file from the disk (bounded by theMaxBytes); false when it
-// cannot be opened or is larger.
-bool ReadWholeFile(const std::string& thePath, std::vector<uint8_t>& theData, size_t theMaxBytes = kMaxTextFileBytes);
 
 // ---------------------------------------------------------------------------
 // System.

@@ -288,8 +288,6 @@ TEST_F(DiskTest, ExistenceAndDatesIgnoreLetterCaseAndSeparatorKind)
     EXPECT_FALSE(FileExistsOnDisk(Path("data/levels/missing.xml")));
     EXPECT_FALSE(FileExistsOnDisk(Path("nothing/store.xml")));
     EXPECT_FALSE(FileExistsOnDisk(""));
-    EXPECT_EQ(FindDiskPath(Path("DATA\\levels\\store.xml")), Path("Data/Levels/Store.xml"));
-    EXPECT_EQ(FindDiskPath(Path("data/new/store.xml")), Path("Data/new/store.xml"));
 
     Write(WStringToString(kBeetleWide) + "/f.txt", "1");
     EXPECT_TRUE(FileExistsOnDiskW(StringToWString(Path("")) + kBeetleWide + L"\\F.TXT"));
@@ -425,12 +423,10 @@ TEST_F(DiskTest, Utf16TextFilesFromDisk)
     EXPECT_FALSE(aFile.Open(Path("")));  // a folder is no text file
     EXPECT_FALSE(aFile.IsOpen());
 
-    std::vector<uint8_t> aData;
-    Write("big.bin", std::string(100, 'x'));
-    EXPECT_FALSE(ReadWholeFile(Path("big.bin"), aData, 99));
-    EXPECT_TRUE(aData.empty());
-    EXPECT_TRUE(ReadWholeFile(Path("BIG.bin"), aData, 100));
-    EXPECT_EQ(aData.size(), 100u);
+    // Oversized files are refused rather than read into memory.
+    std::ofstream(mRoot / "huge.txt", std::ios::binary).close();
+    fs::resize_file(mRoot / "huge.txt", kMaxTextFileBytes + 2);
+    EXPECT_FALSE(ReadUtf16TextFile(Path("huge.txt"), aRead));
 }
 
 // ---------------------------------------------------------------------------
