@@ -8,6 +8,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "platform/Clock.h"
 #include "platform/WindowSystem.h"
 
 namespace Vorn
@@ -17,6 +18,9 @@ namespace
 {
 
 constexpr int kMaxAcceptsPerCall = 64;
+constexpr size_t kMaxWaiting = 16;
+constexpr uint64_t kWaitingLimitMs = 2000;
+constexpr char kNotifyByte = 'N';
 
 // The address of an abstract socket: sun_path starts with a zero byte.
 socklen_t MakeAddress(const std::string& theName, sockaddr_un& theAddress)
@@ -104,6 +108,8 @@ SingleInstance::SingleInstance(const std::string& theProductName)
 SingleInstance::~SingleInstance()
 {
     GetWindowSystemState().mPollHooks.erase(this);
+    for (const Waiting& waiting : mWaiting)
+        close(waiting.mSocket);
     if (mSocket >= 0)
         close(mSocket);
 }
@@ -116,7 +122,7 @@ bool SingleInstance::NotifyFirstInstance(const std::string& theProductName)
     bool reached = PeerUser(fd) == static_cast<long>(getuid());
     if (reached)
     {
-        const char note = 'N';
+        const char note = kNotifyByte;
         reached = send(fd, &note, 1, MSG_NOSIGNAL) == 1;
     }
     close(fd);
@@ -127,7 +133,7 @@ int SingleInstance::TakeNotifications()
 {
     if (mSocket < 0)
         return 0;
-    int count = 0;
+    const uint64_t now = GetMonotonicMs();
     for (int i = 0; i < kMaxAcceptsPerCall; ++i)
     {
         const int client = accept4(mSocket, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
@@ -137,10 +143,31 @@ int SingleInstance::TakeNotifications()
                 continue;
             break;
         }
-        // The connection itself is the notification; its byte is not needed.
-        if (PeerUser(client) == static_cast<long>(getuid()))
+        if (PeerUser(client) != static_cast<long>(getuid()) || mWaiting.size() >= kMaxWaiting)
+        {
+            close(client);
+            continue;
+        }
+        mWaiting.push_back(Waiting{client, now});
+    }
+    // A notification is the byte 'N'; a connection that ends without it (the
+    // owner check of a starting copy) or says nothing for too long is no
+    // notification.
+    int count = 0;
+    for (auto it = mWaiting.begin(); it != mWaiting.end();)
+    {
+        char note = 0;
+        const ssize_t got = recv(it->mSocket, &note, 1, MSG_DONTWAIT);
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+            && now - it->mSince < kWaitingLimitMs)
+        {
+            ++it;
+            continue;
+        }
+        if (got == 1 && note == kNotifyByte)
             ++count;
-        close(client);
+        close(it->mSocket);
+        it = mWaiting.erase(it);
     }
     return count;
 }

@@ -24,6 +24,7 @@
 //     gInstance->SetNotifyTarget(mainWindow, RegisterMessage("Notify" + productName));
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/Messages.h"
 
@@ -55,7 +56,8 @@ public:
     static bool NotifyFirstInstance(const std::string& theProductName);
 
     // First process: the number of notifications that arrived since the last
-    // call (at most 64 per call); never blocks.
+    // call; never blocks. A connection whose byte has not arrived yet is kept
+    // (up to 16, for up to 2 seconds) and counted by a later call.
     int TakeNotifications();
 
     // First process: from now on every notification is posted as
@@ -69,10 +71,17 @@ public:
     static std::string SocketName(const std::string& theProductName);
 
 private:
+    struct Waiting
+    {
+        int mSocket;
+        uint64_t mSince;
+    };
+
     Result mResult = Result::Unavailable;
     int mSocket = -1;
     WindowHandle mTarget = 0;
     uint32_t mMessage = 0;
+    std::vector<Waiting> mWaiting;   // accepted, their byte not read yet
 };
 
 } // namespace Vorn
