@@ -21,14 +21,14 @@ Image::~Image()
     delete[] mBits;
 }
 
-Image* CreateImage(int theWidth, int theHeight)
+Image* CreateImage(int theWidth, int theHeight, bool theZeroed)
 {
     if (theWidth <= 0 || theHeight <= 0 || theWidth > kMaxImageSide || theHeight > kMaxImageSide)
         return nullptr;
     size_t count = size_t(theWidth) * size_t(theHeight);
     if (count > kMaxImagePixels)
         return nullptr;
-    uint32_t* bits = new (std::nothrow) uint32_t[count]();
+    uint32_t* bits = theZeroed ? new (std::nothrow) uint32_t[count]() : new (std::nothrow) uint32_t[count];
     if (!bits)
         return nullptr;
     Image* image = new (std::nothrow) Image;

@@ -44,9 +44,10 @@ public:
 constexpr int kMaxImageSide = 16384;
 constexpr size_t kMaxImagePixels = size_t(1) << 26;
 
-// A picture of the given size with zeroed pixels, or null when a side is not
-// positive, the size passes the limits above, or memory runs out.
-Image* CreateImage(int theWidth, int theHeight);
+// A picture of the given size, its pixels zeroed unless theZeroed is false
+// (for a reader that writes every pixel); null when a side is not positive,
+// the size passes the limits above, or memory runs out.
+Image* CreateImage(int theWidth, int theHeight, bool theZeroed = true);
 
 // Loads a picture by path: with an extension of the table (".tga", ".jpg",
 // ".png", ".gif", ".j2k", ".jp2", any case) only that reader is tried, without

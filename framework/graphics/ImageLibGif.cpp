@@ -35,6 +35,9 @@ public:
         return mBuffer[mPos++];
     }
 
+    // Bytes read from the source but not yet taken.
+    size_t Buffered() const { return mEnd - mPos; }
+
     bool Read(uint8_t* theOut, size_t theCount)
     {
         for (size_t i = 0; i < theCount; ++i)
@@ -289,16 +292,20 @@ Image* DecodeGif(ImageSource& theSource)
     if (minCodeSize < 1 || minCodeSize > 8)
         return nullptr;
 
-    Image* image = CreateImage(width, height);
-    if (!image)
-        return nullptr;
     size_t count = size_t(width) * size_t(height);
+    if (count > kMaxImagePixels)
+        return nullptr;
+    // Every code takes at least minCodeSize + 1 bits and gives at most 4096
+    // indices: data too short for the picture is refused before allocating.
+    uint64_t maxCodes = (theSource.Remaining() + reader.Buffered()) * 8 / uint64_t(minCodeSize + 1);
+    if (maxCodes * kMaxCodes < count)
+        return nullptr;
     std::vector<uint8_t> indices(count);
     if (!DecodeLzw(reader, minCodeSize, indices.data(), count))
-    {
-        delete image;
         return nullptr;
-    }
+    Image* image = CreateImage(width, height, false);
+    if (!image)
+        return nullptr;
 
     uint32_t colors[256];
     std::copy_n(table, 256, colors);

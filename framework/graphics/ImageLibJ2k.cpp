@@ -98,7 +98,7 @@ Image* ConvertImage(const opj_image_t& theImage)
         if (!MakeReader(theImage.comps[i], readers[i]))
             return nullptr;
 
-    Image* image = CreateImage(int(width), int(height));
+    Image* image = CreateImage(int(width), int(height), false);
     if (!image)
         return nullptr;
     bool ycc = color && theImage.color_space == OPJ_CLRSPC_SYCC;

@@ -131,7 +131,7 @@ bool ReadJpegBody(JpegReadState* theState)
     bool inverted = info->saw_Adobe_marker;   // Adobe writes CMYK inverted
     if (components != 1 && components != 3 && components != 4)
         return false;
-    theState->mImage = CreateImage(int(info->output_width), int(info->output_height));
+    theState->mImage = CreateImage(int(info->output_width), int(info->output_height), false);
     if (!theState->mImage)
         return false;
 

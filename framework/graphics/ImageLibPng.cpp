@@ -59,6 +59,11 @@ bool ReadPngBody(PngReadState* theState, ImageSource* theSource)
     png_get_IHDR(png, info, &width, &height, &bitDepth, &colorType, &interlace, nullptr, nullptr);
     if (size_t(width) * size_t(height) > kMaxImagePixels)
         return false;
+    // Deflate packs at most about 1032 bytes into one: a stream too short
+    // to hold the pixels is refused before the picture is allocated.
+    uint64_t pixelBytes = uint64_t(png_get_rowbytes(png, info)) * height;
+    if (theSource->Remaining() * 1100 < pixelBytes)
+        return false;
 
     png_set_expand(png);   // palette to RGB, low bit depths to 8, transparency chunks to alpha
     if (bitDepth == 16)
@@ -72,7 +77,7 @@ bool ReadPngBody(PngReadState* theState, ImageSource* theSource)
     if (png_get_rowbytes(png, info) != size_t(width) * 4)
         return false;   // a layout the transformations did not bring to 4 bytes per pixel
 
-    theState->mImage = CreateImage(int(width), int(height));
+    theState->mImage = CreateImage(int(width), int(height), false);
     if (!theState->mImage)
         return false;
     uint32_t* bits = theState->mImage->mBits;

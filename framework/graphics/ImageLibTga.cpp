@@ -89,9 +89,12 @@ Image* DecodeTga(ImageSource& theSource)
         return nullptr;
 
     size_t count = size_t(width) * size_t(height);
-    if (imageType == kTypeTrueColor && theSource.Remaining() / 4 < count)
-        return nullptr;   // truncated: refuse before allocating
-    Image* image = CreateImage(width, height);
+    // Data too short for the picture is refused before allocating: raw
+    // pixels take 4 bytes each, a run packet of 5 bytes at most 128 pixels.
+    uint64_t remaining = theSource.Remaining();
+    if (imageType == kTypeTrueColor ? remaining / 4 < count : (remaining / 5 + 1) * 128 < count)
+        return nullptr;
+    Image* image = CreateImage(width, height, false);
     if (!image)
         return nullptr;
 
