@@ -13,6 +13,7 @@
 #include "framework/graphics/ImageRaster.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/MemoryImagePixels.h"
+#include "framework/graphics/MemoryImageRows.h"
 
 namespace Vorn
 {
@@ -498,20 +499,34 @@ void BlitRunsOntoOpaque(uint32_t* __restrict theDest, const uint32_t* __restrict
     int x = 0;
     while (x < theWidth)
     {
-        int n = std::min<int>(theRuns[x], theWidth - x);
-        if (n <= 0)
-            n = 1;
+        int n = std::max(1, std::min<int>(theRuns[x], theWidth - x));
         uint32_t a = theSource[x] >> 24;
         if (a == 255)
             std::memcpy(theDest + x, theSource + x, size_t(n) * sizeof(uint32_t));
         else if (a != 0)
-        {
-            uint32_t* __restrict d = theDest + x;
-            const uint32_t* __restrict s = theSource + x;
-            for (int i = 0; i < n; i++)
-                d[i] = BlendOntoOpaque(d[i], s[i]);
-        }
+            BlendRowOntoOpaque(theDest + x, theSource + x, n);
         x += n;
+    }
+}
+
+// Calls theDraw(start, count) for each stretch of a row between runs of
+// transparent source pixels.
+template <typename Draw>
+void ForEachVisibleStretch(const uint32_t* theSource, const uint8_t* theRuns, int theWidth, Draw theDraw)
+{
+    int x = 0;
+    while (x < theWidth)
+    {
+        if ((theSource[x] >> 24) == 0)
+        {
+            x += std::max(1, std::min<int>(theRuns[x], theWidth - x));
+            continue;
+        }
+        int anEnd = x;
+        while (anEnd < theWidth && (theSource[anEnd] >> 24) != 0)
+            anEnd += std::max(1, std::min<int>(theRuns[anEnd], theWidth - anEnd));
+        theDraw(x, anEnd - x);
+        x = anEnd;
     }
 }
 
@@ -551,21 +566,13 @@ void MemoryImage::NormalBlit(MemoryImage* theImage, int theX, int theY, const Re
             const uint8_t* aRunRow =
                 aRuns != nullptr ? aRuns + size_t(aSrc.mY + j) * aSrcPitch + size_t(aSrc.mX) : nullptr;
             uint32_t* aDestRow = aDestBits + size_t(y + j) * size_t(mWidth) + size_t(x);
-            int i = 0;
-            while (i < aSrc.mWidth)
+            if (aRunRow == nullptr)
             {
-                uint32_t aPixel = aSrcRow[i];
-                uint32_t a = aPixel >> 24;
-                if (a == 0 && aRunRow != nullptr)
-                {
-                    // A run of transparent pixels changes nothing.
-                    i += std::max<int>(1, aRunRow[i]);
-                    continue;
-                }
-                if (a != 0)
-                    aDestRow[i] = BlendCombined(aDestRow[i], aPixel, a);
-                i++;
+                BlendRowCombined(aDestRow, aSrcRow, aSrc.mWidth);
+                continue;
             }
+            ForEachVisibleStretch(aSrcRow, aRunRow, aSrc.mWidth, [&](int theStart, int theCount)
+                                  { BlendRowCombined(aDestRow + theStart, aSrcRow + theStart, theCount); });
         }
     }
     else
@@ -611,6 +618,7 @@ void MemoryImage::AdditiveBlit(MemoryImage* theImage, int theX, int theY, const 
     }
     theImage->CommitPixels();
     const bool aHasAlpha = theImage->mHasAlpha;
+    const uint8_t* aRuns = aHasAlpha && theColor == gColorWhite ? theImage->GetRunAlphaData() : nullptr;
     SourceRows aRows(theImage);
 
     if (theColor == gColorWhite)
@@ -620,21 +628,16 @@ void MemoryImage::AdditiveBlit(MemoryImage* theImage, int theX, int theY, const 
             const uint32_t* __restrict s = aRows.Row(aSrc.mY + j, aSrc.mX, aSrc.mWidth);
             uint32_t* __restrict d = aDestBits + size_t(y + j) * size_t(mWidth) + size_t(x);
             const int n = aSrc.mWidth;
-            if (aHasAlpha)
-            {
-                for (int i = 0; i < n; i++)
-                {
-                    uint32_t aPixel = s[i];
-                    uint32_t sa = aPixel >> 24;
-                    uint32_t anAdd = ((((aPixel & 0xFF00FF) * sa) >> 8) & 0xFF00FF) |
-                                     ((((aPixel & 0xFF00) * sa) >> 8) & 0xFF00);
-                    d[i] = AddSaturate(d[i], anAdd);
-                }
-            }
+            if (!aHasAlpha)
+                AddRowPlain(d, s, n);
+            else if (aRuns == nullptr)
+                AddRowWithAlpha(d, s, n);
             else
             {
-                for (int i = 0; i < n; i++)
-                    d[i] = AddSaturate(d[i], s[i]);
+                // Transparent pixels add nothing: skip their runs.
+                const uint8_t* aRunRow = aRuns + size_t(aSrc.mY + j) * size_t(theImage->mWidth) + size_t(aSrc.mX);
+                ForEachVisibleStretch(s, aRunRow, n, [&](int theStart, int theCount)
+                                      { AddRowWithAlpha(d + theStart, s + theStart, theCount); });
             }
         }
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/graphics/MemoryImage.h"
+#include "framework/graphics/MemoryImageRows.h"
 
 using namespace Vorn;
 
@@ -309,4 +310,56 @@ TEST(MemoryImageDraw, BlitsStayInsideBothImages)
     // Neither does an unknown draw mode.
     aDst.Blit(&aSrc, 0, 0, Rect(0, 0, 4, 4), gColorWhite, 7);
     EXPECT_EQ(aDst.mBitsChangedCount, aCount);
+}
+
+TEST(MemoryImageDraw, WideRowKernelsMatchThePixelByPixelForms)
+{
+    // Every source alpha over every destination alpha, with varied colours,
+    // in rows long enough for the wide kernels and with ragged tails.
+    std::vector<uint32_t> aSource, aDest;
+    std::mt19937 aRandom(99);
+    for (uint32_t a = 0; a < 256; a++)
+        for (uint32_t da = 0; da < 256; da++)
+        {
+            aSource.push_back((a << 24) | (aRandom() & 0xFFFFFF));
+            aDest.push_back((da << 24) | (aRandom() & 0xFFFFFF));
+        }
+    const int W = 253; // not a multiple of 8
+    const int H = int(aSource.size()) / W;
+    aSource.resize(size_t(W * H));
+    aDest.resize(size_t(W * H));
+
+    for (int aMode = 0; aMode < 2; aMode++)
+        for (bool anOpaqueDest : {false, true})
+        {
+            std::vector<uint32_t> aDestPixels = aDest;
+            if (anOpaqueDest)
+                for (uint32_t& p : aDestPixels)
+                    p |= 0xFF000000;
+            std::vector<uint32_t> aResults[2];
+            for (int aFast = 0; aFast < 2; aFast++)
+            {
+                Pixels::SetFastRowKernels(aFast == 1);
+                MemoryImage aSrc, aDst;
+                Fill(aSrc, W, H, aSource);
+                Fill(aDst, W, H, aDestPixels);
+                aDst.Blit(&aSrc, 0, 0, Rect(0, 0, W, H), gColorWhite, aMode);
+                aResults[aFast].assign(aDst.mBits, aDst.mBits + W * H);
+            }
+            Pixels::SetFastRowKernels(true);
+            for (size_t i = 0; i < aResults[0].size(); i++)
+                ASSERT_EQ(aResults[1][i], aResults[0][i]) << "mode " << aMode << " pixel " << i;
+        }
+
+    // The same against the plain formula, for the combined blend.
+    MemoryImage aSrc, aDst;
+    Fill(aSrc, W, H, aSource);
+    Fill(aDst, W, H, aDest);
+    aDst.Blit(&aSrc, 0, 0, Rect(0, 0, W, H), gColorWhite, 0);
+    for (size_t i = 0; i < aSource.size(); i++)
+    {
+        uint32_t s = aSource[i];
+        uint32_t aWant = A(s) ? Combined(aDest[i], R(s), G(s), B(s), A(s)) : aDest[i];
+        ASSERT_EQ(aDst.mBits[i], aWant) << i;
+    }
 }

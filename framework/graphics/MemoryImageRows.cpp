@@ -1,0 +1,219 @@
+// Row kernels of the software blits. Each computes exactly the integer
+// arithmetic of its scalar form in MemoryImagePixels.h; on processors with
+// AVX2 eight pixels are done at once (every intermediate value fits the
+// 16-bit lanes, and the one division is done in floats, which is exact for
+// these small integers), the rest pixel by pixel.
+#include "framework/graphics/MemoryImageRows.h"
+
+#include "framework/graphics/MemoryImagePixels.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define VORN_ROWS_X86 1
+#endif
+
+namespace Vorn
+{
+namespace Pixels
+{
+
+namespace
+{
+
+void BlendOntoOpaqueScalar(uint32_t* __restrict d, const uint32_t* __restrict s, int n)
+{
+    for (int i = 0; i < n; i++)
+        d[i] = BlendOntoOpaque(d[i], s[i]);
+}
+
+void BlendCombinedScalar(uint32_t* __restrict d, const uint32_t* __restrict s, int n)
+{
+    for (int i = 0; i < n; i++)
+        d[i] = BlendCombined(d[i], s[i], s[i] >> 24);
+}
+
+void AddAlphaScalar(uint32_t* __restrict d, const uint32_t* __restrict s, int n)
+{
+    for (int i = 0; i < n; i++)
+    {
+        uint32_t p = s[i], sa = p >> 24;
+        uint32_t anAdd = ((((p & 0xFF00FF) * sa) >> 8) & 0xFF00FF) | ((((p & 0xFF00) * sa) >> 8) & 0xFF00);
+        d[i] = AddSaturate(d[i], anAdd);
+    }
+}
+
+void AddPlainScalar(uint32_t* __restrict d, const uint32_t* __restrict s, int n)
+{
+    for (int i = 0; i < n; i++)
+        d[i] = AddSaturate(d[i], s[i]);
+}
+
+#ifdef VORN_ROWS_X86
+
+bool HasAvx2()
+{
+    static const bool sHas = __builtin_cpu_supports("avx2");
+    return sHas;
+}
+
+// Each pixel's alpha in all four of its 16-bit lanes.
+__attribute__((target("avx2"))) inline __m256i SpreadAlpha(__m256i thePixels16)
+{
+    __m256i aLow = _mm256_shufflelo_epi16(thePixels16, _MM_SHUFFLE(3, 3, 3, 3));
+    return _mm256_shufflehi_epi16(aLow, _MM_SHUFFLE(3, 3, 3, 3));
+}
+
+// Red and blue ((d * ia) >> 8) + ((s * a) >> 8), green (s * a + d * ia) >> 8,
+// on four pixels in 16-bit lanes (b, g, r, a order).
+__attribute__((target("avx2"))) inline __m256i OntoOpaque4(__m256i s, __m256i d)
+{
+    const __m256i k256 = _mm256_set1_epi16(256);
+    const __m256i aGreenLanes = _mm256_set1_epi64x(0x00000000FFFF0000LL);
+    __m256i a = SpreadAlpha(s);
+    __m256i ia = _mm256_sub_epi16(k256, a);
+    __m256i sa = _mm256_mullo_epi16(s, a);
+    __m256i dia = _mm256_mullo_epi16(d, ia);
+    __m256i aSplit = _mm256_add_epi16(_mm256_srli_epi16(sa, 8), _mm256_srli_epi16(dia, 8));
+    __m256i aJoint = _mm256_srli_epi16(_mm256_add_epi16(sa, dia), 8);
+    return _mm256_blendv_epi8(aSplit, aJoint, aGreenLanes);
+}
+
+__attribute__((target("avx2"))) void BlendOntoOpaqueAvx2(uint32_t* __restrict d, const uint32_t* __restrict s, int n)
+{
+    const __m256i aZero = _mm256_setzero_si256();
+    const __m256i anOpaque = _mm256_set1_epi32(int(0xFF000000u));
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        __m256i sp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        __m256i dp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        __m256i aLow = OntoOpaque4(_mm256_unpacklo_epi8(sp, aZero), _mm256_unpacklo_epi8(dp, aZero));
+        __m256i aHigh = OntoOpaque4(_mm256_unpackhi_epi8(sp, aZero), _mm256_unpackhi_epi8(dp, aZero));
+        __m256i aResult = _mm256_or_si256(_mm256_packus_epi16(aLow, aHigh), anOpaque);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), aResult);
+    }
+    BlendOntoOpaqueScalar(d + i, s + i, n - i);
+}
+
+// (s * w + d * (256 - w)) >> 8 on four pixels in 16-bit lanes.
+__attribute__((target("avx2"))) inline __m256i Weighted4(__m256i s, __m256i d, __m256i w)
+{
+    __m256i iw = _mm256_sub_epi16(_mm256_set1_epi16(256), w);
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(s, w), _mm256_mullo_epi16(d, iw)), 8);
+}
+
+__attribute__((target("avx2"))) void BlendCombinedAvx2(uint32_t* __restrict d, const uint32_t* __restrict s, int n)
+{
+    const __m256i aZero = _mm256_setzero_si256();
+    const __m256i k255 = _mm256_set1_epi32(255);
+    const __m256i kDiv = _mm256_set1_epi32(0x8081);
+    const __m256i aColorMask = _mm256_set1_epi32(0x00FFFFFF);
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        __m256i sp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        __m256i dp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        __m256i a = _mm256_srli_epi32(sp, 24);
+        __m256i da = _mm256_srli_epi32(dp, 24);
+        // na = da + (255 - da) * a / 255; w = a * 255 / na.
+        __m256i x = _mm256_mullo_epi32(_mm256_sub_epi32(k255, da), a);
+        __m256i na = _mm256_add_epi32(da, _mm256_srli_epi32(_mm256_mullo_epi32(x, kDiv), 23));
+        __m256 aQuotient = _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_mullo_epi32(a, k255)), _mm256_cvtepi32_ps(na));
+        __m256i w = _mm256_cvttps_epi32(aQuotient);
+        __m256i aSkip = _mm256_cmpeq_epi32(a, aZero);
+        w = _mm256_andnot_si256(aSkip, w);
+        // Each pixel's weight in the four 16-bit lanes of that pixel.
+        __m256i w2 = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
+        __m256i wLow = _mm256_unpacklo_epi32(w2, w2);
+        __m256i wHigh = _mm256_unpackhi_epi32(w2, w2);
+        __m256i aLow = Weighted4(_mm256_unpacklo_epi8(sp, aZero), _mm256_unpacklo_epi8(dp, aZero), wLow);
+        __m256i aHigh = Weighted4(_mm256_unpackhi_epi8(sp, aZero), _mm256_unpackhi_epi8(dp, aZero), wHigh);
+        __m256i aColors = _mm256_and_si256(_mm256_packus_epi16(aLow, aHigh), aColorMask);
+        __m256i aResult = _mm256_or_si256(aColors, _mm256_slli_epi32(na, 24));
+        aResult = _mm256_blendv_epi8(aResult, dp, aSkip);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), aResult);
+    }
+    BlendCombinedScalar(d + i, s + i, n - i);
+}
+
+__attribute__((target("avx2"))) void AddAlphaAvx2(uint32_t* __restrict d, const uint32_t* __restrict s, int n)
+{
+    const __m256i aZero = _mm256_setzero_si256();
+    const __m256i aColorMask = _mm256_set1_epi32(0x00FFFFFF);
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        __m256i sp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        __m256i dp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        __m256i sLow = _mm256_unpacklo_epi8(sp, aZero);
+        __m256i sHigh = _mm256_unpackhi_epi8(sp, aZero);
+        __m256i aLow = _mm256_srli_epi16(_mm256_mullo_epi16(sLow, SpreadAlpha(sLow)), 8);
+        __m256i aHigh = _mm256_srli_epi16(_mm256_mullo_epi16(sHigh, SpreadAlpha(sHigh)), 8);
+        __m256i anAdd = _mm256_and_si256(_mm256_packus_epi16(aLow, aHigh), aColorMask);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_adds_epu8(dp, anAdd));
+    }
+    AddAlphaScalar(d + i, s + i, n - i);
+}
+
+__attribute__((target("avx2"))) void AddPlainAvx2(uint32_t* __restrict d, const uint32_t* __restrict s, int n)
+{
+    const __m256i aColorMask = _mm256_set1_epi32(0x00FFFFFF);
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        __m256i sp = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)), aColorMask);
+        __m256i dp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_adds_epu8(dp, sp));
+    }
+    AddPlainScalar(d + i, s + i, n - i);
+}
+
+#endif
+
+bool gRowKernelsFast = true;
+
+} // namespace
+
+void SetFastRowKernels(bool theFast)
+{
+    gRowKernelsFast = theFast;
+}
+
+void BlendRowOntoOpaque(uint32_t* theDest, const uint32_t* theSource, int theCount)
+{
+#ifdef VORN_ROWS_X86
+    if (gRowKernelsFast && theCount >= 8 && HasAvx2())
+        return BlendOntoOpaqueAvx2(theDest, theSource, theCount);
+#endif
+    BlendOntoOpaqueScalar(theDest, theSource, theCount);
+}
+
+void BlendRowCombined(uint32_t* theDest, const uint32_t* theSource, int theCount)
+{
+#ifdef VORN_ROWS_X86
+    if (gRowKernelsFast && theCount >= 8 && HasAvx2())
+        return BlendCombinedAvx2(theDest, theSource, theCount);
+#endif
+    BlendCombinedScalar(theDest, theSource, theCount);
+}
+
+void AddRowWithAlpha(uint32_t* theDest, const uint32_t* theSource, int theCount)
+{
+#ifdef VORN_ROWS_X86
+    if (gRowKernelsFast && theCount >= 8 && HasAvx2())
+        return AddAlphaAvx2(theDest, theSource, theCount);
+#endif
+    AddAlphaScalar(theDest, theSource, theCount);
+}
+
+void AddRowPlain(uint32_t* theDest, const uint32_t* theSource, int theCount)
+{
+#ifdef VORN_ROWS_X86
+    if (gRowKernelsFast && theCount >= 8 && HasAvx2())
+        return AddPlainAvx2(theDest, theSource, theCount);
+#endif
+    AddPlainScalar(theDest, theSource, theCount);
+}
+
+} // namespace Pixels
+} // namespace Vorn

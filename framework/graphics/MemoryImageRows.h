@@ -1,0 +1,27 @@
+#pragma once
+// Row kernels of the software blits (see MemoryImageRows.cpp).
+#include <cstdint>
+
+namespace Vorn
+{
+namespace Pixels
+{
+
+// Source pixels with their own alpha over an opaque destination (the run
+// path's partly transparent pixels): red and blue (d * (256 - a)) >> 8 +
+// (a * s) >> 8, green (a * s + d * (256 - a)) >> 8, alpha 255.
+void BlendRowOntoOpaque(uint32_t* theDest, const uint32_t* theSource, int theCount);
+// The combined-alpha blend of each source pixel with its own alpha; alpha 0
+// leaves the destination pixel.
+void BlendRowCombined(uint32_t* theDest, const uint32_t* theSource, int theCount);
+// Additive: each colour channel min(d + s * sa / 256, 255), alpha kept.
+void AddRowWithAlpha(uint32_t* theDest, const uint32_t* theSource, int theCount);
+// Additive ignoring the source alpha: min(d + s, 255), alpha kept.
+void AddRowPlain(uint32_t* theDest, const uint32_t* theSource, int theCount);
+
+// Tests turn the wide kernels off to compare them with the pixel-by-pixel
+// forms.
+void SetFastRowKernels(bool theFast);
+
+} // namespace Pixels
+} // namespace Vorn
