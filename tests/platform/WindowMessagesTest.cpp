@@ -471,6 +471,10 @@ TEST_F(WindowMessagesTest, RegisteredMessagesAreStablePerName)
 
 TEST_F(WindowMessagesTest, ShowMinimiseRestoreAndRaiseReportTheirState)
 {
+    // Without a window manager (headless video) the window system itself
+    // reports what one would: activation on show, the size on minimise.
+    if (!IsHeadlessVideo())
+        GTEST_SKIP() << "a real window manager answers in its own time";
     mWindow->Show();
     EXPECT_TRUE(mWindow->IsVisible());
     auto records = Drain();
