@@ -1,5 +1,6 @@
 #include "platform/Clock.h"
 
+#include <atomic>
 #include <cerrno>
 #include <thread>
 #include <time.h>
@@ -33,9 +34,19 @@ uint64_t GetMonotonicMs()
     return uint64_t((MonotonicNs() - anOrigin) / 1000000);
 }
 
+namespace
+{
+std::atomic<uint32_t> gTickCountOffset{0};
+}
+
+void SetTickCountOffset(uint32_t theOffset)
+{
+    gTickCountOffset = theOffset;
+}
+
 uint32_t GetTickCountMs()
 {
-    return uint32_t(GetMonotonicMs());
+    return uint32_t(GetMonotonicMs()) + gTickCountOffset.load();
 }
 
 void SleepMs(uint32_t theMs)

@@ -15,6 +15,9 @@ namespace Vorn
 uint32_t GetTickCountMs();
 // The same clock without the wrap.
 uint64_t GetMonotonicMs();
+// Adds theOffset to every later GetTickCountMs (not to GetMonotonicMs), so
+// tests can run code across the 32-bit wrap.
+void SetTickCountOffset(uint32_t theOffset);
 // Sleeps the calling thread for at least theMs milliseconds; 0 yields.
 void SleepMs(uint32_t theMs);
 

@@ -1,7 +1,5 @@
 #include "framework/app/Common.h"
 
-#include <cctype>
-#include <cinttypes>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -59,6 +57,8 @@ std::string FormatString(const char* theFormat, ...)
 
 namespace
 {
+
+inline bool IsDigitUnit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
 void AppendPadded(std::wstring& theOut, const std::wstring& theText, int theWidth, bool leftJustify)
 {
@@ -120,10 +120,10 @@ void VFormatWString(va_list theArgs, std::wstring& theOut, const wchar_t* theFor
             }
             ++p;
         }
-        else if (iswdigit(*p))
+        else if (IsDigitUnit(*p))
         {
             aWidth = 0;
-            while (iswdigit(*p))
+            while (IsDigitUnit(*p))
                 aWidth = aWidth * 10 + int(*p++ - L'0');
         }
         int aPrecision = -1;
@@ -138,7 +138,7 @@ void VFormatWString(va_list theArgs, std::wstring& theOut, const wchar_t* theFor
             }
             else
             {
-                while (iswdigit(*p))
+                while (IsDigitUnit(*p))
                     aPrecision = aPrecision * 10 + int(*p++ - L'0');
             }
         }
@@ -891,9 +891,11 @@ bool DeleteDirectoryTree(const std::string& thePath)
 {
     if (thePath.size() < 2)
         return false;
+    // A path made only of separators names the root of the disk, which is
+    // never deleted.
     std::string aPath = RemoveTrailingSlash(Platform::ResolvePath(thePath));
-    if (aPath.empty())
-        aPath = "/";
+    if (aPath.find_first_not_of('/') == std::string::npos)
+        return false;
     std::error_code anError;
     if (fs::symlink_status(aPath, anError).type() != fs::file_type::directory)
         return false;

@@ -33,6 +33,20 @@ TEST(Clock, TicksFollowTheMonotonicClockAndSleepWaitsAtLeastTheTime)
     SleepMs(0); // yields, returns at once
 }
 
+TEST(Clock, TickCountWrapsAndDifferencesStayRight)
+{
+    // Put the 32-bit tick 10 ms before its wrap.
+    SetTickCountOffset(0u - uint32_t(GetMonotonicMs()) - 10u);
+    uint32_t aBefore = GetTickCountMs();
+    EXPECT_GE(aBefore, 0xFFFFFFF0u);
+    SleepMs(25);
+    uint32_t anAfter = GetTickCountMs();
+    SetTickCountOffset(0);
+    EXPECT_LT(anAfter, aBefore) << "wrapped";
+    EXPECT_GE(anAfter - aBefore, 25u);
+    EXPECT_LT(anAfter - aBefore, 5000u);
+}
+
 TEST(Clock, CycleCounterRunsAtItsStatedRate)
 {
     uint64_t a = ReadTimeStampCounter();
