@@ -27,38 +27,6 @@ constexpr uint64_t kFileTimeUnixEpoch = 116444736000000000ull;
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
-std::string LowerAscii(const std::string& theText)
-{
-    std::string aResult = theText;
-    for (char& c : aResult)
-        c = LowerAscii(c);
-    return aResult;
-}
-
-// Splits a path into its components; empty components (doubled separators)
-// are dropped.
-std::vector<std::string> SplitPath(const std::string& thePath)
-{
-    std::vector<std::string> aParts;
-    std::string aPart;
-    for (char c : thePath)
-    {
-        if (IsSeparator(c))
-        {
-            if (!aPart.empty())
-                aParts.push_back(aPart);
-            aPart.clear();
-        }
-        else
-            aPart += c;
-    }
-    if (!aPart.empty())
-        aParts.push_back(aPart);
-    return aParts;
-}
-
 std::string JoinPath(const std::string& theFolder, const std::string& theName)
 {
     if (theFolder.empty())
@@ -117,7 +85,7 @@ std::string FindInFolder(const std::string& theFolder, const std::string& theNam
     if (stat(theFolder.empty() ? "." : theFolder.c_str(), &aStat) != 0 || !S_ISDIR(aStat.st_mode))
         return "";
     FolderKey aKey{aStat.st_dev, aStat.st_ino};
-    const std::string aLower = LowerAscii(theName);
+    const std::string aLower = FoldCase(theName);
 
     // A listed name is checked on the disk, so a listing that went stale
     // without its folder's time moving on never yields a vanished name.
@@ -155,7 +123,7 @@ std::string FindInFolder(const std::string& theFolder, const std::string& theNam
         return "";
     std::sort(aNames.begin(), aNames.end());
     for (std::string& aName : aNames)
-        aListing.mNames[LowerAscii(aName)].push_back(std::move(aName));
+        aListing.mNames[FoldCase(aName)].push_back(std::move(aName));
     if (gPathCache.size() >= kMaxCachedFolders)
         gPathCache.clear();
     FolderListing& aStored = gPathCache[aKey] = std::move(aListing);
@@ -210,7 +178,7 @@ bool MatchFrom(const char* p, const char* n)
             aStar = p++;
             aResume = n;
         }
-        else if (*p && (*p == '?' || LowerAscii(*p) == LowerAscii(*n)))
+        else if (*p && (*p == '?' || FoldCase(*p) == FoldCase(*n)))
         {
             ++p;
             ++n;
@@ -262,6 +230,36 @@ FileTime UnixTimeToFileTime(int64_t theSeconds, int64_t theNanoseconds)
 uint64_t FileTimeToUnixTime(FileTime theTime)
 {
     return theTime < kFileTimeUnixEpoch ? 0 : (theTime - kFileTimeUnixEpoch) / 10000000;
+}
+
+char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+std::string FoldCase(const std::string& theText)
+{
+    std::string aResult = theText;
+    for (char& c : aResult)
+        c = FoldCase(c);
+    return aResult;
+}
+
+std::vector<std::string> SplitPath(const std::string& thePath)
+{
+    std::vector<std::string> aParts;
+    std::string aPart;
+    for (char c : thePath)
+    {
+        if (IsSeparator(c))
+        {
+            if (!aPart.empty())
+                aParts.push_back(aPart);
+            aPart.clear();
+        }
+        else
+            aPart += c;
+    }
+    if (!aPart.empty())
+        aParts.push_back(aPart);
+    return aParts;
 }
 
 std::string ResolvePath(const std::string& thePath)

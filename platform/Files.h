@@ -37,6 +37,13 @@ std::string ResolvePath(const std::string& thePath);
 // Forgets every cached folder listing.
 void FlushPathCache();
 
+// The components of a path split at "\" and "/"; empty ones are dropped.
+std::vector<std::string> SplitPath(const std::string& thePath);
+// ASCII letters lower-cased, every other byte kept: the case folding of name
+// comparisons.
+char FoldCase(char c);
+std::string FoldCase(const std::string& theText);
+
 // fopen of the resolved path; null when it fails.
 FILE* OpenFile(const std::string& thePath, const char* theMode);
 

@@ -25,38 +25,6 @@ namespace
 constexpr const char* kHeader = "; settings store, version 1\n";
 constexpr size_t kMaxFileSize = 64u << 20;
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
-std::string Fold(const std::string& theText)
-{
-    std::string aResult = theText;
-    for (char& c : aResult)
-        c = LowerAscii(c);
-    return aResult;
-}
-
-// The parts of a key path; empty parts (doubled, leading or trailing
-// separators) are dropped.
-std::vector<std::string> SplitKeyPath(const std::string& thePath)
-{
-    std::vector<std::string> aParts;
-    std::string aPart;
-    for (char c : thePath)
-    {
-        if (c == '\\' || c == '/')
-        {
-            if (!aPart.empty())
-                aParts.push_back(aPart);
-            aPart.clear();
-        }
-        else
-            aPart += c;
-    }
-    if (!aPart.empty())
-        aParts.push_back(aPart);
-    return aParts;
-}
-
 std::string JoinParts(const std::vector<std::string>& theParts, size_t theCount)
 {
     std::string aPath;
@@ -72,8 +40,8 @@ std::string JoinParts(const std::vector<std::string>& theParts, size_t theCount)
 // "" for an unusable path.
 std::string FoldedKeyPath(const std::string& thePath)
 {
-    std::vector<std::string> aParts = SplitKeyPath(thePath);
-    return Fold(JoinParts(aParts, aParts.size()));
+    std::vector<std::string> aParts = SplitPath(thePath);
+    return FoldCase(JoinParts(aParts, aParts.size()));
 }
 
 const char kHex[] = "0123456789abcdef";
@@ -315,13 +283,13 @@ SettingsStore::Key* SettingsStore::CreateKeyLocked(const std::vector<std::string
     for (size_t i = 1; i <= theParts.size(); ++i)
     {
         std::string aPath = JoinParts(theParts, i);
-        std::string aFolded = Fold(aPath);
+        std::string aFolded = FoldCase(aPath);
         auto anIt = mKeys.find(aFolded);
         if (anIt == mKeys.end())
         {
             anIt = mKeys.emplace(aFolded, Key()).first;
             // Keep the case the key above was created with.
-            std::string aParent = i > 1 ? mKeys[Fold(JoinParts(theParts, i - 1))].mPath + "\\" : "";
+            std::string aParent = i > 1 ? mKeys[FoldCase(JoinParts(theParts, i - 1))].mPath + "\\" : "";
             anIt->second.mPath = aParent + theParts[i - 1];
             mDirty = true;
         }
@@ -333,10 +301,10 @@ SettingsStore::Key* SettingsStore::CreateKeyLocked(const std::vector<std::string
 SettingsKey SettingsStore::OpenKey(const std::string& theKeyPath, bool theCreate)
 {
     std::lock_guard<std::recursive_mutex> aLock(mLock);
-    std::vector<std::string> aParts = SplitKeyPath(theKeyPath);
+    std::vector<std::string> aParts = SplitPath(theKeyPath);
     if (aParts.empty())
         return SettingsKey();
-    Key* aKey = FindKeyLocked(Fold(JoinParts(aParts, aParts.size())));
+    Key* aKey = FindKeyLocked(FoldCase(JoinParts(aParts, aParts.size())));
     if (!aKey && theCreate)
     {
         aKey = CreateKeyLocked(aParts);
@@ -410,7 +378,7 @@ SettingsResult SettingsStore::GetValue(const std::string& theKeyPath, const std:
     const Key* aKey = FindKeyLocked(aFolded);
     if (!aKey)
         return SettingsResult::NotFound;
-    auto anIt = aKey->mValues.find(Fold(theName));
+    auto anIt = aKey->mValues.find(FoldCase(theName));
     if (anIt == aKey->mValues.end())
         return SettingsResult::NotFound;
     theType = anIt->second.mType;
@@ -422,13 +390,13 @@ SettingsResult SettingsStore::SetValue(const std::string& theKeyPath, const std:
                                        const void* theData, size_t theSize)
 {
     std::lock_guard<std::recursive_mutex> aLock(mLock);
-    std::vector<std::string> aParts = SplitKeyPath(theKeyPath);
+    std::vector<std::string> aParts = SplitPath(theKeyPath);
     if (aParts.empty() || theName.size() > kMaxNameLength)
         return SettingsResult::BadName;
     if (theSize > kMaxValueSize || (theSize > 0 && !theData))
         return SettingsResult::BadName;
     Key* aKey = CreateKeyLocked(aParts);
-    Value& aValue = aKey->mValues[Fold(theName)];
+    Value& aValue = aKey->mValues[FoldCase(theName)];
     aValue.mName = theName;
     aValue.mType = theType;
     const uint8_t* aBytes = static_cast<const uint8_t*>(theData);
@@ -503,7 +471,7 @@ SettingsResult SettingsStore::DeleteValue(const std::string& theKeyPath, const s
     if (aFolded.empty())
         return SettingsResult::BadName;
     Key* aKey = FindKeyLocked(aFolded);
-    if (!aKey || aKey->mValues.erase(Fold(theName)) == 0)
+    if (!aKey || aKey->mValues.erase(FoldCase(theName)) == 0)
         return SettingsResult::NotFound;
     return ChangeDone(SettingsResult::Ok);
 }
@@ -574,7 +542,7 @@ SettingsResult SettingsStore::ParseLocked(const std::string& theText)
             std::string aPath;
             std::vector<std::string> aParts;
             if (aLine.back() == ']' && Unescape(aLine.substr(1, aLine.size() - 2), aPath))
-                aParts = SplitKeyPath(aPath);
+                aParts = SplitPath(aPath);
             if (aParts.empty())
             {
                 aCorrupt = true;
@@ -642,7 +610,7 @@ SettingsResult SettingsStore::ParseLocked(const std::string& theText)
             aCorrupt = true;
             continue;
         }
-        aKey->mValues[Fold(aName)] = std::move(aValue);
+        aKey->mValues[FoldCase(aName)] = std::move(aValue);
     }
     return aCorrupt ? SettingsResult::Corrupt : SettingsResult::Ok;
 }

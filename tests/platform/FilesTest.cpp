@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/Files.h"
+#include "tests/platform/ScratchFolder.h"
 
 using namespace Vorn::Platform;
 namespace fs = std::filesystem;
@@ -21,33 +22,15 @@ namespace
 class FilesTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        char aTemplate[] = "/tmp/vorn-files-XXXXXX";
-        ASSERT_NE(mkdtemp(aTemplate), nullptr);
-        mRoot = aTemplate;
-    }
     void TearDown() override
     {
         std::error_code anError;
         fs::permissions(mRoot / "locked", fs::perms::owner_all, anError);
-        fs::remove_all(mRoot, anError);
     }
 
-    std::string Path(const std::string& theRelative) const { return (mRoot / theRelative).string(); }
-
-    void Write(const std::string& theRelative, const std::string& theData) const
-    {
-        fs::path aPath = mRoot / theRelative;
-        fs::create_directories(aPath.parent_path());
-        std::ofstream(aPath, std::ios::binary) << theData;
-    }
-
-    std::string Read(const std::string& theRelative) const
-    {
-        std::ifstream anIn(mRoot / theRelative, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(anIn), std::istreambuf_iterator<char>());
-    }
+    std::string Path(const std::string& theRelative) const { return mScratch.Path(theRelative); }
+    void Write(const std::string& theRelative, const std::string& theData) const { mScratch.Write(theRelative, theData); }
+    std::string Read(const std::string& theRelative) const { return mScratch.Read(theRelative); }
 
     std::vector<std::string> List(const std::string& thePattern, std::vector<uint32_t>* theAttributes = nullptr)
     {
@@ -66,7 +49,8 @@ protected:
         return aNames;
     }
 
-    fs::path mRoot;
+    ScratchFolder mScratch;
+    const fs::path mRoot = mScratch.Root();
 };
 
 } // namespace

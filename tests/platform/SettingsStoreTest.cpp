@@ -8,6 +8,7 @@
 
 #include "platform/Files.h"
 #include "platform/SettingsStore.h"
+#include "tests/platform/ScratchFolder.h"
 
 using namespace Vorn::Platform;
 namespace fs = std::filesystem;
@@ -18,32 +19,12 @@ namespace
 class SettingsStoreTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        char aTemplate[] = "/tmp/vorn-settings-XXXXXX";
-        ASSERT_NE(mkdtemp(aTemplate), nullptr);
-        mRoot = aTemplate;
-        mPath = (mRoot / "vorn/settings.reg").string();
-    }
-    void TearDown() override
-    {
-        std::error_code anError;
-        fs::remove_all(mRoot, anError);
-    }
+    std::string ReadFile() const { return mScratch.Read("vorn/settings.reg"); }
+    void WriteFile(const std::string& theText) const { mScratch.Write("vorn/settings.reg", theText); }
 
-    std::string ReadFile() const
-    {
-        std::ifstream anIn(mPath, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(anIn), std::istreambuf_iterator<char>());
-    }
-    void WriteFile(const std::string& theText) const
-    {
-        fs::create_directories(fs::path(mPath).parent_path());
-        std::ofstream(mPath, std::ios::binary) << theText;
-    }
-
-    fs::path mRoot;
-    std::string mPath;
+    ScratchFolder mScratch;
+    const fs::path mRoot = mScratch.Root();
+    const std::string mPath = mScratch.Path("vorn/settings.reg");
 };
 
 } // namespace

@@ -12,18 +12,13 @@
 #include "framework/app/PakInterface.h"
 #include "framework/app/PakWriter.h"
 #include "platform/Files.h"
+#include "tests/platform/ScratchFolder.h"
 
 using namespace Vorn;
 namespace fs = std::filesystem;
 
 namespace
 {
-
-void WriteDiskFile(const fs::path& thePath, const std::string& theData)
-{
-    fs::create_directories(thePath.parent_path());
-    std::ofstream(thePath, std::ios::binary) << theData;
-}
 
 std::vector<uint8_t> ReadAll(PakFileHandle* theFile)
 {
@@ -59,9 +54,6 @@ protected:
     void SetUp() override
     {
         mOldFolder = fs::current_path();
-        char aTemplate[] = "/tmp/vorn-pak-XXXXXX";
-        ASSERT_NE(mkdtemp(aTemplate), nullptr);
-        mFolder = aTemplate;
         fs::current_path(mFolder);
         ResetInterface();
     }
@@ -69,9 +61,12 @@ protected:
     void TearDown() override
     {
         fs::current_path(mOldFolder);
-        std::error_code anError;
-        fs::remove_all(mFolder, anError);
         ResetInterface();
+    }
+
+    void WriteDiskFile(const fs::path& thePath, const std::string& theData) const
+    {
+        mScratch.Write(fs::relative(thePath, mFolder).string(), theData);
     }
 
     static void ResetInterface()
@@ -102,8 +97,9 @@ protected:
         ASSERT_TRUE(aWriter.Write(thePath)) << aWriter.GetError();
     }
 
+    ScratchFolder mScratch;
+    const fs::path mFolder = mScratch.Root();
     fs::path mOldFolder;
-    fs::path mFolder;
 };
 
 } // namespace
