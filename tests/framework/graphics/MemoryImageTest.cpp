@@ -288,6 +288,30 @@ TEST(MemoryImage, PurgeKeepsThePictureAsNativeDataAndRebuildsIt)
     EXPECT_EQ(aStored.mPurgeBits, false);
 }
 
+TEST(MemoryImage, PurgeAndRebuildThroughAPublished565Display)
+{
+    NativeDisplay a565;
+    a565.SetFormat(16, 0xF800, 0x07E0, 0x001F);
+    SetNativeDisplay(&a565);
+    EXPECT_EQ(GetNativeDisplay(), &a565);
+
+    MemoryImage anImage;
+    SetRow(anImage, {0xFF123456, 0x00FFFFFF, 0xFFFFFFFF});
+    anImage.PurgePixels();
+    ASSERT_EQ(anImage.mBits, nullptr);
+    EXPECT_EQ(anImage.mNativeAlphaData[0], 0xFF000000u | (2u << 11) | (13u << 5) | 10u);
+    uint32_t* aBits = anImage.GetPixels();
+    // Each channel: ((t & m) * 256 / (a + 1)) & m, then (c * 256) >> (s + n).
+    EXPECT_EQ(aBits[0], 0xFF103450u);
+    EXPECT_EQ(aBits[1], 0u);
+    EXPECT_EQ(aBits[2], 0xFFF8FCF8u);
+
+    SetNativeDisplay(nullptr);
+    EXPECT_EQ(GetNativeDisplay(), GetDefaultNativeDisplay());
+    EXPECT_EQ(GetNativeDisplay()->mRGBBits, 32);
+    EXPECT_EQ(GetNativeDisplay()->mRedMask, 0xFF0000u);
+}
+
 TEST(MemoryImage, RunAlphaTable)
 {
     MemoryImage aRow;
