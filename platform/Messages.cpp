@@ -403,6 +403,16 @@ void WindowSystem::Translate(const SDL_Event& theEvent, std::deque<Message>& the
     }
 }
 
+void AddEventObserver(const void* theKey, std::function<void(const SDL_Event&)> theObserver)
+{
+    GetWindowSystemState().mEventObservers[theKey] = std::move(theObserver);
+}
+
+void RemoveEventObserver(const void* theKey)
+{
+    GetWindowSystemState().mEventObservers.erase(theKey);
+}
+
 // ---------------------------------------------------------------------------
 
 namespace
@@ -434,7 +444,15 @@ void Refill()
     {
         SDL_Event event;
         for (int i = 0; i < kEventsPerRefill && SDL_PollEvent(&event) != 0; ++i)
+        {
+            if (!state.mEventObservers.empty())
+            {
+                for (auto& [key, observer] : std::map<const void*, std::function<void(const SDL_Event&)>>(
+                         state.mEventObservers))
+                    observer(event);
+            }
             WindowSystem::Translate(event, state.mPending);
+        }
     }
     const uint64_t now = GetMonotonicMs();
     for (WindowTimer& timer : state.mTimers)

@@ -61,6 +61,11 @@
 // - posted records (PostMessage, from any thread), registered messages
 //   (RegisterMessage) and the single-instance notification (SingleInstance.h).
 //
+// Never sent (the constants exist for code written against them): VM_QUERYOPEN
+// (a minimised window cannot refuse to be restored here), VM_SYSCOLORCHANGE,
+// VM_SYSCOMMAND, VM_DEADCHAR (dead keys compose inside the text input) and
+// the ..DBLCLK records of windows created without double clicks.
+//
 // While a window is disabled (Window::SetEnabled(false)) its keyboard and
 // mouse records are dropped, as Windows gives disabled windows no input.
 #include <cstdint>

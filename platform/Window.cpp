@@ -56,6 +56,8 @@ bool InitWindowSystem(std::string* theError)
     }
     SDL_StartTextInput();
     state.mVideoStarted = true;
+    // SDL inhibits the screen saver by default; a program window does not.
+    SDL_EnableScreenSaver();
     return true;
 }
 
@@ -335,6 +337,17 @@ void Window::Show()
         WindowSystem::PushWindowEvent(*this, SDL_WINDOWEVENT_FOCUS_GAINED);
 }
 
+void Window::ShowWithoutActivation()
+{
+    if (mSdlWindow == nullptr)
+        return;
+    SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN, "1");
+    SDL_ShowWindow(mSdlWindow);
+    SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN, "0");
+    if (mMinimised)
+        Restore();
+}
+
 void Window::Hide()
 {
     if (mSdlWindow == nullptr)
@@ -588,6 +601,21 @@ WindowHandle GetActiveWindow()
             return handle;
     }
     return 0;
+}
+
+void SetScreenSaverAllowed(bool theAllowed)
+{
+    if (!InitWindowSystem())
+        return;
+    if (theAllowed)
+        SDL_EnableScreenSaver();
+    else
+        SDL_DisableScreenSaver();
+}
+
+bool IsScreenSaverAllowed()
+{
+    return InitWindowSystem() && SDL_IsScreenSaverEnabled() == SDL_TRUE;
 }
 
 } // namespace Vorn

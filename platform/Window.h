@@ -136,6 +136,9 @@ public:
     // Showing. Show maps the window (restoring it when minimised); Raise
     // brings it to the front and asks for the keyboard focus.
     void Show();
+    // Shows the window without taking the keyboard focus from whoever has it
+    // (the program shows itself so while a browser opens a link).
+    void ShowWithoutActivation();
     void Hide();
     void Minimise();
     void Restore();
@@ -224,5 +227,10 @@ WindowHandle GetCapture();
 
 // The window that has the keyboard focus, or 0.
 WindowHandle GetActiveWindow();
+
+// Whether the system may start its screen saver or turn the monitor off
+// while the program runs (allowed by default; SDL inhibits both at once).
+void SetScreenSaverAllowed(bool theAllowed);
+bool IsScreenSaverAllowed();
 
 } // namespace Vorn

@@ -43,7 +43,16 @@ struct WindowSystemState
     // Called at the start of every PeekMessage that finds nothing pending
     // (the single-instance listener posts its notifications from here).
     std::map<const void*, std::function<void()>> mPollHooks;
+    // See every SDL event before it is translated (other platform files:
+    // the display's render-target resets, the sound device's changes).
+    std::map<const void*, std::function<void(const SDL_Event&)>> mEventObservers;
 };
+
+// Only the message pump takes events from SDL's queue; a platform file that
+// needs to see raw events registers an observer under a key of its own
+// (usually its object's address) and removes it before the key dies.
+void AddEventObserver(const void* theKey, std::function<void(const SDL_Event&)> theObserver);
+void RemoveEventObserver(const void* theKey);
 
 WindowSystemState& GetWindowSystemState();
 

@@ -11,6 +11,8 @@
 #include "platform/Messages.h"
 #include "platform/VirtualKeys.h"
 #include "platform/Window.h"
+#include "platform/WindowSystem.h"
+#include <SDL.h>
 
 using namespace Vorn;
 
@@ -534,6 +536,33 @@ TEST_F(WindowMessagesTest, FullScreenMapsTheMouseIntoTheClientArea)
     full->GetDrawableSize(w, h);
     EXPECT_EQ(w, 640);
     EXPECT_EQ(h, 400);
+}
+
+TEST_F(WindowMessagesTest, ObserversSeeRawEventsBeforeTranslation)
+{
+    std::vector<uint32_t> seen;
+    int marker = 0;
+    AddEventObserver(&marker, [&](const SDL_Event& e) { seen.push_back(e.type); });
+    SimulateKey(Handle(), 'A', true);
+    SimulateWindowEvent(Handle(), SimulatedWindowEvent::Exposed);
+    const auto records = Drain();
+    RemoveEventObserver(&marker);
+    SimulateKey(Handle(), 'A', false);
+    Drain();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], uint32_t{SDL_KEYDOWN});
+    EXPECT_EQ(seen[1], uint32_t{SDL_WINDOWEVENT});
+    EXPECT_EQ(Only(records, {VM_KEYDOWN, VM_PAINT}).size(), 2u);
+}
+
+TEST_F(WindowMessagesTest, ShowingWithoutActivationAndTheScreenSaverSwitch)
+{
+    mWindow->ShowWithoutActivation();
+    EXPECT_TRUE(mWindow->IsVisible());
+    SetScreenSaverAllowed(false);
+    EXPECT_FALSE(IsScreenSaverAllowed());
+    SetScreenSaverAllowed(true);
+    EXPECT_TRUE(IsScreenSaverAllowed());
 }
 
 // ---------------------------------------------------------------------------
