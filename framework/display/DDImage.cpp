@@ -166,7 +166,10 @@ Surface* DDImage::GetSurface()
 
 void DDImage::WritePixels(const SurfaceLock& theLock, bool transparent)
 {
-    const PixelConverter aConvert(*mDDInterface, theLock.mFormat);
+    NativeDisplay aSurfaceFormat;
+    aSurfaceFormat.SetFormat(int32_t(theLock.mFormat.mBitCount), theLock.mFormat.mRedMask, theLock.mFormat.mGreenMask,
+                             theLock.mFormat.mBlueMask);
+    const PixelConverter aConvert(mDDInterface != nullptr ? *mDDInterface : aSurfaceFormat, theLock.mFormat);
     const uint32_t* aBits = mBits;
     const size_t aCount = GetPixelCount();
     uint8_t* aRow = static_cast<uint8_t*>(theLock.mBits);
@@ -340,7 +343,7 @@ void DDImage::DiscardMemoryCopies()
 
 void DDImage::FlushToSurface()
 {
-    if (!mSurfaceStale || mSurface == nullptr || mBits == nullptr || mDDInterface == nullptr)
+    if (!mSurfaceStale || mSurface == nullptr || mBits == nullptr)
         return;
     if (mLockCount > 0)
     {
@@ -442,7 +445,10 @@ uint32_t* DDImage::GetPixels()
 
     mBits = AllocateBits();
     const SurfaceLock& aLock = mLockedSurfaceDesc;
-    const NativeDisplay& aFormat = *mDDInterface;
+    NativeDisplay aSurfaceFormat;
+    aSurfaceFormat.SetFormat(int32_t(aLock.mFormat.mBitCount), aLock.mFormat.mRedMask, aLock.mFormat.mGreenMask,
+                             aLock.mFormat.mBlueMask);
+    const NativeDisplay& aFormat = mDDInterface != nullptr ? *mDDInterface : aSurfaceFormat;
     ColorKey aKey;
     bool aKeyed = !DisplayFailed(mSurface->GetColorKey(aKey));
     const int32_t aWidth = std::min(mWidth, aLock.mWidth);

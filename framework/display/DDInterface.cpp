@@ -81,8 +81,16 @@ DDInterface::~DDInterface()
     delete mD3DInterface;
     mD3DInterface = nullptr;
     {
+        // Images that outlive the display keep their picture in memory and
+        // forget the display, so that nothing reaches it once it is gone.
         std::lock_guard<std::recursive_mutex> aLock(GetCritSect());
-        mDDImageSet.clear();
+        std::set<DDImage*> anImages;
+        anImages.swap(mDDImageSet);
+        for (DDImage* anImage : anImages)
+        {
+            anImage->DeleteSurface();
+            anImage->mDDInterface = nullptr;
+        }
     }
     if (GetNativeDisplay() == this)
         SetNativeDisplay(nullptr);

@@ -357,3 +357,34 @@ TEST_F(DDImageTest, ACopyHasThePictureButNoSurface)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(DDImageLifeTest, AnImageOutlivingItsDisplayKeepsItsPicture)
+{
+    SelectDisplayBackend(DisplayBackend::Memory);
+    ResetMemoryDisplay();
+    int32_t aBaseline = GetLiveSurfaceCount();
+    DDInterface* aDisplay = new DDInterface(nullptr);
+    aDisplay->mWidth = 16;
+    aDisplay->mHeight = 16;
+    ASSERT_EQ(aDisplay->Init(nullptr, true), kDDResultOk);
+    DDImage* anImage = new DDImage(aDisplay);
+    uint32_t aPixels[2] = {0xFF102030, 0xFF405060};
+    anImage->SetPixels(aPixels, 2, 1, true);
+    ASSERT_NE(anImage->GetSurface(), nullptr);
+    anImage->DiscardMemoryCopies();
+    delete aDisplay;
+    EXPECT_EQ(anImage->mDDInterface, nullptr);
+    EXPECT_EQ(anImage->mSurface, nullptr);
+    EXPECT_EQ(GetLiveSurfaceCount(), aBaseline);
+    ASSERT_NE(anImage->GetPixels(), nullptr);
+    EXPECT_EQ(anImage->GetPixels()[1], 0xFF405060u);
+    EXPECT_FALSE(anImage->LockSurface()); // no display, no surface
+    delete anImage;
+    ResetMemoryDisplay();
+    SelectDisplayBackend(DisplayBackend::Default);
+}
+
+} // namespace

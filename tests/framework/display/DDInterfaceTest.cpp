@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "framework/app/Common.h"
 #include "framework/display/DDImage.h"
 #include "framework/display/DDInterface.h"
 #include "framework/graphics/NativeFormat.h"
@@ -400,6 +401,39 @@ TEST_F(DDInterfaceTest, CursorAreasAreOpaqueImagesOverTheirSurfaces)
     EXPECT_EQ(aDisplay->mDDImageSet.size(), 0u);
     EXPECT_EQ(aDisplay->mDD, nullptr);
     EXPECT_EQ(GetLiveSurfaceCount(), mBaseline);
+}
+
+} // namespace
+
+namespace
+{
+
+// The display device's failures carry the numbers whose names the error
+// texts show.
+TEST(DisplayResultNamesTest, DeviceCodesHaveTheirNames)
+{
+    const std::pair<DisplayResult, const char*> kNames[] = {
+        {kDisplayErrUnsupported, "DDERR_UNSUPPORTED"},
+        {kDisplayErrInvalidParams, "DDERR_INVALIDPARAMS"},
+        {kDisplayErrOutOfMemory, "E_OUTOFMEMORY"},
+        {kDisplayErrInvalidMode, "DDERR_INVALIDMODE"},
+        {kDisplayErrInvalidObject, "DDERR_INVALIDOBJECT"},
+        {kDisplayErrInvalidPixelFormat, "DDERR_INVALIDPIXELFORMAT"},
+        {kDisplayErrInvalidRect, "DDERR_INVALIDRECT"},
+        {kDisplayErrNoColorKey, "DDERR_NOCOLORKEY"},
+        {kDisplayErrNoCooperativeLevelSet, "DDERR_NOCOOPERATIVELEVELSET"},
+        {kDisplayErrNoExclusiveMode, "DDERR_NOEXCLUSIVEMODE"},
+        {kDisplayErrNotFound, "DDERR_NOTFOUND"},
+        {kDisplayErrOutOfVideoMemory, "DDERR_OUTOFVIDEOMEMORY"},
+        {kDisplayErrSurfaceBusy, "DDERR_SURFACEBUSY"},
+        {kDisplayErrSurfaceLost, "DDERR_SURFACELOST"},
+        {kDisplayErrPrimaryExists, "DDERR_PRIMARYSURFACEALREADYEXISTS"},
+        {kDisplayErrNoHwnd, "DDERR_NOHWND"},
+        {kDisplayErrNotFlippable, "DDERR_NOTFLIPPABLE"},
+        {kDisplayErrNotLocked, "DDERR_NOTLOCKED"},
+    };
+    for (const auto& aName : kNames)
+        EXPECT_EQ(GetDirectXErrorString(aName.first), aName.second);
 }
 
 } // namespace
