@@ -531,6 +531,15 @@ TEST_F(WindowMessagesTest, FullScreenMapsTheMouseIntoTheClientArea)
     EXPECT_EQ(LowWordSigned(moves[1].mLParam), 0);
     EXPECT_EQ(HighWordSigned(moves[1].mLParam), 0);
 
+    // Client points survive the trip out to window pixels and back.
+    for (const PlatformPoint c : {PlatformPoint{0, 0}, PlatformPoint{639, 399}, PlatformPoint{17, 250}})
+    {
+        const PlatformPoint w2 = full->ClientToWindow(c.mX, c.mY);
+        const PlatformPoint back = full->WindowToClient(w2.mX, w2.mY);
+        EXPECT_EQ(back.mX, c.mX);
+        EXPECT_EQ(back.mY, c.mY);
+    }
+
     ASSERT_TRUE(full->SetFullScreen(false));
     EXPECT_FALSE(full->IsFullScreen());
     full->GetDrawableSize(w, h);
