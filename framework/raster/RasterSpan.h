@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "framework/raster/Rasterizer.h"
 
@@ -46,6 +47,15 @@ inline uint32_t ClampChannel(uint32_t q)
     return s < 0 ? 0u : (s > 0xFFFFFF ? 0xFFFFFFu : uint32_t(s));
 }
 
+template <bool kClamp>
+inline uint32_t Channel(uint32_t q)
+{
+    if constexpr (kClamp)
+        return ClampChannel(q);
+    else
+        return q;
+}
+
 // ---------------------------------------------------------------------------
 // Texel access.
 
@@ -68,10 +78,22 @@ inline uint32_t BilinearSample(const RasterTexture& t, uint32_t u, uint32_t v)
     const uint32_t fy = (v & 0xFFFEu) + 1;
     const uint32_t w = uint32_t(t.width);
     const uint32_t i = w * row + col;
-    const uint32_t t00 = FetchTexel(t, i);
-    const uint32_t t10 = FetchTexel(t, i + 1);
-    const uint32_t t01 = FetchTexel(t, i + w);
-    const uint32_t t11 = FetchTexel(t, i + w + 1);
+    uint32_t t00, t10, t01, t11;
+    if (uint64_t(i) + w + 1 < t.pixelCount)
+    {
+        // All four inside: no test per texel.
+        t00 = t.bits[i];
+        t10 = t.bits[i + 1];
+        t01 = t.bits[i + w];
+        t11 = t.bits[i + w + 1];
+    }
+    else
+    {
+        t00 = FetchTexel(t, i);
+        t10 = FetchTexel(t, i + 1);
+        t01 = FetchTexel(t, i + w);
+        t11 = FetchTexel(t, i + w + 1);
+    }
     const uint32_t gx = 0x10000u - fx;
     const uint32_t gy = 0x10000u - fy;
     const uint32_t w00 = (((gx * gy) >> 16) * (t00 >> 24)) >> 16;
@@ -145,6 +167,13 @@ struct Dest<0x8888>
         const uint32_t dst = *d;
         const uint32_t da = dst >> 24;
         const uint32_t inv = 256 - sa;
+        if (da == 255 && sa != 0)
+        {
+            // Opaque destination: f is 256, the division a shift, and the
+            // channels do not interact.
+            *d = 0xFF000000u | (p + ScaleColor(ScaleColor(dst, 255), inv));
+            return;
+        }
         const uint32_t f = 256 - (((256 - da) * inv) >> 8);
         if (f == 0 || f > 256) // no result (source and destination alpha 0): leave the pixel
             return;
@@ -302,12 +331,29 @@ inline void WalkTriangle(const RasterVertex* theVertices, void* thePixels, int32
             q[5] -= 0x8000u;
         }
         Pixel* d = reinterpret_cast<Pixel*>(row) + (xs >> 16);
-        for (int32_t i = 0; i < n; ++i, ++d)
-        {
-            theRule.Draw(d, q);
-            for (int k = kFirst; k < kLast; ++k)
-                q[k] += uint32_t(gQ[k]);
-        }
+        // Colour channels are held to 0..255 per pixel; when the span's
+        // first and last values already lie there, so does every value
+        // between them, and the span runs without the clamps.
+        bool inRange = true;
+        if constexpr (Rule::kColors)
+            for (int k = 0; k < 4; ++k)
+            {
+                const int64_t first = int32_t(q[k]);
+                const int64_t last = first + int64_t(n - 1) * gQ[k];
+                inRange = inRange && first >= 0 && first <= 0xFFFFFF && last >= 0 && last <= 0xFFFFFF;
+            }
+        auto run = [&](auto clamp) {
+            for (int32_t i = 0; i < n; ++i, ++d)
+            {
+                theRule.template Draw<decltype(clamp)::value>(d, q);
+                for (int k = kFirst; k < kLast; ++k)
+                    q[k] += uint32_t(gQ[k]);
+            }
+        };
+        if (inRange)
+            run(std::false_type());
+        else
+            run(std::true_type());
     };
     auto stepRow = [&]() {
         xLong += uint32_t(dX);
@@ -362,14 +408,15 @@ struct GouraudRule
     static constexpr bool kTexels = false;
     static constexpr bool kBilinear = false;
 
+    template <bool kClamp>
     void Draw(Pixel* d, const uint32_t* q) const
     {
-        const uint32_t a = ClampChannel(q[0]);
+        const uint32_t a = Channel<kClamp>(q[0]);
         if (a <= 0x80000u)
             return;
-        const uint32_t r = ClampChannel(q[1]);
-        const uint32_t g = ClampChannel(q[2]);
-        const uint32_t b = ClampChannel(q[3]);
+        const uint32_t r = Channel<kClamp>(q[1]);
+        const uint32_t g = Channel<kClamp>(q[2]);
+        const uint32_t b = Channel<kClamp>(q[3]);
         const uint32_t c = (r & 0x00FF0000u) | ((g >> 8) & 0x0000FF00u) | (b >> 16);
         if (a > 0xF00000u)
         {
@@ -393,7 +440,11 @@ struct GouraudRule
 // factor. The source alpha is (Fa x alpha) >> 8, alpha being the sample's own
 // for the blended families and 255 for the others (whose texel alpha plays no
 // part). The blended families skip a sample of alpha 8 or less; 240 or more
-// writes opaque; anything else is composited by the destination blend.
+// writes opaque; anything else is composited by the destination blend. A
+// source whose alpha comes out 0 leaves the pixel as it was.
+//
+// The texture and the modulation factors are copied into the rule, so that
+// no destination write can alias them and they stay in registers.
 template <int Format, int Features>
 struct TexturedRule
 {
@@ -407,69 +458,84 @@ struct TexturedRule
     static constexpr bool kTexels = true;
     static constexpr bool kBilinear = kBilinearSample;
 
-    const RasterTexture& mTexture;
-    const RasterColor& mColor;
+    RasterTexture mTexture;
+    uint32_t mMa, mMr, mMg, mMb;
+    // Modulation without vertex colours and without blending: the source
+    // alpha is the same at every pixel.
+    uint32_t mConstantAlpha;
 
+    TexturedRule(const RasterTexture& theTexture, const RasterColor& theColor)
+        : mTexture(theTexture), mMa(uint32_t(theColor.a)), mMr(uint32_t(theColor.r)), mMg(uint32_t(theColor.g)),
+          mMb(uint32_t(theColor.b)), mConstantAlpha((mMa * 255) >> 8)
+    {
+    }
+
+    // True when no pixel of the triangle can change.
+    bool DrawsNothing() const { return kModulate && !kVertex && !kBlend && mConstantAlpha == 0; }
+
+    uint32_t Sample(const uint32_t* q) const
+    {
+        return kBilinearSample ? BilinearSample(mTexture, q[4], q[5]) : NearestTexel(mTexture, q[4], q[5]);
+    }
+
+    template <bool kClamp>
     void Draw(Pixel* d, const uint32_t* q) const
     {
-        const uint32_t s = kBilinearSample ? BilinearSample(mTexture, q[4], q[5]) : NearestTexel(mTexture, q[4], q[5]);
+        const uint32_t s = Sample(q);
         if constexpr (!kBlend && !kVertex && !kModulate)
         {
             // Opaque: the texel (or the premultiplied sample) made opaque.
             D::Opaque(d, s);
-            return;
+        }
+        else if constexpr (!kVertex && !kModulate)
+        {
+            const uint32_t sa = s >> 24;
+            if (sa <= 8)
+                return;
+            if (sa >= 240)
+                D::Opaque(d, s);
+            else
+                D::Blend(d, sa, kBilinearSample ? (s & 0x00FFFFFFu) : ScaleColor(s, sa));
         }
         else
         {
             const uint32_t sampleAlpha = kBlend ? s >> 24 : 255u;
             if (kBlend && sampleAlpha <= 8)
                 return;
-            if constexpr (!kVertex && !kModulate)
+            uint32_t fa, fr, fg, fb;
+            if constexpr (kVertex && kModulate)
             {
-                if (sampleAlpha >= 240)
-                    D::Opaque(d, s);
-                else
-                    D::Blend(d, sampleAlpha, kBilinearSample ? (s & 0x00FFFFFFu) : ScaleColor(s, sampleAlpha));
-                return;
+                fa = (mMa * Channel<kClamp>(q[0])) >> 24;
+                fr = (mMr * Channel<kClamp>(q[1])) >> 24;
+                fg = (mMg * Channel<kClamp>(q[2])) >> 24;
+                fb = (mMb * Channel<kClamp>(q[3])) >> 24;
+            }
+            else if constexpr (kVertex)
+            {
+                fa = Channel<kClamp>(q[0]) >> 16;
+                fr = Channel<kClamp>(q[1]) >> 16;
+                fg = Channel<kClamp>(q[2]) >> 16;
+                fb = Channel<kClamp>(q[3]) >> 16;
             }
             else
             {
-                uint32_t fa, fr, fg, fb;
-                if constexpr (kVertex && kModulate)
-                {
-                    fa = (uint32_t(mColor.a) * ClampChannel(q[0])) >> 24;
-                    fr = (uint32_t(mColor.r) * ClampChannel(q[1])) >> 24;
-                    fg = (uint32_t(mColor.g) * ClampChannel(q[2])) >> 24;
-                    fb = (uint32_t(mColor.b) * ClampChannel(q[3])) >> 24;
-                }
-                else if constexpr (kVertex)
-                {
-                    fa = ClampChannel(q[0]) >> 16;
-                    fr = ClampChannel(q[1]) >> 16;
-                    fg = ClampChannel(q[2]) >> 16;
-                    fb = ClampChannel(q[3]) >> 16;
-                }
-                else
-                {
-                    fa = uint32_t(mColor.a);
-                    fr = uint32_t(mColor.r);
-                    fg = uint32_t(mColor.g);
-                    fb = uint32_t(mColor.b);
-                }
-                uint32_t c = ScaleChannels(s, fr, fg, fb);
-                if constexpr (kBilinearSample)
-                    c = ScaleColor(c, fa);
-                const uint32_t alpha = (fa * sampleAlpha) >> 8;
-                if (alpha >= 240)
-                {
-                    D::Opaque(d, c);
-                    return;
-                }
-                // A source whose alpha came out 0 leaves the pixel as it was.
-                if (alpha == 0)
-                    return;
-                D::Blend(d, alpha, kBilinearSample ? c : ScaleColor(c, alpha));
+                fa = mMa;
+                fr = mMr;
+                fg = mMg;
+                fb = mMb;
             }
+            uint32_t c = ScaleChannels(s, fr, fg, fb);
+            if constexpr (kBilinearSample)
+                c = ScaleColor(c, fa);
+            const uint32_t alpha = (kModulate && !kVertex && !kBlend) ? mConstantAlpha : (fa * sampleAlpha) >> 8;
+            if (alpha >= 240)
+            {
+                D::Opaque(d, c);
+                return;
+            }
+            if (alpha == 0)
+                return;
+            D::Blend(d, alpha, kBilinearSample ? c : ScaleColor(c, alpha));
         }
     }
 };
@@ -506,7 +572,9 @@ template <int Format, int Features>
 void TexturedVariant(const RasterVertex* theVertices, void* thePixels, int32_t thePitch,
                      const RasterTexture& theTexture, const RasterColor& theColor)
 {
-    WalkTriangle(theVertices, thePixels, thePitch, TexturedRule<Format, Features>{theTexture, theColor});
+    const TexturedRule<Format, Features> rule(theTexture, theColor);
+    if (!rule.DrawsNothing())
+        WalkTriangle(theVertices, thePixels, thePitch, rule);
 }
 
 // Fills one format's block of 32 entries. 0x8888 and 0x888 share the opaque

@@ -24,7 +24,11 @@ struct CountRule
     static constexpr bool kColors = false;
     static constexpr bool kTexels = false;
     static constexpr bool kBilinear = false;
-    void Draw(Pixel* d, const uint32_t*) const { ++*d; }
+    template <bool kClamp>
+    void Draw(Pixel* d, const uint32_t*) const
+    {
+        ++*d;
+    }
 };
 
 struct Grid
