@@ -107,6 +107,20 @@ std::vector<std::string> Padded(const char* const (&theRows)[N])
 
 } // namespace
 
+std::unique_ptr<Cursor> Cursor::MakePicture(Kind theKind, int theWidth, int theHeight, int theHotX, int theHotY)
+{
+    if (theWidth <= 0 || theHeight <= 0 || theWidth > kMaxCursorSize || theHeight > kMaxCursorSize || theHotX < 0
+        || theHotY < 0 || theHotX >= theWidth || theHotY >= theHeight)
+        return nullptr;
+    std::unique_ptr<Cursor> cursor(new Cursor());
+    cursor->mKind = theKind;
+    cursor->mWidth = theWidth;
+    cursor->mHeight = theHeight;
+    cursor->mHotX = theHotX;
+    cursor->mHotY = theHotY;
+    return cursor;
+}
+
 std::unique_ptr<Cursor> Cursor::CreateSystem(SystemCursor theShape)
 {
     std::unique_ptr<Cursor> cursor(new Cursor());
@@ -123,7 +137,7 @@ std::unique_ptr<Cursor> Cursor::CreateFromPattern(const std::vector<std::string>
         return nullptr;
     const int width = static_cast<int>(theRows[0].size());
     const int height = static_cast<int>(theRows.size());
-    if (width == 0 || width > kMaxCursorSize || theHotX < 0 || theHotY < 0 || theHotX >= width || theHotY >= height)
+    if (width > kMaxCursorSize)
         return nullptr;
     // SDL wants whole bytes per row: pad with transparent pixels.
     const int stride = (width + 7) / 8;
@@ -154,13 +168,8 @@ std::unique_ptr<Cursor> Cursor::CreateFromPattern(const std::vector<std::string>
                 mask[index] |= bit;
         }
     }
-    std::unique_ptr<Cursor> cursor(new Cursor());
-    cursor->mKind = Kind::Bitmap;
-    cursor->mWidth = width;
-    cursor->mHeight = height;
-    cursor->mHotX = theHotX;
-    cursor->mHotY = theHotY;
-    if (InitWindowSystem())
+    std::unique_ptr<Cursor> cursor = MakePicture(Kind::Bitmap, width, height, theHotX, theHotY);
+    if (cursor != nullptr && InitWindowSystem())
         cursor->mSdlCursor = SDL_CreateCursor(data.data(), mask.data(), stride * 8, height, theHotX, theHotY);
     return cursor;
 }
@@ -175,15 +184,11 @@ std::unique_ptr<Cursor> Cursor::CreateBuiltIn(BuiltInCursor theShape)
 std::unique_ptr<Cursor> Cursor::CreateColor(const uint32_t* thePixels, int theWidth, int theHeight, int theHotX,
     int theHotY)
 {
-    if (thePixels == nullptr || theWidth <= 0 || theHeight <= 0 || theWidth > kMaxCursorSize
-        || theHeight > kMaxCursorSize || theHotX < 0 || theHotY < 0 || theHotX >= theWidth || theHotY >= theHeight)
+    if (thePixels == nullptr)
         return nullptr;
-    std::unique_ptr<Cursor> cursor(new Cursor());
-    cursor->mKind = Kind::Color;
-    cursor->mWidth = theWidth;
-    cursor->mHeight = theHeight;
-    cursor->mHotX = theHotX;
-    cursor->mHotY = theHotY;
+    std::unique_ptr<Cursor> cursor = MakePicture(Kind::Color, theWidth, theHeight, theHotX, theHotY);
+    if (cursor == nullptr)
+        return nullptr;
     if (InitWindowSystem())
     {
         // SDL only reads the pixels while it makes the cursor.

@@ -76,6 +76,8 @@ public:
 
 private:
     Cursor() = default;
+    // A picture cursor without its system part; null for a bad size or hot spot.
+    static std::unique_ptr<Cursor> MakePicture(Kind theKind, int theWidth, int theHeight, int theHotX, int theHotY);
     friend void ShowCursor(const Cursor*);
 
     Kind mKind = Kind::System;
