@@ -60,6 +60,21 @@ namespace
 
 inline bool IsDigitUnit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
+// Appends one character as UTF-16: a surrogate pair past the BMP.
+void AppendUtf16(std::wstring& theOut, uint32_t theCode)
+{
+    if (theCode >= 0x10000)
+    {
+        theCode -= 0x10000;
+        theOut += wchar_t(0xD800 + (theCode >> 10));
+        theOut += wchar_t(0xDC00 + (theCode & 0x3FF));
+    }
+    else
+    {
+        theOut += wchar_t(theCode);
+    }
+}
+
 void AppendPadded(std::wstring& theOut, const std::wstring& theText, int theWidth, bool leftJustify)
 {
     size_t aPad = (theWidth > 0 && size_t(theWidth) > theText.size()) ? size_t(theWidth) - theText.size() : 0;
@@ -240,16 +255,7 @@ void VFormatWString(va_list theArgs, std::wstring& theOut, const wchar_t* theFor
             if (aLength == kLong || aConv == L'C')
             {
                 uint32_t aCode = uint32_t(va_arg(anArgs, wint_t));
-                if (aCode >= 0x10000 && aCode <= 0x10FFFF)
-                {
-                    aCode -= 0x10000;
-                    aChar += wchar_t(0xD800 + (aCode >> 10));
-                    aChar += wchar_t(0xDC00 + (aCode & 0x3FF));
-                }
-                else
-                {
-                    aChar += wchar_t(aCode & 0xFFFF);
-                }
+                AppendUtf16(aChar, aCode <= 0x10FFFF ? aCode : (aCode & 0xFFFF));
             }
             else
             {
@@ -381,16 +387,7 @@ std::wstring StringToWString(const std::string& theString)
             ++i;
             continue;
         }
-        if (aCode >= 0x10000)
-        {
-            aCode -= 0x10000;
-            aResult += wchar_t(0xD800 + (aCode >> 10));
-            aResult += wchar_t(0xDC00 + (aCode & 0x3FF));
-        }
-        else
-        {
-            aResult += wchar_t(aCode);
-        }
+        AppendUtf16(aResult, aCode);
         i += aLength;
     }
     return aResult;
@@ -512,22 +509,24 @@ wchar_t UnitUpper(wchar_t c)
         return wchar_t(u - 80);
     return c;
 }
+
+template <typename String, typename Map>
+String MapEach(String theString, Map theMap)
+{
+    for (auto& c : theString)
+        c = theMap(c);
+    return theString;
+}
 } // namespace
 
 std::string StringToUpper(const std::string& theString)
 {
-    std::string aResult = theString;
-    for (char& c : aResult)
-        c = AsciiUpper(c);
-    return aResult;
+    return MapEach(theString, AsciiUpper);
 }
 
 std::string StringToLower(const std::string& theString)
 {
-    std::string aResult = theString;
-    for (char& c : aResult)
-        c = AsciiLower(c);
-    return aResult;
+    return MapEach(theString, AsciiLower);
 }
 
 std::string MakeLowerCase(const std::string& theString)
@@ -537,10 +536,7 @@ std::string MakeLowerCase(const std::string& theString)
 
 std::wstring WStringToUpper(const std::wstring& theString)
 {
-    std::wstring aResult = theString;
-    for (wchar_t& c : aResult)
-        c = UnitUpper(c);
-    return aResult;
+    return MapEach(theString, UnitUpper);
 }
 
 std::string TrimString(const std::string& theString)
