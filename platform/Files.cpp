@@ -140,6 +140,9 @@ void FillFindData(const std::string& theFullPath, const std::string& theName, Fi
             theData->mFileAttributes |= kFileAttributeDirectory;
         if (access(theFullPath.c_str(), W_OK) != 0)
             theData->mFileAttributes |= kFileAttributeReadOnly;
+        struct stat aLinkStat;
+        if (lstat(theFullPath.c_str(), &aLinkStat) == 0 && S_ISLNK(aLinkStat.st_mode))
+            theData->mFileAttributes |= kFileAttributeReparsePoint;
         if (theData->mFileAttributes == 0)
             theData->mFileAttributes = kFileAttributeNormal;
         theData->mLastWriteTime = UnixTimeToFileTime(aStat.st_mtim.tv_sec, aStat.st_mtim.tv_nsec);

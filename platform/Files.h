@@ -110,6 +110,7 @@ private:
 constexpr uint32_t kFileAttributeReadOnly = 0x01;
 constexpr uint32_t kFileAttributeDirectory = 0x10;
 constexpr uint32_t kFileAttributeNormal = 0x80;
+constexpr uint32_t kFileAttributeReparsePoint = 0x400;   // a symbolic link (beside what it points at)
 
 constexpr size_t kMaxFindName = 260;
 

@@ -581,7 +581,10 @@ bool ReadFileToBuffer(const std::string& thePath, Buffer& theBuffer)
     if (!aFile)
         return false;
     PakSeek(aFile, 0, SEEK_END);
-    const int aSize = PakTell(aFile);
+    int aSize = PakTell(aFile);
+    // A disk file too large for a 32-bit position is refused, not cut.
+    if (aFile->mFile && ftell(aFile->mFile) > long(std::numeric_limits<int32_t>::max()))
+        aSize = -1;
     PakSeek(aFile, 0, SEEK_SET);
     if (aSize < 0)
     {

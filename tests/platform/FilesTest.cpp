@@ -157,6 +157,12 @@ TEST_F(FilesTest, FolderSearch)
     EXPECT_EQ(anAttributes[1], kFileAttributeDirectory);
     EXPECT_EQ(anAttributes[2] & kFileAttributeDirectory, 0u);
 
+    // A link to a folder shows as a folder and as a link.
+    fs::create_directory_symlink(mRoot / "Pics/Sub", mRoot / "Pics/link");
+    anAttributes.clear();
+    EXPECT_EQ(List(Path("pics/l*"), &anAttributes), std::vector<std::string>{"link"});
+    EXPECT_EQ(anAttributes, std::vector<uint32_t>{kFileAttributeDirectory | kFileAttributeReparsePoint});
+
     FindData aData;
     FindHandle aSearch = FindFirstFile(Path("pics/b.png"), &aData);
     ASSERT_NE(aSearch, kInvalidFindHandle);
