@@ -1,0 +1,483 @@
+#pragma once
+// The application object: one per process. It owns the main window, the
+// display, the sound manager and music interface, the widget manager, the
+// registry of memory images and shared images, the string table and the
+// deferred-deletion list, and runs the fixed-step main loop (10 ms update
+// steps, frames drawn when something changed, sleeping when idle).
+//
+// Split by topic: VornAppBase.cpp (object, start-up, shut-down),
+// VornAppBaseLoop.cpp (main loop and timing), VornAppBaseMessages.cpp
+// (window procedure and queued messages), VornAppBaseScreen.cpp (screen
+// mode, cursors, cursor thread), VornAppBaseLoading.cpp (loading thread),
+// VornAppBaseImages.cpp (image services, clipboard), VornAppBaseRegistry.cpp
+// (settings), VornAppBaseSound.cpp (volumes and mute).
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "framework/app/MainLoopClock.h"
+#include "framework/app/Ratio.h"
+#include "framework/app/Rect.h"
+#include "framework/graphics/MemoryImageSet.h"
+#include "framework/graphics/SharedImage.h"
+#include "platform/Cursor.h"
+#include "platform/Messages.h"
+
+namespace Vorn::Platform
+{
+class SettingsStore;
+}
+
+namespace Vorn
+{
+
+using Platform::SettingsStore;
+class DDInterface;
+class DDImage;
+class Image;
+class MemoryImage;
+class MusicInterface;
+class SingleInstance;
+class SoundManager;
+class Widget;
+class WidgetManager;
+class Window;
+class Cursor;
+
+// Registry value types, as the settings store keeps them.
+enum RegistryType : uint32_t
+{
+    kRegSz = 1,
+    kRegBinary = 3,
+    kRegDword = 4,
+};
+
+// Cursor numbers of VornAppBase::SetCursor.
+enum CursorNumber
+{
+    kCursorPointer = 0,
+    kCursorHand = 1,
+    kCursorDragging = 2,
+    kCursorText = 3,
+    kCursorCircleSlash = 4,
+    kCursorSizeAll = 5,
+    kCursorSizeNESW = 6,
+    kCursorSizeNS = 7,
+    kCursorSizeNWSE = 8,
+    kCursorSizeWE = 9,
+    kCursorWait = 10,
+    kCursorNone = 11,
+    kCursorCustom = 12,
+    kNumCursors = 13,
+};
+
+class VornAppBase : public MemoryImageSet
+{
+public:
+    VornAppBase();
+    ~VornAppBase() override;
+    VornAppBase(const VornAppBase&) = delete;
+    VornAppBase& operator=(const VornAppBase&) = delete;
+
+    // --- main loop and timing ---------------------------------------------
+    virtual bool TimingStep(bool allowSleep);
+    virtual void UpdateFrame();
+    virtual bool TryUpdateFrame();
+    virtual void UpdateFrameF(float theFraction);
+
+    // --- window, cursors, image storage ------------------------------------
+    virtual void CreateMainWindow();
+    virtual void ApplyCursor();
+
+    // --- loading thread ----------------------------------------------------
+    virtual void LoadingThreadCompleted() {}
+    virtual void LoadingThreadProc() {}
+
+    virtual MusicInterface* CreateMusicInterface(Window* theWindow);
+
+    virtual void AfterInit() {}
+    virtual void BeforeShutdown() {}
+    virtual void AfterMainLoop() {}
+
+    virtual void SaveSettings();
+    virtual void LoadSettings();
+
+    virtual void BeforeCreateWindow() {}
+
+    // Fatal errors and message boxes (a plain box here; the dialog table
+    // builds on it).
+    virtual int ShowMessageBox(const std::wstring& theText, const std::wstring& theTitle, int theFlags);
+    virtual void ShowErrorPopup(const std::wstring& theError);
+    virtual void EnterSystemDialog();
+    virtual void LeaveSystemDialog();
+
+    // Queues an object (any class with a virtual destructor) for deletion at
+    // the end of the current loop step. Queuing the same object twice
+    // deletes it once.
+    template <class T>
+    void DeferDelete(T* theObject)
+    {
+        if (theObject != nullptr)
+            DeferDeleteObject(dynamic_cast<void*>(theObject), [](void* p) { delete static_cast<T*>(p); },
+                              theObject);
+    }
+    virtual void DeferDeleteObject(void* theIdentity, void (*theDeleter)(void*), void* theObject);
+
+    virtual void Shutdown();
+    virtual void ReadCommandLine() { mCmdLineParsed = true; }
+
+    virtual void OnInstanceNotify(uintptr_t theWParam, intptr_t theLParam);
+    virtual void NotifyFirstInstance();
+
+    virtual void Start();
+    virtual void Init();
+
+    virtual void BeforeDisplayInit() {}
+    virtual void AfterDisplayInit() {}
+    virtual bool SkipChangeDirectory(const std::string&) { return false; }
+
+    // --- volumes -----------------------------------------------------------
+    virtual void PlaySoundIdPanned(int theSoundId, int thePan);
+    virtual void PlaySoundId(int theSoundId);
+    virtual double GetMixerVolume();
+    virtual double GetMusicVolume() { return mMusicVolume; }
+    virtual double GetSfxVolume() { return mSfxVolume; }
+    virtual bool IsMuted() { return mMuteCount > 0; }
+    virtual void SetMixerVolume(double theVolume);
+    virtual void SetMusicVolume(double theVolume);
+    virtual void SetSfxVolume(double theVolume);
+    virtual void Mute(bool autoMute = false);
+    virtual void Unmute(bool autoMute = false);
+
+    virtual double GetLoadProgress();
+
+    virtual void SetCursor(int theCursorNum);
+
+    // --- image services ----------------------------------------------------
+    virtual DDImage* LoadImage(const std::string& theFileName, bool commitBits = true);
+    virtual SharedImageRef AcquireSharedImage(const std::string& theFileName, const std::string& theVariant = "",
+                                              bool* isNew = nullptr);
+
+    // --- screen mode -------------------------------------------------------
+    virtual void ChangeScreenMode(bool isWindowed, bool is3D, bool force = false);
+    virtual void SetWindowed(bool isWindowed);
+    virtual void RecreateWindow();
+    virtual void SetVideoOnlyDraw(bool videoOnly);
+
+    virtual void ModalDialogOpened() {}
+    virtual void ModalDialogClosed() {}
+    virtual void FocusGained() {}
+    virtual void FocusLost() {}
+
+    virtual bool PreviewSysChar(int theChar);
+    virtual bool HandleDebugKey(int) { return false; }
+    virtual bool PreviewKeyDown(int, bool, bool) { return false; }
+    virtual bool CanClose() { return true; }
+    virtual void D3DTestFinished() {}
+
+    virtual bool DrawFrame();
+    virtual void PresentFrame(const Rect* theDirty);
+    virtual void BeforeInit() {}
+    virtual void MainLoop();
+    virtual bool LoopStep(bool* updated);
+    virtual bool RunUntilUpdate();
+    virtual bool CanRestore() { return !mWindowDisabled; }
+
+    // Draws the widget tree on the screen image; true when something was
+    // drawn. A program without widgets may draw its own picture here.
+    virtual bool DrawScreen();
+
+    // --- strings -----------------------------------------------------------
+    std::wstring GetString(const std::string& theId, const std::wstring& theDefault);
+    void SetString(const std::string& theId, const std::wstring& theText);
+    bool IsScreenSaver() const { return mIsScreenSaver; }
+
+    // --- loop internals ----------------------------------------------------
+    void ProcessDeferredDeletes();
+    void AccumulateElapsedTime();
+    void ResetTimingBase();
+    void CheckScreenSaver(uint32_t theNow);
+    // What the system says about its screen saver: the timeout in seconds,
+    // whether it is enabled and running, and the tick of the last user input
+    // (when known). False when nothing is known (the saver is then ignored).
+    struct ScreenSaverInfo
+    {
+        int mTimeoutSeconds = 0;
+        bool mActive = false;
+        bool mRunning = false;
+        bool mHaveLastInput = false;
+        uint32_t mLastInputTick = 0;
+    };
+    virtual bool QueryScreenSaver(ScreenSaverInfo& theInfo);
+    void UpdateFrameRate();
+    // The loop's time source; the application owns a system clock until
+    // another (not owned) is set.
+    void SetLoopClock(MainLoopClock* theClock);
+    MainLoopClock* GetLoopClock() const { return mClock; }
+    uint32_t Now() { return mClock->Now(); }
+
+    // --- window procedure and queued messages ------------------------------
+    // Handles one window message as the window procedure does: answers it
+    // at once, or queues it for the main loop. Returns the message result.
+    intptr_t WindowProc(const Message& theMessage);
+    // Queues a record unless the dropping rules say otherwise; true when queued.
+    bool QueueMessage(const Message& theMessage);
+    bool HandleQueuedMessage();
+    void UpdateFocusState();
+    void ClearKeyStates();
+    // Takes and dispatches every pending window message.
+    void PumpMessages();
+
+    // --- screen mode and cursors -------------------------------------------
+    int InitDisplay();
+    void Set3DAcceleration(bool is3D, bool reinit = true);
+    bool Is3DAccelerated() override;
+    bool Is3DSupported();
+    bool Is3DRecommended();
+    void SetCursorImage(int theCursorNum, Image* theImage);
+    void SetCustomCursors(bool enabled);
+    void StartCursorThread();
+    void CursorThreadProc();
+    // Main thread: draws the software cursor when the cursor thread asked.
+    void ServiceCursorRequest();
+
+    // --- loading thread ----------------------------------------------------
+    void StartLoadingThread();
+    void WaitForLoadingThread();
+    bool LoadingThreadRunning() const { return mLoadingStarted && !mLoadingFinished; }
+
+    // --- image services ----------------------------------------------------
+    void Remove3DData(MemoryImage* theImage) override;
+    bool CopyTextureToPixels(MemoryImage* theImage) override;
+    DDImage* CopyImage(Image* theImage);
+    DDImage* CopyImageRect(const Rect& theRect, Image* theImage);
+    void MirrorImage(Image* theImage);
+    void PurgeSharedImages();
+    void CopyToClipboard(const std::string& theText);
+    std::string GetClipboardText();
+
+    // --- registry ----------------------------------------------------------
+    bool RegistryWrite(const std::string& theValueName, uint32_t theType, const uint8_t* theValue, uint32_t theLength);
+    bool RegistryWriteString(const std::string& theValueName, const std::string& theString);
+    bool RegistryWriteInteger(const std::string& theValueName, int theValue);
+    bool RegistryWriteBoolean(const std::string& theValueName, bool theValue);
+    bool RegistryRead(const std::string& theValueName, uint32_t* theType, uint8_t* theValue, uint32_t* theLength);
+    bool RegistryReadString(const std::string& theValueName, std::string* theString);
+    bool RegistryReadInteger(const std::string& theValueName, int* theValue);
+    bool RegistryReadBoolean(const std::string& theValueName, bool* theValue);
+    void RegistryEraseValue(const std::string& theValueName);
+    // The store the registry operations use; the application opens the
+    // per-user one on first use unless another (not owned) is set.
+    void SetSettingsStore(SettingsStore* theStore);
+    SettingsStore* GetSettingsStore();
+
+    // Ends the process with the code: stops the cursor thread first, and
+    // leaves without running static destructors when the loading thread is
+    // still at work.
+    [[noreturn]] void ExitProcess(int theCode);
+
+    // ======================================================================
+    // Identity and folders
+    uint32_t mStartTick = 0;
+    std::string mCompanyName;
+    std::string mPublisherFolderName;
+    std::string mProdName = "Product";
+    std::wstring mTitle = L"VornApp";
+    std::string mRegKey;
+    std::string mChangeDirTo; // the working folder
+    int mPreferredX = -1;
+    int mPreferredY = -1;
+    int mWidth = 640;
+    int mHeight = 480;
+    int mColorDepth = 16;
+    double mMusicVolume = 0.5;
+    double mSfxVolume = 0.5;
+    double mDemoMusicVolume = 0;
+    double mDemoSfxVolume = 0;
+    bool mDemoVolumesSaved = false;
+    bool mNoSoundNeeded = false;
+    bool mWantMP3 = false;
+    bool mCmdLineParsed = false;
+
+    // Single instance
+    bool mOnlyAllowOneCopyToRun = true;
+    uint32_t mNotifyMessage = 0;
+    std::unique_ptr<SingleInstance> mSingleInstance;
+
+    // Owned objects and windows
+    WidgetManager* mWidgetManager = nullptr;
+    std::thread::id mMainThreadId;
+    bool mMainThreadKnown = false;
+    Window* mMainWindow = nullptr;
+    Window* mInvisWindow = nullptr;
+    DDInterface* mDDInterface = nullptr;
+    MusicInterface* mMusicInterface = nullptr;
+    SoundManager* mSoundManager = nullptr;
+    std::map<std::string, std::wstring> mStringTable;
+    std::string mProductVersion;
+    uint8_t mAdd8BitMaxTable[512];
+    SharedImageTable mSharedImages;
+
+    // Run state
+    std::atomic<bool> mHiddenForCrash{false};
+    std::atomic<bool> mShutdown{false};
+    std::atomic<bool> mShutdownRequested{false};
+    bool mLeaveLoop = false;
+    bool mIsWindowed = true;     // wanted
+    bool mIsPhysWindowed = true; // the window that exists
+    bool mFullScreenForced = false;
+    bool mWindowedAfterFailedFullScreen = false;
+    bool mInitialized = false;
+    uint32_t mConstructTick = 0;
+    bool mIsScreenSaver = false;
+    bool mInSystemDialog = false;
+    bool mAllowFullScreenFlip = true;
+    bool mTabletPC = false;
+    bool mVideoOnlyDraw = false;
+    bool mSettingsLoaded = false;
+    bool mSettingsSaveFailed = false; // the last SaveSettings could not write every value
+    bool mRecordingDemo = false; // demo recording and replay hook in here
+    bool mPlayingDemo = false;
+    std::wstring mDemoPrefix = L"vornapp";
+    std::wstring mDemoFileName = L"vornapp.dmo";
+    bool m3DChangedThisRun = false;
+    bool mTest3D = false;
+    bool mAutoSelect3D = false;
+    int mMinVidMemory3D = 6;
+    int mRecommendedVidMemory3D = 14;
+    Ratio mMinAspect{4, 3};
+    bool mWidescreenAware = false;
+    bool mEnableWindowAspect = false;
+
+    // Timing and drawing
+    int mFrameTime = 10; // step length in ms
+    double mSpeed = 1.0;
+    int mUpdateCount = 0;
+    double mBacklog = 0;
+    uint32_t mLastTimingTime = 0;
+    bool mHaveTimingBase = false;
+    int mLoopPhase = 0;
+    int mLoopDepth = 0;
+    int mConsecutiveUpdates = 0;
+    bool mUpdateSinceLastDraw = true;
+    bool mDrawing = false;
+    bool mLastDrawSkipped = false;
+    uint32_t mLastPresentTime = 0;
+    std::atomic<uint32_t> mNextPresentTime{0}; // also read by the cursor thread
+    int mStepMode = 0; // single stepping: 0 off, 1 one step asked, 2 waiting
+    bool mPaused = false;
+    bool mVSyncPacing = true;
+    bool mWaitForVSync = false;
+    int mRefreshRate = 100;
+    int mMsPerRefresh = 10;
+    int mFPS = 60;
+    int mSleepCount = 0;
+    std::atomic<int> mDrawCount{0};
+    int mDrawTime = 0;
+    int mScreenBltTime = 0;
+    int mFastForwardToUpdateNum = 0;
+    bool mFastForwarding = false;
+    bool mFastForwardDrawRequest = false;
+    bool mMutedForFastForward = false;
+    uint32_t mFastForwardDrawTick = 0;
+    bool mFastForwardDrawTickSet = false;
+    bool mShowFPS = false;
+    int mShowFPSMode = 0;
+    bool mDisplayLost = false;
+    bool mScreenSaverSuspended = false;
+    int mScreenSaverTimeout = 60000;
+    bool mScreenSaverActive = true;
+    uint32_t mLastScreenSaverRead = 0;
+    bool mScreenSaverReadOnce = false;
+    bool mScreenSaverSettingsRead = false;
+    uint32_t mLastScreenSaverCheck = 0;
+    uint32_t mLastRecoverTime = 0;
+    bool mRecoverTried = false;
+    int mFPSFrames = 0;
+    uint32_t mFPSStart = 0;
+    bool mFPSTimerRunning = false;
+    bool mFPSRebuild = false;
+    struct DeferredDelete
+    {
+        int mDepth;
+        void* mIdentity;
+        void (*mDeleter)(void*);
+        void* mObject;
+    };
+    std::vector<DeferredDelete> mDeferredDeletes;
+
+    // Window messages and focus
+    std::deque<Message> mMessageQueue;
+    bool mActive = true;
+    bool mMinimized = false;
+    bool mHasFocus = true;
+    bool mMinimizedBySize = false;
+    bool mWindowDisabled = false;
+    bool mMouseIn = false;
+    bool mCtrlDown = false;
+    bool mAltDown = false;
+    bool mAllowMonitorPowersave = true;
+    bool mMuteOnLostFocus = true;
+    bool mDebugKeysInQueue = false;
+    uint32_t mLastTimerTick = 0;
+    uint32_t mTimerResumeTick = 0;
+    uint32_t mLastInputTime = 0;
+    bool mMainLoopRunning = false;
+    bool mClosedByUser = false;
+
+    // Screen mode and cursors
+    Rect mScreenBounds;
+    int mCursorNum = 0;
+    Image* mCursorImages[kNumCursors] = {};
+    bool mCustomCursorsEnabled = false;
+    bool mCursorChanged = false;
+    std::atomic<bool> mCursorThreadRunning{false};
+    std::thread mCursorThread;
+    std::atomic<bool> mCursorMoveRequest{false}; // the cursor thread asks the main thread to draw the cursor
+    std::mutex mWindowLock;                      // held while the main window is replaced
+    Cursor* mHandCursor = nullptr;
+    Cursor* mDraggingCursor = nullptr;
+    static constexpr int kNumSystemCursors = 12;
+    std::unique_ptr<Cursor> mSystemCursors[kNumSystemCursors]; // made on first use
+    bool mD3DSceneFailed = false; // 3-D drawing could not start a frame this run
+
+    // Loading thread
+    bool mLoadingThreadEnabled = true;
+    std::atomic<bool> mLoadingStarted{false};
+    std::atomic<bool> mLoadingFinished{false};
+    bool mHandOverDone = false;
+    bool mYieldMainThread = false;
+    int mTasksDone = 0;
+    int mTasksTotal = 0;
+    std::thread mLoadingThread;
+
+    // Volumes
+    int mMuteCount = 0;
+    int mAutoMuteCount = 0;
+
+protected:
+    void FinishUpdate(double thePeriod);
+    void HandleDisplayResult(int theResult);
+    void FatalDisplayError(int theResult);
+    void ApplyNewScreenImage();
+    void CreateBuiltInCursors();
+    void ShowSystemCursor(SystemCursor theShape);
+    bool WindowFitsDesktop();
+
+    MainLoopClock* mClock;
+    std::unique_ptr<MainLoopClock> mOwnClock;
+    SettingsStore* mSettingsStore = nullptr;
+    std::unique_ptr<SettingsStore> mOwnSettingsStore;
+};
+
+// The application object of the process (null before it is constructed and
+// after it is destroyed).
+extern VornAppBase* gFrameworkApp;
+
+} // namespace Vorn

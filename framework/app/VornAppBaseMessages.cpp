@@ -1,0 +1,412 @@
+// The window procedure shared by both windows and the queue of window
+// messages: input and window-state messages are never acted on inside the
+// procedure but queued, and the main loop hands the oldest record to the
+// widget manager once per loop step.
+#include <cwctype>
+
+#include "framework/app/Common.h"
+#include "framework/app/VornAppBase.h"
+#include "framework/widgets/WidgetManager.h"
+#include "platform/Window.h"
+
+namespace Vorn
+{
+
+static constexpr int kKeyReturn = 13;
+static constexpr int kKeyControl = 17;
+static constexpr int kKeyMenu = 18;
+
+static bool IsQueuedMessage(uint32_t theMessage)
+{
+    switch (theMessage)
+    {
+    case VM_ACTIVATEAPP:
+    case VM_MOVE:
+    case VM_SIZE:
+    case VM_CLOSE:
+    case VM_SYSCOLORCHANGE:
+    case VM_DISPLAYCHANGE:
+    case VM_KEYDOWN:
+    case VM_KEYUP:
+    case VM_CHAR:
+    case VM_SYSKEYDOWN:
+    case VM_SYSKEYUP:
+    case VM_TIMER:
+    case VM_MOUSEWHEEL:
+        return true;
+    default:
+        return theMessage >= VM_MOUSEMOVE && theMessage <= VM_MBUTTONDBLCLK;
+    }
+}
+
+static bool IsDisplayChange(uint32_t theMessage)
+{
+    return theMessage == VM_SYSCOLORCHANGE || theMessage == VM_DISPLAYCHANGE;
+}
+
+bool VornAppBase::QueueMessage(const Message& theMessage)
+{
+    // Once a close waits in the queue nothing more is queued; a timer tick
+    // right behind another is one tick; one pending colour or display change
+    // covers any further ones.
+    if (!mMessageQueue.empty() && mMessageQueue.back().mMessage == VM_CLOSE)
+        return false;
+    if (theMessage.mMessage == VM_TIMER && !mMessageQueue.empty() && mMessageQueue.back().mMessage == VM_TIMER)
+        return false;
+    if (IsDisplayChange(theMessage.mMessage))
+    {
+        for (const Message& aQueued : mMessageQueue)
+            if (IsDisplayChange(aQueued.mMessage))
+                return false;
+    }
+    Message aRecord;
+    aRecord.mWindow = theMessage.mWindow;
+    aRecord.mMessage = theMessage.mMessage;
+    aRecord.mWParam = theMessage.mWParam;
+    aRecord.mLParam = theMessage.mLParam;
+    mMessageQueue.push_back(aRecord);
+    return true;
+}
+
+static intptr_t DefaultProcessing(VornAppBase* theApp, const Message& theMessage)
+{
+    if (theApp->mNotifyMessage != 0 && theMessage.mMessage == theApp->mNotifyMessage)
+    {
+        if (theApp->mMainWindow != nullptr && theMessage.mWindow == theApp->mMainWindow->GetHandle())
+        {
+            theApp->OnInstanceNotify(theMessage.mWParam, theMessage.mLParam);
+            return 0;
+        }
+    }
+    return DefWindowProcedure(theMessage);
+}
+
+intptr_t VornAppBase::WindowProc(const Message& theMessage)
+{
+    // Screensaver mode's filter sees every message first (not built here).
+    bool isMain = mMainWindow != nullptr && theMessage.mWindow == mMainWindow->GetHandle();
+    switch (theMessage.mMessage)
+    {
+    case VM_DESTROY:
+        DebugPrint(L"DESTROYED HWND: %d\r\n", static_cast<int>(theMessage.mWindow));
+        return DefaultProcessing(this, theMessage);
+    case VM_ENABLE:
+        mWindowDisabled = theMessage.mWParam == 0;
+        return DefaultProcessing(this, theMessage);
+    case VM_PAINT:
+        if (!mInitialized || mHiddenForCrash)
+            return DefaultProcessing(this, theMessage);
+        if (mMainLoopRunning)
+            PresentFrame(nullptr);
+        return 0;
+    case VM_QUERYOPEN:
+        if (!CanRestore())
+            return 0;
+        return DefaultProcessing(this, theMessage);
+    case VM_ENDSESSION:
+        Shutdown();
+        return DefaultProcessing(this, theMessage);
+    case VM_SETCURSOR:
+        if (!mHiddenForCrash)
+            ApplyCursor();
+        return 1;
+    case VM_SYSCHAR:
+        if (PreviewSysChar(static_cast<int>(theMessage.mWParam)))
+            return 0;
+        return DefaultProcessing(this, theMessage);
+    default:
+        break;
+    }
+
+    if (!IsQueuedMessage(theMessage.mMessage))
+        return DefaultProcessing(this, theMessage);
+
+    if (theMessage.mMessage == VM_ACTIVATEAPP && isMain && !mPlayingDemo)
+        mActive = theMessage.mWParam != 0;
+    if (mInSystemDialog)
+        return DefaultProcessing(this, theMessage);
+
+    uint32_t aMsg = theMessage.mMessage;
+    if (aMsg == VM_KEYDOWN || aMsg == VM_KEYUP || aMsg == VM_SYSKEYDOWN || aMsg == VM_SYSKEYUP)
+    {
+        bool isDown = aMsg == VM_KEYDOWN || aMsg == VM_SYSKEYDOWN;
+        int aKey = static_cast<int>(theMessage.mWParam);
+        if (aKey == kKeyControl)
+            mCtrlDown = isDown;
+        else if (aKey == kKeyMenu)
+            mAltDown = isDown;
+        if (isDown && PreviewKeyDown(aKey, mCtrlDown, mAltDown))
+            return 0;
+    }
+    // While a demo plays, typed characters and key downs go to the playback
+    // controls and the debug keys at once.
+    if (mPlayingDemo && aMsg == VM_KEYDOWN)
+        HandleDebugKey(static_cast<int>(theMessage.mWParam));
+
+    QueueMessage(theMessage);
+
+    switch (aMsg)
+    {
+    case VM_SIZE:
+        mMinimizedBySize = theMessage.mWParam == VSIZE_MINIMIZED;
+        return DefaultProcessing(this, theMessage);
+    case VM_SYSKEYDOWN:
+        if (theMessage.mWParam == 115) // F4: Alt+F4 closes
+            return DefaultProcessing(this, theMessage);
+        return 0;
+    case VM_CLOSE:
+        return 0;
+    default:
+        return DefaultProcessing(this, theMessage);
+    }
+}
+
+void VornAppBase::PumpMessages()
+{
+    // Without a window nothing can arrive (headless runs of the loop).
+    if (mMainWindow == nullptr)
+        return;
+    Message aMessage;
+    while (PeekMessage(aMessage))
+    {
+        if (mShutdown)
+            break;
+        DispatchMessage(aMessage);
+    }
+}
+
+bool VornAppBase::PreviewSysChar(int theChar)
+{
+    return theChar == '\r' || std::towlower(static_cast<wint_t>(theChar)) == L'r';
+}
+
+void VornAppBase::ClearKeyStates()
+{
+    if (mWidgetManager != nullptr)
+        mWidgetManager->ClearKeyTable();
+    mCtrlDown = false;
+    mAltDown = false;
+}
+
+void VornAppBase::UpdateFocusState()
+{
+    bool aFocus = mActive && !mMinimized;
+    if (aFocus == mHasFocus)
+        return;
+    mHasFocus = aFocus;
+    if (aFocus)
+    {
+        if (mMuteOnLostFocus)
+            Unmute(true);
+        mWidgetManager->GotFocus();
+        FocusGained();
+    }
+    else
+    {
+        if (mMuteOnLostFocus)
+            Mute(true);
+        mWidgetManager->LostFocus();
+        FocusLost();
+        ReleaseCapture();
+        mWidgetManager->CancelMouseDown();
+    }
+}
+
+bool VornAppBase::HandleQueuedMessage()
+{
+    if (mMessageQueue.empty())
+        return false;
+    Message aMessage = mMessageQueue.front();
+    mMessageQueue.pop_front();
+
+    // Demo recording writes the input events of the record here; while a
+    // demo plays only the close is acted on (the input is replayed).
+    bool isMain = mMainWindow != nullptr && aMessage.mWindow == mMainWindow->GetHandle();
+    bool isOurs = isMain || (mInvisWindow != nullptr && aMessage.mWindow == mInvisWindow->GetHandle());
+    uint32_t aMsg = aMessage.mMessage;
+
+    if (mPlayingDemo && aMsg != VM_CLOSE)
+        return !mMessageQueue.empty();
+
+    switch (aMsg)
+    {
+    case VM_MOVE:
+        if (isMain && mIsPhysWindowed && !mMainWindow->IsMinimised() && !mMainWindow->IsFullScreen())
+        {
+            PlatformPoint aPos = mMainWindow->GetPosition();
+            mPreferredX = aPos.mX;
+            mPreferredY = aPos.mY;
+        }
+        break;
+
+    case VM_SIZE:
+        if (isMain && !mShutdown)
+        {
+            bool isMinimized = aMessage.mWParam == VSIZE_MINIMIZED;
+            if (isMinimized != mMinimized)
+            {
+                mMinimized = isMinimized;
+                if (isMinimized)
+                {
+                    if (mMuteOnLostFocus)
+                        Mute(true);
+                }
+                else
+                {
+                    if (mMuteOnLostFocus)
+                        Unmute(true);
+                    mWidgetManager->MarkAllDirty();
+                }
+            }
+            UpdateFocusState();
+            if (aMessage.mWParam == VSIZE_MAXIMIZED)
+                SetWindowed(false);
+        }
+        break;
+
+    case VM_SYSCOLORCHANGE:
+    case VM_DISPLAYCHANGE:
+        mWidgetManager->SysColorChangedAll();
+        mWidgetManager->MarkAllDirty();
+        break;
+
+    case VM_ACTIVATEAPP:
+        if (isMain && !mHiddenForCrash && !mShutdown)
+        {
+            UpdateFocusState();
+            if (mActive && !mIsPhysWindowed)
+                mWidgetManager->MarkAllDirty();
+            // A pending link open is confirmed here by the dialog table.
+        }
+        break;
+
+    case VM_KEYDOWN:
+    case VM_SYSKEYDOWN:
+    {
+        mLastInputTime = mLastTimerTick;
+        int aKey = static_cast<int>(aMessage.mWParam);
+        if (aMsg == VM_SYSKEYDOWN && aKey == kKeyReturn && !mFullScreenForced && !mWindowedAfterFailedFullScreen)
+        {
+            SetWindowed(!mIsWindowed);
+            ClearKeyStates();
+        }
+        else if (!(mDebugKeysInQueue && HandleDebugKey(aKey)))
+            mWidgetManager->KeyDown(aKey);
+        break;
+    }
+
+    case VM_KEYUP:
+    case VM_SYSKEYUP:
+        mLastInputTime = mLastTimerTick;
+        mWidgetManager->KeyUp(static_cast<int>(aMessage.mWParam));
+        break;
+
+    case VM_CHAR:
+        mLastInputTime = mLastTimerTick;
+        mWidgetManager->KeyChar(static_cast<wchar_t>(aMessage.mWParam & 0xFFFF));
+        break;
+
+    case VM_TIMER:
+        if (!mHiddenForCrash && mMainLoopRunning)
+        {
+            uint32_t aNow = GetTickCountMs();
+            if (static_cast<uint32_t>(aNow - mLastTimerTick) > 500)
+                mTimerResumeTick = aNow;
+            mLastTimerTick = aNow;
+            // A pending link open times out here (dialog table).
+            if (mMainWindow != nullptr && mDDInterface != nullptr)
+            {
+                bool isIn = mMainWindow->IsMouseInClient();
+                if (isIn)
+                {
+                    PlatformPoint aPos = mMainWindow->GetMousePosition();
+                    isIn = aPos.mX >= 0 && aPos.mY >= 0 && aPos.mX < mScreenBounds.mWidth + mScreenBounds.mX &&
+                           aPos.mY < mScreenBounds.mHeight + mScreenBounds.mY;
+                }
+                if (isIn != mMouseIn)
+                {
+                    if (!isIn)
+                        mWidgetManager->MouseExit();
+                    mMouseIn = isIn;
+                    ApplyCursor();
+                }
+            }
+        }
+        break;
+
+    case VM_MOUSEWHEEL:
+        mWidgetManager->MouseWheel(WheelDelta(aMessage.mWParam) / VWHEEL_DELTA);
+        break;
+
+    case VM_CLOSE:
+        if (isOurs || aMessage.mWindow == 0)
+        {
+            if (CanClose())
+            {
+                mClosedByUser = true;
+                Shutdown();
+            }
+        }
+        break;
+
+    default:
+        if (aMsg >= VM_MOUSEMOVE && aMsg <= VM_MBUTTONUP && !mHiddenForCrash)
+        {
+            int aX = LowWordSigned(aMessage.mLParam);
+            int aY = HighWordSigned(aMessage.mLParam);
+            mWidgetManager->MapWindowPoint(aX, aY);
+            mLastInputTime = mLastTimerTick;
+            mWidgetManager->MouseMove(aX, aY);
+            if (!mMouseIn)
+            {
+                mMouseIn = true;
+                ApplyCursor();
+            }
+            WindowHandle aWindow = aMessage.mWindow;
+            switch (aMsg)
+            {
+            case VM_LBUTTONDOWN:
+                SetCapture(aWindow);
+                mWidgetManager->MouseDown(aX, aY, 1);
+                break;
+            case VM_LBUTTONDBLCLK:
+                SetCapture(aWindow);
+                mWidgetManager->MouseDown(aX, aY, 2);
+                break;
+            case VM_RBUTTONDOWN:
+                SetCapture(aWindow);
+                mWidgetManager->MouseDown(aX, aY, -1);
+                break;
+            case VM_RBUTTONDBLCLK:
+                SetCapture(aWindow);
+                mWidgetManager->MouseDown(aX, aY, -2);
+                break;
+            case VM_MBUTTONDOWN:
+                SetCapture(aWindow);
+                mWidgetManager->MouseDown(aX, aY, 3);
+                break;
+            case VM_LBUTTONUP:
+                if ((mWidgetManager->mDownButtons & ~1) == 0)
+                    ReleaseCapture();
+                mWidgetManager->MouseUp(aX, aY, 1);
+                break;
+            case VM_RBUTTONUP:
+                if ((mWidgetManager->mDownButtons & ~2) == 0)
+                    ReleaseCapture();
+                mWidgetManager->MouseUp(aX, aY, -1);
+                break;
+            case VM_MBUTTONUP:
+                if ((mWidgetManager->mDownButtons & ~4) == 0)
+                    ReleaseCapture();
+                mWidgetManager->MouseUp(aX, aY, 3);
+                break;
+            default:
+                break;
+            }
+        }
+        break;
+    }
+    return !mMessageQueue.empty();
+}
+
+} // namespace Vorn

@@ -1,0 +1,81 @@
+#pragma once
+// An application object driven by a hand-set clock, with no window and no
+// display: it records updates, draws and presents so the loop's rules can be
+// checked step by step.
+#include <string>
+#include <vector>
+
+#include "framework/app/MainLoopClock.h"
+#include "framework/app/VornAppBase.h"
+
+namespace VornTest
+{
+
+class LoopApp : public Vorn::VornAppBase
+{
+public:
+    explicit LoopApp(uint32_t theStart = 100000) : mTestClock(theStart)
+    {
+        SetLoopClock(&mTestClock);
+        mLastPresentTime = theStart;
+        mNextPresentTime = theStart;
+        mLoadingThreadEnabled = false;
+    }
+
+    void UpdateFrame() override
+    {
+        VornAppBase::UpdateFrame();
+        mEvents += 'U';
+        if (mShutdownAfterUpdates > 0 && mUpdateCount >= mShutdownAfterUpdates)
+            Shutdown();
+    }
+    bool DrawScreen() override
+    {
+        mEvents += 'D';
+        return mDrawSomething;
+    }
+    void PresentFrame(const Vorn::Rect*) override
+    {
+        mEvents += 'P';
+        mPresentTimes.push_back(mTestClock.mNow);
+    }
+    void LoadingThreadCompleted() override { mHandOverCalls++; }
+    bool QueryScreenSaver(ScreenSaverInfo& theInfo) override
+    {
+        if (!mSaverKnown)
+            return false;
+        theInfo = mSaver;
+        return true;
+    }
+
+    // Runs loop steps until the clock passed theUntil; returns the number of
+    // steps (bounded, so a loop that stops advancing fails instead of hanging).
+    int RunUntil(uint32_t theUntil, int theMaxSteps = 200000)
+    {
+        int aSteps = 0;
+        while (Vorn::TickBefore(mTestClock.mNow, theUntil) && aSteps < theMaxSteps)
+        {
+            LoopStep(nullptr);
+            aSteps++;
+        }
+        return aSteps;
+    }
+    int Count(char theEvent) const
+    {
+        int n = 0;
+        for (char c : mEvents)
+            n += c == theEvent;
+        return n;
+    }
+
+    Vorn::ManualMainLoopClock mTestClock;
+    std::string mEvents;
+    std::vector<uint32_t> mPresentTimes;
+    bool mDrawSomething = false;
+    int mHandOverCalls = 0;
+    int mShutdownAfterUpdates = 0;
+    bool mSaverKnown = false;
+    ScreenSaverInfo mSaver;
+};
+
+} // namespace VornTest
