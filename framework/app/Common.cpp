@@ -180,7 +180,7 @@ void VFormatWString(va_list theArgs, std::wstring& theOut, const wchar_t* theFor
         }
         ++p;
 
-        // The narrow specification for the C library: flags, width, precision.
+        // The narrow conversion text for the C library: flags, width, precision.
         std::string aSpec = "%" + aFlags;
         if (aWidth >= 0)
             aSpec += std::to_string(aWidth);

@@ -57,8 +57,9 @@ std::string ToNarrowString(const std::wstring& theString);
 std::string StringToUpper(const std::string& theString);
 std::string StringToLower(const std::string& theString);
 std::string MakeLowerCase(const std::string& theString);
-// Upper-cases every UTF-16 unit with the C library's towupper; surrogate
-// units stay as they are.
+// Upper-cases every UTF-16 unit the same way on every machine, whatever the
+// locale: ASCII, Latin-1, Latin Extended-A, Greek and Cyrillic letters;
+// other units (surrogates included) stay as they are.
 std::wstring WStringToUpper(const std::wstring& theString);
 
 // Copy without leading and trailing white space (isspace).
