@@ -327,13 +327,3 @@ Image* DecodeGif(ImageSource& theSource)
 }
 
 } // namespace Vorn::ImageLib
-
-namespace Vorn::ImageLib
-{
-
-Image* LoadGif(const std::string& thePath)
-{
-    return LoadWith(thePath, DecodeGif);
-}
-
-} // namespace Vorn::ImageLib

@@ -197,11 +197,6 @@ Image* DecodeJ2K(ImageSource& theSource)
     return image;
 }
 
-Image* LoadJ2K(const std::string& thePath)
-{
-    return LoadWith(thePath, DecodeJ2K);
-}
-
 void LoadJ2KModule()
 {
     const char* version = opj_version();

@@ -258,11 +258,6 @@ Image* DecodeJpeg(ImageSource& theSource)
     return image;
 }
 
-Image* LoadJpeg(const std::string& thePath)
-{
-    return LoadWith(thePath, DecodeJpeg);
-}
-
 bool WriteJpeg(const std::string& thePath, const Image& theImage)
 {
     if (!theImage.mBits || theImage.mWidth <= 0 || theImage.mHeight <= 0 || theImage.mWidth > 65500 ||

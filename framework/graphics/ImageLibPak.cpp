@@ -1,5 +1,5 @@
-// The image source over a pak-routed file, so every reader finds its file in
-// "main.pak" or on the disk alike.
+// The readers by path: each decoder over a pak-routed file, so every picture
+// is found in "main.pak" or on the disk alike.
 #include <climits>
 #include <cstdio>
 
@@ -66,6 +66,31 @@ Image* LoadWith(const std::string& thePath, Image* (*theDecoder)(ImageSource&))
     }
     PakCloseFile(file);
     return image;
+}
+
+Image* LoadTga(const std::string& thePath)
+{
+    return LoadWith(thePath, DecodeTga);
+}
+
+Image* LoadJpeg(const std::string& thePath)
+{
+    return LoadWith(thePath, DecodeJpeg);
+}
+
+Image* LoadPng(const std::string& thePath)
+{
+    return LoadWith(thePath, DecodePng);
+}
+
+Image* LoadGif(const std::string& thePath)
+{
+    return LoadWith(thePath, DecodeGif);
+}
+
+Image* LoadJ2K(const std::string& thePath)
+{
+    return LoadWith(thePath, DecodeJ2K);
 }
 
 } // namespace Vorn::ImageLib

@@ -155,11 +155,6 @@ Image* DecodePng(ImageSource& theSource)
     return state.mImage;
 }
 
-Image* LoadPng(const std::string& thePath)
-{
-    return LoadWith(thePath, DecodePng);
-}
-
 bool WritePng(const std::string& thePath, const Image& theImage)
 {
     return WritePngFile(thePath, theImage);

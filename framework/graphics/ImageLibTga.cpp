@@ -109,13 +109,3 @@ Image* DecodeTga(ImageSource& theSource)
 }
 
 } // namespace Vorn::ImageLib
-
-namespace Vorn::ImageLib
-{
-
-Image* LoadTga(const std::string& thePath)
-{
-    return LoadWith(thePath, DecodeTga);
-}
-
-} // namespace Vorn::ImageLib

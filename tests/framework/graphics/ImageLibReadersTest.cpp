@@ -615,3 +615,21 @@ TEST_F(ImageLibJ2k, BrokenFilesGiveNoImage)
     }
     EXPECT_EQ(Decode(Format::J2K, Bytes{'n', 'o', 't', ' ', 'j', 'p', 'e', 'g', ' ', '2', 'k', '!'}), nullptr);
 }
+
+TEST_F(ImageLibJ2k, HugeDeclaredSizeIsRefused)
+{
+    // The size marker right after the codestream start: image and tile
+    // width and height (4 bytes each, big-endian) set to 60000.
+    Bytes file = MakeJ2k(8, 8, 3, false, J2kRgb);
+    ASSERT_GT(file.size(), 32u);
+    ASSERT_EQ(file[2], 0xFF);
+    ASSERT_EQ(file[3], 0x51);
+    for (size_t at : {8, 12, 24, 28})
+    {
+        file[at] = 0;
+        file[at + 1] = 0;
+        file[at + 2] = 0xEA;
+        file[at + 3] = 0x60;
+    }
+    EXPECT_EQ(Decode(Format::J2K, file), nullptr);
+}
