@@ -315,8 +315,11 @@ DisplayResult DisplayDevice::CreateSurface(const SurfaceDesc& theDesc, Surface*&
                 return aFault;
             if (!mLevelSet)
                 return kDisplayErrNoCooperativeLevelSet;
-            if (mPrimary != nullptr)
-                return kDisplayErrPrimaryExists;
+            {
+                std::lock_guard<std::mutex> aLock(mSurfaceLock);
+                if (mPrimary != nullptr)
+                    return kDisplayErrPrimaryExists;
+            }
             bool aChain = (theDesc.mCaps & (kSurfaceFlip | kSurfaceComplex)) != 0 || theDesc.mBackBufferCount > 0;
             if (aChain && mLevel != kCooperativeExclusiveFullScreen)
                 return kDisplayErrNoExclusiveMode;
@@ -340,7 +343,10 @@ DisplayResult DisplayDevice::CreateSurface(const SurfaceDesc& theDesc, Surface*&
             if (aChain)
                 aPrimary->mBackBuffer = new Surface(this, aWidth, aHeight, CurrentFormat(),
                                                     (aCaps & ~kSurfacePrimary) | kSurfaceBackBuffer);
-            mPrimary = aPrimary;
+            {
+                std::lock_guard<std::mutex> aLock(mSurfaceLock);
+                mPrimary = aPrimary;
+            }
             theSurface = aPrimary;
             return kDisplayOk;
         }
@@ -361,7 +367,8 @@ DisplayResult DisplayDevice::CreateSurface(const SurfaceDesc& theDesc, Surface*&
                          (aVideo ? kSurfaceVideoMemory : kSurfaceSystemMemory);
         if (aVideo)
         {
-            uint64_t aBytes = uint64_t(theDesc.mWidth) * aFormat.BytesPerPixel() * uint64_t(theDesc.mHeight);
+            std::lock_guard<std::mutex> aLock(mSurfaceLock);
+            uint64_t aBytes = ((uint64_t(theDesc.mWidth) * aFormat.BytesPerPixel() + 7) & ~uint64_t(7)) * uint64_t(theDesc.mHeight);
             if (mVideoBytesUsed + aBytes > mImpl->GetVideoMemory())
                 return kDisplayErrOutOfVideoMemory;
         }
@@ -395,6 +402,7 @@ DisplayResult DisplayDevice::GetMonitorFrequency(uint32_t& theHz)
 
 DisplayResult DisplayDevice::GetAvailableVideoMemory(uint32_t& theTotal, uint32_t& theFree)
 {
+    std::lock_guard<std::mutex> aLock(mSurfaceLock);
     uint64_t aTotal = mImpl->GetVideoMemory();
     uint64_t aFree = aTotal > mVideoBytesUsed ? aTotal - mVideoBytesUsed : 0;
     theTotal = uint32_t(std::min<uint64_t>(aTotal, 0xFFFFFFFFu));
@@ -429,14 +437,18 @@ void* DisplayDevice::GetNativeRenderer() const
 
 void DisplayDevice::PrimaryChanged(Surface* thePrimary)
 {
-    if (thePrimary != mPrimary)
-        return;
+    {
+        std::lock_guard<std::mutex> aLock(mSurfaceLock);
+        if (thePrimary != mPrimary)
+            return;
+    }
     mImpl->Present(mWindow, thePrimary->mMemory.data(), thePrimary->mPitch, thePrimary->mWidth,
                    thePrimary->mHeight, thePrimary->mFormat);
 }
 
 void DisplayDevice::SurfaceCreated(Surface* theSurface)
 {
+    std::lock_guard<std::mutex> aLock(mSurfaceLock);
     mSurfaces.push_back(theSurface);
     if ((theSurface->mCaps & kSurfaceVideoMemory) != 0 && (theSurface->mCaps & kSurfacePrimary) == 0 &&
         (theSurface->mCaps & kSurfaceBackBuffer) == 0)
@@ -446,6 +458,7 @@ void DisplayDevice::SurfaceCreated(Surface* theSurface)
 
 void DisplayDevice::SurfaceDestroyed(Surface* theSurface)
 {
+    std::lock_guard<std::mutex> aLock(mSurfaceLock);
     auto anIt = std::find(mSurfaces.begin(), mSurfaces.end(), theSurface);
     if (anIt != mSurfaces.end())
         mSurfaces.erase(anIt);
@@ -459,6 +472,7 @@ void DisplayDevice::SurfaceDestroyed(Surface* theSurface)
 
 void DisplayDevice::LoseSurfaces(bool theSystemToo)
 {
+    std::lock_guard<std::mutex> aLock(mSurfaceLock);
     for (Surface* aSurface : mSurfaces)
         if (theSystemToo || (aSurface->mCaps & (kSurfacePrimary | kSurfaceVideoMemory | kSurfaceBackBuffer)) != 0)
             aSurface->mLost = true;

@@ -18,6 +18,7 @@
 // SelectDisplayBackend; by default the environment decides: VORN_DISPLAY
 // "memory" or "sdl", else memory when VORN_HEADLESS is set, else SDL.
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -209,6 +210,9 @@ private:
     bool mLevelSet = false;
     bool mModeSet = false;
     DisplayModeInfo mMode;
+    // Surfaces may be made and dropped on any thread (images are loaded on a
+    // loading thread), so the list and the video memory count have a lock.
+    mutable std::mutex mSurfaceLock;
     Surface* mPrimary = nullptr; // not a reference
     std::vector<Surface*> mSurfaces; // live surfaces, not references
     uint64_t mVideoBytesUsed = 0;

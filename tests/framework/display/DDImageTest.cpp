@@ -4,6 +4,7 @@
 // memory copies and the surface replace each other as documented.
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 #include "framework/display/DDImage.h"
@@ -383,6 +384,45 @@ TEST(DDImageLifeTest, AnImageOutlivingItsDisplayKeepsItsPicture)
     EXPECT_EQ(anImage->GetPixels()[1], 0xFF405060u);
     EXPECT_FALSE(anImage->LockSurface()); // no display, no surface
     delete anImage;
+    ResetMemoryDisplay();
+    SelectDisplayBackend(DisplayBackend::Default);
+}
+
+} // namespace
+
+namespace
+{
+
+// Images are loaded (and dropped) on a loading thread while the main thread
+// presents; surfaces come and go on both.
+TEST(DDImageThreadTest, SurfacesComeAndGoOnTwoThreadsWhilePresenting)
+{
+    SelectDisplayBackend(DisplayBackend::Memory);
+    ResetMemoryDisplay();
+    int32_t aBaseline = GetLiveSurfaceCount();
+    DDInterface* aDisplay = new DDInterface(nullptr);
+    aDisplay->mWidth = 32;
+    aDisplay->mHeight = 32;
+    ASSERT_EQ(aDisplay->Init(nullptr, true), kDDResultOk);
+    auto aWork = [aDisplay](uint32_t theSeed) {
+        for (int i = 0; i < 200; ++i)
+        {
+            DDImage* anImage = new DDImage(aDisplay);
+            uint32_t aPixels[4] = {0xFF000000u | theSeed, 0xFF000000u | uint32_t(i), 0, 0xFFFFFFFFu};
+            anImage->SetPixels(aPixels, 2, 2, true);
+            anImage->GetSurface();
+            anImage->DiscardMemoryCopies();
+            EXPECT_EQ(anImage->GetPixels()[1] & 0xFFFFFF, uint32_t(i));
+            delete anImage;
+        }
+    };
+    std::thread aLoader(aWork, 0x123456u);
+    aWork(0x654321u);
+    for (int i = 0; i < 50; ++i)
+        EXPECT_TRUE(aDisplay->Redraw(nullptr));
+    aLoader.join();
+    delete aDisplay;
+    EXPECT_EQ(GetLiveSurfaceCount(), aBaseline);
     ResetMemoryDisplay();
     SelectDisplayBackend(DisplayBackend::Default);
 }
