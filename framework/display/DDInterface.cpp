@@ -439,8 +439,15 @@ bool DDInterface::Redraw(const Rect* theDirty)
     uint32_t aFlags = kBltWait;
     if (theDirty != nullptr && !mIsWidescreen)
     {
-        aSrc = SurfaceRect{theDirty->mX, theDirty->mY, theDirty->mX + theDirty->mWidth,
-                           theDirty->mY + theDirty->mHeight};
+        // Only the part of the dirty area that lies on the draw surface; an
+        // area off the surface leaves nothing to present.
+        Rect aDirty = theDirty->Intersection(Rect(0, 0, mWidth, mHeight));
+        if (aDirty.mWidth <= 0 || aDirty.mHeight <= 0)
+        {
+            mInRedraw = false;
+            return true;
+        }
+        aSrc = SurfaceRect{aDirty.mX, aDirty.mY, aDirty.mX + aDirty.mWidth, aDirty.mY + aDirty.mHeight};
         aDest = aSrc;
     }
     else

@@ -318,6 +318,15 @@ TEST_F(DDInterfaceTest, WindowedPresentLandsAtTheClientOrigin)
         EXPECT_TRUE(aDisplay->Redraw(&aDirty));
         EXPECT_EQ(PrimaryPixel(aDisplay, 40 + 3, 30 + 3), aRed);
         EXPECT_EQ(PrimaryPixel(aDisplay, 40 + 10, 30 + 10), aBlue);
+        // A dirty area reaching past the picture presents the part on it.
+        aScreen->FillRect(Rect(0, 0, 64, 48), Color(0, 255, 0), 0);
+        Rect aPastTheEdge(60, 44, 10, 10);
+        EXPECT_TRUE(aDisplay->Redraw(&aPastTheEdge));
+        EXPECT_EQ(PrimaryPixel(aDisplay, 40 + 63, 30 + 47), aDepth == 32 ? 0x00FF00u : 0x07E0u);
+        EXPECT_EQ(PrimaryPixel(aDisplay, 40 + 59, 30 + 43), aBlue);
+        EXPECT_EQ(PrimaryPixel(aDisplay, 40 + 64, 30 + 47), 0u);
+        Rect anOff(100, 100, 5, 5);
+        EXPECT_TRUE(aDisplay->Redraw(&anOff));
         // The screen image still wraps the draw surface.
         EXPECT_EQ(aScreen->mSurface, aDisplay->mDrawSurface);
     }
