@@ -446,23 +446,29 @@ void MemoryImage::BlitStretchedFast(MemoryImage* theImage, const Rect&, const Re
 namespace
 {
 
-struct Cell
+// One contribution of a resampling pass: source position theSource adds
+// its value times mWeight to output cell mCell.
+struct Tap
 {
-    uint32_t mC[4]; // blue, green, red, alpha
+    int mSource;
+    int mCell;
+    uint32_t mWeight;
 };
 
-// Spreads theSourceCount source positions over theOutCount output cells
-// (output i goes to cell i + 1), calling theAdd(source index, cell, weight)
-// with weights that sum to theTotal per source position when reducing and
-// per output cell when enlarging.
-template <typename Add>
-void Resample(double theStart, double theLength, int theAreaStart, int theSourceCount, int theOutCount,
-              uint32_t theTotal, Add theAdd)
+// The contributions of one pass, spreading theSourceCount source positions
+// (the area starting at theAreaStart) over theOutCount outputs; output i goes
+// to cell i + 1. Enlarging, each output interpolates between two source
+// positions with weights summing to theTotal; reducing, each source position
+// splits theTotal times its share over the one or two cells it covers. The
+// taps come in ascending cell order.
+std::vector<Tap> MakeTaps(double theStart, double theLength, int theAreaStart, int theSourceCount, int theOutCount,
+                          uint32_t theTotal)
 {
+    std::vector<Tap> aTaps;
     if (theOutCount > theLength)
     {
-        // Enlarging: each output interpolates between two source positions.
         double aStep = theOutCount > 1 ? (theLength - 1) / (theOutCount - 1) : 0;
+        aTaps.reserve(size_t(theOutCount) * 2);
         for (int j = 0; j < theOutCount; j++)
         {
             double aPos = theStart + j * aStep - theAreaStart;
@@ -473,14 +479,14 @@ void Resample(double theStart, double theLength, int theAreaStart, int theSource
             uint32_t aFirst = uint32_t(Trunc64((1.0 - aFrac) * theTotal));
             int i0 = int(std::min<int64_t>(anIndex, theSourceCount - 1));
             int i1 = std::min(i0 + 1, theSourceCount - 1);
-            theAdd(i0, j + 1, aFirst);
-            theAdd(i1, j + 1, theTotal - aFirst);
+            aTaps.push_back({i0, j + 1, aFirst});
+            aTaps.push_back({i1, j + 1, theTotal - aFirst});
         }
-        return;
+        return aTaps;
     }
-    // Reducing: each source position covers an interval of outputs.
     double aScale = theOutCount / theLength;
     int aLastCell = theOutCount + 3;
+    aTaps.reserve(size_t(theSourceCount) * 2);
     for (int c = 0; c < theSourceCount; c++)
     {
         double a = (theAreaStart - theStart) * aScale + 1 + c * aScale;
@@ -489,14 +495,15 @@ void Resample(double theStart, double theLength, int theAreaStart, int theSource
         if (ia < 0 || ia > aLastCell)
             continue;
         if (ia == ib)
-            theAdd(c, int(ia), uint32_t(Trunc64(aScale * theTotal)));
+            aTaps.push_back({c, int(ia), uint32_t(Trunc64(aScale * theTotal))});
         else
         {
-            theAdd(c, int(ia), uint32_t(Trunc64((double(ib) - a) * theTotal)));
-            if (ia + 1 <= aLastCell)
-                theAdd(c, int(ia + 1), uint32_t(Trunc64((b - double(ib)) * theTotal)));
+            aTaps.push_back({c, int(ia), uint32_t(Trunc64((double(ib) - a) * theTotal))});
+            if (ib <= aLastCell)
+                aTaps.push_back({c, int(ib), uint32_t(Trunc64((b - double(ib)) * theTotal))});
         }
     }
+    return aTaps;
 }
 
 } // namespace
@@ -530,54 +537,66 @@ void MemoryImage::BlitStretchedSmooth(MemoryImage* theDest, MemoryImage* theImag
     const int anAreaW = int(ax1 - ax0), anAreaH = int(ay1 - ay0);
 
     SourceRows aRows(theImage);
+    // Cells of four accumulators (blue, green, red, alpha); output column j
+    // is cell j + 1 of a row.
     const size_t aRowCells = size_t(C.mWidth) + 4;
+    const size_t aRowWords = aRowCells * 4;
 
     // Horizontal pass: every row of the area into the first buffer.
-    std::vector<Cell> aFirst(aRowCells * size_t(anAreaH), Cell{{0, 0, 0, 0}});
+    const std::vector<Tap> aColumnTaps =
+        MakeTaps(theSrcRect.mX, theSrcRect.mWidth, anAreaX, anAreaW, C.mWidth, 257);
+    thread_local std::vector<uint32_t> tFirst;
+    thread_local std::vector<uint32_t> tRow;
+    tFirst.assign(aRowWords * size_t(anAreaH), 0);
     for (int r = 0; r < anAreaH; r++)
     {
         const uint32_t* aSrcRow = aRows.Row(anAreaY + r, anAreaX, anAreaW);
-        Cell* aCells = aFirst.data() + size_t(r) * aRowCells;
-        Resample(theSrcRect.mX, theSrcRect.mWidth, anAreaX, anAreaW, C.mWidth, 257,
-                 [&](int theIndex, int theCell, uint32_t theWeight)
-                 {
-                     uint32_t aPixel = aSrcRow[theIndex];
-                     Cell& aCell = aCells[theCell];
-                     aCell.mC[0] += (aPixel & 0xFF) * theWeight;
-                     aCell.mC[1] += ((aPixel >> 8) & 0xFF) * theWeight;
-                     aCell.mC[2] += ((aPixel >> 16) & 0xFF) * theWeight;
-                     aCell.mC[3] += (aPixel >> 24) * theWeight;
-                 });
+        uint32_t* aCells = tFirst.data() + size_t(r) * aRowWords;
+        for (const Tap& aTap : aColumnTaps)
+        {
+            uint32_t aPixel = aSrcRow[aTap.mSource];
+            uint32_t* aCell = aCells + size_t(aTap.mCell) * 4;
+            aCell[0] += (aPixel & 0xFF) * aTap.mWeight;
+            aCell[1] += ((aPixel >> 8) & 0xFF) * aTap.mWeight;
+            aCell[2] += ((aPixel >> 16) & 0xFF) * aTap.mWeight;
+            aCell[3] += (aPixel >> 24) * aTap.mWeight;
+        }
     }
 
-    // Vertical pass: rows of the first buffer into the second.
-    std::vector<Cell> aSecond(aRowCells * (size_t(C.mHeight) + 4), Cell{{0, 0, 0, 0}});
-    Resample(theSrcRect.mY, theSrcRect.mHeight, anAreaY, anAreaH, C.mHeight, 256,
-             [&](int theIndex, int theCell, uint32_t theWeight)
-             {
-                 const Cell* aFrom = aFirst.data() + size_t(theIndex) * aRowCells;
-                 Cell* aTo = aSecond.data() + size_t(theCell) * aRowCells;
-                 for (size_t j = 0; j < aRowCells; j++)
-                     for (int c = 0; c < 4; c++)
-                         aTo[j].mC[c] += aFrom[j].mC[c] * theWeight;
-             });
-
-    // Composite every covered cell onto the destination.
-    Rect aVisible = C.Intersection(ImageBounds(theDest));
-    for (int i = 0; i < C.mHeight; i++)
+    // Vertical pass, one output row at a time (the taps come in row order),
+    // each row composited onto the destination as soon as it is complete.
+    const std::vector<Tap> aRowTaps = MakeTaps(theSrcRect.mY, theSrcRect.mHeight, anAreaY, anAreaH, C.mHeight, 256);
+    const Rect aVisible = C.Intersection(ImageBounds(theDest));
+    tRow.resize(aRowWords);
+    size_t aTapIndex = 0;
+    for (int aCellRow = 0; aCellRow <= C.mHeight; aCellRow++)
     {
+        std::fill(tRow.begin(), tRow.end(), 0u);
+        for (; aTapIndex < aRowTaps.size() && aRowTaps[aTapIndex].mCell <= aCellRow; aTapIndex++)
+        {
+            const Tap& aTap = aRowTaps[aTapIndex];
+            if (aTap.mCell != aCellRow)
+                continue;
+            const uint32_t* __restrict aFrom = tFirst.data() + size_t(aTap.mSource) * aRowWords;
+            uint32_t* __restrict aTo = tRow.data();
+            const uint32_t aWeight = aTap.mWeight;
+            for (size_t k = 0; k < aRowWords; k++)
+                aTo[k] += aFrom[k] * aWeight;
+        }
+        int i = aCellRow - 1; // output row of this cell row
+        if (i < 0)
+            continue;
         int aDestY = C.mY + i;
         if (aDestY < aVisible.mY || aDestY >= aVisible.mY + aVisible.mHeight)
             continue;
-        const Cell* aCells = aSecond.data() + size_t(i + 1) * aRowCells;
         uint32_t* aDestRow = aDestBits + size_t(aDestY) * size_t(theDest->mWidth);
         for (int j = 0; j < C.mWidth; j++)
         {
             int aDestX = C.mX + j;
             if (aDestX < aVisible.mX || aDestX >= aVisible.mX + aVisible.mWidth)
                 continue;
-            const Cell& aCell = aCells[j + 1];
-            uint32_t a = std::min<uint32_t>(aCell.mC[3] >> 16, 255);
+            const uint32_t* aCell = tRow.data() + size_t(j + 1) * 4;
+            uint32_t a = std::min<uint32_t>(aCell[3] >> 16, 255);
             if (a == 0)
                 continue;
             uint32_t d = aDestRow[aDestX];
@@ -585,7 +604,7 @@ void MemoryImage::BlitStretchedSmooth(MemoryImage* theDest, MemoryImage* theImag
             uint32_t aResult = (da + Div255((255 - da) * a)) << 24;
             for (int c = 0; c < 3; c++)
             {
-                uint32_t aChannel = std::min<uint32_t>(aCell.mC[c] >> 16, 255);
+                uint32_t aChannel = std::min<uint32_t>(aCell[c] >> 16, 255);
                 uint32_t dc = (d >> (8 * c)) & 0xFF;
                 uint32_t v = ((aChannel * a) >> 8) + ((dc * (256 - a)) >> 8);
                 aResult |= std::min<uint32_t>(v, 255) << (8 * c);
