@@ -482,8 +482,15 @@ bool DDInterface::Redraw(const Rect* theDirty)
     }
     else if ((mApp == nullptr || (mApp->mAllowFullScreenFlip && !mApp->mInSystemDialog)))
     {
+        // After a flip the back buffer holds an older picture, so it gets the
+        // whole frame, not just the dirty area.
         if (!mVideoOnlyDraw)
-            mSecondarySurface->Blt(&aDest, mDrawSurface, &aSrc, aFlags);
+        {
+            SurfaceRect aWhole{0, 0, mWidth, mHeight};
+            SurfaceRect aPresentation{mScreenRect.mX, mScreenRect.mY, mScreenRect.mX + mScreenRect.mWidth,
+                                      mScreenRect.mY + mScreenRect.mHeight};
+            mSecondarySurface->Blt(&aPresentation, mDrawSurface, &aWhole, aFlags);
+        }
         mCursorX = mNextCursorX.load();
         mCursorY = mNextCursorY.load();
         aFailed = CheckDXError("Redraw FullScreen Flip", mPrimarySurface->Flip(kLockWait));

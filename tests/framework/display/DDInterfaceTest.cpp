@@ -345,6 +345,16 @@ TEST_F(DDInterfaceTest, FullScreenPresentFlipsTheBackBuffer)
     EXPECT_EQ(PrimaryPixel(aDisplay, 31, 31), 0x07E0u);
     EXPECT_EQ(aDisplay->mCursorX, 7);
     EXPECT_EQ(aDisplay->mCursorY, 9);
+
+    // A present with a dirty area still shows the whole picture: the back
+    // buffer held the frame before last.
+    aDisplay->GetScreenImage()->FillRect(Rect(0, 0, 32, 32), Color(255, 0, 0), 0);
+    EXPECT_TRUE(aDisplay->Redraw(nullptr));
+    aDisplay->GetScreenImage()->FillRect(Rect(0, 0, 2, 2), Color(0, 0, 255), 0);
+    Rect aDirty(0, 0, 2, 2);
+    EXPECT_TRUE(aDisplay->Redraw(&aDirty));
+    EXPECT_EQ(PrimaryPixel(aDisplay, 1, 1), 0x001Fu);
+    EXPECT_EQ(PrimaryPixel(aDisplay, 31, 31), 0xF800u);
 }
 
 TEST_F(DDInterfaceTest, LostSurfacesFailThePresentUntilInitAgain)
