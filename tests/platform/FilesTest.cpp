@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/stat.h>
@@ -108,6 +110,29 @@ TEST_F(FilesTest, ResolverSeesFilesMadeAfterAFolderWasCached)
     EXPECT_EQ(ResolvePath(Path("cache/first.txt")), Path("Cache/FIRST.TXT"));
     FlushPathCache();
     EXPECT_EQ(ResolvePath(Path("cache/First.txt")), Path("Cache/FIRST.TXT"));
+}
+
+TEST_F(FilesTest, ResolverIsSafeAcrossThreads)
+{
+    Write("Shared/Base.txt", "b");
+    std::atomic<int> aWrong{0};
+    std::vector<std::thread> aThreads;
+    for (int t = 0; t < 4; ++t)
+        aThreads.emplace_back([&, t] {
+            for (int i = 0; i < 200; ++i)
+            {
+                if (t == 0 && i % 10 == 0)
+                    Write("Shared/Made" + std::to_string(i) + ".TXT", "m");
+                if (ResolvePath(Path("SHARED/base.TXT")) != Path("Shared/Base.txt"))
+                    ++aWrong;
+            }
+        });
+    for (std::thread& aThread : aThreads)
+        aThread.join();
+    EXPECT_EQ(aWrong.load(), 0);
+    for (int i = 0; i < 200; i += 10)
+        EXPECT_EQ(ResolvePath(Path("shared/made" + std::to_string(i) + ".txt")),
+                  Path("Shared/Made" + std::to_string(i) + ".TXT"));
 }
 
 TEST(FilesWildcard, WindowsMeaningTable)
