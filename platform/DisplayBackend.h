@@ -36,6 +36,10 @@ public:
     virtual void Present(Window* theWindow, const uint8_t* theBits, int32_t thePitch, int32_t theWidth,
                          int32_t theHeight, const PixelFormat& theFormat) = 0;
     virtual void* GetNativeRenderer() const = 0;
+    // The primary surface is gone: let go of what showing it needed. Called
+    // on the thread that drops the primary (the main thread), so that the
+    // device itself may end on any thread.
+    virtual void PrimaryGone() {}
 };
 
 DisplayBackendImpl* CreateMemoryBackend();

@@ -465,9 +465,12 @@ void DisplayDevice::SurfaceDestroyed(Surface* theSurface)
     if ((theSurface->mCaps & kSurfaceVideoMemory) != 0 && (theSurface->mCaps & kSurfacePrimary) == 0 &&
         (theSurface->mCaps & kSurfaceBackBuffer) == 0)
         mVideoBytesUsed -= std::min<uint64_t>(mVideoBytesUsed, theSurface->mMemory.size());
-    if (mPrimary == theSurface)
+    bool aPrimaryGone = mPrimary == theSurface;
+    if (aPrimaryGone)
         mPrimary = nullptr;
     AdjustLiveSurfaceCount(-1);
+    if (aPrimaryGone)
+        mImpl->PrimaryGone();
 }
 
 void DisplayDevice::LoseSurfaces(bool theSystemToo)

@@ -60,13 +60,12 @@ public:
         mDesktop.mFormat = PixelFormatForDepth(mDesktopDepth, false);
     }
 
-    ~SdlBackend() override
-    {
-        // The renderer belongs to the window (SDL frees it with the window and
-        // a later device reuses it); the texture is ours while the window lives.
-        if (mTexture != nullptr && mHandle != 0 && Window::FromHandle(mHandle) != nullptr)
-            SDL_DestroyTexture(mTexture);
-    }
+    // The renderer belongs to the window (SDL frees it with the window and a
+    // later device reuses it); the texture is ours while the window lives and
+    // goes with the primary surface, on the main thread.
+    ~SdlBackend() override = default;
+
+    void PrimaryGone() override { DropTexture(); }
 
     DisplayModeInfo GetDesktop() const override { return mDesktop; }
     bool SupportsDepth(int32_t theDepth) const override
@@ -80,9 +79,7 @@ public:
     {
         if (theWindow == mWindow)
             return;
-        if (mTexture != nullptr && mHandle != 0 && Window::FromHandle(mHandle) != nullptr)
-            SDL_DestroyTexture(mTexture);
-        mTexture = nullptr;
+        DropTexture();
         mRenderer = nullptr;
         mWindow = theWindow;
         mHandle = theWindow ? theWindow->GetHandle() : 0;
@@ -210,6 +207,14 @@ public:
     }
 
 private:
+    void DropTexture()
+    {
+        if (mTexture != nullptr && mHandle != 0 && Window::FromHandle(mHandle) != nullptr &&
+            SDL_GetRenderer(mWindow->GetSdlWindow()) == mRenderer)
+            SDL_DestroyTexture(mTexture);
+        mTexture = nullptr;
+    }
+
     bool EnsureRenderer(Window* theWindow)
     {
         SDL_Window* aWindow = theWindow->GetSdlWindow();
