@@ -532,12 +532,17 @@ bool WaitMessage(int theTimeoutMs)
             return true;
         wait = std::min(wait, timer.mDueMs - now);
     }
-    if (!state.mVideoStarted)
-    {
+    bool event = false;
+    if (state.mVideoStarted)
+        event = SDL_WaitEventTimeout(nullptr, static_cast<int>(wait)) != 0;
+    else
         SleepMs(static_cast<uint32_t>(wait));
-        return false;
-    }
-    return SDL_WaitEventTimeout(nullptr, static_cast<int>(wait)) != 0;
+    if (event)
+        return true;
+    // A timer may have come due while nothing else happened.
+    const uint64_t after = GetMonotonicMs();
+    return std::any_of(state.mTimers.begin(), state.mTimers.end(),
+        [after](const WindowTimer& t) { return t.mDueMs <= after; });
 }
 
 bool PostMessage(WindowHandle theWindow, uint32_t theMessage, uintptr_t theWParam, intptr_t theLParam)

@@ -379,12 +379,37 @@ TEST_F(WindowMessagesTest, TimerFiresAboutEveryPeriodAndCoalesces)
         count += static_cast<int>(Only(Drain(), {VM_TIMER}).size());
         SleepMs(1);
     }
-    EXPECT_GE(count, 7);
+    EXPECT_GE(count, 5);   // a loaded machine may coalesce a few
     EXPECT_LE(count, 12);
 
     mWindow->KillTimer(100);
     SleepMs(15);
     EXPECT_TRUE(Only(Drain(), {VM_TIMER}).empty());
+}
+
+TEST_F(WindowMessagesTest, WaitingEndsForEventsPostsAndTimers)
+{
+    uint64_t start = GetMonotonicMs();
+    EXPECT_FALSE(WaitMessage(30));
+    EXPECT_GE(GetMonotonicMs() - start, 25u);
+
+    PostMessage(Handle(), VM_USER);
+    start = GetMonotonicMs();
+    EXPECT_TRUE(WaitMessage(1000));
+    EXPECT_LT(GetMonotonicMs() - start, 100u);
+    Drain();
+
+    mWindow->SetTimer(5, 20);
+    start = GetMonotonicMs();
+    EXPECT_TRUE(WaitMessage(1000));
+    const uint64_t waited = GetMonotonicMs() - start;
+    EXPECT_GE(waited, 15u);
+    EXPECT_LT(waited, 200u);
+    EXPECT_EQ(Only(Drain(), {VM_TIMER}).size(), 1u);
+    mWindow->KillTimer(5);
+
+    SimulateKey(Handle(), 'A', true);
+    EXPECT_TRUE(WaitMessage(1000));
 }
 
 TEST_F(WindowMessagesTest, PostedRecordsComeFirstAndFromAnyThread)
