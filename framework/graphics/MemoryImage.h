@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "framework/app/Rect.h"
 #include "framework/graphics/Image.h"
@@ -140,6 +141,10 @@ protected:
     void DrawLineAdditive(double theStartX, double theStartY, double theEndX, double theEndY, const Color& theColor);
     void DrawLineAntiAliased(double theStartX, double theStartY, double theEndX, double theEndY,
                              const Color& theColor);
+
+    // An unregistered copy of the pixels and flags, to read from while
+    // drawing the image onto itself.
+    std::unique_ptr<MemoryImage> DetachedCopy();
 
     // Frees every buffer that holds the picture or a form derived from it.
     void FreeAllBuffers();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "framework/app/Matrix.h"
 #include "framework/graphics/ImageRaster.h"
@@ -155,7 +156,29 @@ inline int TruncInt(double theValue)
     return int(theValue);
 }
 
+// Line ends the walkers accept: finite and within 2^24 of the origin, so
+// that every step count and position fits an int.
+bool IsDrawableLine(double x1, double y1, double x2, double y2)
+{
+    const double kLimit = 16777216.0;
+    for (double v : {x1, y1, x2, y2})
+        if (!(v > -kLimit && v < kLimit))
+            return false;
+    return true;
+}
+
 } // namespace
+
+std::unique_ptr<MemoryImage> MemoryImage::DetachedCopy()
+{
+    auto aCopy = std::make_unique<MemoryImage>(static_cast<MemoryImageSet*>(nullptr));
+    aCopy->SetPixels(GetPixels(), mWidth, mHeight, false);
+    aCopy->mHasAlpha = mHasAlpha;
+    aCopy->mHasTrans = mHasTrans;
+    aCopy->mForcedMode = mForcedMode;
+    aCopy->mBitsChanged = mBitsChanged;
+    return aCopy;
+}
 
 void MemoryImage::FillRect(const Rect& theRect, const Color& theColor, int)
 {
@@ -196,6 +219,9 @@ void MemoryImage::ClearRect(const Rect& theRect)
 void MemoryImage::DrawLine(double theStartX, double theStartY, double theEndX, double theEndY, const Color& theColor,
                            int theDrawMode)
 {
+    // Ends beyond any image (or not numbers at all) draw nothing.
+    if (!IsDrawableLine(theStartX, theStartY, theEndX, theEndY))
+        return;
     if (theStartY == theEndY)
     {
         int aMinX = TruncInt(std::min(theStartX, theEndX));
@@ -226,7 +252,7 @@ void MemoryImage::DrawLineSmooth(double theStartX, double theStartY, double theE
         DrawLine(theStartX, theStartY, theEndX, theEndY, theColor, theDrawMode);
         return;
     }
-    if (theDrawMode == DRAWMODE_NORMAL)
+    if (theDrawMode == DRAWMODE_NORMAL && IsDrawableLine(theStartX, theStartY, theEndX, theEndY))
         DrawLineAntiAliased(theStartX, theStartY, theEndX, theEndY, theColor);
     else
     {
@@ -366,6 +392,18 @@ void MemoryImage::DrawLineAdditive(double theStartX, double theStartY, double th
     MarkPixelsChanged();
 }
 
+namespace
+{
+// A 16.16 step of the anti-aliased line, truncated (kept below 2^31).
+uint32_t StepOf(double theRatio)
+{
+    double aStep = theRatio * 65536.0;
+    if (!(aStep > 0))
+        return 0;
+    return aStep < 2147483647.0 ? uint32_t(aStep) : 2147483647u;
+}
+} // namespace
+
 void MemoryImage::DrawLineAntiAliased(double theStartX, double theStartY, double theEndX, double theEndY,
                                       const Color& theColor)
 {
@@ -405,7 +443,7 @@ void MemoryImage::DrawLineAntiAliased(double theStartX, double theStartY, double
     int x = x0, y = y0;
     if (K < n)
     {
-        uint32_t aStep = uint32_t(std::fabs(theEndX - theStartX) / (theEndY - theStartY) * 65536.0);
+        uint32_t aStep = StepOf(std::fabs(theEndX - theStartX) / (theEndY - theStartY));
         for (int64_t i = 0; i < n - 1; i++)
         {
             B += aStep;
@@ -422,7 +460,7 @@ void MemoryImage::DrawLineAntiAliased(double theStartX, double theStartY, double
     }
     else
     {
-        uint32_t aStep = uint32_t((theEndY - theStartY) / std::fabs(theEndX - theStartX) * 65536.0);
+        uint32_t aStep = StepOf((theEndY - theStartY) / std::fabs(theEndX - theStartX));
         for (int64_t i = 0; i < K - 1; i++)
         {
             B += aStep;
@@ -481,6 +519,13 @@ void MemoryImage::Blit(Image* theImage, int theX, int theY, const Rect& theSrcRe
     MemoryImage* aSource = dynamic_cast<MemoryImage*>(theImage);
     if (aSource == nullptr)
         return;
+    // Drawing an image onto itself reads from a copy.
+    std::unique_ptr<MemoryImage> aCopy;
+    if (aSource == this && (theDrawMode == DRAWMODE_NORMAL || theDrawMode == DRAWMODE_ADDITIVE))
+    {
+        aCopy = DetachedCopy();
+        aSource = aCopy.get();
+    }
     if (theDrawMode == DRAWMODE_NORMAL)
         NormalBlit(aSource, theX, theY, theSrcRect, theColor);
     else if (theDrawMode == DRAWMODE_ADDITIVE)
@@ -502,7 +547,7 @@ void BlitRunsOntoOpaque(uint32_t* __restrict theDest, const uint32_t* __restrict
         int n = std::max(1, std::min<int>(theRuns[x], theWidth - x));
         uint32_t a = theSource[x] >> 24;
         if (a == 255)
-            std::memcpy(theDest + x, theSource + x, size_t(n) * sizeof(uint32_t));
+            std::memmove(theDest + x, theSource + x, size_t(n) * sizeof(uint32_t));
         else if (a != 0)
             BlendRowOntoOpaque(theDest + x, theSource + x, n);
         x += n;

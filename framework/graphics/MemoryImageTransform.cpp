@@ -4,6 +4,7 @@
 // display's own blits.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "framework/graphics/MemoryImage.h"
@@ -207,6 +208,12 @@ void MemoryImage::BlitRotated(Image* theImage, float theX, float theY, const Rec
     if (aSource == nullptr || (theDrawMode != DRAWMODE_NORMAL && theDrawMode != DRAWMODE_ADDITIVE))
         return;
 
+    std::unique_ptr<MemoryImage> aCopy;
+    if (aSource == this)
+    {
+        aCopy = DetachedCopy();
+        aSource = aCopy.get();
+    }
     Rect aSrcRect = theSrcRect;
     float x = theX, y = theY, cx = theRotCenterX, cy = theRotCenterY;
     if (!CropSource(aSrcRect, aSource, x, y, cx, cy))
@@ -395,6 +402,12 @@ void MemoryImage::BlitStretched(Image* theImage, const Rect& theDestRect, const 
             return;
     }
 
+    std::unique_ptr<MemoryImage> aCopy;
+    if (aSource == this)
+    {
+        aCopy = DetachedCopy();
+        aSource = aCopy.get();
+    }
     Rect aClipped;
     RectD aSrcD;
     if (!ComputeStretchSource(aDest, aSrc, ClipInside(theClipRect, this), aClipped, aSrcD))

@@ -2,6 +2,7 @@
 // and additive blits, checked against the pixel formulas written out plainly.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -362,4 +363,39 @@ TEST(MemoryImageDraw, WideRowKernelsMatchThePixelByPixelForms)
         uint32_t aWant = A(s) ? Combined(aDest[i], R(s), G(s), B(s), A(s)) : aDest[i];
         ASSERT_EQ(aDst.mBits[i], aWant) << i;
     }
+}
+
+TEST(MemoryImageDraw, DrawingAnImageOntoItselfReadsTheOldPixels)
+{
+    std::vector<uint32_t> aPixels = RandomPixels(64, 31, true);
+    MemoryImage anImage;
+    Fill(anImage, 8, 8, aPixels);
+    // Shift right by one: every pixel takes its left neighbour's old value.
+    anImage.Blit(&anImage, 1, 0, Rect(0, 0, 7, 8), gColorWhite, 0);
+    for (int y = 0; y < 8; y++)
+        for (int x = 1; x < 8; x++)
+            ASSERT_EQ(anImage.mBits[y * 8 + x], aPixels[size_t(y * 8 + x - 1)]);
+    anImage.BlitRotated(&anImage, 0.5f, 0.5f, Rect(0, 0, 8, 8), Rect(0, 0, 8, 8), gColorWhite, 1, 0.3, 4, 4);
+    anImage.BlitStretched(&anImage, Rect(0, 0, 8, 8), Rect(0, 0, 4, 4), Rect(0, 0, 8, 8), gColorWhite, 0, false);
+    EXPECT_EQ(anImage.mBits[64], MEMORYCHECK_ID);
+}
+
+TEST(MemoryImageDraw, LinesWithWildEndsDrawNothing)
+{
+    MemoryImage anImage;
+    Fill(anImage, 4, 4, std::vector<uint32_t>(16, 0xFF000000));
+    const double kNaN = std::nan("");
+    const double kHuge = 1e300;
+    for (int aMode = 0; aMode < 2; aMode++)
+    {
+        anImage.DrawLine(kNaN, 0, 3, 3, gColorWhite, aMode);
+        anImage.DrawLine(-kHuge, 1, kHuge, 1, gColorWhite, aMode);
+        anImage.DrawLine(1, -kHuge, 1, kHuge, gColorWhite, aMode);
+        anImage.DrawLineSmooth(0, 0, kHuge, 3, gColorWhite, aMode);
+        anImage.DrawLineSmooth(0, kNaN, 2, 3, gColorWhite, aMode);
+    }
+    // A nearly vertical smooth line with a tiny run keeps its step in range.
+    anImage.DrawLineSmooth(1.0, 0.0, 1.0 + 1e-12, 0.5, gColorWhite, 0);
+    EXPECT_EQ(anImage.mBits[16], MEMORYCHECK_ID);
+    EXPECT_EQ(anImage.mBits[5], 0xFF000000u);
 }
