@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -18,6 +19,9 @@ namespace
 {
 
 constexpr size_t kPostedLimit = 10000;
+
+// The SDL event type that wakes a waiting pump; 0 until the video starts.
+std::atomic<uint32_t> gWakeEvent{0};
 // Events translated per refill, so a flood cannot hold the caller forever.
 constexpr int kEventsPerRefill = 256;
 
@@ -517,6 +521,12 @@ int PumpMessages()
 bool WaitMessage(int theTimeoutMs)
 {
     WindowSystemState& state = GetWindowSystemState();
+    if (state.mVideoStarted && gWakeEvent.load(std::memory_order_relaxed) == 0)
+    {
+        const Uint32 type = SDL_RegisterEvents(1);
+        if (type != static_cast<Uint32>(-1))
+            gWakeEvent.store(type, std::memory_order_release);
+    }
     if (!state.mPending.empty())
         return true;
     {
@@ -532,17 +542,37 @@ bool WaitMessage(int theTimeoutMs)
             return true;
         wait = std::min(wait, timer.mDueMs - now);
     }
-    bool event = false;
-    if (state.mVideoStarted)
-        event = SDL_WaitEventTimeout(nullptr, static_cast<int>(wait)) != 0;
-    else
-        SleepMs(static_cast<uint32_t>(wait));
-    if (event)
-        return true;
-    // A timer may have come due while nothing else happened.
-    const uint64_t after = GetMonotonicMs();
-    return std::any_of(state.mTimers.begin(), state.mTimers.end(),
-        [after](const WindowTimer& t) { return t.mDueMs <= after; });
+    // SDL's own clock may end a wait a little early: wait out the deadline.
+    const uint64_t deadline = now + wait;
+    for (uint64_t current = now;;)
+    {
+        const uint32_t remaining = static_cast<uint32_t>(deadline > current ? deadline - current : 0);
+        if (state.mVideoStarted)
+        {
+            if (SDL_WaitEventTimeout(nullptr, static_cast<int>(remaining)) != 0)
+            {
+                // Wake-ups only say that something was posted.
+                if (const uint32_t wake = gWakeEvent.load(std::memory_order_relaxed))
+                    SDL_FlushEvent(wake);
+                if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE)
+                    return true;
+            }
+        }
+        else
+            SleepMs(remaining);
+        current = GetMonotonicMs();
+        {
+            std::lock_guard<std::mutex> lock(GetPostedLock());
+            if (!GetPostedQueue().empty())
+                return true;
+        }
+        // A timer may have come due while nothing else happened.
+        if (std::any_of(state.mTimers.begin(), state.mTimers.end(),
+                [current](const WindowTimer& t) { return t.mDueMs <= current; }))
+            return true;
+        if (current >= deadline)
+            return false;
+    }
 }
 
 bool PostMessage(WindowHandle theWindow, uint32_t theMessage, uintptr_t theWParam, intptr_t theLParam)
@@ -554,6 +584,14 @@ bool PostMessage(WindowHandle theWindow, uint32_t theMessage, uintptr_t theWPara
     if (posted.size() >= kPostedLimit)
         return false;
     posted.push_back(Message{theWindow, theMessage, theWParam, theLParam});
+    // Wake a WaitMessage on the main thread (the event itself is ignored).
+    if (const uint32_t wake = gWakeEvent.load(std::memory_order_acquire))
+    {
+        SDL_Event event;
+        std::memset(&event, 0, sizeof(event));
+        event.type = wake;
+        SDL_PushEvent(&event);
+    }
     return true;
 }
 

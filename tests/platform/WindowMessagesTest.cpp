@@ -410,6 +410,18 @@ TEST_F(WindowMessagesTest, WaitingEndsForEventsPostsAndTimers)
 
     SimulateKey(Handle(), 'A', true);
     EXPECT_TRUE(WaitMessage(1000));
+    Drain();
+
+    // A record posted by another thread wakes the wait.
+    std::thread poster([handle = Handle()] {
+        SleepMs(20);
+        PostMessage(handle, VM_USER + 2);
+    });
+    start = GetMonotonicMs();
+    EXPECT_TRUE(WaitMessage(3000));
+    EXPECT_LT(GetMonotonicMs() - start, 1000u);
+    poster.join();
+    EXPECT_EQ(Only(Drain(), {VM_USER + 2}).size(), 1u);
 }
 
 TEST_F(WindowMessagesTest, PostedRecordsComeFirstAndFromAnyThread)
