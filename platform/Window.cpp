@@ -80,8 +80,7 @@ bool IsHeadlessVideo()
         driver = std::getenv("SDL_VIDEODRIVER");
     if (driver == nullptr)
         return false;
-    return std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0
-           || std::strcmp(driver, "evdev") == 0;
+    return std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0;
 }
 
 PlatformRect GetWorkArea()
