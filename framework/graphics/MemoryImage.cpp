@@ -51,6 +51,16 @@ void BuildRunTable(uint8_t* theRuns, int theWidth, int theHeight, ClassOf theCla
     }
 }
 
+// Turns a size that cannot be held into 0 x 0; false when it did.
+bool KeepValidSize(int& theWidth, int& theHeight)
+{
+    if (IsValidImageSize(theWidth, theHeight))
+        return true;
+    theWidth = 0;
+    theHeight = 0;
+    return false;
+}
+
 inline int AlphaClass(uint32_t theAlpha)
 {
     return theAlpha == 0 ? 0 : (theAlpha == 255 ? 1 : 2);
@@ -215,12 +225,8 @@ void MemoryImage::SetPixels(const uint32_t* theBits, int theWidth, int theHeight
 
     FreeArray(mColorIndices);
     FreeArray(mColorTable);
-    if (!IsValidImageSize(theWidth, theHeight))
-    {
-        theWidth = 0;
-        theHeight = 0;
+    if (!KeepValidSize(theWidth, theHeight))
         theBits = nullptr;
-    }
     if (mBits == nullptr || theWidth != mWidth || theHeight != mHeight)
     {
         FreeArray(mBits);
@@ -249,11 +255,7 @@ void MemoryImage::Create(int theWidth, int theHeight)
     // GetPixels makes empty pixels of the new size instead of reading it.
     FreeArray(mColorIndices);
     FreeArray(mColorTable);
-    if (!IsValidImageSize(theWidth, theHeight))
-    {
-        theWidth = 0;
-        theHeight = 0;
-    }
+    KeepValidSize(theWidth, theHeight);
     mWidth = theWidth;
     mHeight = theHeight;
     mHasTrans = true;

@@ -72,41 +72,28 @@ const uint32_t* SourceRows::Row(int theY, int theX, int theCount)
     return mScratch.data();
 }
 
+namespace
+{
+// Cuts one axis of a blit: thePos and theSrc move together and theLength
+// shrinks so that theSrc .. theSrc + theLength lies in [0, theSrcLimit) and
+// thePos .. thePos + theLength in [0, theDestLimit).
+void ClipAxis(int64_t& thePos, int64_t& theSrc, int64_t& theLength, int64_t theSrcLimit, int64_t theDestLimit)
+{
+    int64_t aCut = std::max<int64_t>({0, -theSrc, -thePos});
+    thePos += aCut;
+    theSrc += aCut;
+    theLength -= aCut;
+    theLength = std::min({theLength, theSrcLimit - theSrc, theDestLimit - thePos});
+}
+} // namespace
+
 bool ClipBlit(int& theX, int& theY, Rect& theSrcRect, int theSrcWidth, int theSrcHeight, int theDestWidth,
               int theDestHeight)
 {
     int64_t sx = theSrcRect.mX, sy = theSrcRect.mY, w = theSrcRect.mWidth, h = theSrcRect.mHeight;
     int64_t x = theX, y = theY;
-    // Inside the source image.
-    if (sx < 0)
-    {
-        x -= sx;
-        w += sx;
-        sx = 0;
-    }
-    if (sy < 0)
-    {
-        y -= sy;
-        h += sy;
-        sy = 0;
-    }
-    w = std::min<int64_t>(w, theSrcWidth - sx);
-    h = std::min<int64_t>(h, theSrcHeight - sy);
-    // Inside the destination.
-    if (x < 0)
-    {
-        sx -= x;
-        w += x;
-        x = 0;
-    }
-    if (y < 0)
-    {
-        sy -= y;
-        h += y;
-        y = 0;
-    }
-    w = std::min<int64_t>(w, theDestWidth - x);
-    h = std::min<int64_t>(h, theDestHeight - y);
+    ClipAxis(x, sx, w, theSrcWidth, theDestWidth);
+    ClipAxis(y, sy, h, theSrcHeight, theDestHeight);
     if (w <= 0 || h <= 0)
         return false;
     theX = int(x);

@@ -7,6 +7,8 @@
 
 #include "framework/graphics/MemoryImagePixels.h"
 
+#include <atomic>
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define VORN_ROWS_X86 1
@@ -170,7 +172,7 @@ __attribute__((target("avx2"))) void AddPlainAvx2(uint32_t* __restrict d, const 
 
 #endif
 
-bool gRowKernelsFast = true;
+std::atomic<bool> gRowKernelsFast{true};
 
 } // namespace
 
