@@ -189,6 +189,11 @@ void VornAppBase::LoadSettings()
 
 void VornAppBase::SaveSettings()
 {
+    // One rewrite of the store for all values: written in memory, then
+    // flushed once; a failed flush fails the save.
+    SettingsStore* aStore = mRegKey.empty() ? nullptr : GetSettingsStore();
+    if (aStore != nullptr)
+        aStore->SetAutoFlush(false);
     bool anOk = true;
     anOk &= RegistryWriteInteger("MusicVolume", static_cast<int>(mMusicVolume * 100));
     anOk &= RegistryWriteInteger("SfxVolume", static_cast<int>(mSfxVolume * 100));
@@ -199,6 +204,11 @@ void VornAppBase::SaveSettings()
     anOk &= RegistryWriteInteger("CustomCursors", mCustomCursorsEnabled ? 1 : 0);
     anOk &= RegistryWriteInteger("InProgress", 0);
     anOk &= RegistryWriteBoolean("WaitForVSync", mWaitForVSync);
+    if (aStore != nullptr)
+    {
+        anOk &= aStore->Flush() == Platform::SettingsResult::Ok;
+        aStore->SetAutoFlush(true);
+    }
     mSettingsSaveFailed = !anOk && !mRegKey.empty();
     if (mSettingsSaveFailed)
         DebugPrint(L"Saving the settings failed\r\n");
