@@ -467,6 +467,14 @@ bool DDInterface::Redraw(const Rect* theDirty)
     aDest.mTop += anOriginY;
     aDest.mBottom += anOriginY;
 
+    // A screen image locked across the present (a frame-long lock) lets go of
+    // its surface for the copy and takes it again afterwards.
+    DDImage* aHeld = mScreenImage != nullptr && mScreenImage->mLockCount > 0 && mScreenImage->mSurface != nullptr
+                         ? mScreenImage
+                         : nullptr;
+    if (aHeld != nullptr)
+        aHeld->mSurface->Unlock();
+
     // Waits for drawing into the draw surface to finish.
     SurfaceLock aWait;
     if (!DisplayFailed(mDrawSurface->Lock(aWait, kLockWait | kLockReadOnly)))
@@ -497,6 +505,9 @@ bool DDInterface::Redraw(const Rect* theDirty)
     }
     else
         aFailed = CheckDXError("Redraw FullScreen Blt", mPrimarySurface->Blt(&aDest, mDrawSurface, &aSrc, aFlags));
+
+    if (aHeld != nullptr)
+        aHeld->mSurface->Lock(aHeld->mLockedSurfaceDesc, kLockWait);
 
     mInRedraw = false;
     return !aFailed;

@@ -357,6 +357,25 @@ TEST_F(DDInterfaceTest, FullScreenPresentFlipsTheBackBuffer)
     EXPECT_EQ(PrimaryPixel(aDisplay, 31, 31), 0xF800u);
 }
 
+TEST_F(DDInterfaceTest, AFrameLongLockOfTheScreenSurvivesThePresent)
+{
+    for (bool aWindowed : {true, false})
+    {
+        SCOPED_TRACE(aWindowed);
+        DDInterface* aDisplay = Make(MemoryDisplayConfig(), 16, 16);
+        ASSERT_EQ(aDisplay->Init(nullptr, aWindowed), kDDResultOk);
+        DDImage* aScreen = aDisplay->GetScreenImage();
+        ASSERT_TRUE(aScreen->LockSurface());
+        static_cast<uint32_t*>(aScreen->mLockedSurfaceDesc.mBits)[0] = 0x00ABCDEF;
+        EXPECT_TRUE(aDisplay->Redraw(nullptr));
+        EXPECT_EQ(PrimaryPixel(aDisplay, 0, 0), 0x00ABCDEFu);
+        EXPECT_TRUE(aScreen->mSurface->IsLocked());
+        EXPECT_EQ(aScreen->mLockCount, 1);
+        EXPECT_TRUE(aScreen->UnlockSurface());
+        EXPECT_FALSE(aScreen->mSurface->IsLocked());
+    }
+}
+
 TEST_F(DDInterfaceTest, LostSurfacesFailThePresentUntilInitAgain)
 {
     DDInterface* aDisplay = Make(MemoryDisplayConfig(), 32, 32);
