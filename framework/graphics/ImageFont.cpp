@@ -1,0 +1,461 @@
+// The bitmap font: layer choice and preparation, measuring and drawing
+// through the order buckets.
+#include "framework/graphics/ImageFont.h"
+
+#include <algorithm>
+
+#include "framework/app/Common.h"
+#include "framework/app/VornAppBase.h"
+#include "framework/graphics/Graphics.h"
+#include "framework/graphics/MemoryImage.h"
+
+namespace Vorn
+{
+
+std::recursive_mutex gFontDrawLock;
+
+namespace
+{
+std::vector<GlyphDrawCommand> gGlyphCommandPool;
+std::array<int, 256> gGlyphOrderHeads;
+std::array<int, 256> gGlyphOrderTails;
+
+std::wstring WidenTag(const std::string& theTag)
+{
+    std::wstring aWide;
+    aWide.reserve(theTag.size());
+    for (unsigned char c : theTag)
+        aWide += wchar_t(c);
+    return WStringToUpper(aWide);
+}
+
+bool Contains(const std::vector<std::wstring>& theVector, const std::wstring& theValue)
+{
+    return std::find(theVector.begin(), theVector.end(), theValue) != theVector.end();
+}
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+ActiveFontLayer::ActiveFontLayer(const ActiveFontLayer& theActiveFontLayer)
+    : mBaseFontLayer(theActiveFontLayer.mBaseFontLayer), mScaledImage(theActiveFontLayer.mScaledImage),
+      mOwnsImage(theActiveFontLayer.mOwnsImage), mNum(theActiveFontLayer.mNum), mDen(theActiveFontLayer.mDen)
+{
+    for (size_t i = 0; i < 256; i++)
+        if (theActiveFontLayer.mScaledCharImageRects[i])
+            mScaledCharImageRects[i] = std::make_unique<RectBlock>(*theActiveFontLayer.mScaledCharImageRects[i]);
+    if (mOwnsImage && theActiveFontLayer.mOwnedImage)
+    {
+        mOwnedImage = std::make_unique<MemoryImage>(*theActiveFontLayer.mOwnedImage);
+        mScaledImage = mOwnedImage.get();
+    }
+}
+
+ActiveFontLayer::~ActiveFontLayer() = default;
+
+// ---------------------------------------------------------------------------
+
+ImageFont::ImageFont(VornAppBase* theApp, const std::string& theFontDescFileName)
+{
+    mFontData = new FontData();
+    mFontData->AddRef();
+    mFontData->Load(theApp, theFontDescFileName);
+    mPointSize = mFontData->mDefaultPointSize;
+    PrepareLayers();
+    mActiveListValid = true;
+}
+
+ImageFont::ImageFont(Image* theFontImage, const std::string& theWidthsFileName)
+{
+    mFontData = new FontData();
+    mFontData->AddRef();
+    mFontData->LoadFromImage(theFontImage, theWidthsFileName);
+    mPointSize = mFontData->mDefaultPointSize;
+    PrepareLayers();
+    mActiveListValid = true;
+}
+
+ImageFont::ImageFont(FontData* theFontData)
+{
+    mFontData = theFontData;
+    mFontData->AddRef();
+    mPointSize = mFontData->mDefaultPointSize;
+    PrepareLayers();
+    mActiveListValid = true;
+}
+
+ImageFont::ImageFont(const ImageFont& theImageFont)
+    : Font(theImageFont), mFontData(theImageFont.mFontData), mPointSize(theImageFont.mPointSize),
+      mTagVector(theImageFont.mTagVector), mActiveListValid(theImageFont.mActiveListValid),
+      mScale(theImageFont.mScale)
+{
+    mFontData->AddRef();
+    if (mActiveListValid)
+        for (const ActiveFontLayer& anActive : theImageFont.mActiveLayerList)
+            mActiveLayerList.emplace_back(anActive);
+}
+
+ImageFont::~ImageFont()
+{
+    mActiveLayerList.clear();
+    mFontData->Release();
+}
+
+Font* ImageFont::Duplicate()
+{
+    return new ImageFont(*this);
+}
+
+void ImageFont::SetPointSize(int thePointSize)
+{
+    mPointSize = thePointSize;
+    mActiveListValid = false;
+}
+
+int ImageFont::GetPointSize()
+{
+    return mPointSize;
+}
+
+void ImageFont::SetScale(double theScale)
+{
+    mScale = theScale;
+    mActiveListValid = false;
+}
+
+int ImageFont::GetDefaultPointSize()
+{
+    return mFontData->mDefaultPointSize;
+}
+
+bool ImageFont::AddTag(const std::string& theTagName)
+{
+    std::wstring aTag = WidenTag(theTagName);
+    if (Contains(mTagVector, aTag))
+        return false;
+    mTagVector.push_back(aTag);
+    mActiveListValid = false;
+    return true;
+}
+
+bool ImageFont::RemoveTag(const std::string& theTagName)
+{
+    std::wstring aTag = WidenTag(theTagName);
+    auto anIt = std::find(mTagVector.begin(), mTagVector.end(), aTag);
+    if (anIt == mTagVector.end())
+        return false;
+    mTagVector.erase(anIt);
+    mActiveListValid = false;
+    return true;
+}
+
+bool ImageFont::HasTag(const std::string& theTagName)
+{
+    return Contains(mTagVector, WidenTag(theTagName));
+}
+
+std::wstring ImageFont::GetDefine(const std::string& theName)
+{
+    DataElement* aDefine = mFontData->GetDefine(StringToWString(theName));
+    return aDefine != nullptr ? DescParserW::DataToString(aDefine) : std::wstring();
+}
+
+void ImageFont::EnsurePrepared()
+{
+    if (!mActiveListValid)
+    {
+        PrepareLayers();
+        mActiveListValid = true;
+    }
+}
+
+void ImageFont::PrepareLayers()
+{
+    if (!mFontData->mInitialized)
+        return;
+    mActiveLayerList.clear();
+    mAscent = 0;
+    mAscentPadding = 0;
+    mHeight = 0;
+    mLineSpacingOffset = 0;
+
+    bool aFirst = true;
+    for (FontLayer& aLayer : mFontData->mFontLayerList)
+    {
+        if (mPointSize < aLayer.mMinPointSize)
+            continue;
+        if (mPointSize > aLayer.mMaxPointSize && aLayer.mMaxPointSize != -1)
+            continue;
+        bool aChosen = true;
+        for (const std::wstring& aTag : aLayer.mRequiredTags)
+            if (!Contains(mTagVector, aTag))
+                aChosen = false;
+        for (const std::wstring& aTag : mTagVector)
+            if (Contains(aLayer.mExcludedTags, aTag))
+                aChosen = false;
+        if (!aChosen)
+            continue;
+
+        mActiveLayerList.emplace_back();
+        ActiveFontLayer& anActive = mActiveLayerList.back();
+        anActive.mBaseFontLayer = &aLayer;
+        anActive.mNum = mScale;
+        anActive.mDen = 1;
+        if (aLayer.mPointSize != 0)
+        {
+            anActive.mNum = double(mPointSize) * mScale;
+            anActive.mDen = aLayer.mPointSize;
+        }
+
+        bool aRerender = mScale != 1.0 || (aLayer.mPointSize != 0 && aLayer.mPointSize != mPointSize);
+        if (aRerender)
+        {
+            auto anImage = std::make_unique<MemoryImage>(static_cast<MemoryImageSet*>(mFontData->mApp));
+            int64_t aRunX = 0;
+            int aMaxHeight = 0;
+            for (size_t aHigh = 0; aHigh < 256; aHigh++)
+            {
+                if (!aLayer.mCharData[aHigh])
+                    continue;
+                auto aBlock = std::make_unique<ActiveFontLayer::RectBlock>();
+                for (size_t aLow = 0; aLow < 256; aLow++)
+                {
+                    const CharData& aData = (*aLayer.mCharData[aHigh])[aLow];
+                    int aWidth = anActive.Scale(aData.mImageRect.mWidth);
+                    int aHeight = anActive.Scale(aData.mImageRect.mHeight);
+                    (*aBlock)[aLow] = Rect(int(aRunX), 0, aWidth, aHeight);
+                    aRunX += aWidth;
+                    aMaxHeight = std::max(aMaxHeight, aHeight);
+                }
+                anActive.mScaledCharImageRects[aHigh] = std::move(aBlock);
+            }
+            // A size no image can hold leaves the layer with an empty image.
+            if (aRunX <= MAX_IMAGE_DIMENSION)
+                anImage->Create(int(aRunX), aMaxHeight);
+            if (aLayer.mImage != nullptr && anImage->mWidth > 0 && anImage->mHeight > 0)
+            {
+                Graphics aGraphics(anImage.get());
+                for (size_t aHigh = 0; aHigh < 256; aHigh++)
+                {
+                    if (!aLayer.mCharData[aHigh])
+                        continue;
+                    for (size_t aLow = 0; aLow < 256; aLow++)
+                    {
+                        const Rect& aSrc = (*aLayer.mCharData[aHigh])[aLow].mImageRect;
+                        const Rect& aDest = (*anActive.mScaledCharImageRects[aHigh])[aLow];
+                        if (aSrc.mWidth <= 0 || aSrc.mHeight <= 0 || aDest.mWidth <= 0 || aDest.mHeight <= 0)
+                            continue;
+                        aGraphics.DrawImageSectionStretched(aLayer.mImage, aDest, aSrc);
+                    }
+                }
+            }
+            anImage->Palettize();
+            anActive.mOwnedImage = std::move(anImage);
+            anActive.mScaledImage = anActive.mOwnedImage.get();
+            anActive.mOwnsImage = true;
+        }
+        else
+        {
+            anActive.mScaledImage = aLayer.mImage;
+            for (size_t aHigh = 0; aHigh < 256; aHigh++)
+            {
+                if (!aLayer.mCharData[aHigh])
+                    continue;
+                auto aBlock = std::make_unique<ActiveFontLayer::RectBlock>();
+                for (size_t aLow = 0; aLow < 256; aLow++)
+                    (*aBlock)[aLow] = (*aLayer.mCharData[aHigh])[aLow].mImageRect;
+                anActive.mScaledCharImageRects[aHigh] = std::move(aBlock);
+            }
+        }
+
+        int anAscent = anActive.Scale(aLayer.mAscent);
+        int aHeight = anActive.Scale(aLayer.mHeight);
+        int aPadding = anActive.Scale(aLayer.mAscentPadding);
+        int aSpacingOffset = anActive.Scale(aLayer.mLineSpacingOffset);
+        mAscent = std::max(mAscent, anAscent);
+        mHeight = std::max(mHeight, aHeight);
+        if (aFirst)
+        {
+            mAscentPadding = aPadding;
+            mLineSpacingOffset = aSpacingOffset;
+            aFirst = false;
+        }
+        else
+        {
+            mAscentPadding = std::min(mAscentPadding, aPadding);
+            mLineSpacingOffset = std::max(mLineSpacingOffset, aSpacingOffset);
+        }
+    }
+}
+
+int ImageFont::GetCharWidthKerned(wchar_t theChar, wchar_t thePrevChar)
+{
+    EnsurePrepared();
+    theChar = mFontData->MapChar(theChar);
+    if (thePrevChar != 0)
+        thePrevChar = mFontData->MapChar(thePrevChar);
+    int aMax = 0;
+    for (const ActiveFontLayer& anActive : mActiveLayerList)
+    {
+        const FontLayer* aLayer = anActive.mBaseFontLayer;
+        const CharData* aData = aLayer->GetCharData(theChar);
+        if (aData == nullptr)
+            continue;
+        int aWidth = anActive.Scale(aData->mWidth);
+        int anExtra = 0;
+        if (thePrevChar != 0)
+        {
+            const CharData* aPrev = aLayer->GetCharData(thePrevChar);
+            int aKern = aPrev != nullptr ? aPrev->GetKerning(theChar) : 0;
+            anExtra = anActive.Scale(aLayer->mSpacing + aKern);
+        }
+        aMax = std::max(aMax, aWidth + anExtra);
+    }
+    return aMax;
+}
+
+int ImageFont::GetCharWidth(wchar_t theChar)
+{
+    return GetCharWidthKerned(theChar, 0);
+}
+
+int ImageFont::GetStringWidth(const std::wstring& theString)
+{
+    int aWidth = 0;
+    wchar_t aPrev = 0;
+    for (wchar_t c : theString)
+    {
+        aWidth += GetCharWidthKerned(c, aPrev);
+        aPrev = c;
+    }
+    return aWidth;
+}
+
+void ImageFont::DrawString(Graphics* g, int theX, int theY, const std::wstring& theString, const Color& theColor,
+                           const Rect& theClipRect)
+{
+    DrawStringDetailed(g, theX, theY, theString, theColor, theClipRect);
+}
+
+void ImageFont::DrawStringFloat(Graphics* g, float theX, float theY, const std::wstring& theString,
+                                const Color& theColor, const Rect& theClipRect)
+{
+    DrawStringDetailedFloat(g, theX, theY, theString, theColor, theClipRect);
+}
+
+void ImageFont::DrawStringDetailed(Graphics* g, int theX, int theY, const std::wstring& theString,
+                                   const Color& theColor, const Rect&, std::vector<Rect>* theDrawnAreas,
+                                   int* theWidth)
+{
+    DrawStringImpl(g, theX, theY, theString, theColor, theDrawnAreas, theWidth, false);
+}
+
+void ImageFont::DrawStringDetailedFloat(Graphics* g, float theX, float theY, const std::wstring& theString,
+                                        const Color& theColor, const Rect&, std::vector<Rect>* theDrawnAreas,
+                                        int* theWidth)
+{
+    DrawStringImpl(g, theX, theY, theString, theColor, theDrawnAreas, theWidth, true);
+}
+
+void ImageFont::DrawStringImpl(Graphics* g, double theX, double theY, const std::wstring& theString,
+                               const Color& theColor, std::vector<Rect>* theDrawnAreas, int* theWidth, bool isFloat)
+{
+    std::lock_guard<std::recursive_mutex> aLock(gFontDrawLock);
+    gGlyphOrderHeads.fill(-1);
+    gGlyphOrderTails.fill(-1);
+    gGlyphCommandPool.clear();
+    if (gGlyphCommandPool.capacity() < kGlyphCommandPoolSize)
+        gGlyphCommandPool.reserve(kGlyphCommandPoolSize);
+    if (theDrawnAreas != nullptr)
+        theDrawnAreas->clear();
+    if (!mFontData->mInitialized)
+    {
+        if (theWidth != nullptr)
+            *theWidth = 0;
+        return;
+    }
+    EnsurePrepared();
+    const bool aWasColorizing = g->mColorizeImages;
+    g->mColorizeImages = true;
+
+    double aPen = theX;
+    const size_t aLength = theString.size();
+    for (size_t i = 0; i < aLength; i++)
+    {
+        wchar_t aChar = mFontData->MapChar(theString[i]);
+        wchar_t aNext = i + 1 < aLength ? mFontData->MapChar(theString[i + 1]) : 0;
+        double aNewPen = aPen;
+        for (const ActiveFontLayer& anActive : mActiveLayerList)
+        {
+            const FontLayer* aLayer = anActive.mBaseFontLayer;
+            const CharData* aData = aLayer->GetCharData(aChar);
+            if (aData == nullptr)
+                continue;
+            double aGlyphX = aPen + anActive.Scale(aData->mOffsetX + aLayer->mOffsetX);
+            double aGlyphY = theY - anActive.Scale(aLayer->mAscent - aData->mOffsetY - aLayer->mOffsetY);
+            int anAdvance = anActive.Scale(aData->mWidth);
+            int anExtra = aNext != 0 ? anActive.Scale(aLayer->mSpacing + aData->GetKerning(aNext)) : 0;
+
+            // Multiply then add, each channel kept within 0..255.
+            auto aChannel = [](int theMult, int theValue, int theAdd) {
+                int v = theMult * theValue / 255 + theAdd;
+                return std::clamp(v, 0, 255);
+            };
+            Color aColor(aChannel(aLayer->mColorMult.mRed, theColor.mRed, aLayer->mColorAdd.mRed),
+                         aChannel(aLayer->mColorMult.mGreen, theColor.mGreen, aLayer->mColorAdd.mGreen),
+                         aChannel(aLayer->mColorMult.mBlue, theColor.mBlue, aLayer->mColorAdd.mBlue),
+                         aChannel(aLayer->mColorMult.mAlpha, theColor.mAlpha, aLayer->mColorAdd.mAlpha));
+            int anOrder = std::clamp(aData->mOrder + aLayer->mBaseOrder + 128, 0, 255);
+
+            GlyphDrawCommand aCommand;
+            aCommand.mImage = anActive.mScaledImage;
+            aCommand.mX = float(aGlyphX);
+            aCommand.mY = float(aGlyphY);
+            const Rect* aSrc = anActive.GetGlyphRect(aChar);
+            aCommand.mSrcRect = aSrc != nullptr ? *aSrc : Rect();
+            aCommand.mDrawMode = aLayer->mDrawMode;
+            aCommand.mColor = aColor;
+            int anIndex = int(gGlyphCommandPool.size());
+            gGlyphCommandPool.push_back(aCommand);
+            if (gGlyphOrderTails[size_t(anOrder)] == -1)
+                gGlyphOrderHeads[size_t(anOrder)] = anIndex;
+            else
+                gGlyphCommandPool[size_t(gGlyphOrderTails[size_t(anOrder)])].mNext = anIndex;
+            gGlyphOrderTails[size_t(anOrder)] = anIndex;
+
+            if (theDrawnAreas != nullptr)
+                theDrawnAreas->push_back(
+                    Rect(int(aGlyphX), int(aGlyphY), aCommand.mSrcRect.mWidth, aCommand.mSrcRect.mHeight));
+            aNewPen = std::max(aNewPen, aPen + anAdvance + anExtra);
+        }
+        aPen = isFloat ? double(int64_t(aNewPen)) : aNewPen;
+    }
+    if (theWidth != nullptr)
+        *theWidth = int(aPen - theX);
+
+    const Color anOrigColor = g->mColor;
+    for (size_t anOrder = 0; anOrder < 256; anOrder++)
+    {
+        for (int anIndex = gGlyphOrderHeads[anOrder]; anIndex != -1;
+             anIndex = gGlyphCommandPool[size_t(anIndex)].mNext)
+        {
+            const GlyphDrawCommand& aCommand = gGlyphCommandPool[size_t(anIndex)];
+            int aDrawMode = g->mDrawMode;
+            if (aCommand.mDrawMode != -1)
+                g->mDrawMode = aCommand.mDrawMode;
+            g->mColor = aCommand.mColor;
+            if (aCommand.mImage != nullptr)
+            {
+                if (isFloat)
+                    g->DrawImageFloat(aCommand.mImage, aCommand.mX, aCommand.mY, aCommand.mSrcRect);
+                else
+                    g->DrawImageSection(aCommand.mImage, int(aCommand.mX), int(aCommand.mY), aCommand.mSrcRect);
+            }
+            g->mDrawMode = aDrawMode;
+        }
+    }
+    g->mColor = anOrigColor;
+    g->mColorizeImages = aWasColorizing;
+}
+
+} // namespace Vorn
