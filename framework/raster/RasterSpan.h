@@ -13,6 +13,13 @@
 #include <cstdint>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define VORN_RASTER_WIDE 1
+#else
+#define VORN_RASTER_WIDE 0
+#endif
+
 #include "framework/raster/Rasterizer.h"
 
 namespace Vorn
@@ -225,6 +232,162 @@ struct Dest<0x555>
     }
 };
 
+#if VORN_RASTER_WIDE
+// ---------------------------------------------------------------------------
+// Eight pixels at a time. Channels are held "planar" in 16-bit lanes (one
+// register per channel, one lane per pixel); every product of two 8-bit
+// quantities fits a 16-bit lane, so each rule above maps lane for lane onto
+// the same truncating arithmetic and gives the same bits.
+namespace Wide
+{
+
+inline __m128i Set16(uint32_t v) { return _mm_set1_epi16(int16_t(uint16_t(v))); }
+inline __m128i Set32(uint32_t v) { return _mm_set1_epi32(int32_t(v)); }
+
+// (a x b) >> 8 per lane, for a x b < 65536.
+inline __m128i Mul8(__m128i a, __m128i b) { return _mm_srli_epi16(_mm_mullo_epi16(a, b), 8); }
+
+inline __m128i Select(__m128i mask, __m128i a, __m128i b)
+{
+    return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+}
+
+// Two registers of four 32-bit lanes holding 0..32767 -> eight 16-bit lanes.
+inline __m128i Pack(__m128i lo, __m128i hi) { return _mm_packs_epi32(lo, hi); }
+
+// The same for 0..65535.
+inline __m128i PackUnsigned(__m128i lo, __m128i hi)
+{
+    const __m128i bias = Set32(0x8000);
+    return _mm_xor_si128(_mm_packs_epi32(_mm_sub_epi32(lo, bias), _mm_sub_epi32(hi, bias)), Set16(0x8000));
+}
+
+// An interpolated 16.16 channel held to 0 .. 0xFFFFFF (ClampChannel).
+inline __m128i Clamp24(__m128i x)
+{
+    x = _mm_andnot_si128(_mm_srai_epi32(x, 31), x);
+    const __m128i top = Set32(0xFFFFFF);
+    return Select(_mm_cmpgt_epi32(x, top), top, x);
+}
+
+// (m x x) >> 24 per pixel, m 0..255 in 16-bit lanes, x 0..0xFFFFFF in the
+// 32-bit lanes of lo (pixels 0-3) and hi (pixels 4-7): with x = 256 h + l,
+// the result is (m h + ((m l) >> 8)) >> 16.
+inline __m128i MulShift24(__m128i m, __m128i lo, __m128i hi)
+{
+    const __m128i h = PackUnsigned(_mm_srli_epi32(lo, 8), _mm_srli_epi32(hi, 8));
+    const __m128i l = Pack(_mm_and_si128(lo, Set32(0xFF)), _mm_and_si128(hi, Set32(0xFF)));
+    const __m128i productHigh = _mm_mulhi_epu16(m, h);
+    const __m128i productLow = _mm_mullo_epi16(m, h);
+    const __m128i sum = _mm_add_epi16(productLow, Mul8(m, l));
+    const __m128i sign = Set16(0x8000);
+    const __m128i carry = _mm_cmpgt_epi16(_mm_xor_si128(productLow, sign), _mm_xor_si128(sum, sign));
+    return _mm_sub_epi16(productHigh, carry);
+}
+
+// Eight values of an interpolant: pixels 0-3 and 4-7.
+struct Lanes
+{
+    __m128i lo;
+    __m128i hi;
+};
+
+inline Lanes Interpolate(uint32_t q, int32_t g)
+{
+    const uint32_t s = uint32_t(g);
+    Lanes l;
+    l.lo = _mm_setr_epi32(int32_t(q), int32_t(q + s), int32_t(q + 2 * s), int32_t(q + 3 * s));
+    l.hi = _mm_add_epi32(l.lo, Set32(4 * s));
+    return l;
+}
+
+// A planar source: colour C written when opaque, premultiplied P blended,
+// the source alpha, and which pixels are skipped or written opaque (masks).
+struct Source
+{
+    __m128i cr, cg, cb;
+    __m128i pr, pg, pb;
+    __m128i alpha;
+    __m128i skip;
+    __m128i opaque;
+};
+
+// Writes eight pixels. Returns false, writing nothing, when the 0x8888
+// blend would meet a destination alpha other than 255 (the caller then draws
+// the pixels one by one).
+template <int Format>
+inline bool Write(void* theDest, const Source& s)
+{
+    const __m128i allOnes = _mm_cmpeq_epi16(s.alpha, s.alpha);
+    const __m128i blend = _mm_andnot_si128(_mm_or_si128(s.skip, s.opaque), allOnes);
+    if constexpr (Format == 0x8888 || Format == 0x888)
+    {
+        uint32_t* d = static_cast<uint32_t*>(theDest);
+        const __m128i d0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+        const __m128i d1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 4));
+        const __m128i m8 = Set32(0xFF);
+        const __m128i db = Pack(_mm_and_si128(d0, m8), _mm_and_si128(d1, m8));
+        const __m128i dg = Pack(_mm_and_si128(_mm_srli_epi32(d0, 8), m8), _mm_and_si128(_mm_srli_epi32(d1, 8), m8));
+        const __m128i dr = Pack(_mm_and_si128(_mm_srli_epi32(d0, 16), m8), _mm_and_si128(_mm_srli_epi32(d1, 16), m8));
+        const __m128i da = Pack(_mm_srli_epi32(d0, 24), _mm_srli_epi32(d1, 24));
+        __m128i ob, og, orr;
+        if constexpr (Format == 0x8888)
+        {
+            const __m128i opaqueDest = _mm_cmpeq_epi16(da, Set16(255));
+            if (_mm_movemask_epi8(_mm_andnot_si128(opaqueDest, blend)) != 0)
+                return false;
+            const __m128i inv = _mm_sub_epi16(Set16(256), s.alpha);
+            const __m128i k255 = Set16(255);
+            ob = _mm_add_epi16(s.pb, Mul8(Mul8(db, k255), inv));
+            og = _mm_add_epi16(s.pg, Mul8(Mul8(dg, k255), inv));
+            orr = _mm_add_epi16(s.pr, Mul8(Mul8(dr, k255), inv));
+        }
+        else
+        {
+            const __m128i inv = _mm_sub_epi16(Set16(255), s.alpha);
+            ob = _mm_add_epi16(s.pb, Mul8(db, inv));
+            og = _mm_add_epi16(s.pg, Mul8(dg, inv));
+            orr = _mm_add_epi16(s.pr, Mul8(dr, inv));
+        }
+        const __m128i rb = Select(s.skip, db, Select(s.opaque, s.cb, ob));
+        const __m128i rg = Select(s.skip, dg, Select(s.opaque, s.cg, og));
+        const __m128i rr = Select(s.skip, dr, Select(s.opaque, s.cr, orr));
+        const __m128i ra = Select(s.skip, da, Set16(255));
+        const __m128i bg = _mm_or_si128(rb, _mm_slli_epi16(rg, 8));
+        const __m128i arr = _mm_or_si128(rr, _mm_slli_epi16(ra, 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_unpacklo_epi16(bg, arr));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4), _mm_unpackhi_epi16(bg, arr));
+        return true;
+    }
+    else
+    {
+        constexpr bool k565 = Format == 0x565;
+        constexpr int kRedShift = k565 ? 11 : 10;
+        constexpr int kGreenBits = k565 ? 6 : 5;
+        uint16_t* d = static_cast<uint16_t*>(theDest);
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+        const __m128i r5 = _mm_and_si128(_mm_srli_epi16(dst, kRedShift), Set16(31));
+        const __m128i g5 = _mm_and_si128(_mm_srli_epi16(dst, 5), Set16((1u << kGreenBits) - 1));
+        const __m128i b5 = _mm_and_si128(dst, Set16(31));
+        const __m128i c5 = _mm_srli_epi16(_mm_sub_epi16(Set16(255), s.alpha), 3);
+        const __m128i red = _mm_add_epi16(_mm_srli_epi16(s.pr, 3), _mm_srli_epi16(_mm_mullo_epi16(r5, c5), 5));
+        const __m128i green =
+            _mm_add_epi16(_mm_srli_epi16(s.pg, 8 - kGreenBits), _mm_srli_epi16(_mm_mullo_epi16(g5, c5), 5));
+        const __m128i blue = _mm_add_epi16(_mm_srli_epi16(s.pb, 3), _mm_srli_epi16(_mm_mullo_epi16(b5, c5), 5));
+        const __m128i blended =
+            _mm_or_si128(_mm_or_si128(_mm_slli_epi16(red, kRedShift), _mm_slli_epi16(green, 5)), blue);
+        const __m128i opaque = _mm_or_si128(
+            _mm_or_si128(_mm_slli_epi16(_mm_srli_epi16(s.cr, 3), kRedShift),
+                         _mm_slli_epi16(_mm_srli_epi16(s.cg, 8 - kGreenBits), 5)),
+            _mm_srli_epi16(s.cb, 3));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), Select(s.skip, dst, Select(s.opaque, opaque, blended)));
+        return true;
+    }
+}
+
+} // namespace Wide
+#endif
+
 // ---------------------------------------------------------------------------
 // Interpolants: a, r, g, b, u, v in slots 0-5 (the RasterVertex order).
 
@@ -318,8 +481,8 @@ inline void WalkTriangle(const RasterVertex* theVertices, void* thePixels, int32
         const int32_t xLeft = longIsLeft ? xl : xs2;
         const int32_t xRight = longIsLeft ? xs2 : xl;
         const int32_t xs = CeilFixed(xLeft);
-        const int32_t n = WrapSub(CeilFixed(xRight), xs) >> 16;
-        if (n <= 0)
+        const int32_t count = WrapSub(CeilFixed(xRight), xs) >> 16;
+        if (count <= 0)
             return;
         const int32_t preX = WrapSub(xs, xl);
         uint32_t q[6] = {};
@@ -331,9 +494,21 @@ inline void WalkTriangle(const RasterVertex* theVertices, void* thePixels, int32
             q[5] -= 0x8000u;
         }
         Pixel* d = reinterpret_cast<Pixel*>(row) + (xs >> 16);
+        int32_t n = count;
+#if VORN_RASTER_WIDE
+        if constexpr (Rule::kWide)
+            for (; n >= 8; n -= 8, d += 8)
+            {
+                theRule.Draw8(d, q, gQ);
+                for (int k = kFirst; k < kLast; ++k)
+                    q[k] += 8 * uint32_t(gQ[k]);
+            }
+#endif
         // Colour channels are held to 0..255 per pixel; when the span's
         // first and last values already lie there, so does every value
         // between them, and the span runs without the clamps.
+        if (n <= 0)
+            return;
         bool inRange = true;
         if constexpr (Rule::kColors)
             for (int k = 0; k < 4; ++k)
@@ -407,6 +582,53 @@ struct GouraudRule
     static constexpr bool kColors = true;
     static constexpr bool kTexels = false;
     static constexpr bool kBilinear = false;
+    static constexpr bool kWide = VORN_RASTER_WIDE != 0;
+
+#if VORN_RASTER_WIDE
+    void Draw8(Pixel* d, const uint32_t* q, const int32_t* g) const
+    {
+        using namespace Wide;
+        Lanes x[4];
+        for (int k = 0; k < 4; ++k)
+        {
+            x[k] = Interpolate(q[k], g[k]);
+            x[k].lo = Clamp24(x[k].lo);
+            x[k].hi = Clamp24(x[k].hi);
+        }
+        Source s;
+        s.skip = Pack(_mm_cmpgt_epi32(Set32(0x80001), x[0].lo), _mm_cmpgt_epi32(Set32(0x80001), x[0].hi));
+        if (_mm_movemask_epi8(s.skip) == 0xFFFF)
+            return;
+        s.opaque = Pack(_mm_cmpgt_epi32(x[0].lo, Set32(0xF00000)), _mm_cmpgt_epi32(x[0].hi, Set32(0xF00000)));
+        auto whole = [](const Lanes& l) { return Pack(_mm_srli_epi32(l.lo, 16), _mm_srli_epi32(l.hi, 16)); };
+        s.alpha = whole(x[0]);
+        s.cr = whole(x[1]);
+        s.cg = whole(x[2]);
+        s.cb = whole(x[3]);
+        if constexpr (Format == 0x8888)
+        {
+            s.pr = MulShift24(s.alpha, x[1].lo, x[1].hi);
+            s.pg = _mm_mulhi_epu16(PackUnsigned(_mm_srli_epi32(x[2].lo, 8), _mm_srli_epi32(x[2].hi, 8)), s.alpha);
+            s.pb = Mul8(s.cb, s.alpha);
+        }
+        else
+        {
+            s.pr = Mul8(s.cr, s.alpha);
+            s.pg = Mul8(s.cg, s.alpha);
+            s.pb = Mul8(s.cb, s.alpha);
+        }
+        if (!Write<Format>(d, s))
+        {
+            uint32_t p[6] = {q[0], q[1], q[2], q[3], 0, 0};
+            for (int i = 0; i < 8; ++i)
+            {
+                Draw<true>(d + i, p);
+                for (int k = 0; k < 4; ++k)
+                    p[k] += uint32_t(g[k]);
+            }
+        }
+    }
+#endif
 
     template <bool kClamp>
     void Draw(Pixel* d, const uint32_t* q) const
@@ -473,15 +695,127 @@ struct TexturedRule
     // True when no pixel of the triangle can change.
     bool DrawsNothing() const { return kModulate && !kVertex && !kBlend && mConstantAlpha == 0; }
 
-    uint32_t Sample(const uint32_t* q) const
+    uint32_t Sample(uint32_t u, uint32_t v) const
     {
-        return kBilinearSample ? BilinearSample(mTexture, q[4], q[5]) : NearestTexel(mTexture, q[4], q[5]);
+        return kBilinearSample ? BilinearSample(mTexture, u, v) : NearestTexel(mTexture, u, v);
     }
+
+    // The plain opaque members are as fast one pixel at a time.
+    static constexpr bool kWide = VORN_RASTER_WIDE != 0 && (kBlend || kVertex || kModulate);
+
+#if VORN_RASTER_WIDE
+    void Draw8(Pixel* d, const uint32_t* q, const int32_t* g) const
+    {
+        using namespace Wide;
+        alignas(16) uint32_t texels[8];
+        uint32_t u = q[4], v = q[5];
+        for (int i = 0; i < 8; ++i)
+        {
+            texels[i] = Sample(u, v);
+            u += uint32_t(g[4]);
+            v += uint32_t(g[5]);
+        }
+        const __m128i t0 = _mm_load_si128(reinterpret_cast<const __m128i*>(texels));
+        const __m128i t1 = _mm_load_si128(reinterpret_cast<const __m128i*>(texels + 4));
+        const __m128i m8 = Set32(0xFF);
+        const __m128i ta = Pack(_mm_srli_epi32(t0, 24), _mm_srli_epi32(t1, 24));
+        Source s;
+        const __m128i faint = kBlend ? _mm_cmpgt_epi16(Set16(9), ta) : _mm_setzero_si128();
+        if (kBlend && _mm_movemask_epi8(faint) == 0xFFFF)
+            return;
+        const __m128i tb = Pack(_mm_and_si128(t0, m8), _mm_and_si128(t1, m8));
+        const __m128i tg = Pack(_mm_and_si128(_mm_srli_epi32(t0, 8), m8), _mm_and_si128(_mm_srli_epi32(t1, 8), m8));
+        const __m128i tr =
+            Pack(_mm_and_si128(_mm_srli_epi32(t0, 16), m8), _mm_and_si128(_mm_srli_epi32(t1, 16), m8));
+        const __m128i sampleAlpha = kBlend ? ta : Set16(255);
+        if constexpr (!kVertex && !kModulate)
+        {
+            s.cr = tr;
+            s.cg = tg;
+            s.cb = tb;
+            s.alpha = sampleAlpha;
+        }
+        else
+        {
+            __m128i fa, fr, fg, fb;
+            if constexpr (kVertex)
+            {
+                Lanes x[4];
+                for (int k = 0; k < 4; ++k)
+                {
+                    x[k] = Interpolate(q[k], g[k]);
+                    x[k].lo = Clamp24(x[k].lo);
+                    x[k].hi = Clamp24(x[k].hi);
+                }
+                if constexpr (kModulate)
+                {
+                    fa = MulShift24(Set16(mMa), x[0].lo, x[0].hi);
+                    fr = MulShift24(Set16(mMr), x[1].lo, x[1].hi);
+                    fg = MulShift24(Set16(mMg), x[2].lo, x[2].hi);
+                    fb = MulShift24(Set16(mMb), x[3].lo, x[3].hi);
+                }
+                else
+                {
+                    auto whole = [](const Lanes& l) {
+                        return Pack(_mm_srli_epi32(l.lo, 16), _mm_srli_epi32(l.hi, 16));
+                    };
+                    fa = whole(x[0]);
+                    fr = whole(x[1]);
+                    fg = whole(x[2]);
+                    fb = whole(x[3]);
+                }
+            }
+            else
+            {
+                fa = Set16(mMa);
+                fr = Set16(mMr);
+                fg = Set16(mMg);
+                fb = Set16(mMb);
+            }
+            s.cr = Mul8(tr, fr);
+            s.cg = Mul8(tg, fg);
+            s.cb = Mul8(tb, fb);
+            if constexpr (kBilinearSample)
+            {
+                s.cr = Mul8(s.cr, fa);
+                s.cg = Mul8(s.cg, fa);
+                s.cb = Mul8(s.cb, fa);
+            }
+            s.alpha = Mul8(fa, sampleAlpha);
+        }
+        if constexpr (kBilinearSample)
+        {
+            s.pr = s.cr;
+            s.pg = s.cg;
+            s.pb = s.cb;
+        }
+        else
+        {
+            s.pr = Mul8(s.cr, s.alpha);
+            s.pg = Mul8(s.cg, s.alpha);
+            s.pb = Mul8(s.cb, s.alpha);
+        }
+        s.skip = _mm_or_si128(faint, _mm_cmpeq_epi16(s.alpha, _mm_setzero_si128()));
+        if (_mm_movemask_epi8(s.skip) == 0xFFFF)
+            return;
+        s.opaque = _mm_cmpgt_epi16(s.alpha, Set16(239));
+        if (!Write<Format>(d, s))
+        {
+            uint32_t p[6] = {q[0], q[1], q[2], q[3], q[4], q[5]};
+            for (int i = 0; i < 8; ++i)
+            {
+                Draw<true>(d + i, p);
+                for (int k = 0; k < 6; ++k)
+                    p[k] += uint32_t(g[k]);
+            }
+        }
+    }
+#endif
 
     template <bool kClamp>
     void Draw(Pixel* d, const uint32_t* q) const
     {
-        const uint32_t s = Sample(q);
+        const uint32_t s = Sample(q[4], q[5]);
         if constexpr (!kBlend && !kVertex && !kModulate)
         {
             // Opaque: the texel (or the premultiplied sample) made opaque.

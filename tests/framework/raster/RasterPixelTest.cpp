@@ -43,26 +43,30 @@ constexpr int T = RasterTextured, B = RasterBlended, V = RasterVertexColors, M =
 constexpr RasterFormat F8888 = RasterFormat8888, F888 = RasterFormat888, F565 = RasterFormat565,
                        F555 = RasterFormat555;
 
-// Draws a 4 x 4 quad inside a 6 x 6 canvas and checks every covered pixel
-// against the expected value and every other pixel against the fill.
+// Draws a quad inside a canvas two pixels larger and checks every covered
+// pixel against the expected value and every other pixel against the fill.
+// Quads of 4 pixels draw pixel by pixel, quads of 16 also eight at a time.
 void CheckGolden(const Golden& g)
 {
     SCOPED_TRACE(g.what);
     char name[64];
     std::snprintf(name, sizeof(name), "index %d", FormatBase(g.format) + g.features);
     SCOPED_TRACE(name);
-    Texture texture(16, 16, g.texel);
-    Canvas canvas(g.format, 6, 6, g.dest);
-    const double uv = g.sampling == kMidway ? 3.0 : 2.5;
-    DrawQuad(FormatBase(g.format) + g.features, canvas, texture.view, g.mod, g.vertex, uv,
-             g.sampling == kOutside ? 100.0 : uv);
-    for (int y = 0; y < 6; ++y)
-        for (int x = 0; x < 6; ++x)
-        {
-            const uint32_t want = (x < 4 && y < 4) ? g.expected : g.dest;
-            ASSERT_EQ(canvas.Get(x, y), want) << "pixel " << x << "," << y << std::hex << " got 0x" << canvas.Get(x, y)
-                                              << " want 0x" << want;
-        }
+    for (int size : {4, 16})
+    {
+        Texture texture(32, 32, g.texel);
+        Canvas canvas(g.format, size + 2, size + 2, g.dest);
+        const double uv = g.sampling == kMidway ? 3.0 : 2.5;
+        DrawQuad(FormatBase(g.format) + g.features, canvas, texture.view, g.mod, g.vertex, uv,
+                 g.sampling == kOutside ? 100.0 : uv, 0, 0, size);
+        for (int y = 0; y < size + 2; ++y)
+            for (int x = 0; x < size + 2; ++x)
+            {
+                const uint32_t want = (x < size && y < size) ? g.expected : g.dest;
+                ASSERT_EQ(canvas.Get(x, y), want) << "quad " << size << " pixel " << x << "," << y << std::hex
+                                                  << " got 0x" << canvas.Get(x, y) << " want 0x" << want;
+            }
+    }
 }
 
 class RasterPixelTest : public ::testing::Test

@@ -24,6 +24,7 @@ struct CountRule
     static constexpr bool kColors = false;
     static constexpr bool kTexels = false;
     static constexpr bool kBilinear = false;
+    static constexpr bool kWide = false;
     template <bool kClamp>
     void Draw(Pixel* d, const uint32_t*) const
     {

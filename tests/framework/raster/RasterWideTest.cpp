@@ -1,0 +1,131 @@
+// Spans are drawn eight pixels at a time where the processor allows it; the
+// result must be the pixel-by-pixel result to the bit. Random triangles with
+// random textures, vertex colours, modulation and destinations are drawn
+// both ways and compared.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "framework/raster/RasterSpan.h"
+#include "tests/framework/raster/RasterTestSupport.h"
+
+using namespace Vorn;
+using namespace RasterTest;
+
+namespace
+{
+
+template <class Rule>
+struct PixelByPixel : Rule
+{
+    using Rule::Rule;
+    static constexpr bool kWide = false;
+};
+
+template <int Format, int Features>
+void CompareFamily(std::mt19937& rng)
+{
+    using Rule = RasterDetail::TexturedRule<Format, Features>;
+    using Pixel = typename Rule::Pixel;
+    std::uniform_real_distribution<double> pos(-2.0, 42.0);
+    std::uniform_real_distribution<double> tex(-4.0, 20.0);
+    std::vector<uint32_t> texels(16 * 16);
+    for (int round = 0; round < 60; ++round)
+    {
+        for (uint32_t& t : texels)
+        {
+            t = rng();
+            if (rng() % 4 == 0)
+                t |= 0xFF000000u;
+            if (rng() % 5 == 0)
+                t &= 0x07FFFFFFu;
+        }
+        const RasterTexture texture{texels.data(), 16, uint32_t(texels.size())};
+        auto channel = [&]() { return (rng() % 3 == 0) ? 255 : int32_t(rng() & 0xFF); };
+        const RasterColor color = {channel(), channel(), channel(), channel()};
+        RasterVertex v[3];
+        for (RasterVertex& r : v)
+        {
+            uint32_t c = rng();
+            if (rng() % 2)
+                c |= 0xFF000000u;
+            r = MakeVertex(pos(rng), pos(rng), tex(rng), tex(rng), c);
+        }
+        // Half the rounds on opaque destinations (the 0x8888 blend's wide
+        // case), half on any.
+        const bool opaqueDest = round % 2 == 0;
+        std::vector<Pixel> wide(44 * 44), single;
+        for (Pixel& p : wide)
+        {
+            uint32_t x = rng();
+            if (opaqueDest && sizeof(Pixel) == 4)
+                x |= 0xFF000000u;
+            p = Pixel(x);
+        }
+        single = wide;
+        const Rule rule(texture, color);
+        const PixelByPixel<Rule> scalar(texture, color);
+        if (rule.DrawsNothing())
+            continue;
+        RasterDetail::WalkTriangle(v, wide.data() + 44 * 2 + 2, 44 * int(sizeof(Pixel)), rule);
+        RasterDetail::WalkTriangle(v, single.data() + 44 * 2 + 2, 44 * int(sizeof(Pixel)), scalar);
+        for (size_t i = 0; i < wide.size(); ++i)
+            ASSERT_EQ(wide[i], single[i]) << std::hex << "format 0x" << Format << " features 0x" << Features
+                                          << std::dec << " round " << round << " pixel " << i % 44 << ","
+                                          << i / 44;
+    }
+}
+
+template <int Format>
+void CompareGouraud(std::mt19937& rng)
+{
+    using Rule = RasterDetail::GouraudRule<Format>;
+    using Pixel = typename Rule::Pixel;
+    std::uniform_real_distribution<double> pos(-2.0, 42.0);
+    for (int round = 0; round < 100; ++round)
+    {
+        RasterVertex v[3];
+        for (RasterVertex& r : v)
+        {
+            uint32_t c = rng();
+            if (rng() % 3 == 0)
+                c |= 0xFF000000u;
+            if (rng() % 3 == 0)
+                c &= 0x0FFFFFFFu;
+            r = MakeVertex(pos(rng), pos(rng), 0, 0, c);
+        }
+        std::vector<Pixel> wide(44 * 44), single;
+        for (Pixel& p : wide)
+        {
+            uint32_t x = rng();
+            if (round % 2 == 0 && sizeof(Pixel) == 4)
+                x |= 0xFF000000u;
+            p = Pixel(x);
+        }
+        single = wide;
+        RasterDetail::WalkTriangle(v, wide.data() + 44 * 2 + 2, 44 * int(sizeof(Pixel)), Rule{});
+        RasterDetail::WalkTriangle(v, single.data() + 44 * 2 + 2, 44 * int(sizeof(Pixel)), PixelByPixel<Rule>{});
+        for (size_t i = 0; i < wide.size(); ++i)
+            ASSERT_EQ(wide[i], single[i]) << std::hex << "format 0x" << Format << std::dec << " round " << round
+                                          << " pixel " << i % 44 << "," << i / 44;
+    }
+}
+
+template <int Format, int... Features>
+void CompareFormat(std::mt19937& rng)
+{
+    (CompareFamily<Format, Features>(rng), ...);
+    CompareGouraud<Format>(rng);
+}
+
+TEST(RasterWide, EightAtATimeMatchesPixelByPixel)
+{
+    std::mt19937 rng(4242);
+    CompareFormat<0x8888, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31>(rng);
+    CompareFormat<0x888, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31>(rng);
+    CompareFormat<0x565, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31>(rng);
+    CompareFormat<0x555, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31>(rng);
+}
+
+} // namespace
