@@ -1,0 +1,234 @@
+// Image services, the clipboard, cursors and window placement of an
+// application initialised headless.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "framework/app/VornAppBase.h"
+#include "framework/display/DDImage.h"
+#include "framework/display/DDInterface.h"
+#include "framework/graphics/ImageLib.h"
+#include "framework/graphics/MemoryImage.h"
+#include "platform/Cursor.h"
+#include "platform/Window.h"
+
+using namespace Vorn;
+
+namespace
+{
+
+class ServiceApp : public VornAppBase
+{
+public:
+    explicit ServiceApp(const char* theTag)
+    {
+        mProdName = std::string("VornSvc") + theTag + std::to_string(getpid());
+        mRegKey = mProdName;
+        mWidth = 320;
+        mHeight = 240;
+        mColorDepth = 32;
+        mLoadingThreadEnabled = false;
+    }
+};
+
+// A 4 x 2 picture written as PNG with our own writer.
+std::string WriteSamplePng(const std::string& theName)
+{
+    std::string aPath = std::string("/tmp/") + theName + std::to_string(getpid()) + ".png";
+    ImageLib::Image* aPicture = ImageLib::CreateImage(4, 2);
+    for (int i = 0; i < 8; i++)
+        aPicture->mBits[i] = 0xFF000000u | static_cast<uint32_t>(i * 0x102030);
+    EXPECT_TRUE(ImageLib::WritePng(aPath, *aPicture));
+    delete aPicture;
+    return aPath;
+}
+
+} // namespace
+
+TEST(AppImages, LoadImageMakesADisplayImageFromTheFile)
+{
+    ServiceApp anApp("Load");
+    anApp.Init();
+    std::string aPath = WriteSamplePng("vorn-load");
+    DDImage* anImage = anApp.LoadImage(aPath, true);
+    ASSERT_NE(anImage, nullptr);
+    EXPECT_EQ(anImage->mWidth, 4);
+    EXPECT_EQ(anImage->mHeight, 2);
+    EXPECT_EQ(anImage->mFilePath, aPath);
+    uint32_t* aPixels = anImage->GetPixels();
+    ASSERT_NE(aPixels, nullptr);
+    EXPECT_EQ(aPixels[5] & 0xFFFFFF, 5u * 0x102030u);
+    EXPECT_TRUE(anApp.HasImage(anImage)); // registered with the image set
+    delete anImage;
+    EXPECT_EQ(anApp.LoadImage("/tmp/no-such-picture", true), nullptr);
+    unlink(aPath.c_str());
+    anApp.Shutdown();
+}
+
+TEST(AppImages, SharedImagesIgnoreLetterCaseAndLiveUntilThePurge)
+{
+    ServiceApp anApp("Shared");
+    anApp.Init();
+    std::string aPath = WriteSamplePng("vorn-shared");
+    bool isNew = false;
+    {
+        SharedImageRef aFirst = anApp.AcquireSharedImage(aPath, "", &isNew);
+        EXPECT_TRUE(isNew);
+        ASSERT_NE(aFirst.GetImage(), nullptr);
+        std::string anUpper = aPath;
+        for (char& c : anUpper)
+            c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+        SharedImageRef aSecond = anApp.AcquireSharedImage(anUpper, "", &isNew);
+        EXPECT_FALSE(isNew);
+        EXPECT_EQ(aSecond.GetImage(), aFirst.GetImage());
+    }
+    // No reference left: still there until the update step ends.
+    EXPECT_EQ(anApp.mSharedImages.mSharedImageMap.size(), 1u);
+    SharedImageRef anAgain = anApp.AcquireSharedImage(aPath, "", &isNew);
+    EXPECT_FALSE(isNew);
+    anAgain.Release();
+    anApp.UpdateFrame();
+    EXPECT_TRUE(anApp.mSharedImages.mSharedImageMap.empty());
+
+    // A name beginning with "!" gives an empty image loaded from nowhere.
+    SharedImageRef aBlank = anApp.AcquireSharedImage("!scratch", "v1", &isNew);
+    EXPECT_TRUE(isNew);
+    ASSERT_NE(aBlank.GetImage(), nullptr);
+    EXPECT_EQ(aBlank.GetImage()->mWidth, 0);
+    unlink(aPath.c_str());
+    anApp.Shutdown();
+}
+
+TEST(AppImages, CopyKeepsCelsAndMirrorSwapsRows)
+{
+    ServiceApp anApp("Copy");
+    anApp.Init();
+    MemoryImage aSource;
+    aSource.Create(4, 2);
+    uint32_t* aBits = aSource.GetPixels();
+    for (int i = 0; i < 8; i++)
+        aBits[i] = 0xFF000000u | static_cast<uint32_t>(i);
+    aSource.MarkPixelsChanged();
+    aSource.mNumRows = 2;
+    aSource.mNumCols = 4;
+    aSource.mCelAnimation = new CelAnimation();
+    aSource.mCelAnimation->mAnimType = CelAnimation::AnimType_Loop;
+
+    DDImage* aCopy = anApp.CopyImage(&aSource);
+    ASSERT_NE(aCopy, nullptr);
+    EXPECT_EQ(aCopy->mWidth, 4);
+    EXPECT_EQ(aCopy->mNumRows, 2);
+    EXPECT_EQ(aCopy->mNumCols, 4);
+    ASSERT_NE(aCopy->mCelAnimation, nullptr);
+    EXPECT_EQ(aCopy->mCelAnimation->mAnimType, CelAnimation::AnimType_Loop);
+    uint32_t* aCopied = aCopy->GetPixels();
+    for (int i = 0; i < 8; i++)
+        EXPECT_EQ(aCopied[i] & 0xFFFFFF, static_cast<uint32_t>(i)) << i;
+
+    DDImage* aPart = anApp.CopyImageRect(Rect(1, 1, 2, 1), &aSource);
+    EXPECT_EQ(aPart->mWidth, 2);
+    EXPECT_EQ(aPart->GetPixels()[0] & 0xFFFFFF, 5u);
+    EXPECT_EQ(aPart->GetPixels()[1] & 0xFFFFFF, 6u);
+
+    anApp.MirrorImage(&aSource);
+    aBits = aSource.GetPixels();
+    EXPECT_EQ(aBits[0] & 0xFFFFFF, 3u);
+    EXPECT_EQ(aBits[3] & 0xFFFFFF, 0u);
+    EXPECT_EQ(aBits[4] & 0xFFFFFF, 7u);
+    delete aCopy;
+    delete aPart;
+    anApp.Shutdown();
+}
+
+TEST(AppCursor, SystemCursorsOrTheDisplaysPicture)
+{
+    ServiceApp anApp("Cursor");
+    anApp.Init();
+    anApp.mMouseIn = true;
+    anApp.SetCustomCursors(false);
+    anApp.SetCursor(kCursorHand);
+    EXPECT_EQ(GetShownCursor(), anApp.mHandCursor);
+    EXPECT_EQ(anApp.mDDInterface->mCursorImage, nullptr);
+
+    MemoryImage aPicture;
+    aPicture.Create(8, 8);
+    anApp.SetCursorImage(kCursorHand, &aPicture);
+    EXPECT_EQ(GetShownCursor(), anApp.mHandCursor); // custom cursors are off
+    anApp.mCursorChanged = false;
+    anApp.SetCustomCursors(true);
+    EXPECT_EQ(anApp.mDDInterface->mCursorImage, &aPicture);
+    EXPECT_TRUE(IsCursorHidden());
+    EXPECT_TRUE(anApp.mCursorChanged); // forces the next present
+
+    // Number 12 with a picture is drawn even with custom cursors off;
+    // without one the cursor is hidden.
+    anApp.SetCustomCursors(false);
+    anApp.SetCursorImage(kCursorCustom, &aPicture);
+    anApp.SetCursor(kCursorCustom);
+    EXPECT_EQ(anApp.mDDInterface->mCursorImage, &aPicture);
+    anApp.SetCursorImage(kCursorCustom, nullptr);
+    EXPECT_EQ(anApp.mDDInterface->mCursorImage, nullptr);
+    EXPECT_TRUE(IsCursorHidden());
+
+    // Outside the window: the arrow, no picture.
+    anApp.SetCursorImage(kCursorHand, &aPicture);
+    anApp.SetCustomCursors(true);
+    anApp.SetCursor(kCursorHand);
+    anApp.mMouseIn = false;
+    anApp.ApplyCursor();
+    EXPECT_EQ(anApp.mDDInterface->mCursorImage, nullptr);
+    ASSERT_NE(GetShownCursor(), nullptr);
+    EXPECT_EQ(GetShownCursor()->GetSystemShape(), SystemCursor::Arrow);
+    anApp.SetCursorImage(kCursorHand, nullptr);
+    anApp.Shutdown();
+}
+
+TEST(AppWindow, WindowedPlacementInTheWorkArea)
+{
+    PlatformRect anArea;
+    anArea.mX = 0;
+    anArea.mY = 0;
+    anArea.mWidth = 1000;
+    anArea.mHeight = 800;
+    SetWorkAreaOverride(&anArea);
+    {
+        ServiceApp anApp("Place");
+        anApp.Init();
+        ASSERT_TRUE(anApp.mIsPhysWindowed);
+        int aLeft = 0, aTop = 0, aRight = 0, aBottom = 0;
+        anApp.mMainWindow->GetFrameSize(aLeft, aTop, aRight, aBottom);
+        int anOuterW = 320 + aLeft + aRight;
+        int anOuterH = 240 + aTop + aBottom;
+        PlatformPoint aPos = anApp.mMainWindow->GetPosition();
+        EXPECT_EQ(aPos.mX, (1000 - anOuterW) / 2);
+        EXPECT_EQ(aPos.mY, static_cast<int>((800 - anOuterH) * 0.382));
+        anApp.Shutdown();
+    }
+    {
+        ServiceApp anApp("Pull");
+        anApp.mPreferredX = 900; // partly off the right edge
+        anApp.mPreferredY = -50;
+        anApp.mSettingsLoaded = false;
+        anApp.mRegKey.clear(); // keep the preferred position from the settings
+        anApp.Init();
+        int aLeft = 0, aTop = 0, aRight = 0, aBottom = 0;
+        anApp.mMainWindow->GetFrameSize(aLeft, aTop, aRight, aBottom);
+        PlatformPoint aPos = anApp.mMainWindow->GetPosition();
+        EXPECT_EQ(aPos.mX, 1000 - 4 - (320 + aLeft + aRight));
+        EXPECT_EQ(aPos.mY, 4);
+        anApp.Shutdown();
+    }
+    SetWorkAreaOverride(nullptr);
+}
+
+TEST(AppClipboard, TextRoundTrip)
+{
+    ServiceApp anApp("Clip");
+    anApp.CopyToClipboard("pearl 42");
+    EXPECT_EQ(anApp.GetClipboardText(), "pearl 42");
+    anApp.mPlayingDemo = true; // a replay neither reads nor writes it
+    anApp.CopyToClipboard("other");
+    EXPECT_EQ(anApp.GetClipboardText(), "");
+    anApp.mPlayingDemo = false;
+    EXPECT_EQ(anApp.GetClipboardText(), "pearl 42");
+}
