@@ -131,7 +131,9 @@ int ShowWithSdl(const MessageBoxRequest& theRequest, bool& theShown)
 #if SDL_VERSION_ATLEAST(2, 0, 12)
     flags |= SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
 #endif
-    const std::string text = Utf16ToUtf8(theRequest.mText);
+    // Windows texts end their lines with CR LF; SDL's boxes want LF alone.
+    std::string text = Utf16ToUtf8(theRequest.mText);
+    std::erase(text, '\r');
     const std::string caption = Utf16ToUtf8(theRequest.mCaption);
     SDL_MessageBoxData box{};
     box.flags = flags;
@@ -143,7 +145,10 @@ int ShowWithSdl(const MessageBoxRequest& theRequest, bool& theShown)
     box.buttons = data.data();
     int pressed = -1;
     if (SDL_ShowMessageBox(&box, &pressed) != 0)
+    {
+        std::fprintf(stderr, "[message box] could not be shown: %s\n", SDL_GetError());
         return escape;
+    }
     theShown = true;
     return Answer(theRequest, pressed);
 }
