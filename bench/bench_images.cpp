@@ -1,7 +1,7 @@
 // Software image drawing beside SDL2's surface blitters and pixman, on
 // 1024 x 768 32-bit destinations: the normal alpha blit of a 256 x 256 sprite
 // with mixed alpha (onto opaque and onto translucent destinations), the
-// additive blit, a colour fill, a rotated bilinear blit, and the fast and
+// additive blit, an opaque and a translucent colour fill, a rotated bilinear blit, and the fast and
 // smooth stretches. Each case is a pair "<case>/ours" and "<case>/peer".
 #include <benchmark/benchmark.h>
 
@@ -197,6 +197,32 @@ void FillSdl(benchmark::State& theState)
     SetItems(theState, kDestWidth * kDestHeight);
 }
 
+void FillTranslucentOurs(benchmark::State& theState)
+{
+    Ours anOurs(255);
+    for (auto _ : theState)
+    {
+        anOurs.mDest.FillRect(Rect(0, 0, kDestWidth, kDestHeight), Color(20, 60, 120, 100), DRAWMODE_NORMAL);
+        benchmark::DoNotOptimize(anOurs.mDest.mBits);
+    }
+    SetItems(theState, kDestWidth * kDestHeight);
+}
+
+void FillTranslucentPixman(benchmark::State& theState)
+{
+    PixmanPair aPair(255);
+    // 16-bit premultiplied channels of (20, 60, 120) at alpha 100.
+    pixman_color_t aColor{uint16_t(20 * 100 / 255 * 257), uint16_t(60 * 100 / 255 * 257),
+                          uint16_t(120 * 100 / 255 * 257), uint16_t(100 * 257)};
+    pixman_rectangle16_t aRect{0, 0, kDestWidth, kDestHeight};
+    for (auto _ : theState)
+    {
+        pixman_image_fill_rectangles(PIXMAN_OP_OVER, aPair.mDest, &aColor, 1, &aRect);
+        benchmark::DoNotOptimize(aPair.mDestPixels.data());
+    }
+    SetItems(theState, kDestWidth * kDestHeight);
+}
+
 // --- rotated bilinear blit ---------------------------------------------------
 
 constexpr double kAngle = 0.5;
@@ -298,6 +324,8 @@ BENCHMARK(AdditiveBlitOurs)->Name("additive_blit_px/ours");
 BENCHMARK_CAPTURE(BlitPixman, additive, 255u, PIXMAN_OP_ADD)->Name("additive_blit_px/peer");
 BENCHMARK(FillOurs)->Name("fill/ours");
 BENCHMARK(FillSdl)->Name("fill/peer");
+BENCHMARK(FillTranslucentOurs)->Name("fill_translucent_px/ours");
+BENCHMARK(FillTranslucentPixman)->Name("fill_translucent_px/peer");
 BENCHMARK(RotatedOurs)->Name("rotated_bilinear_px/ours");
 BENCHMARK(RotatedPixman)->Name("rotated_bilinear_px/peer");
 BENCHMARK_CAPTURE(StretchOurs, fast, true)->Name("stretch_fast/ours");

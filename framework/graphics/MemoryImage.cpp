@@ -210,11 +210,15 @@ uint32_t* MemoryImage::GetPixels()
             mBits[i] = (anAlpha << 24) | (aChannels[0] << 16) | (aChannels[1] << 8) | aChannels[2];
         }
     }
-    else if (mD3DData != nullptr && mApp != nullptr && mApp->CopyTextureToPixels(this))
+    else
     {
+        // Zero first, so that whatever the texture pieces do not cover is
+        // transparent black rather than left over memory.
+        if (aCount != 0)
+            std::memset(mBits, 0, aCount * sizeof(uint32_t));
+        if (mD3DData != nullptr && mApp != nullptr)
+            mApp->CopyTextureToPixels(this);
     }
-    else if (aCount != 0)
-        std::memset(mBits, 0, aCount * sizeof(uint32_t));
     return mBits;
 }
 

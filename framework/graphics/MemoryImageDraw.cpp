@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "framework/app/Matrix.h"
 #include "framework/graphics/ImageRaster.h"
@@ -175,17 +176,22 @@ void MemoryImage::FillRect(const Rect& theRect, const Color& theColor, int)
     {
         uint32_t anAlpha = uint32_t(ClampChannel(theColor.mAlpha));
         uint32_t aColor = ColorRGB(theColor);
+        // A translucent fill blends one row of the colour onto each row.
+        std::vector<uint32_t> aSourceRow;
+        if (anAlpha != 255)
+            aSourceRow.assign(size_t(aRect.mWidth), (anAlpha << 24) | aColor);
+        // Fills of more than a few megabytes bypass the cache.
+        const bool aStream = anAlpha == 255 && size_t(aRect.mWidth) * size_t(aRect.mHeight) >= (size_t(1) << 19);
         for (int y = 0; y < aRect.mHeight; y++)
         {
             uint32_t* aRow = aBits + size_t(aRect.mY + y) * size_t(mWidth) + size_t(aRect.mX);
             if (anAlpha == 255)
-                std::fill(aRow, aRow + aRect.mWidth, 0xFF000000u | aColor);
+                FillRow(aRow, 0xFF000000u | aColor, aRect.mWidth, aStream);
             else
-            {
-                for (int x = 0; x < aRect.mWidth; x++)
-                    aRow[x] = BlendCombined(aRow[x], aColor, anAlpha);
-            }
+                BlendRowCombined(aRow, aSourceRow.data(), aRect.mWidth);
         }
+        if (aStream)
+            EndStreamedFill();
     }
     MarkPixelsChanged();
 }

@@ -7,7 +7,9 @@
 
 #include "framework/graphics/MemoryImagePixels.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -179,6 +181,35 @@ std::atomic<bool> gRowKernelsFast{true};
 void SetFastRowKernels(bool theFast)
 {
     gRowKernelsFast = theFast;
+}
+
+void FillRow(uint32_t* theDest, uint32_t theValue, int theCount, bool theStream)
+{
+#ifdef VORN_ROWS_X86
+    if (theStream)
+    {
+        // Non-temporal stores: a large fill does not read the old pixels
+        // into the cache only to overwrite them.
+        int i = 0;
+        while (i < theCount && (reinterpret_cast<uintptr_t>(theDest + i) & 15) != 0)
+            theDest[i++] = theValue;
+        const __m128i aValue = _mm_set1_epi32(int(theValue));
+        for (; i + 4 <= theCount; i += 4)
+            _mm_stream_si128(reinterpret_cast<__m128i*>(theDest + i), aValue);
+        for (; i < theCount; i++)
+            theDest[i] = theValue;
+        return;
+    }
+#endif
+    (void)theStream;
+    std::fill(theDest, theDest + theCount, theValue);
+}
+
+void EndStreamedFill()
+{
+#ifdef VORN_ROWS_X86
+    _mm_sfence();
+#endif
 }
 
 void BlendRowOntoOpaque(uint32_t* theDest, const uint32_t* theSource, int theCount)

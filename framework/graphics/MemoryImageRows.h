@@ -19,6 +19,11 @@ void AddRowWithAlpha(uint32_t* theDest, const uint32_t* theSource, int theCount)
 // Additive ignoring the source alpha: min(d + s, 255), alpha kept.
 void AddRowPlain(uint32_t* theDest, const uint32_t* theSource, int theCount);
 
+// Sets theCount pixels to theValue; theStream writes around the cache (for
+// fills far larger than it), after which EndStreamedFill must be called.
+void FillRow(uint32_t* theDest, uint32_t theValue, int theCount, bool theStream);
+void EndStreamedFill();
+
 // Tests turn the wide kernels off to compare them with the pixel-by-pixel
 // forms.
 void SetFastRowKernels(bool theFast);

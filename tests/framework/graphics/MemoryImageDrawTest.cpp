@@ -399,3 +399,19 @@ TEST(MemoryImageDraw, LinesWithWildEndsDrawNothing)
     EXPECT_EQ(anImage.mBits[16], MEMORYCHECK_ID);
     EXPECT_EQ(anImage.mBits[5], 0xFF000000u);
 }
+
+TEST(MemoryImageDraw, LargeFillsWriteExactlyTheirRectangle)
+{
+    const int W = 1100, H = 700;
+    MemoryImage anImage;
+    Fill(anImage, W, H, std::vector<uint32_t>(size_t(W * H), 0x11223344));
+    const Rect aRect(3, 5, 1091, 690); // odd offsets, more than half a million pixels
+    anImage.FillRect(aRect, Color(1, 2, 3), 0);
+    for (int y = 0; y < H; y++)
+        for (int x = 0; x < W; x++)
+        {
+            bool inside = aRect.Contains(x, y);
+            ASSERT_EQ(anImage.mBits[size_t(y) * W + size_t(x)], inside ? 0xFF010203u : 0x11223344u) << x << "," << y;
+        }
+    EXPECT_EQ(anImage.mBits[size_t(W * H)], MEMORYCHECK_ID);
+}
