@@ -9,7 +9,9 @@
 #include "framework/display/DDInterface.h"
 #include "framework/graphics/ImageLib.h"
 #include "framework/graphics/MemoryImage.h"
+#include "framework/widgets/WidgetManager.h"
 #include "platform/Cursor.h"
+#include "platform/DisplayDevice.h"
 #include "platform/Window.h"
 
 using namespace Vorn;
@@ -231,4 +233,44 @@ TEST(AppClipboard, TextRoundTrip)
     EXPECT_EQ(anApp.GetClipboardText(), "");
     anApp.mPlayingDemo = false;
     EXPECT_EQ(anApp.GetClipboardText(), "pearl 42");
+}
+
+TEST(AppDisplay, AFailedPresentIsRecoveredAndAMinimisedWindowWaits)
+{
+    Platform::ResetMemoryDisplay();
+    ServiceApp anApp("Lost");
+    anApp.Init();
+    ASSERT_NE(anApp.mDDInterface, nullptr);
+    anApp.mMainLoopRunning = true;
+
+    // Minimised: the failed present marks the display lost, nothing more.
+    anApp.mMinimized = true;
+    Platform::DisplayFault aFault;
+    aFault.mResult = Platform::kDisplayErrSurfaceLost;
+    aFault.mTimes = 1;
+    Platform::InjectDisplayFault(Platform::DisplayOp::Blt, aFault);
+    int aLevels = Platform::GetDisplayOpCount(Platform::DisplayOp::SetCooperativeLevel);
+    anApp.PresentFrame(nullptr);
+    EXPECT_TRUE(anApp.mDisplayLost);
+    EXPECT_FALSE(anApp.mRecoverTried);
+    EXPECT_EQ(Platform::GetDisplayOpCount(Platform::DisplayOp::SetCooperativeLevel), aLevels);
+
+    // Restored and active: the next failed present sets the display up again.
+    anApp.mMinimized = false;
+    anApp.mActive = true;
+    aFault.mTimes = -1;
+    Platform::InjectDisplayFault(Platform::DisplayOp::Blt, aFault);
+    anApp.PresentFrame(nullptr);
+    Platform::ClearDisplayFaults();
+    EXPECT_TRUE(anApp.mRecoverTried);
+    EXPECT_GT(Platform::GetDisplayOpCount(Platform::DisplayOp::SetCooperativeLevel), aLevels);
+    EXPECT_EQ(anApp.mWidgetManager->GetImage(), anApp.mDDInterface->GetScreenImage());
+    EXPECT_TRUE(anApp.mDisplayLost);
+
+    // While lost, a frame only retries the present; its success ends it.
+    EXPECT_FALSE(anApp.DrawFrame());
+    EXPECT_FALSE(anApp.mDisplayLost);
+    EXPECT_TRUE(anApp.mLastDrawSkipped);
+    Platform::ClearDisplayFaults();
+    anApp.Shutdown();
 }
