@@ -617,7 +617,9 @@ void MemoryImage::NormalBlit(MemoryImage* theImage, int theX, int theY, const Re
     {
         int cr = ClampChannel(theColor.mRed), cg = ClampChannel(theColor.mGreen), cb = ClampChannel(theColor.mBlue);
         uint32_t ca = uint32_t(ClampChannel(theColor.mAlpha));
-        bool aGrey = cr == cg && cg == cb;
+        // Each row is tinted into scratch storage, s' = s * c / 256 with the
+        // effective alpha ca * sa / 255 on top, and blended from there.
+        std::vector<uint32_t> aTinted(size_t(aSrc.mWidth));
         for (int j = 0; j < aSrc.mHeight; j++)
         {
             const uint32_t* aSrcRow = aRows.Row(aSrc.mY + j, aSrc.mX, aSrc.mWidth);
@@ -626,18 +628,11 @@ void MemoryImage::NormalBlit(MemoryImage* theImage, int theX, int theY, const Re
             {
                 uint32_t aPixel = aSrcRow[i];
                 uint32_t a = Div255(ca * (aPixel >> 24));
-                if (a == 0)
-                    continue;
-                uint32_t sr = (aPixel >> 16) & 0xFF, sg = (aPixel >> 8) & 0xFF, sb = aPixel & 0xFF;
-                uint32_t aTinted;
-                if (aGrey)
-                    aTinted = ((sr * uint32_t(cr) / 256) << 16) | ((sg * uint32_t(cr) / 256) << 8) |
-                              (sb * uint32_t(cr) / 256);
-                else
-                    aTinted = ((sr * uint32_t(cr) / 256) << 16) | ((sg * uint32_t(cg) / 256) << 8) |
-                              (sb * uint32_t(cb) / 256);
-                aDestRow[i] = BlendCombined(aDestRow[i], aTinted, a);
+                aTinted[size_t(i)] = (a << 24) | (((((aPixel >> 16) & 0xFF) * uint32_t(cr)) >> 8) << 16) |
+                                     (((((aPixel >> 8) & 0xFF) * uint32_t(cg)) >> 8) << 8) |
+                                     (((aPixel & 0xFF) * uint32_t(cb)) >> 8);
             }
+            BlendRowCombined(aDestRow, aTinted.data(), aSrc.mWidth);
         }
     }
     MarkPixelsChanged();
