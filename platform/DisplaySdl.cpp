@@ -8,6 +8,7 @@
 
 #include "platform/DisplayBackend.h"
 #include "platform/Window.h"
+#include "platform/WindowSystem.h"
 
 namespace Vorn::Platform
 {
@@ -63,9 +64,19 @@ public:
     // The renderer belongs to the window (SDL frees it with the window and a
     // later device reuses it); the texture is ours while the window lives and
     // goes with the primary surface, on the main thread.
-    ~SdlBackend() override = default;
+    ~SdlBackend() override
+    {
+        if (mObserving)
+            RemoveEventObserver(this);
+    }
 
-    void PrimaryGone() override { DropTexture(); }
+    void PrimaryGone() override
+    {
+        DropTexture();
+        if (mObserving)
+            RemoveEventObserver(this);
+        mObserving = false;
+    }
 
     DisplayModeInfo GetDesktop() const override { return mDesktop; }
     bool SupportsDepth(int32_t theDepth) const override
@@ -225,6 +236,21 @@ private:
             aRenderer = SDL_CreateRenderer(aWindow, -1, 0);
         if (aRenderer == nullptr)
             aRenderer = SDL_CreateRenderer(aWindow, -1, SDL_RENDERER_SOFTWARE);
+        if (!mObserving)
+        {
+            // A reset renderer has lost its textures: the next present makes
+            // a new one (the picture itself is in the primary surface).
+            AddEventObserver(this, [this](const SDL_Event& theEvent) {
+                if (theEvent.type == SDL_RENDER_TARGETS_RESET || theEvent.type == SDL_RENDER_DEVICE_RESET)
+                    mTextureReset = true;
+            });
+            mObserving = true;
+        }
+        if (mTextureReset)
+        {
+            DropTexture();
+            mTextureReset = false;
+        }
         if (aRenderer != mRenderer)
         {
             // A texture of another renderer cannot be used (nor freed: it
@@ -245,6 +271,8 @@ private:
     int32_t mTextureHeight = 0;
     uint32_t mTextureFormat = 0;
     bool mMadeFullScreen = false;
+    bool mObserving = false;
+    bool mTextureReset = false;
 };
 
 } // namespace

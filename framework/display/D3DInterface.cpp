@@ -7,6 +7,7 @@ namespace Vorn
 
 std::string gD3DErrorText;
 std::atomic<bool> gD3DSceneStartFailed{false};
+std::atomic<bool>& gD3DSceneFailed = gD3DSceneStartFailed;
 
 D3DInterface::D3DInterface() = default;
 

@@ -23,6 +23,8 @@ extern std::string gD3DErrorText;
 // Set when the 3-D device could not start a frame; the application asks at
 // exit whether to keep 3-D drawing when it is set.
 extern std::atomic<bool> gD3DSceneStartFailed;
+// The same flag under the name the application uses.
+extern std::atomic<bool>& gD3DSceneFailed;
 
 class D3DInterface
 {

@@ -43,6 +43,7 @@
 
 #include "framework/app/Ratio.h"
 #include "framework/app/Rect.h"
+#include "framework/display/D3DInterface.h"
 #include "framework/graphics/NativeFormat.h"
 #include "platform/DisplayDevice.h"
 #include "platform/Surface.h"
@@ -50,7 +51,6 @@
 namespace Vorn
 {
 
-class D3DInterface;
 class DDImage;
 class Image;
 class MemoryImage;

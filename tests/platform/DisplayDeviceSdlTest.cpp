@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/DisplayDevice.h"
+#include "platform/Messages.h"
 #include "platform/Surface.h"
 #include "platform/Window.h"
 
@@ -90,6 +91,20 @@ TEST_P(DisplayDeviceSdlDepthTest, WindowedPrimaryIsTheClientAreaAndPresents)
     EXPECT_GE((aPixel >> 8) & 0xFF, 0xF8u);
     uint32_t aHz = 0;
     aDevice->GetMonitorFrequency(aHz);
+
+    // After the renderer was reset the next present makes its texture anew.
+    SDL_Event aReset{};
+    aReset.type = SDL_RENDER_DEVICE_RESET;
+    SDL_PushEvent(&aReset);
+    Vorn::Message aMessage;
+    while (Vorn::PeekMessage(aMessage))
+    {
+    }
+    ASSERT_EQ(aDraw->Fill(nullptr, aFormat.mRedMask), kDisplayOk);
+    ASSERT_EQ(aPrimary->Blt(nullptr, aDraw, nullptr, kBltWait), kDisplayOk);
+    ASSERT_EQ(SDL_RenderReadPixels(aRenderer, &aSpot, SDL_PIXELFORMAT_ARGB8888, &aPixel, 4), 0) << SDL_GetError();
+    EXPECT_GE((aPixel >> 16) & 0xFF, 0xF8u);
+    EXPECT_EQ(aPixel & 0xFFFF, 0u);
 
     aDraw->Release();
     aPrimary->Release();
