@@ -285,6 +285,66 @@ inline __m128i MulShift24(__m128i m, __m128i lo, __m128i hi)
     return _mm_sub_epi16(productHigh, carry);
 }
 
+// The bilinear sample of eight pixels (u, v already moved back half a
+// texel), written as ARGB words: the weights and sums of BilinearSample with
+// one pixel per 16-bit lane. Every weight fits 16 bits (the fractions are
+// odd), so (a x b) >> 16 is one high multiply, and no channel sum reaches
+// 0x10000.
+inline void BilinearSample8(const RasterTexture& t, uint32_t u, uint32_t v, int32_t du, int32_t dv, uint32_t* out)
+{
+    alignas(16) uint32_t texel[4][8];
+    alignas(16) uint16_t fx[8], fy[8];
+    const uint32_t w = uint32_t(t.width);
+    for (int i = 0; i < 8; ++i, u += uint32_t(du), v += uint32_t(dv))
+    {
+        const uint32_t index = w * uint32_t(int32_t(v) >> 16) + uint32_t(int32_t(u) >> 16);
+        fx[i] = uint16_t((u & 0xFFFEu) + 1);
+        fy[i] = uint16_t((v & 0xFFFEu) + 1);
+        if (uint64_t(index) + w + 1 < t.pixelCount)
+        {
+            texel[0][i] = t.bits[index];
+            texel[1][i] = t.bits[index + 1];
+            texel[2][i] = t.bits[index + w];
+            texel[3][i] = t.bits[index + w + 1];
+        }
+        else
+        {
+            texel[0][i] = FetchTexel(t, index);
+            texel[1][i] = FetchTexel(t, index + 1);
+            texel[2][i] = FetchTexel(t, index + w);
+            texel[3][i] = FetchTexel(t, index + w + 1);
+        }
+    }
+    const __m128i one = Set16(0);
+    const __m128i x = _mm_load_si128(reinterpret_cast<const __m128i*>(fx));
+    const __m128i y = _mm_load_si128(reinterpret_cast<const __m128i*>(fy));
+    const __m128i gx = _mm_sub_epi16(one, x); // 0x10000 - fx, modulo 2^16
+    const __m128i gy = _mm_sub_epi16(one, y);
+    const __m128i area[4] = {_mm_mulhi_epu16(gx, gy), _mm_mulhi_epu16(x, gy), _mm_mulhi_epu16(gx, y),
+                             _mm_mulhi_epu16(x, y)};
+    const __m128i m8 = Set32(0xFF);
+    __m128i a = _mm_setzero_si128(), r = a, g = a, b = a;
+    for (int k = 0; k < 4; ++k)
+    {
+        const __m128i t0 = _mm_load_si128(reinterpret_cast<const __m128i*>(texel[k]));
+        const __m128i t1 = _mm_load_si128(reinterpret_cast<const __m128i*>(texel[k] + 4));
+        const __m128i weight = _mm_mulhi_epu16(area[k], Pack(_mm_srli_epi32(t0, 24), _mm_srli_epi32(t1, 24)));
+        a = _mm_add_epi16(a, weight);
+        r = _mm_add_epi16(r, _mm_mullo_epi16(weight, Pack(_mm_and_si128(_mm_srli_epi32(t0, 16), m8),
+                                                           _mm_and_si128(_mm_srli_epi32(t1, 16), m8))));
+        g = _mm_add_epi16(g, _mm_mullo_epi16(weight, Pack(_mm_and_si128(_mm_srli_epi32(t0, 8), m8),
+                                                           _mm_and_si128(_mm_srli_epi32(t1, 8), m8))));
+        b = _mm_add_epi16(b, _mm_mullo_epi16(weight, Pack(_mm_and_si128(t0, m8), _mm_and_si128(t1, m8))));
+    }
+    r = _mm_srli_epi16(r, 8);
+    g = _mm_srli_epi16(g, 8);
+    b = _mm_srli_epi16(b, 8);
+    const __m128i bg = _mm_or_si128(b, _mm_slli_epi16(g, 8));
+    const __m128i ra = _mm_or_si128(r, _mm_slli_epi16(a, 8));
+    _mm_store_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(bg, ra));
+    _mm_store_si128(reinterpret_cast<__m128i*>(out + 4), _mm_unpackhi_epi16(bg, ra));
+}
+
 // Eight values of an interpolant: pixels 0-3 and 4-7.
 struct Lanes
 {
@@ -494,33 +554,32 @@ inline void WalkTriangle(const RasterVertex* theVertices, void* thePixels, int32
             q[5] -= 0x8000u;
         }
         Pixel* d = reinterpret_cast<Pixel*>(row) + (xs >> 16);
-        int32_t n = count;
-#if VORN_RASTER_WIDE
-        if constexpr (Rule::kWide)
-            for (; n >= 8; n -= 8, d += 8)
-            {
-                theRule.Draw8(d, q, gQ);
-                for (int k = kFirst; k < kLast; ++k)
-                    q[k] += 8 * uint32_t(gQ[k]);
-            }
-#endif
         // Colour channels are held to 0..255 per pixel; when the span's
         // first and last values already lie there, so does every value
         // between them, and the span runs without the clamps.
-        if (n <= 0)
-            return;
         bool inRange = true;
         if constexpr (Rule::kColors)
             for (int k = 0; k < 4; ++k)
             {
                 const int64_t first = int32_t(q[k]);
-                const int64_t last = first + int64_t(n - 1) * gQ[k];
+                const int64_t last = first + int64_t(count - 1) * gQ[k];
                 inRange = inRange && first >= 0 && first <= 0xFFFFFF && last >= 0 && last <= 0xFFFFFF;
             }
         auto run = [&](auto clamp) {
-            for (int32_t i = 0; i < n; ++i, ++d)
+            constexpr bool kClamp = decltype(clamp)::value;
+            int32_t n = count;
+#if VORN_RASTER_WIDE
+            if constexpr (Rule::kWide)
+                for (; n >= 8; n -= 8, d += 8)
+                {
+                    theRule.template Draw8<kClamp>(d, q, gQ);
+                    for (int k = kFirst; k < kLast; ++k)
+                        q[k] += 8 * uint32_t(gQ[k]);
+                }
+#endif
+            for (; n > 0; --n, ++d)
             {
-                theRule.template Draw<decltype(clamp)::value>(d, q);
+                theRule.template Draw<kClamp>(d, q);
                 for (int k = kFirst; k < kLast; ++k)
                     q[k] += uint32_t(gQ[k]);
             }
@@ -585,6 +644,7 @@ struct GouraudRule
     static constexpr bool kWide = VORN_RASTER_WIDE != 0;
 
 #if VORN_RASTER_WIDE
+    template <bool kClamp>
     void Draw8(Pixel* d, const uint32_t* q, const int32_t* g) const
     {
         using namespace Wide;
@@ -592,8 +652,11 @@ struct GouraudRule
         for (int k = 0; k < 4; ++k)
         {
             x[k] = Interpolate(q[k], g[k]);
-            x[k].lo = Clamp24(x[k].lo);
-            x[k].hi = Clamp24(x[k].hi);
+            if constexpr (kClamp)
+            {
+                x[k].lo = Clamp24(x[k].lo);
+                x[k].hi = Clamp24(x[k].hi);
+            }
         }
         Source s;
         s.skip = Pack(_mm_cmpgt_epi32(Set32(0x80001), x[0].lo), _mm_cmpgt_epi32(Set32(0x80001), x[0].hi));
@@ -704,16 +767,22 @@ struct TexturedRule
     static constexpr bool kWide = VORN_RASTER_WIDE != 0 && (kBlend || kVertex || kModulate);
 
 #if VORN_RASTER_WIDE
+    template <bool kClamp>
     void Draw8(Pixel* d, const uint32_t* q, const int32_t* g) const
     {
         using namespace Wide;
         alignas(16) uint32_t texels[8];
-        uint32_t u = q[4], v = q[5];
-        for (int i = 0; i < 8; ++i)
+        if constexpr (kBilinearSample)
+            BilinearSample8(mTexture, q[4], q[5], g[4], g[5], texels);
+        else
         {
-            texels[i] = Sample(u, v);
-            u += uint32_t(g[4]);
-            v += uint32_t(g[5]);
+            uint32_t u = q[4], v = q[5];
+            for (int i = 0; i < 8; ++i)
+            {
+                texels[i] = NearestTexel(mTexture, u, v);
+                u += uint32_t(g[4]);
+                v += uint32_t(g[5]);
+            }
         }
         const __m128i t0 = _mm_load_si128(reinterpret_cast<const __m128i*>(texels));
         const __m128i t1 = _mm_load_si128(reinterpret_cast<const __m128i*>(texels + 4));
@@ -744,8 +813,11 @@ struct TexturedRule
                 for (int k = 0; k < 4; ++k)
                 {
                     x[k] = Interpolate(q[k], g[k]);
-                    x[k].lo = Clamp24(x[k].lo);
-                    x[k].hi = Clamp24(x[k].hi);
+                    if constexpr (kClamp)
+                    {
+                        x[k].lo = Clamp24(x[k].lo);
+                        x[k].hi = Clamp24(x[k].hi);
+                    }
                 }
                 if constexpr (kModulate)
                 {
