@@ -223,9 +223,9 @@ intptr_t DefWindowProcedure(const Message& theMessage);
 // Takes and dispatches every pending record; returns how many.
 int PumpMessages();
 
-// Waits until an event is pending or theTimeoutMs milliseconds passed (a
-// pending posted record or a due timer ends the wait at once); returns true
-// when something is pending. Main thread only.
+// Waits until an event is pending, a record is posted (from any thread), a
+// timer comes due, or theTimeoutMs milliseconds passed; returns true when
+// something is pending. Main thread only.
 bool WaitMessage(int theTimeoutMs);
 
 // Appends a record to the posted queue; any thread. False (nothing queued)
