@@ -13,6 +13,13 @@ namespace
 {
 std::atomic<ImageOn3DScreenTest> gImageOn3DScreenTest{nullptr};
 
+// Intersection whose empty result is (0, 0, 0, 0).
+inline Rect Intersect(const Rect& a, const Rect& b)
+{
+    Rect r = a.Intersection(b);
+    return (r.mWidth <= 0 || r.mHeight <= 0) ? Rect() : r;
+}
+
 // trunc(translation + argument), the sum formed in float.
 inline int Trans(float theTrans, int theValue)
 {
@@ -72,8 +79,8 @@ void Graphics::ClearClipRect()
 
 void Graphics::SetClipRectXYWH(int theX, int theY, int theWidth, int theHeight)
 {
-    mClipRect = Rect(Trans(mTransX, theX), Trans(mTransY, theY), theWidth, theHeight)
-                    .Intersection(Rect(0, 0, mDestImage->mWidth, mDestImage->mHeight));
+    mClipRect = Intersect(Rect(Trans(mTransX, theX), Trans(mTransY, theY), theWidth, theHeight),
+                          Rect(0, 0, mDestImage->mWidth, mDestImage->mHeight));
 }
 
 void Graphics::SetClipRect(const Rect& theRect)
@@ -83,14 +90,14 @@ void Graphics::SetClipRect(const Rect& theRect)
 
 void Graphics::IntersectClipRect(int theX, int theY, int theWidth, int theHeight)
 {
-    mClipRect = mClipRect.Intersection(Rect(Trans(mTransX, theX), Trans(mTransY, theY), theWidth, theHeight));
+    mClipRect = Intersect(mClipRect, Rect(Trans(mTransX, theX), Trans(mTransY, theY), theWidth, theHeight));
 }
 
 void Graphics::FillRect(int theX, int theY, int theWidth, int theHeight)
 {
     if (mColor.mAlpha == 0)
         return;
-    Rect aRect = Rect(Trans(mTransX, theX), Trans(mTransY, theY), theWidth, theHeight).Intersection(mClipRect);
+    Rect aRect = Intersect(Rect(Trans(mTransX, theX), Trans(mTransY, theY), theWidth, theHeight), mClipRect);
     mDestImage->FillRect(aRect, mColor, mDrawMode);
 }
 
@@ -101,7 +108,7 @@ void Graphics::DrawRect(int theX, int theY, int theWidth, int theHeight)
     int aX = Trans(mTransX, theX);
     int aY = Trans(mTransY, theY);
     Rect anOutline(aX, aY, theWidth + 1, theHeight + 1);
-    if (anOutline.Intersection(mClipRect) == anOutline)
+    if (Intersect(anOutline, mClipRect) == anOutline)
     {
         mDestImage->DrawRect(Rect(aX, aY, theWidth, theHeight), mColor, mDrawMode);
         return;
