@@ -277,6 +277,7 @@ void VornAppBase::OnInstanceNotify(uintptr_t theWParam, intptr_t)
 {
     if (theWParam != 0 || mMainWindow == nullptr)
         return;
+    DebugPrint(L"Another copy was started: bringing the window to the front\r\n");
     if (mMainWindow->IsMinimised())
         mMainWindow->Restore();
     mMainWindow->Raise();
