@@ -9,6 +9,7 @@
 
 #include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/MemoryImagePixels.h"
+#include "framework/graphics/MemoryImageRows.h"
 
 namespace Vorn
 {
@@ -436,6 +437,7 @@ void MemoryImage::BlitStretchedFast(MemoryImage* theImage, const Rect&, const Re
         const int aOffX = C.mX - theClippedDest.mX, aOffY = C.mY - theClippedDest.mY;
         // The source column of each destination column, computed once.
         std::vector<int> aColumns(size_t(C.mWidth));
+        std::vector<uint32_t> aSamples(size_t(C.mWidth));
         for (int j = 0; j < C.mWidth; j++)
             aColumns[size_t(j)] =
                 int(std::clamp<int64_t>(Trunc64(theSrcRect.mX + (j + aOffX) * aStepX), 0, aMaxX));
@@ -445,12 +447,8 @@ void MemoryImage::BlitStretchedFast(MemoryImage* theImage, const Rect&, const Re
             const uint32_t* aSrcRow = aSrcBits + size_t(sy) * size_t(theImage->mWidth);
             uint32_t* aDestRow = aDestBits + size_t(C.mY + i) * size_t(mWidth) + size_t(C.mX);
             for (int j = 0; j < C.mWidth; j++)
-            {
-                uint32_t aPixel = aSrcRow[aColumns[size_t(j)]];
-                uint32_t a = aPixel >> 24;
-                if (a != 0)
-                    aDestRow[j] = BlendCombined(aDestRow[j], aPixel, a);
-            }
+                aSamples[size_t(j)] = aSrcRow[aColumns[size_t(j)]];
+            BlendRowCombined(aDestRow, aSamples.data(), C.mWidth);
         }
     }
     MarkPixelsChanged();

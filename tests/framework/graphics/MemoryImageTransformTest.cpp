@@ -322,3 +322,29 @@ TEST(MemoryImageTransform, TransformedBlitAndTrianglesReachTheRasterizer)
     EXPECT_EQ(aTri.mBits[1 * 16 + 3], aSource[1 * 8 + 1]);
     EXPECT_EQ(aTri.mBits[256], MEMORYCHECK_ID);
 }
+
+TEST(MemoryImageTransform, FastStretchSamplesAndBlendsEveryPixel)
+{
+    const int SW = 13, SH = 7, DW = 41, DH = 23;
+    std::vector<uint32_t> aSource = RandomPixels(size_t(SW * SH), 41, false);
+    std::vector<uint32_t> aDest = RandomPixels(size_t(DW * DH), 42, false);
+    MemoryImage aSrc, aDst;
+    Fill(aSrc, SW, SH, aSource);
+    Fill(aDst, DW, DH, aDest);
+    aDst.BlitStretched(&aSrc, Rect(0, 0, DW, DH), Rect(0, 0, SW, SH), Rect(0, 0, DW, DH), gColorWhite, 0, true);
+    for (int i = 0; i < DH; i++)
+        for (int j = 0; j < DW; j++)
+        {
+            int sx = int(j * (double(SW) / DW)), sy = int(i * (double(SH) / DH));
+            uint32_t s = aSource[size_t(sy * SW + sx)], d = aDest[size_t(i * DW + j)], a = s >> 24;
+            uint32_t aWant = d;
+            if (a != 0)
+            {
+                uint32_t da = d >> 24, na = da + (255 - da) * a / 255, w = a * 255 / na;
+                aWant = na << 24;
+                for (int c = 0; c < 3; c++)
+                    aWant |= ((((s >> (8 * c)) & 0xFF) * w + ((d >> (8 * c)) & 0xFF) * (256 - w)) >> 8) << (8 * c);
+            }
+            ASSERT_EQ(aDst.mBits[i * DW + j], aWant) << j << "," << i;
+        }
+}
