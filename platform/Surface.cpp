@@ -119,13 +119,9 @@ DisplayResult Surface::GetInfo(SurfaceInfo& theInfo) const
 
 DisplayResult Surface::Lock(SurfaceLock& theLock, uint32_t theFlags)
 {
-    DisplayResult aFault = mDevice->CheckFault(DisplayOp::Lock);
-    if (DisplayFailed(aFault))
-        return aFault;
-    if (mLost)
-        return kDisplayErrSurfaceLost;
-    if (mLocked)
-        return kDisplayErrSurfaceBusy;
+    DisplayResult aUsable = CheckUsable(DisplayOp::Lock);
+    if (DisplayFailed(aUsable))
+        return aUsable;
     mLocked = true;
     mLockFlags = theFlags;
     theLock.mBits = mMemory.data();
@@ -173,13 +169,9 @@ DisplayResult Surface::Blt(const SurfaceRect* theDestRect, Surface* theSource, c
 {
     if (theSource == nullptr)
         return kDisplayErrInvalidParams;
-    DisplayResult aFault = mDevice->CheckFault(DisplayOp::Blt);
-    if (DisplayFailed(aFault))
-        return aFault;
-    if (mLost || theSource->mLost)
-        return kDisplayErrSurfaceLost;
-    if (mLocked || theSource->mLocked)
-        return kDisplayErrSurfaceBusy;
+    DisplayResult aUsable = CheckUsable(DisplayOp::Blt, theSource);
+    if (DisplayFailed(aUsable))
+        return aUsable;
     if (theSource->mFormat != mFormat)
         return kDisplayErrInvalidPixelFormat;
     bool aKeyed = (theFlags & kBltKeySrc) != 0;
@@ -270,13 +262,9 @@ DisplayResult Surface::Blt(const SurfaceRect* theDestRect, Surface* theSource, c
 
 DisplayResult Surface::Fill(const SurfaceRect* theDestRect, uint32_t theValue)
 {
-    DisplayResult aFault = mDevice->CheckFault(DisplayOp::Blt);
-    if (DisplayFailed(aFault))
-        return aFault;
-    if (mLost)
-        return kDisplayErrSurfaceLost;
-    if (mLocked)
-        return kDisplayErrSurfaceBusy;
+    DisplayResult aUsable = CheckUsable(DisplayOp::Blt);
+    if (DisplayFailed(aUsable))
+        return aUsable;
     SurfaceRect aDest = theDestRect ? *theDestRect : SurfaceRect{0, 0, mWidth, mHeight};
     if (mClipper != nullptr)
         aDest = Intersect(aDest, SurfaceRect{0, 0, mWidth, mHeight});
@@ -295,15 +283,14 @@ DisplayResult Surface::Fill(const SurfaceRect* theDestRect, uint32_t theValue)
 
 DisplayResult Surface::Flip(uint32_t)
 {
-    DisplayResult aFault = mDevice->CheckFault(DisplayOp::Flip);
-    if (DisplayFailed(aFault))
-        return aFault;
     if ((mCaps & kSurfacePrimary) == 0 || mBackBuffer == nullptr)
+    {
+        mDevice->CheckFault(DisplayOp::Flip);
         return kDisplayErrNotFlippable;
-    if (mLost || mBackBuffer->mLost)
-        return kDisplayErrSurfaceLost;
-    if (mLocked || mBackBuffer->mLocked)
-        return kDisplayErrSurfaceBusy;
+    }
+    DisplayResult aUsable = CheckUsable(DisplayOp::Flip, mBackBuffer);
+    if (DisplayFailed(aUsable))
+        return aUsable;
     mMemory.swap(mBackBuffer->mMemory);
     Changed();
     return kDisplayOk;
@@ -345,6 +332,18 @@ DisplayResult Surface::Restore()
     mLost = false;
     if (mBackBuffer != nullptr)
         mBackBuffer->mLost = false;
+    return kDisplayOk;
+}
+
+DisplayResult Surface::CheckUsable(DisplayOp theOp, const Surface* theOther) const
+{
+    DisplayResult aFault = mDevice->CheckFault(theOp);
+    if (DisplayFailed(aFault))
+        return aFault;
+    if (mLost || (theOther != nullptr && theOther->mLost))
+        return kDisplayErrSurfaceLost;
+    if (mLocked || (theOther != nullptr && theOther->mLocked))
+        return kDisplayErrSurfaceBusy;
     return kDisplayOk;
 }
 

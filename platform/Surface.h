@@ -159,6 +159,7 @@ struct ColorKey
 
 class DisplayDevice;
 class Clipper;
+enum class DisplayOp;
 
 // The shared reference count of the display objects.
 class DisplayObject
@@ -241,6 +242,9 @@ private:
     uint8_t* Row(int32_t theY) { return mMemory.data() + size_t(theY) * size_t(mPitch); }
     const uint8_t* Row(int32_t theY) const { return mMemory.data() + size_t(theY) * size_t(mPitch); }
     void Changed();
+    // The injected failure of theOp, or lost, or busy (when theOrLocked is
+    // locked too); kDisplayOk when the surface can be used.
+    DisplayResult CheckUsable(DisplayOp theOp, const Surface* theOther = nullptr) const;
 
     DisplayDevice* mDevice;
     int32_t mWidth;

@@ -333,6 +333,11 @@ void DDImage::DeleteSurface()
 void DDImage::DiscardMemoryCopies()
 {
     FlushToSurface();
+    FreeMemoryCopies();
+}
+
+void DDImage::FreeMemoryCopies()
+{
     FreeBuffer(mBits);
     FreeBuffer(mNativeAlphaData);
     FreeBuffer(mRLAdditiveData);
@@ -409,12 +414,7 @@ void DDImage::SetSurface(Surface* theSurface)
     mHeight = anInfo.mHeight;
     mVideoOnly = false;
     // The surface is the picture now; copies of an earlier one are stale.
-    FreeBuffer(mBits);
-    FreeBuffer(mNativeAlphaData);
-    FreeBuffer(mRLAdditiveData);
-    FreeBuffer(mRLAlphaData);
-    FreeBuffer(mColorTable);
-    FreeBuffer(mColorIndices);
+    FreeMemoryCopies();
 }
 
 void DDImage::SetVideoMemory(bool wantVideoMemory)

@@ -100,6 +100,7 @@ public:
 private:
     void ResetFields(DDInterface* theDisplay);
     void ReleaseSurface();
+    void FreeMemoryCopies();
     void WritePixels(const Platform::SurfaceLock& theLock, bool transparent);
 };
 

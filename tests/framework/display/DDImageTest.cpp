@@ -362,15 +362,38 @@ TEST_F(DDImageTest, ACopyHasThePictureButNoSurface)
 namespace
 {
 
-TEST(DDImageLifeTest, AnImageOutlivingItsDisplayKeepsItsPicture)
+// The memory display chosen for a test's life, and a display of a given size
+// on it; no surface may be left over at the end.
+class OwnDisplayTest : public testing::Test
 {
-    SelectDisplayBackend(DisplayBackend::Memory);
-    ResetMemoryDisplay();
-    int32_t aBaseline = GetLiveSurfaceCount();
-    DDInterface* aDisplay = new DDInterface(nullptr);
-    aDisplay->mWidth = 16;
-    aDisplay->mHeight = 16;
-    ASSERT_EQ(aDisplay->Init(nullptr, true), kDDResultOk);
+protected:
+    void SetUp() override
+    {
+        SelectDisplayBackend(DisplayBackend::Memory);
+        ResetMemoryDisplay();
+        mBaseline = GetLiveSurfaceCount();
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(GetLiveSurfaceCount(), mBaseline);
+        ResetMemoryDisplay();
+        SelectDisplayBackend(DisplayBackend::Default);
+    }
+    static DDInterface* MakeDisplay(int32_t theWidth, int32_t theHeight)
+    {
+        DDInterface* aDisplay = new DDInterface(nullptr);
+        aDisplay->mWidth = theWidth;
+        aDisplay->mHeight = theHeight;
+        EXPECT_EQ(aDisplay->Init(nullptr, true), kDDResultOk);
+        return aDisplay;
+    }
+
+    int32_t mBaseline = 0;
+};
+
+TEST_F(OwnDisplayTest, AnImageOutlivingItsDisplayKeepsItsPicture)
+{
+    DDInterface* aDisplay = MakeDisplay(16, 16);
     DDImage* anImage = new DDImage(aDisplay);
     uint32_t aPixels[2] = {0xFF102030, 0xFF405060};
     anImage->SetPixels(aPixels, 2, 1, true);
@@ -379,31 +402,18 @@ TEST(DDImageLifeTest, AnImageOutlivingItsDisplayKeepsItsPicture)
     delete aDisplay;
     EXPECT_EQ(anImage->mDDInterface, nullptr);
     EXPECT_EQ(anImage->mSurface, nullptr);
-    EXPECT_EQ(GetLiveSurfaceCount(), aBaseline);
+    EXPECT_EQ(GetLiveSurfaceCount(), mBaseline);
     ASSERT_NE(anImage->GetPixels(), nullptr);
     EXPECT_EQ(anImage->GetPixels()[1], 0xFF405060u);
     EXPECT_FALSE(anImage->LockSurface()); // no display, no surface
     delete anImage;
-    ResetMemoryDisplay();
-    SelectDisplayBackend(DisplayBackend::Default);
 }
-
-} // namespace
-
-namespace
-{
 
 // Images are loaded (and dropped) on a loading thread while the main thread
 // presents; surfaces come and go on both.
-TEST(DDImageThreadTest, SurfacesComeAndGoOnTwoThreadsWhilePresenting)
+TEST_F(OwnDisplayTest, SurfacesComeAndGoOnTwoThreadsWhilePresenting)
 {
-    SelectDisplayBackend(DisplayBackend::Memory);
-    ResetMemoryDisplay();
-    int32_t aBaseline = GetLiveSurfaceCount();
-    DDInterface* aDisplay = new DDInterface(nullptr);
-    aDisplay->mWidth = 32;
-    aDisplay->mHeight = 32;
-    ASSERT_EQ(aDisplay->Init(nullptr, true), kDDResultOk);
+    DDInterface* aDisplay = MakeDisplay(32, 32);
     auto aWork = [aDisplay](uint32_t theSeed) {
         for (int i = 0; i < 200; ++i)
         {
@@ -422,9 +432,6 @@ TEST(DDImageThreadTest, SurfacesComeAndGoOnTwoThreadsWhilePresenting)
         EXPECT_TRUE(aDisplay->Redraw(nullptr));
     aLoader.join();
     delete aDisplay;
-    EXPECT_EQ(GetLiveSurfaceCount(), aBaseline);
-    ResetMemoryDisplay();
-    SelectDisplayBackend(DisplayBackend::Default);
 }
 
 } // namespace
