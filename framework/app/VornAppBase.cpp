@@ -68,31 +68,22 @@ VornAppBase::~VornAppBase()
         else if (mDDInterface->mIs3D)
         {
             askedQuestion = true;
-            int anAnswer = ShowMessageBox(
-                GetString("HARDWARE_ACCEL_SWITCHED_ON",
-                          L"Hardware Acceleration was switched on during this session.\r\n"
-                          L"If this resulted in slower performance, it should be switched off.\r\n"
-                          L"Would you like to keep Hardware Acceleration switched on?"),
-                StringToWString(mCompanyName) + L" " +
-                    GetString("HARDWARE_ACCEL_CONFIRMATION", L"Hardware Acceleration Confirmation"),
-                VMB_YESNO | VMB_ICONQUESTION);
-            mDDInterface->mIs3D = anAnswer == VID_YES;
-            if (anAnswer == VID_YES)
+            bool aKeep = AskKeepHardwareAcceleration(
+                "HARDWARE_ACCEL_SWITCHED_ON",
+                L"Hardware Acceleration was switched on during this session.\r\n"
+                L"If this resulted in slower performance, it should be switched off.\r\n"
+                L"Would you like to keep Hardware Acceleration switched on?");
+            mDDInterface->mIs3D = aKeep;
+            if (aKeep)
                 RegistryWriteBoolean("Is3D", true);
         }
-        if (!askedQuestion && mD3DSceneFailed && !mIsScreenSaver)
-        {
-            int anAnswer = ShowMessageBox(
-                GetString("HARDWARE_ACCEL_NOT_WORKING",
-                          L"Hardware Acceleration may not have been working correctly during this session.\r\n"
-                          L"If you noticed graphics problems, you may want to turn off Hardware Acceleration.\r\n"
-                          L"Would you like to keep Hardware Acceleration switched on?"),
-                StringToWString(mCompanyName) + L" " +
-                    GetString("HARDWARE_ACCEL_CONFIRMATION", L"Hardware Acceleration Confirmation"),
-                VMB_YESNO | VMB_ICONQUESTION);
-            if (anAnswer == VID_NO)
-                RegistryWriteBoolean("Is3D", false);
-        }
+        if (!askedQuestion && mD3DSceneFailed && !mIsScreenSaver &&
+            !AskKeepHardwareAcceleration(
+                "HARDWARE_ACCEL_NOT_WORKING",
+                L"Hardware Acceleration may not have been working correctly during this session.\r\n"
+                L"If you noticed graphics problems, you may want to turn off Hardware Acceleration.\r\n"
+                L"Would you like to keep Hardware Acceleration switched on?"))
+            RegistryWriteBoolean("Is3D", false);
     }
 
     // Dialogs are removed and deleted here by the dialog table.
@@ -133,6 +124,13 @@ VornAppBase::~VornAppBase()
         SetDefaultImageSet(nullptr);
     if (gFrameworkApp == this)
         gFrameworkApp = nullptr;
+}
+
+bool VornAppBase::AskKeepHardwareAcceleration(const std::string& theTextId, const std::wstring& theDefault)
+{
+    std::wstring aCaption = StringToWString(mCompanyName) + L" " +
+                            GetString("HARDWARE_ACCEL_CONFIRMATION", L"Hardware Acceleration Confirmation");
+    return ShowMessageBox(GetString(theTextId, theDefault), aCaption, VMB_YESNO | VMB_ICONQUESTION) == VID_YES;
 }
 
 std::wstring VornAppBase::GetString(const std::string& theId, const std::wstring& theDefault)

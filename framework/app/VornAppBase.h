@@ -467,6 +467,8 @@ protected:
     void FatalDisplayError(int theResult);
     void ApplyNewScreenImage();
     void CreateBuiltInCursors();
+    // The Yes/No question about keeping 3-D drawing; true for Yes.
+    bool AskKeepHardwareAcceleration(const std::string& theTextId, const std::wstring& theDefault);
     void ShowSystemCursor(SystemCursor theShape);
     bool WindowFitsDesktop();
 

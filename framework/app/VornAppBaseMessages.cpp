@@ -362,46 +362,34 @@ bool VornAppBase::HandleQueuedMessage()
                 mMouseIn = true;
                 ApplyCursor();
             }
-            WindowHandle aWindow = aMessage.mWindow;
-            switch (aMsg)
+            // Button downs take the capture; an up releases it when no
+            // other button is held on the widget that has the mouse.
+            static const struct
             {
-            case VM_LBUTTONDOWN:
-                SetCapture(aWindow);
-                mWidgetManager->MouseDown(aX, aY, 1);
-                break;
-            case VM_LBUTTONDBLCLK:
-                SetCapture(aWindow);
-                mWidgetManager->MouseDown(aX, aY, 2);
-                break;
-            case VM_RBUTTONDOWN:
-                SetCapture(aWindow);
-                mWidgetManager->MouseDown(aX, aY, -1);
-                break;
-            case VM_RBUTTONDBLCLK:
-                SetCapture(aWindow);
-                mWidgetManager->MouseDown(aX, aY, -2);
-                break;
-            case VM_MBUTTONDOWN:
-                SetCapture(aWindow);
-                mWidgetManager->MouseDown(aX, aY, 3);
-                break;
-            case VM_LBUTTONUP:
-                if ((mWidgetManager->mDownButtons & ~1) == 0)
-                    ReleaseCapture();
-                mWidgetManager->MouseUp(aX, aY, 1);
-                break;
-            case VM_RBUTTONUP:
-                if ((mWidgetManager->mDownButtons & ~2) == 0)
-                    ReleaseCapture();
-                mWidgetManager->MouseUp(aX, aY, -1);
-                break;
-            case VM_MBUTTONUP:
-                if ((mWidgetManager->mDownButtons & ~4) == 0)
-                    ReleaseCapture();
-                mWidgetManager->MouseUp(aX, aY, 3);
-                break;
-            default:
-                break;
+                uint32_t mMessage;
+                int mClickCode;
+                bool mDown;
+                int mBit;
+            } kButtons[] = {
+                {VM_LBUTTONDOWN, 1, true, 1},    {VM_LBUTTONDBLCLK, 2, true, 1}, {VM_RBUTTONDOWN, -1, true, 2},
+                {VM_RBUTTONDBLCLK, -2, true, 2}, {VM_MBUTTONDOWN, 3, true, 4},   {VM_LBUTTONUP, 1, false, 1},
+                {VM_RBUTTONUP, -1, false, 2},    {VM_MBUTTONUP, 3, false, 4},
+            };
+            for (const auto& aButton : kButtons)
+            {
+                if (aButton.mMessage != aMsg)
+                    continue;
+                if (aButton.mDown)
+                {
+                    SetCapture(aMessage.mWindow);
+                    mWidgetManager->MouseDown(aX, aY, aButton.mClickCode);
+                }
+                else
+                {
+                    if ((mWidgetManager->mDownButtons & ~aButton.mBit) == 0)
+                        ReleaseCapture();
+                    mWidgetManager->MouseUp(aX, aY, aButton.mClickCode);
+                }
             }
         }
         break;

@@ -331,6 +331,24 @@ void VornAppBase::ShowSystemCursor(SystemCursor theShape)
     ShowCursor(mSystemCursors[anIndex].get());
 }
 
+// The system cursor of a cursor number (the numbers with cursors of their
+// own, or none, are handled by ApplyCursor).
+static SystemCursor SystemCursorFor(int theCursorNum)
+{
+    switch (theCursorNum)
+    {
+    case kCursorText: return SystemCursor::IBeam;
+    case kCursorCircleSlash: return SystemCursor::No;
+    case kCursorSizeAll: return SystemCursor::SizeAll;
+    case kCursorSizeNESW: return SystemCursor::SizeNESW;
+    case kCursorSizeNS: return SystemCursor::SizeNS;
+    case kCursorSizeNWSE: return SystemCursor::SizeNWSE;
+    case kCursorSizeWE: return SystemCursor::SizeWE;
+    case kCursorWait: return SystemCursor::Wait;
+    default: return SystemCursor::Arrow;
+    }
+}
+
 void VornAppBase::SetCursor(int theCursorNum)
 {
     mCursorNum = theCursorNum;
@@ -374,46 +392,14 @@ void VornAppBase::ApplyCursor()
         }
         else
         {
-            switch (mCursorNum)
-            {
-            case kCursorHand:
+            if (mCursorNum == kCursorHand)
                 ShowCursor(mHandCursor);
-                break;
-            case kCursorDragging:
+            else if (mCursorNum == kCursorDragging)
                 ShowCursor(mDraggingCursor);
-                break;
-            case kCursorText:
-                ShowSystemCursor(SystemCursor::IBeam);
-                break;
-            case kCursorCircleSlash:
-                ShowSystemCursor(SystemCursor::No);
-                break;
-            case kCursorSizeAll:
-                ShowSystemCursor(SystemCursor::SizeAll);
-                break;
-            case kCursorSizeNESW:
-                ShowSystemCursor(SystemCursor::SizeNESW);
-                break;
-            case kCursorSizeNS:
-                ShowSystemCursor(SystemCursor::SizeNS);
-                break;
-            case kCursorSizeNWSE:
-                ShowSystemCursor(SystemCursor::SizeNWSE);
-                break;
-            case kCursorSizeWE:
-                ShowSystemCursor(SystemCursor::SizeWE);
-                break;
-            case kCursorWait:
-                ShowSystemCursor(SystemCursor::Wait);
-                break;
-            case kCursorNone:
-            case kCursorCustom:
+            else if (mCursorNum == kCursorNone || mCursorNum == kCursorCustom)
                 ShowCursor(nullptr);
-                break;
-            default:
-                ShowSystemCursor(SystemCursor::Arrow);
-                break;
-            }
+            else
+                ShowSystemCursor(SystemCursorFor(mCursorNum));
             aChanged = mDDInterface->SetCursorImage(nullptr);
         }
     }

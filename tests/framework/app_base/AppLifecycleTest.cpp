@@ -75,6 +75,19 @@ public:
     int mSaves = 0;
 };
 
+// Alt+Enter as the window procedure receives it, handled at once.
+void PressAltEnter(VornAppBase& theApp)
+{
+    Message anAltEnter;
+    anAltEnter.mWindow = theApp.mMainWindow->GetHandle();
+    anAltEnter.mMessage = VM_SYSKEYDOWN;
+    anAltEnter.mWParam = 13;
+    theApp.WindowProc(anAltEnter);
+    while (theApp.HandleQueuedMessage())
+    {
+    }
+}
+
 std::string UniqueName(const char* theTag) { return std::string("VornTest") + theTag + std::to_string(getpid()); }
 
 uint32_t StoredDword(const std::string& theKey, const std::string& theName)
@@ -197,15 +210,7 @@ TEST(AppLifecycle, AWindowThatDoesNotFitStartsFullScreenForGood)
         EXPECT_TRUE(anApp.mFullScreenForced);
         EXPECT_FALSE(anApp.mIsWindowed);
         EXPECT_FALSE(anApp.mIsPhysWindowed);
-        // Alt+Enter does not leave it.
-        Message anAltEnter;
-        anAltEnter.mWindow = anApp.mMainWindow->GetHandle();
-        anAltEnter.mMessage = VM_SYSKEYDOWN;
-        anAltEnter.mWParam = 13;
-        anApp.WindowProc(anAltEnter);
-        while (anApp.HandleQueuedMessage())
-        {
-        }
+        PressAltEnter(anApp); // does not leave it
         EXPECT_FALSE(anApp.mIsPhysWindowed);
         anApp.Shutdown();
     }
@@ -217,22 +222,11 @@ TEST(AppLifecycle, AltEnterRecreatesTheWindowInTheOtherMode)
     HeadlessApp anApp(UniqueName("Mode"));
     anApp.Init();
     ASSERT_TRUE(anApp.mIsPhysWindowed);
-    Message anAltEnter;
-    anAltEnter.mWindow = anApp.mMainWindow->GetHandle();
-    anAltEnter.mMessage = VM_SYSKEYDOWN;
-    anAltEnter.mWParam = 13;
-    anApp.WindowProc(anAltEnter);
-    while (anApp.HandleQueuedMessage())
-    {
-    }
+    PressAltEnter(anApp);
     EXPECT_FALSE(anApp.mIsPhysWindowed);
     EXPECT_FALSE(anApp.mIsWindowed);
     EXPECT_NE(anApp.mWidgetManager->GetImage(), nullptr);
-    anAltEnter.mWindow = anApp.mMainWindow->GetHandle();
-    anApp.WindowProc(anAltEnter);
-    while (anApp.HandleQueuedMessage())
-    {
-    }
+    PressAltEnter(anApp);
     EXPECT_TRUE(anApp.mIsPhysWindowed);
     anApp.Shutdown();
 }
