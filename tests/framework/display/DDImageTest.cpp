@@ -11,6 +11,7 @@
 #include "framework/display/DDInterface.h"
 #include "framework/graphics/MemoryImage.h"
 #include "platform/DisplayDevice.h"
+#include "DisplayTestSupport.h"
 
 using namespace Vorn;
 using namespace Vorn::Platform;
@@ -18,34 +19,21 @@ using namespace Vorn::Platform;
 namespace
 {
 
-class DDImageTest : public testing::Test
+class DDImageTest : public VornTest::MemoryDisplayTest
 {
 protected:
     void SetUp() override
     {
-        SelectDisplayBackend(DisplayBackend::Memory);
-        mBaseline = GetLiveSurfaceCount();
+        MemoryDisplayTest::SetUp();
         Start(32, false);
-    }
-    void TearDown() override
-    {
-        delete mDisplay;
-        EXPECT_EQ(GetLiveSurfaceCount(), mBaseline);
-        ResetMemoryDisplay();
-        SelectDisplayBackend(DisplayBackend::Default);
     }
 
     void Start(int32_t theDepth, bool the555)
     {
-        delete mDisplay;
         MemoryDisplayConfig aConfig;
         aConfig.mDesktopDepth = theDepth;
         aConfig.mSixteenBitIs555 = the555;
-        ResetMemoryDisplay(aConfig);
-        mDisplay = new DDInterface(nullptr);
-        mDisplay->mWidth = 64;
-        mDisplay->mHeight = 48;
-        ASSERT_EQ(mDisplay->Init(nullptr, true), kDDResultOk);
+        ASSERT_EQ(Make(aConfig, 64, 48)->Init(nullptr, true), kDDResultOk);
     }
 
     // An image of the given pixels, committed.
@@ -66,9 +54,6 @@ protected:
         theImage->UnlockSurface();
         return aValue;
     }
-
-    DDInterface* mDisplay = nullptr;
-    int32_t mBaseline = 0;
 };
 
 struct RoundTripCase
@@ -362,23 +347,10 @@ TEST_F(DDImageTest, ACopyHasThePictureButNoSurface)
 namespace
 {
 
-// The memory display chosen for a test's life, and a display of a given size
-// on it; no surface may be left over at the end.
-class OwnDisplayTest : public testing::Test
+// Displays made and deleted by the test itself.
+class OwnDisplayTest : public VornTest::MemoryDisplayTest
 {
 protected:
-    void SetUp() override
-    {
-        SelectDisplayBackend(DisplayBackend::Memory);
-        ResetMemoryDisplay();
-        mBaseline = GetLiveSurfaceCount();
-    }
-    void TearDown() override
-    {
-        EXPECT_EQ(GetLiveSurfaceCount(), mBaseline);
-        ResetMemoryDisplay();
-        SelectDisplayBackend(DisplayBackend::Default);
-    }
     static DDInterface* MakeDisplay(int32_t theWidth, int32_t theHeight)
     {
         DDInterface* aDisplay = new DDInterface(nullptr);
@@ -387,8 +359,6 @@ protected:
         EXPECT_EQ(aDisplay->Init(nullptr, true), kDDResultOk);
         return aDisplay;
     }
-
-    int32_t mBaseline = 0;
 };
 
 TEST_F(OwnDisplayTest, AnImageOutlivingItsDisplayKeepsItsPicture)

@@ -12,6 +12,7 @@
 #include "framework/display/DDInterface.h"
 #include "framework/graphics/NativeFormat.h"
 #include "platform/DisplayDevice.h"
+#include "DisplayTestSupport.h"
 
 using namespace Vorn;
 using namespace Vorn::Platform;
@@ -19,36 +20,9 @@ using namespace Vorn::Platform;
 namespace
 {
 
-class DDInterfaceTest : public testing::Test
+class DDInterfaceTest : public VornTest::MemoryDisplayTest
 {
 protected:
-    void SetUp() override
-    {
-        SelectDisplayBackend(DisplayBackend::Memory);
-        ResetMemoryDisplay();
-        mBaseline = GetLiveSurfaceCount();
-    }
-    void TearDown() override
-    {
-        delete mDisplay;
-        EXPECT_EQ(GetLiveSurfaceCount(), mBaseline);
-        ResetMemoryDisplay();
-        SelectDisplayBackend(DisplayBackend::Default);
-    }
-
-    // A display for a draw size of theWidth x theHeight on the configured machine.
-    DDInterface* Make(const MemoryDisplayConfig& theConfig, int32_t theWidth = 1024, int32_t theHeight = 768,
-                      int32_t theDepth = 32)
-    {
-        ResetMemoryDisplay(theConfig);
-        delete mDisplay;
-        mDisplay = new DDInterface(nullptr);
-        mDisplay->mWidth = theWidth;
-        mDisplay->mHeight = theHeight;
-        mDisplay->mFullscreenBits = theDepth;
-        return mDisplay;
-    }
-
     static uint32_t PrimaryPixel(DDInterface* theDisplay, int32_t x, int32_t y)
     {
         SurfaceLock aLock;
@@ -59,9 +33,6 @@ protected:
         theDisplay->mPrimarySurface->Unlock();
         return aValue;
     }
-
-    DDInterface* mDisplay = nullptr;
-    int32_t mBaseline = 0;
 };
 
 TEST_F(DDInterfaceTest, ResultNames)
