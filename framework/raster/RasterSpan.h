@@ -290,10 +290,10 @@ inline __m128i MulShift24(__m128i m, __m128i lo, __m128i hi)
 // one pixel per 16-bit lane. Every weight fits 16 bits (the fractions are
 // odd), so (a x b) >> 16 is one high multiply, and no channel sum reaches
 // 0x10000.
-inline void BilinearSample8(const RasterTexture& t, uint32_t u, uint32_t v, int32_t du, int32_t dv, uint32_t* out)
+inline void BilinearSample8(const RasterTexture& t, uint32_t u, uint32_t v, int32_t du, int32_t dv, __m128i* out)
 {
-    alignas(16) uint32_t texel[4][8];
-    alignas(16) uint16_t fx[8], fy[8];
+    uint32_t texel[4][8];
+    uint16_t fx[8], fy[8];
     const uint32_t w = uint32_t(t.width);
     for (int i = 0; i < 8; ++i, u += uint32_t(du), v += uint32_t(dv))
     {
@@ -315,19 +315,25 @@ inline void BilinearSample8(const RasterTexture& t, uint32_t u, uint32_t v, int3
             texel[3][i] = FetchTexel(t, index + w + 1);
         }
     }
-    const __m128i one = Set16(0);
-    const __m128i x = _mm_load_si128(reinterpret_cast<const __m128i*>(fx));
-    const __m128i y = _mm_load_si128(reinterpret_cast<const __m128i*>(fy));
-    const __m128i gx = _mm_sub_epi16(one, x); // 0x10000 - fx, modulo 2^16
-    const __m128i gy = _mm_sub_epi16(one, y);
+    auto lanes16 = [](const uint16_t* f) {
+        return _mm_setr_epi16(int16_t(f[0]), int16_t(f[1]), int16_t(f[2]), int16_t(f[3]), int16_t(f[4]),
+                              int16_t(f[5]), int16_t(f[6]), int16_t(f[7]));
+    };
+    auto lanes32 = [](const uint32_t* f) {
+        return _mm_setr_epi32(int32_t(f[0]), int32_t(f[1]), int32_t(f[2]), int32_t(f[3]));
+    };
+    const __m128i x = lanes16(fx);
+    const __m128i y = lanes16(fy);
+    const __m128i gx = _mm_sub_epi16(_mm_setzero_si128(), x); // 0x10000 - fx, modulo 2^16
+    const __m128i gy = _mm_sub_epi16(_mm_setzero_si128(), y);
     const __m128i area[4] = {_mm_mulhi_epu16(gx, gy), _mm_mulhi_epu16(x, gy), _mm_mulhi_epu16(gx, y),
                              _mm_mulhi_epu16(x, y)};
     const __m128i m8 = Set32(0xFF);
     __m128i a = _mm_setzero_si128(), r = a, g = a, b = a;
     for (int k = 0; k < 4; ++k)
     {
-        const __m128i t0 = _mm_load_si128(reinterpret_cast<const __m128i*>(texel[k]));
-        const __m128i t1 = _mm_load_si128(reinterpret_cast<const __m128i*>(texel[k] + 4));
+        const __m128i t0 = lanes32(texel[k]);
+        const __m128i t1 = lanes32(texel[k] + 4);
         const __m128i weight = _mm_mulhi_epu16(area[k], Pack(_mm_srli_epi32(t0, 24), _mm_srli_epi32(t1, 24)));
         a = _mm_add_epi16(a, weight);
         r = _mm_add_epi16(r, _mm_mullo_epi16(weight, Pack(_mm_and_si128(_mm_srli_epi32(t0, 16), m8),
@@ -341,8 +347,35 @@ inline void BilinearSample8(const RasterTexture& t, uint32_t u, uint32_t v, int3
     b = _mm_srli_epi16(b, 8);
     const __m128i bg = _mm_or_si128(b, _mm_slli_epi16(g, 8));
     const __m128i ra = _mm_or_si128(r, _mm_slli_epi16(a, 8));
-    _mm_store_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(bg, ra));
-    _mm_store_si128(reinterpret_cast<__m128i*>(out + 4), _mm_unpackhi_epi16(bg, ra));
+    out[0] = _mm_unpacklo_epi16(bg, ra);
+    out[1] = _mm_unpackhi_epi16(bg, ra);
+}
+
+// The nearest texels of eight pixels. When the group's first and last
+// positions lie inside the texture, so does every position between them
+// (they move in a straight line), and the texels are read without tests.
+inline void NearestTexels8(const RasterTexture& t, uint32_t u, uint32_t v, int32_t du, int32_t dv, __m128i* out)
+{
+    const int64_t u0 = int32_t(u), v0 = int32_t(v);
+    const int64_t u7 = u0 + 7 * int64_t(du), v7 = v0 + 7 * int64_t(dv);
+    const int64_t width = int64_t(t.width) << 16;
+    const int64_t height = t.width > 0 ? (int64_t(t.pixelCount / uint32_t(t.width)) << 16) : 0;
+    const uint32_t w = uint32_t(t.width);
+    uint32_t x[8];
+    if (u0 >= 0 && u7 >= 0 && u0 < width && u7 < width && v0 >= 0 && v7 >= 0 && v0 < height && v7 < height)
+    {
+        for (int i = 0; i < 8; ++i, u += uint32_t(du), v += uint32_t(dv))
+            x[i] = t.bits[w * (v >> 16) + (u >> 16)];
+    }
+    else
+    {
+        for (int i = 0; i < 8; ++i, u += uint32_t(du), v += uint32_t(dv))
+            x[i] = NearestTexel(t, u, v);
+    }
+    // Built from registers: a vector load of words just stored one by one
+    // would stall on store forwarding.
+    out[0] = _mm_setr_epi32(int32_t(x[0]), int32_t(x[1]), int32_t(x[2]), int32_t(x[3]));
+    out[1] = _mm_setr_epi32(int32_t(x[4]), int32_t(x[5]), int32_t(x[6]), int32_t(x[7]));
 }
 
 // Eight values of an interpolant: pixels 0-3 and 4-7.
@@ -763,29 +796,45 @@ struct TexturedRule
         return kBilinearSample ? BilinearSample(mTexture, u, v) : NearestTexel(mTexture, u, v);
     }
 
-    // The plain opaque members are as fast one pixel at a time.
-    static constexpr bool kWide = VORN_RASTER_WIDE != 0 && (kBlend || kVertex || kModulate);
+    static constexpr bool kWide = VORN_RASTER_WIDE != 0;
 
 #if VORN_RASTER_WIDE
     template <bool kClamp>
     void Draw8(Pixel* d, const uint32_t* q, const int32_t* g) const
     {
         using namespace Wide;
-        alignas(16) uint32_t texels[8];
+        __m128i texels[2];
         if constexpr (kBilinearSample)
             BilinearSample8(mTexture, q[4], q[5], g[4], g[5], texels);
         else
+            NearestTexels8(mTexture, q[4], q[5], g[4], g[5], texels);
+        const __m128i t0 = texels[0];
+        const __m128i t1 = texels[1];
+        if constexpr (!kBlend && !kVertex && !kModulate)
         {
-            uint32_t u = q[4], v = q[5];
-            for (int i = 0; i < 8; ++i)
+            // Opaque: the texels (or premultiplied samples) made opaque.
+            if constexpr (sizeof(Pixel) == 4)
             {
-                texels[i] = NearestTexel(mTexture, u, v);
-                u += uint32_t(g[4]);
-                v += uint32_t(g[5]);
+                const __m128i alpha = Set32(0xFF000000u);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_or_si128(t0, alpha));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4), _mm_or_si128(t1, alpha));
             }
+            else
+            {
+                auto pack = [](__m128i c) {
+                    if constexpr (Format == 0x565)
+                        return _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_srli_epi32(c, 8), Set32(0xF800)),
+                                                         _mm_and_si128(_mm_srli_epi32(c, 5), Set32(0x07E0))),
+                                            _mm_and_si128(_mm_srli_epi32(c, 3), Set32(0x001F)));
+                    else
+                        return _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_srli_epi32(c, 9), Set32(0x7C00)),
+                                                         _mm_and_si128(_mm_srli_epi32(c, 6), Set32(0x03E0))),
+                                            _mm_and_si128(_mm_srli_epi32(c, 3), Set32(0x001F)));
+                };
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d), PackUnsigned(pack(t0), pack(t1)));
+            }
+            return;
         }
-        const __m128i t0 = _mm_load_si128(reinterpret_cast<const __m128i*>(texels));
-        const __m128i t1 = _mm_load_si128(reinterpret_cast<const __m128i*>(texels + 4));
         const __m128i m8 = Set32(0xFF);
         const __m128i ta = Pack(_mm_srli_epi32(t0, 24), _mm_srli_epi32(t1, 24));
         Source s;

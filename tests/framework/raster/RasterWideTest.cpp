@@ -122,10 +122,10 @@ void CompareFormat(std::mt19937& rng)
 TEST(RasterWide, EightAtATimeMatchesPixelByPixel)
 {
     std::mt19937 rng(4242);
-    CompareFormat<0x8888, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31>(rng);
+    CompareFormat<0x8888, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31>(rng);
     CompareFormat<0x888, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31>(rng);
-    CompareFormat<0x565, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31>(rng);
-    CompareFormat<0x555, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31>(rng);
+    CompareFormat<0x565, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31>(rng);
+    CompareFormat<0x555, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31>(rng);
 }
 
 } // namespace
