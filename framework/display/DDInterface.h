@@ -29,6 +29,16 @@
 // device") and the application falls back to 2-D. The start-up 3-D test is a
 // hook that reports "no 3-D device" as its failure, so 3-D stays off.
 //
+// Presenting: windowed, the draw surface is copied to the primary surface at
+// the window's client origin; full screen, it is copied into the back buffer
+// (always whole: the back buffer holds an older frame) and flipped, or
+// copied to the primary while a system dialog shows or page flipping is not
+// allowed. Software drawing on the screen image since the last present is
+// written into the draw surface first. The desktop-size full-screen mode
+// (3-D only) letterboxes the draw size inside the desktop's mode itself;
+// with the SDL back end the window letterboxes the client picture too, so
+// the two must not both be used.
+//
 // Threads: the display lock (GetCritSect, the application's image-set lock
 // when there is an application) is held by Init, Cleanup, Redraw,
 // CreateSurface, SetVideoOnlyDraw, AddImage, RemoveImage, SetCursorImage and
