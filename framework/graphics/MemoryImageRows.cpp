@@ -172,6 +172,75 @@ __attribute__((target("avx2"))) void AddPlainAvx2(uint32_t* __restrict d, const 
     AddPlainScalar(d + i, s + i, n - i);
 }
 
+// ((((a * b) >> 16) * alpha of p) >> 16), products unsigned 32-bit.
+__attribute__((target("avx2"))) inline __m256i TapWeight(__m256i a, __m256i b, __m256i p)
+{
+    __m256i ab = _mm256_srli_epi32(_mm256_mullo_epi32(a, b), 16);
+    return _mm256_srli_epi32(_mm256_mullo_epi32(ab, _mm256_srli_epi32(p, 24)), 16);
+}
+
+__attribute__((target("avx2"))) inline __m256i TapChannel(__m256i p, int theShift)
+{
+    return _mm256_and_si256(_mm256_srli_epi32(p, theShift), _mm256_set1_epi32(0xFF));
+}
+
+// The bilinear samples of the rotated blit, normal mode, colour white:
+// taps weighted by their alpha, opaque when the coverage reaches 251, else
+// composited over the destination's own alpha.
+__attribute__((target("avx2"))) int BilinearRowAvx2(uint32_t* theDest, const uint32_t* theBase, size_t thePitch,
+                                                    int64_t u, int64_t v, int64_t du, int64_t dv, int theCount)
+{
+    const __m256i aSteps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i aDu = _mm256_set1_epi32(int(du)), aDv = _mm256_set1_epi32(int(dv));
+    const __m256i aFracMask = _mm256_set1_epi32(0xFFFE), aOne = _mm256_set1_epi32(1);
+    const __m256i k65536 = _mm256_set1_epi32(65536), k256 = _mm256_set1_epi32(256), k255 = _mm256_set1_epi32(255);
+    const __m256i aPitch = _mm256_set1_epi32(int(thePitch));
+    const __m256i k251 = _mm256_set1_epi32(250), aZero = _mm256_setzero_si256();
+    const int* aBase = reinterpret_cast<const int*>(theBase);
+    int j = 0;
+    for (; j + 8 <= theCount; j += 8)
+    {
+        __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(int(u + j * du)), _mm256_mullo_epi32(aSteps, aDu));
+        __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(int(v + j * dv)), _mm256_mullo_epi32(aSteps, aDv));
+        __m256i anIndex = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(vv, 16), aPitch),
+                                           _mm256_srli_epi32(uu, 16));
+        __m256i p00 = _mm256_i32gather_epi32(aBase, anIndex, 4);
+        __m256i p10 = _mm256_i32gather_epi32(aBase + 1, anIndex, 4);
+        __m256i p01 = _mm256_i32gather_epi32(aBase + thePitch, anIndex, 4);
+        __m256i p11 = _mm256_i32gather_epi32(aBase + thePitch + 1, anIndex, 4);
+        __m256i fx = _mm256_add_epi32(_mm256_and_si256(uu, aFracMask), aOne);
+        __m256i fy = _mm256_add_epi32(_mm256_and_si256(vv, aFracMask), aOne);
+        __m256i ifx = _mm256_sub_epi32(k65536, fx), ify = _mm256_sub_epi32(k65536, fy);
+        __m256i w00 = TapWeight(ifx, ify, p00), w10 = TapWeight(fx, ify, p10);
+        __m256i w01 = TapWeight(ifx, fy, p01), w11 = TapWeight(fx, fy, p11);
+        __m256i A = _mm256_add_epi32(_mm256_add_epi32(w00, w10), _mm256_add_epi32(w01, w11));
+
+        __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(theDest + j));
+        __m256i da = _mm256_srli_epi32(d, 24);
+        __m256i k = _mm256_sub_epi32(k256, A);
+        __m256i t = _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(k256, da), k), 8);
+        __m256 aDivisor = _mm256_cvtepi32_ps(_mm256_sub_epi32(k256, t));
+        __m256i anOpaque = _mm256_cmpgt_epi32(A, k251);
+        __m256i aResult = _mm256_blendv_epi8(_mm256_slli_epi32(_mm256_sub_epi32(k255, t), 24),
+                                             _mm256_set1_epi32(int(0xFF000000u)), anOpaque);
+        for (int aShift = 0; aShift <= 16; aShift += 8)
+        {
+            __m256i S = _mm256_add_epi32(
+                _mm256_add_epi32(_mm256_mullo_epi32(TapChannel(p00, aShift), w00), _mm256_mullo_epi32(TapChannel(p10, aShift), w10)),
+                _mm256_add_epi32(_mm256_mullo_epi32(TapChannel(p01, aShift), w01), _mm256_mullo_epi32(TapChannel(p11, aShift), w11)));
+            __m256i aSolid = _mm256_srli_epi32(S, 8);
+            __m256i aNumerator = _mm256_add_epi32(
+                _mm256_mullo_epi32(_mm256_srli_epi32(_mm256_mullo_epi32(TapChannel(d, aShift), da), 8), k), S);
+            __m256i aMixed = _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(aNumerator), aDivisor));
+            __m256i aValue = _mm256_min_epu32(_mm256_blendv_epi8(aMixed, aSolid, anOpaque), k255);
+            aResult = _mm256_or_si256(aResult, _mm256_slli_epi32(aValue, aShift));
+        }
+        aResult = _mm256_blendv_epi8(aResult, d, _mm256_cmpeq_epi32(A, aZero));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(theDest + j), aResult);
+    }
+    return j;
+}
+
 #endif
 
 std::atomic<bool> gRowKernelsFast{true};
@@ -210,6 +279,17 @@ void EndStreamedFill()
 #ifdef VORN_ROWS_X86
     _mm_sfence();
 #endif
+}
+
+int BilinearRowNormal(uint32_t* theDest, const uint32_t* theBase, size_t thePitch, int64_t u, int64_t v, int64_t du,
+                      int64_t dv, int theCount)
+{
+#ifdef VORN_ROWS_X86
+    if (gRowKernelsFast && theCount >= 8 && HasAvx2())
+        return BilinearRowAvx2(theDest, theBase, thePitch, u, v, du, dv, theCount);
+#endif
+    (void)theDest, (void)theBase, (void)thePitch, (void)u, (void)v, (void)du, (void)dv;
+    return 0;
 }
 
 void BlendRowOntoOpaque(uint32_t* theDest, const uint32_t* theSource, int theCount)

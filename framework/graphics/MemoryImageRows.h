@@ -1,5 +1,6 @@
 #pragma once
 // Row kernels of the software blits (see MemoryImageRows.cpp).
+#include <cstddef>
 #include <cstdint>
 
 namespace Vorn
@@ -18,6 +19,14 @@ void BlendRowCombined(uint32_t* theDest, const uint32_t* theSource, int theCount
 void AddRowWithAlpha(uint32_t* theDest, const uint32_t* theSource, int theCount);
 // Additive ignoring the source alpha: min(d + s, 255), alpha kept.
 void AddRowPlain(uint32_t* theDest, const uint32_t* theSource, int theCount);
+
+// The rotated blit's bilinear samples in normal mode with colour white, for
+// as many whole groups of pixels as the wide kernel takes (every sample's
+// 2 x 2 footprint inside the source, positions in 16.16 from theBase with
+// rows thePitch pixels apart); returns how many pixels it drew (0 when the
+// wide kernel is not available), leaving the rest to the caller.
+int BilinearRowNormal(uint32_t* theDest, const uint32_t* theBase, size_t thePitch, int64_t u, int64_t v, int64_t du,
+                      int64_t dv, int theCount);
 
 // Sets theCount pixels to theValue; theStream writes around the cache (for
 // fills far larger than it), after which EndStreamedFill must be called.

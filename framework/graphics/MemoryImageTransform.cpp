@@ -332,6 +332,14 @@ void MemoryImage::BlitRotated(Image* theImage, float theX, float theY, const Rec
         if (aSrcBits != nullptr)
         {
             const uint32_t* aBase = aSrcBits + anOrigin;
+            if (!aParams.mTinted && !aParams.mAdditive)
+            {
+                int aDone = BilinearRowNormal(aDestRow, aBase, aPitch, u, v, du, dv, aCount);
+                aDestRow += aDone;
+                u += aDone * du;
+                v += aDone * dv;
+                aCount -= aDone;
+            }
             RotatedSpan(aDestRow, u, v, aCount, aParams,
                         [aBase, aPitch](int sx, int sy) { return aBase[size_t(sy) * aPitch + size_t(sx)]; });
         }

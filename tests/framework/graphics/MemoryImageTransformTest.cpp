@@ -8,6 +8,7 @@
 
 #include "framework/app/Matrix.h"
 #include "framework/graphics/MemoryImage.h"
+#include "framework/graphics/MemoryImageRows.h"
 
 using namespace Vorn;
 
@@ -347,4 +348,35 @@ TEST(MemoryImageTransform, FastStretchSamplesAndBlendsEveryPixel)
             }
             ASSERT_EQ(aDst.mBits[i * DW + j], aWant) << j << "," << i;
         }
+}
+
+TEST(MemoryImageTransform, WideBilinearKernelMatchesThePixelByPixelForm)
+{
+    const int W = 57, H = 41, D = 96;
+    std::vector<uint32_t> aSource = RandomPixels(size_t(W * H), 51, false);
+    for (size_t i = 0; i < aSource.size(); i += 3)
+        aSource[i] |= 0xFF000000; // plenty of opaque taps, so both result forms occur
+    std::vector<uint32_t> aDest = RandomPixels(size_t(D * D), 52, false);
+    for (double anAngle : {0.0, 0.21, 1.3, 2.9, -2.2, 4.4})
+    {
+        std::vector<uint32_t> aResults[2];
+        for (int aFast = 0; aFast < 2; aFast++)
+        {
+            Pixels::SetFastRowKernels(aFast == 1);
+            MemoryImage aSrc, aDst;
+            Fill(aSrc, W, H, aSource);
+            Fill(aDst, D, D, aDest);
+            aDst.BlitRotated(&aSrc, 20.3f, 17.8f, Rect(0, 0, W, H), Rect(0, 0, D, D), gColorWhite, 0, anAngle, 28.5f,
+                             20.0f);
+            aResults[aFast].assign(aDst.mBits, aDst.mBits + D * D);
+        }
+        Pixels::SetFastRowKernels(true);
+        int aChanged = 0;
+        for (size_t i = 0; i < aResults[0].size(); i++)
+        {
+            ASSERT_EQ(aResults[1][i], aResults[0][i]) << anAngle << " at " << i;
+            aChanged += aResults[0][i] != aDest[i];
+        }
+        EXPECT_GT(aChanged, 1000);
+    }
 }
