@@ -117,6 +117,7 @@ VornAppBase::~VornAppBase()
     mDraggingCursor = nullptr;
     for (auto& aCursor : mSystemCursors)
         aCursor.reset();
+    mPictureCursor.reset();
 
     // Demo recording writes its file here.
     mSingleInstance.reset();

@@ -445,6 +445,9 @@ public:
     Cursor* mDraggingCursor = nullptr;
     static constexpr int kNumSystemCursors = 12;
     std::unique_ptr<Cursor> mSystemCursors[kNumSystemCursors]; // made on first use
+    std::unique_ptr<Cursor> mPictureCursor; // the colour cursor made of a cursor picture
+    Image* mPictureCursorImage = nullptr;
+    int mPictureCursorStamp = 0;
     bool mD3DSceneFailed = false; // 3-D drawing could not start a frame this run
 
     // Loading thread
@@ -470,6 +473,9 @@ protected:
     // The Yes/No question about keeping 3-D drawing; true for Yes.
     bool AskKeepHardwareAcceleration(const std::string& theTextId, const std::wstring& theDefault);
     void ShowSystemCursor(SystemCursor theShape);
+    // The colour cursor showing the picture (made again when the picture or
+    // its pixels changed, which sets theChanged); null when it cannot be made.
+    const Cursor* PictureCursor(Image* theImage, bool& theChanged);
     bool WindowFitsDesktop();
 
     MainLoopClock* mClock;

@@ -1,11 +1,13 @@
 // Screen mode, the display, presenting and its recovery, the screen-saver
 // watch, cursors and the cursor thread.
 #include <algorithm>
+#include <vector>
 
 #include "framework/app/Common.h"
 #include "framework/app/VornAppBase.h"
 #include "framework/display/DDImage.h"
 #include "framework/display/DDInterface.h"
+#include "framework/graphics/MemoryImage.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/widgets/WidgetManager.h"
 #include "platform/Cursor.h"
@@ -349,6 +351,34 @@ static SystemCursor SystemCursorFor(int theCursorNum)
     }
 }
 
+const Cursor* VornAppBase::PictureCursor(Image* theImage, bool& theChanged)
+{
+    MemoryImage* anImage = dynamic_cast<MemoryImage*>(theImage);
+    if (anImage == nullptr || anImage->mWidth <= 0 || anImage->mHeight <= 0)
+        return nullptr;
+    if (mPictureCursor && mPictureCursorImage == theImage && mPictureCursorStamp == anImage->mBitsChangedCount)
+        return mPictureCursor.get();
+    uint32_t* aPixels = anImage->GetPixels();
+    if (aPixels == nullptr)
+        return nullptr;
+    int aWidth = std::min(anImage->mWidth, 256);
+    int aHeight = std::min(anImage->mHeight, 256);
+    std::vector<uint32_t> aPart(static_cast<size_t>(aWidth) * aHeight);
+    for (int y = 0; y < aHeight; y++)
+        std::copy(aPixels + static_cast<size_t>(y) * anImage->mWidth,
+                  aPixels + static_cast<size_t>(y) * anImage->mWidth + aWidth, aPart.begin() + static_cast<size_t>(y) * aWidth);
+    std::unique_ptr<Cursor> aCursor = Cursor::CreateColor(aPart.data(), aWidth, aHeight, 0, 0);
+    if (!aCursor)
+        return nullptr;
+    // The old cursor may still be the one shown: replace it first.
+    ShowCursor(aCursor.get());
+    mPictureCursor = std::move(aCursor);
+    mPictureCursorImage = theImage;
+    mPictureCursorStamp = anImage->mBitsChangedCount;
+    theChanged = true;
+    return mPictureCursor.get();
+}
+
 void VornAppBase::SetCursor(int theCursorNum)
 {
     mCursorNum = theCursorNum;
@@ -384,11 +414,12 @@ void VornAppBase::ApplyCursor()
         Image* aPicture = mCursorNum >= 0 && mCursorNum < kNumCursors ? mCursorImages[mCursorNum] : nullptr;
         if (aPicture != nullptr && (mPlayingDemo || mCustomCursorsEnabled || mCursorNum == kCursorCustom))
         {
-            aChanged = mDDInterface->SetCursorImage(aPicture);
-            if (mPlayingDemo)
-                ShowSystemCursor(SystemCursor::No);
-            else
-                ShowCursor(nullptr);
+            // The picture becomes a colour cursor that the window system
+            // draws at the mouse (top-left corner on the hot spot), so it
+            // follows the mouse between frames without any drawing here.
+            const Cursor* aCursor = PictureCursor(aPicture, aChanged);
+            ShowCursor(aCursor);
+            mDDInterface->SetCursorImage(nullptr);
         }
         else
         {

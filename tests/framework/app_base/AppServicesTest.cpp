@@ -158,18 +158,24 @@ TEST(AppCursor, SystemCursorsOrTheDisplaysPicture)
     EXPECT_EQ(GetShownCursor(), anApp.mHandCursor); // custom cursors are off
     anApp.mCursorChanged = false;
     anApp.SetCustomCursors(true);
-    EXPECT_EQ(anApp.mDDInterface->mCursorImage, &aPicture);
-    EXPECT_TRUE(IsCursorHidden());
-    EXPECT_TRUE(anApp.mCursorChanged); // forces the next present
+    // The picture is shown as a colour cursor (no second, software one).
+    ASSERT_NE(GetShownCursor(), nullptr);
+    EXPECT_EQ(GetShownCursor()->GetKind(), Cursor::Kind::Color);
+    EXPECT_EQ(GetShownCursor()->GetWidth(), 8);
+    EXPECT_EQ(anApp.mDDInterface->mCursorImage, nullptr);
+    EXPECT_TRUE(anApp.mCursorChanged);
+    const Cursor* aShown = GetShownCursor();
+    anApp.ApplyCursor();
+    EXPECT_EQ(GetShownCursor(), aShown); // made once per picture
 
-    // Number 12 with a picture is drawn even with custom cursors off;
+    // Number 12 with a picture is shown even with custom cursors off;
     // without one the cursor is hidden.
     anApp.SetCustomCursors(false);
     anApp.SetCursorImage(kCursorCustom, &aPicture);
     anApp.SetCursor(kCursorCustom);
-    EXPECT_EQ(anApp.mDDInterface->mCursorImage, &aPicture);
+    ASSERT_NE(GetShownCursor(), nullptr);
+    EXPECT_EQ(GetShownCursor()->GetKind(), Cursor::Kind::Color);
     anApp.SetCursorImage(kCursorCustom, nullptr);
-    EXPECT_EQ(anApp.mDDInterface->mCursorImage, nullptr);
     EXPECT_TRUE(IsCursorHidden());
 
     // Outside the window: the arrow, no picture.
