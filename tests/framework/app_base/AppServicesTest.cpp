@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include "framework/app/Common.h"
 #include "framework/app/VornAppBase.h"
 #include "framework/display/DDImage.h"
 #include "framework/display/DDInterface.h"
@@ -279,4 +280,55 @@ TEST(AppDisplay, AFailedPresentIsRecoveredAndAMinimisedWindowWaits)
     EXPECT_TRUE(anApp.mLastDrawSkipped);
     Platform::ClearDisplayFaults();
     anApp.Shutdown();
+}
+
+TEST(AppWindow, CaptureLastsUntilTheLastButtonIsUp)
+{
+    ServiceApp anApp("Capture");
+    anApp.Init();
+    WindowHandle aWindow = anApp.mMainWindow->GetHandle();
+    auto aSend = [&](uint32_t theMessage) {
+        Message aMessage;
+        aMessage.mWindow = aWindow;
+        aMessage.mMessage = theMessage;
+        aMessage.mLParam = MakeLParam(10, 10);
+        anApp.WindowProc(aMessage);
+        while (anApp.HandleQueuedMessage())
+        {
+        }
+    };
+    aSend(VM_LBUTTONDOWN);
+    EXPECT_EQ(GetCapture(), aWindow);
+    aSend(VM_RBUTTONDOWN);
+    aSend(VM_LBUTTONUP); // the right button is still held
+    EXPECT_EQ(GetCapture(), aWindow);
+    aSend(VM_RBUTTONUP);
+    EXPECT_EQ(GetCapture(), 0u);
+    anApp.Shutdown();
+}
+
+TEST(AppWindow, DemoFileNamesAreMadeAbsoluteInTheDataFolder)
+{
+    struct
+    {
+        const wchar_t* mName;
+        bool mKeptAsIs;
+    } aCases[] = {
+        {L"C:demo.dmo", true},
+        {L"ab\\demo.dmo", true},
+        {L"/tmp/demo.dmo", true},
+        {L"demo.dmo", false},
+    };
+    for (const auto& aCase : aCases)
+    {
+        ServiceApp anApp("Demo");
+        anApp.mDemoFileName = aCase.mName;
+        anApp.Init();
+        if (aCase.mKeptAsIs)
+            EXPECT_EQ(anApp.mDemoFileName, aCase.mName);
+        else
+            EXPECT_EQ(anApp.mDemoFileName, GetAppDataFolder() + aCase.mName);
+        anApp.Shutdown();
+    }
+    EXPECT_NE(GetAppDataFolder().find(L"VornSvcDemo"), std::wstring::npos);
 }
