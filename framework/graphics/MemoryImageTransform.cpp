@@ -561,26 +561,35 @@ void MemoryImage::BlitStretchedSmooth(MemoryImage* theDest, MemoryImage* theImag
     const size_t aRowCells = size_t(C.mWidth) + 4;
     const size_t aRowWords = aRowCells * 4;
 
-    // Horizontal pass: every row of the area into the first buffer.
+    // Horizontal pass, made for a source row when the vertical pass first
+    // asks for it. The vertical taps ask for rows in ascending order, each
+    // row in one stretch, so two rows are all that is ever kept.
     const std::vector<Tap> aColumnTaps =
         MakeTaps(theSrcRect.mX, theSrcRect.mWidth, anAreaX, anAreaW, C.mWidth, 257);
-    thread_local std::vector<uint32_t> tFirst;
+    thread_local std::vector<uint32_t> tKept[2];
     thread_local std::vector<uint32_t> tRow;
-    tFirst.assign(aRowWords * size_t(anAreaH), 0);
-    for (int r = 0; r < anAreaH; r++)
+    int aKeptRow[2] = {-1, -1};
+    auto HorizontalRow = [&](int theRow) -> const uint32_t*
     {
-        const uint32_t* aSrcRow = aRows.Row(anAreaY + r, anAreaX, anAreaW);
-        uint32_t* aCells = tFirst.data() + size_t(r) * aRowWords;
+        for (int k = 0; k < 2; k++)
+            if (aKeptRow[k] == theRow)
+                return tKept[k].data();
+        int k = aKeptRow[0] < aKeptRow[1] ? 0 : 1;
+        aKeptRow[k] = theRow;
+        std::vector<uint32_t>& aCells = tKept[k];
+        aCells.assign(aRowWords, 0);
+        const uint32_t* aSrcRow = aRows.Row(anAreaY + theRow, anAreaX, anAreaW);
         for (const Tap& aTap : aColumnTaps)
         {
             uint32_t aPixel = aSrcRow[aTap.mSource];
-            uint32_t* aCell = aCells + size_t(aTap.mCell) * 4;
+            uint32_t* aCell = aCells.data() + size_t(aTap.mCell) * 4;
             aCell[0] += (aPixel & 0xFF) * aTap.mWeight;
             aCell[1] += ((aPixel >> 8) & 0xFF) * aTap.mWeight;
             aCell[2] += ((aPixel >> 16) & 0xFF) * aTap.mWeight;
             aCell[3] += (aPixel >> 24) * aTap.mWeight;
         }
-    }
+        return aCells.data();
+    };
 
     // Vertical pass, one output row at a time (the taps come in row order),
     // each row composited onto the destination as soon as it is complete.
@@ -596,7 +605,7 @@ void MemoryImage::BlitStretchedSmooth(MemoryImage* theDest, MemoryImage* theImag
             const Tap& aTap = aRowTaps[aTapIndex];
             if (aTap.mCell != aCellRow)
                 continue;
-            const uint32_t* __restrict aFrom = tFirst.data() + size_t(aTap.mSource) * aRowWords;
+            const uint32_t* __restrict aFrom = HorizontalRow(aTap.mSource);
             uint32_t* __restrict aTo = tRow.data();
             const uint32_t aWeight = aTap.mWeight;
             for (size_t k = 0; k < aRowWords; k++)

@@ -380,3 +380,106 @@ TEST(MemoryImageTransform, WideBilinearKernelMatchesThePixelByPixelForm)
         EXPECT_GT(aChanged, 1000);
     }
 }
+
+namespace
+{
+
+// The smooth stretch written out plainly: two full passes into zeroed
+// buffers of four accumulators per cell, then the composite.
+void ReferenceSmooth(std::vector<uint32_t>& theDest, int theDestWidth, const std::vector<uint32_t>& theSource,
+                     int theSourceWidth, int theSourceHeight, const Rect& C, const RectD& S)
+{
+    int x0 = int(std::floor(S.mX)), y0 = int(std::floor(S.mY));
+    int aw = int(std::ceil(S.mX - x0 + S.mWidth)), ah = int(std::ceil(S.mY - y0 + S.mHeight));
+    int ax0 = std::max(x0, 0), ay0 = std::max(y0, 0);
+    int ax1 = std::min(x0 + aw, theSourceWidth), ay1 = std::min(y0 + ah, theSourceHeight);
+    int AW = ax1 - ax0, AH = ay1 - ay0;
+    size_t cells = size_t(C.mWidth) + 4;
+    auto Spread = [](double start, double length, int areaStart, int count, int out, uint32_t total, auto add)
+    {
+        if (out > length)
+        {
+            for (int j = 0; j < out; j++)
+            {
+                double pos = std::max(0.0, start + j * (out > 1 ? (length - 1) / (out - 1) : 0) - areaStart);
+                int i = int(pos);
+                uint32_t first = uint32_t((1.0 - (pos - i)) * total);
+                int i0 = std::min(i, count - 1), i1 = std::min(i0 + 1, count - 1);
+                add(i0, j + 1, first);
+                add(i1, j + 1, total - first);
+            }
+            return;
+        }
+        double scale = out / length;
+        for (int c = 0; c < count; c++)
+        {
+            double a = (areaStart - start) * scale + 1 + c * scale, b = a + scale;
+            int ia = int(a), ib = int(b);
+            if (ia == ib)
+                add(c, ia, uint32_t(scale * total));
+            else
+            {
+                add(c, ia, uint32_t((ib - a) * total));
+                add(c, ib, uint32_t((b - ib) * total));
+            }
+        }
+    };
+    std::vector<uint32_t> first(cells * 4 * size_t(AH), 0), second(cells * 4 * (size_t(C.mHeight) + 4), 0);
+    for (int r = 0; r < AH; r++)
+        Spread(S.mX, S.mWidth, ax0, AW, C.mWidth, 257, [&](int i, int cell, uint32_t w) {
+            uint32_t p = theSource[size_t((ay0 + r) * theSourceWidth + ax0 + i)];
+            for (int ch = 0; ch < 4; ch++)
+                first[(size_t(r) * cells + size_t(cell)) * 4 + size_t(ch)] += ((p >> (8 * ch)) & 0xFF) * w;
+        });
+    Spread(S.mY, S.mHeight, ay0, AH, C.mHeight, 256, [&](int i, int cell, uint32_t w) {
+        for (size_t k = 0; k < cells * 4; k++)
+            second[size_t(cell) * cells * 4 + k] += first[size_t(i) * cells * 4 + k] * w;
+    });
+    for (int i = 0; i < C.mHeight; i++)
+        for (int j = 0; j < C.mWidth; j++)
+        {
+            const uint32_t* cell = &second[((size_t(i) + 1) * cells + size_t(j) + 1) * 4];
+            uint32_t a = cell[3] >> 16;
+            if (a == 0)
+                continue;
+            uint32_t& d = theDest[size_t((C.mY + i) * theDestWidth + C.mX + j)];
+            uint32_t da = d >> 24, out = (da + (255 - da) * a / 255) << 24;
+            for (int ch = 0; ch < 3; ch++)
+                out |= ((((cell[ch] >> 16) * a) >> 8) + ((((d >> (8 * ch)) & 0xFF) * (256 - a)) >> 8)) << (8 * ch);
+            d = out;
+        }
+}
+
+} // namespace
+
+TEST(MemoryImageTransform, SmoothStretchFollowsTheTwoPassAccumulation)
+{
+    const int SW = 19, SH = 13, DW = 64, DH = 48;
+    std::vector<uint32_t> aSource = RandomPixels(size_t(SW * SH), 61, false);
+    std::vector<uint32_t> aDest = RandomPixels(size_t(DW * DH), 62, true);
+    struct Case
+    {
+        Rect mDest, mSrc, mClip;
+    };
+    const Case aCases[] = {
+        {Rect(0, 0, 50, 40), Rect(0, 0, SW, SH), Rect(0, 0, DW, DH)},   // enlarge both ways
+        {Rect(3, 2, 9, 6), Rect(0, 0, SW, SH), Rect(0, 0, DW, DH)},     // reduce both ways
+        {Rect(1, 1, 40, 7), Rect(2, 1, 15, 11), Rect(0, 0, DW, DH)},    // wider, shorter
+        {Rect(-7, -5, 60, 45), Rect(1, 2, 17, 9), Rect(4, 3, 30, 20)},  // clipped: fractional source
+    };
+    for (const Case& aCase : aCases)
+    {
+        MemoryImage aSrc, aDst;
+        Fill(aSrc, SW, SH, aSource);
+        Fill(aDst, DW, DH, aDest);
+        aDst.BlitStretched(&aSrc, aCase.mDest, aCase.mSrc, aCase.mClip, gColorWhite, 0, false);
+
+        Rect aClipped;
+        RectD aSrcD;
+        ASSERT_TRUE(ComputeStretchSource(aCase.mDest, aCase.mSrc, aCase.mClip, aClipped, aSrcD));
+        std::vector<uint32_t> aWant = aDest;
+        ReferenceSmooth(aWant, DW, aSource, SW, SH, aClipped, aSrcD);
+        for (size_t i = 0; i < aWant.size(); i++)
+            ASSERT_EQ(aDst.mBits[i], aWant[i]) << "case " << (&aCase - aCases) << " pixel " << i;
+    }
+}
