@@ -10,6 +10,7 @@
 #include "framework/app/Random.h"
 #include "framework/display/DDImage.h"
 #include "framework/display/DDInterface.h"
+#include "framework/graphics/SysFont.h"
 #include "framework/sound/MusicInterface.h"
 #include "framework/sound/SoundFactory.h"
 #include "framework/sound/SoundManager.h"
@@ -93,6 +94,8 @@ VornAppBase::~VornAppBase()
     delete mWidgetManager;
     mWidgetManager = nullptr;
     mSharedImages.Clear();
+    mOverlayImage.reset();
+    mOverlayFont.reset();
     for (Image*& aCursorImage : mCursorImages)
         aCursorImage = nullptr;
     delete mDDInterface;

@@ -40,6 +40,7 @@ namespace Vorn
 using Platform::SettingsStore;
 class DDInterface;
 class DDImage;
+class SysFont;
 class Image;
 class MemoryImage;
 class MusicInterface;
@@ -216,6 +217,8 @@ public:
     };
     virtual bool QueryScreenSaver(ScreenSaverInfo& theInfo);
     void UpdateFrameRate();
+    // Redraws the developer overlay picture with the text.
+    void DrawOverlayText(const std::wstring& theText);
     // The loop's time source; the application owns a system clock until
     // another (not owned) is set.
     void SetLoopClock(MainLoopClock* theClock);
@@ -387,8 +390,10 @@ public:
     bool mMutedForFastForward = false;
     uint32_t mFastForwardDrawTick = 0;
     bool mFastForwardDrawTickSet = false;
-    bool mShowFPS = false;
+    bool mShowFPS = false;  // developer overlay (frame rate, mode 1 mouse position)
     int mShowFPSMode = 0;
+    std::unique_ptr<DDImage> mOverlayImage;
+    std::unique_ptr<SysFont> mOverlayFont;
     bool mDisplayLost = false;
     bool mScreenSaverSuspended = false;
     int mScreenSaverTimeout = 60000;

@@ -6,7 +6,11 @@
 
 #include "framework/app/Common.h"
 #include "framework/app/VornAppBase.h"
+#include "framework/app/Color.h"
+#include "framework/display/DDImage.h"
 #include "framework/display/DDInterface.h"
+#include "framework/graphics/Graphics.h"
+#include "framework/graphics/SysFont.h"
 #include "framework/sound/MusicInterface.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/widgets/WidgetManager.h"
@@ -309,7 +313,30 @@ void VornAppBase::UpdateFrameRate()
             aRate = static_cast<int>(std::lround(mFPSFrames * 1000.0 / anElapsed));
         mFPS = aRate;
         mFPSFrames = 0;
+        if (mShowFPS && mShowFPSMode == 0)
+            DrawOverlayText(FormatWString(L"FPS: %d", aRate));
     }
+}
+
+// The developer overlay: a small black picture with white text, drawn onto
+// the screen 10 pixels from its right and bottom edges at every present.
+void VornAppBase::DrawOverlayText(const std::wstring& theText)
+{
+    if (mDDInterface == nullptr)
+        return;
+    if (!mOverlayFont)
+        mOverlayFont = std::make_unique<SysFont>(this, "Tahoma", 8, ANSI_CHARSET);
+    if (!mOverlayImage)
+    {
+        mOverlayImage = std::make_unique<DDImage>(mDDInterface);
+        mOverlayImage->Create(50, mOverlayFont->GetHeight() + 4);
+    }
+    Graphics g(mOverlayImage.get());
+    g.SetColor(gColorBlack);
+    g.FillRect(0, 0, mOverlayImage->mWidth, mOverlayImage->mHeight);
+    g.SetColor(gColorWhite);
+    g.SetFont(mOverlayFont.get());
+    g.DrawString(theText, 2, mOverlayFont->GetAscent());
 }
 
 bool VornAppBase::DrawFrame()
@@ -323,6 +350,9 @@ bool VornAppBase::DrawFrame()
     }
 
     UpdateFrameRate();
+    if (mShowFPS && mShowFPSMode == 1)
+        DrawOverlayText(FormatWString(L"%d,%d", mWidgetManager->mLastMouseX, mWidgetManager->mLastMouseY));
+    // While a demo plays, its time overlay is redrawn here.
 
     uint32_t aNow = mClock->Now();
     if (!mScreenSaverReadOnce || TickDiff(aNow, mLastScreenSaverCheck) > 1000)
@@ -353,6 +383,13 @@ bool VornAppBase::DrawFrame()
     mDrawCount++;
     mLastDrawSkipped = false;
     mDrawTime += std::max(TickDiff(mClock->Now(), aNow), 0);
+    if (mShowFPS && mOverlayImage && mDDInterface != nullptr && mDDInterface->GetScreenImage() != nullptr)
+    {
+        Image* aScreen = mDDInterface->GetScreenImage();
+        Graphics g(aScreen);
+        g.DrawImage(mOverlayImage.get(), aScreen->mWidth - mOverlayImage->mWidth - 10,
+                    aScreen->mHeight - mOverlayImage->mHeight - 10);
+    }
 
     if (mWaitForVSync && mVSyncPacing && mIsPhysWindowed)
     {

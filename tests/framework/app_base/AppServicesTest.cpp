@@ -332,3 +332,42 @@ TEST(AppWindow, DemoFileNamesAreMadeAbsoluteInTheDataFolder)
     }
     EXPECT_NE(GetAppDataFolder().find(L"VornSvcDemo"), std::wstring::npos);
 }
+
+TEST(AppDisplay, FrameRateOverlayIsDrawnNearTheBottomRightCorner)
+{
+    ServiceApp anApp("Overlay");
+    anApp.Init();
+    anApp.mMainLoopRunning = true;
+    anApp.mShowFPS = true;
+    DDImage* aScreen = anApp.mDDInterface->GetScreenImage();
+    uint32_t* aPixels = aScreen->GetPixels();
+    int aWidth = aScreen->mWidth;
+    for (int i = 0; i < aWidth * aScreen->mHeight; i++)
+        aPixels[i] = 0xFF808080u;
+    aScreen->MarkPixelsChanged();
+    anApp.mLastPresentTime = anApp.Now() - 2000; // a present is due
+    anApp.mNextPresentTime = anApp.Now() - 2000;
+    EXPECT_TRUE(anApp.DrawFrame());
+    ASSERT_NE(anApp.mOverlayImage, nullptr);
+    int anOverlayW = anApp.mOverlayImage->mWidth;
+    int anOverlayH = anApp.mOverlayImage->mHeight;
+    EXPECT_EQ(anOverlayW, 50);
+    aPixels = aScreen->GetPixels();
+    int aLeft = aWidth - 10 - anOverlayW;
+    int aTop = aScreen->mHeight - 10 - anOverlayH;
+    int aBlack = 0;
+    int aBright = 0;
+    for (int y = aTop; y < aTop + anOverlayH; y++)
+        for (int x = aLeft; x < aLeft + anOverlayW; x++)
+        {
+            uint32_t aPixel = aPixels[y * aWidth + x] & 0xFFFFFF;
+            aBlack += aPixel == 0;
+            aBright += (aPixel & 0xFF) > 0xC0;
+        }
+    EXPECT_GT(aBlack, anOverlayW * anOverlayH / 2); // the background
+    EXPECT_GT(aBright, 0);                           // the text "FPS: 0"
+    // Around it the picture is untouched.
+    EXPECT_EQ(aPixels[(aTop - 1) * aWidth + aLeft] & 0xFFFFFF, 0x808080u);
+    EXPECT_EQ(aPixels[(aTop + anOverlayH + 1) * aWidth + aLeft + anOverlayW + 1] & 0xFFFFFF, 0x808080u);
+    anApp.Shutdown();
+}
