@@ -684,19 +684,7 @@ void MemoryImage::AdditiveBlit(MemoryImage* theImage, int theX, int theY, const 
         {
             const uint32_t* s = aRows.Row(aSrc.mY + j, aSrc.mX, aSrc.mWidth);
             uint32_t* d = aDestBits + size_t(y + j) * size_t(mWidth) + size_t(x);
-            for (int i = 0; i < aSrc.mWidth; i++)
-            {
-                uint32_t aPixel = s[i];
-                uint32_t sa = aPixel >> 24;
-                uint32_t anAdd = 0;
-                for (int c = 0; c < 3; c++)
-                {
-                    uint32_t sc = (aPixel >> (16 - 8 * c)) & 0xFF;
-                    uint32_t v = aHasAlpha ? (sc * k[c] * sa) >> 16 : (sc * k[c]) >> 8;
-                    anAdd |= v << (16 - 8 * c);
-                }
-                d[i] = AddSaturate(d[i], anAdd);
-            }
+            AddRowTinted(d, s, aSrc.mWidth, k, aHasAlpha);
         }
     }
     MarkPixelsChanged();

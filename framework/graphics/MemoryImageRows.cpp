@@ -52,6 +52,24 @@ void AddPlainScalar(uint32_t* __restrict d, const uint32_t* __restrict s, int n)
         d[i] = AddSaturate(d[i], s[i]);
 }
 
+void AddTintedScalar(uint32_t* __restrict d, const uint32_t* __restrict s, int n, const uint32_t theK[3],
+                     bool theHasAlpha)
+{
+    for (int i = 0; i < n; i++)
+    {
+        uint32_t aPixel = s[i];
+        uint32_t sa = aPixel >> 24;
+        uint32_t anAdd = 0;
+        for (int c = 0; c < 3; c++)
+        {
+            uint32_t sc = (aPixel >> (16 - 8 * c)) & 0xFF;
+            uint32_t v = theHasAlpha ? (sc * theK[c] * sa) >> 16 : (sc * theK[c]) >> 8;
+            anAdd |= v << (16 - 8 * c);
+        }
+        d[i] = AddSaturate(d[i], anAdd);
+    }
+}
+
 #ifdef VORN_ROWS_X86
 
 bool HasAvx2()
@@ -241,6 +259,39 @@ __attribute__((target("avx2"))) int BilinearRowAvx2(uint32_t* theDest, const uin
     return j;
 }
 
+__attribute__((target("avx2"))) void AddTintedAvx2(uint32_t* __restrict d, const uint32_t* __restrict s, int n,
+                                                  const uint32_t theK[3], bool theHasAlpha)
+{
+    const __m256i aZero = _mm256_setzero_si256();
+    // k per 16-bit lane in b, g, r, a order; 0 for alpha, so nothing is added there.
+    const __m256i aK = _mm256_set_epi16(0, short(theK[0]), short(theK[1]), short(theK[2]), 0, short(theK[0]),
+                                        short(theK[1]), short(theK[2]), 0, short(theK[0]), short(theK[1]),
+                                        short(theK[2]), 0, short(theK[0]), short(theK[1]), short(theK[2]));
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        __m256i sp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        __m256i dp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        __m256i sLow = _mm256_unpacklo_epi8(sp, aZero);
+        __m256i sHigh = _mm256_unpackhi_epi8(sp, aZero);
+        __m256i kLow = _mm256_mullo_epi16(sLow, aK);   // s * k, at most 65025
+        __m256i kHigh = _mm256_mullo_epi16(sHigh, aK);
+        __m256i aLow, aHigh;
+        if (theHasAlpha)
+        {
+            aLow = _mm256_mulhi_epu16(kLow, SpreadAlpha(sLow)); // (s * k * sa) >> 16
+            aHigh = _mm256_mulhi_epu16(kHigh, SpreadAlpha(sHigh));
+        }
+        else
+        {
+            aLow = _mm256_srli_epi16(kLow, 8);
+            aHigh = _mm256_srli_epi16(kHigh, 8);
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_adds_epu8(dp, _mm256_packus_epi16(aLow, aHigh)));
+    }
+    AddTintedScalar(d + i, s + i, n - i, theK, theHasAlpha);
+}
+
 #endif
 
 std::atomic<bool> gRowKernelsFast{true};
@@ -317,6 +368,16 @@ void AddRowWithAlpha(uint32_t* theDest, const uint32_t* theSource, int theCount)
         return AddAlphaAvx2(theDest, theSource, theCount);
 #endif
     AddAlphaScalar(theDest, theSource, theCount);
+}
+
+void AddRowTinted(uint32_t* theDest, const uint32_t* theSource, int theCount, const uint32_t theK[3],
+                  bool theHasAlpha)
+{
+#ifdef VORN_ROWS_X86
+    if (gRowKernelsFast && theCount >= 8 && HasAvx2())
+        return AddTintedAvx2(theDest, theSource, theCount, theK, theHasAlpha);
+#endif
+    AddTintedScalar(theDest, theSource, theCount, theK, theHasAlpha);
 }
 
 void AddRowPlain(uint32_t* theDest, const uint32_t* theSource, int theCount)

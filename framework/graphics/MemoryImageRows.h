@@ -17,6 +17,11 @@ void BlendRowOntoOpaque(uint32_t* theDest, const uint32_t* theSource, int theCou
 void BlendRowCombined(uint32_t* theDest, const uint32_t* theSource, int theCount);
 // Additive: each colour channel min(d + s * sa / 256, 255), alpha kept.
 void AddRowWithAlpha(uint32_t* theDest, const uint32_t* theSource, int theCount);
+// Additive with a colour: theK holds colour alpha * channel / 255 for red,
+// green and blue; each colour channel becomes min(d + s * k * sa / 65536,
+// 255), or min(d + s * k / 256, 255) ignoring the source alpha; alpha kept.
+void AddRowTinted(uint32_t* theDest, const uint32_t* theSource, int theCount, const uint32_t theK[3],
+                  bool theHasAlpha);
 // Additive ignoring the source alpha: min(d + s, 255), alpha kept.
 void AddRowPlain(uint32_t* theDest, const uint32_t* theSource, int theCount);
 

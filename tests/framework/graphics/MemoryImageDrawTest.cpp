@@ -332,25 +332,26 @@ TEST(MemoryImageDraw, WideRowKernelsMatchThePixelByPixelForms)
 
     for (int aMode = 0; aMode < 2; aMode++)
         for (bool anOpaqueDest : {false, true})
-        {
-            std::vector<uint32_t> aDestPixels = aDest;
-            if (anOpaqueDest)
-                for (uint32_t& p : aDestPixels)
-                    p |= 0xFF000000;
-            std::vector<uint32_t> aResults[2];
-            for (int aFast = 0; aFast < 2; aFast++)
+            for (const Color& aColor : {gColorWhite, Color(240, 17, 128, 201)})
             {
-                Pixels::SetFastRowKernels(aFast == 1);
-                MemoryImage aSrc, aDst;
-                Fill(aSrc, W, H, aSource);
-                Fill(aDst, W, H, aDestPixels);
-                aDst.Blit(&aSrc, 0, 0, Rect(0, 0, W, H), gColorWhite, aMode);
-                aResults[aFast].assign(aDst.mBits, aDst.mBits + W * H);
+                std::vector<uint32_t> aDestPixels = aDest;
+                if (anOpaqueDest)
+                    for (uint32_t& p : aDestPixels)
+                        p |= 0xFF000000;
+                std::vector<uint32_t> aResults[2];
+                for (int aFast = 0; aFast < 2; aFast++)
+                {
+                    Pixels::SetFastRowKernels(aFast == 1);
+                    MemoryImage aSrc, aDst;
+                    Fill(aSrc, W, H, aSource);
+                    Fill(aDst, W, H, aDestPixels);
+                    aDst.Blit(&aSrc, 0, 0, Rect(0, 0, W, H), aColor, aMode);
+                    aResults[aFast].assign(aDst.mBits, aDst.mBits + W * H);
+                }
+                Pixels::SetFastRowKernels(true);
+                for (size_t i = 0; i < aResults[0].size(); i++)
+                    ASSERT_EQ(aResults[1][i], aResults[0][i]) << "mode " << aMode << " pixel " << i;
             }
-            Pixels::SetFastRowKernels(true);
-            for (size_t i = 0; i < aResults[0].size(); i++)
-                ASSERT_EQ(aResults[1][i], aResults[0][i]) << "mode " << aMode << " pixel " << i;
-        }
 
     // The same against the plain formula, for the combined blend.
     MemoryImage aSrc, aDst;
