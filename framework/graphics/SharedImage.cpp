@@ -47,12 +47,17 @@ void SharedImageRef::AssignShared(SharedImage* theSharedImage)
 
 void SharedImageRef::Release()
 {
-    if (mSharedImage != nullptr)
-    {
-        if (--mSharedImage->mRefCount == 0 && mSharedImage->mTable != nullptr)
-            mSharedImage->mTable->mSharedImagesNeedPurge = 1;
-    }
+    SharedImage* aShared = mSharedImage;
     mSharedImage = nullptr;
+    if (aShared == nullptr)
+        return;
+    if (--aShared->mRefCount == 0)
+    {
+        if (aShared->mOwnedByHandles)
+            delete aShared;
+        else if (aShared->mTable != nullptr)
+            aShared->mTable->mSharedImagesNeedPurge = 1;
+    }
 }
 
 Image* SharedImageRef::GetImage() const
@@ -90,11 +95,11 @@ SharedImageRef SharedImageTable::AcquireSharedImage(const std::string& theFileNa
         auto anItr = mSharedImageMap.find(aKey);
         if (anItr == mSharedImageMap.end())
         {
-            anItr = mSharedImageMap.emplace(aKey, SharedImage()).first;
-            anItr->second.mTable = this;
+            anItr = mSharedImageMap.emplace(aKey, std::make_unique<SharedImage>()).first;
+            anItr->second->mTable = this;
             created = true;
         }
-        aShared = &anItr->second;
+        aShared = anItr->second.get();
         aRef.AssignShared(aShared);
     }
     if (isNew != nullptr)
@@ -118,9 +123,9 @@ void SharedImageTable::PurgeSharedImages()
         return;
     for (auto anItr = mSharedImageMap.begin(); anItr != mSharedImageMap.end();)
     {
-        if (anItr->second.mRefCount == 0)
+        if (anItr->second->mRefCount == 0)
         {
-            delete anItr->second.mImage;
+            delete anItr->second->mImage;
             anItr = mSharedImageMap.erase(anItr);
         }
         else
@@ -134,12 +139,15 @@ void SharedImageTable::Clear()
     std::lock_guard<std::recursive_mutex> aLock(GetLock());
     for (auto& anEntry : mSharedImageMap)
     {
-        delete anEntry.second.mImage;
-        anEntry.second.mImage = nullptr;
-        // Handles that still hold a record must not reach back into a table
-        // that is going away; the record itself stays valid only as long as
-        // the map does, so the application releases its handles first.
-        anEntry.second.mTable = nullptr;
+        SharedImage* aShared = anEntry.second.get();
+        delete aShared->mImage;
+        aShared->mImage = nullptr;
+        aShared->mTable = nullptr;
+        if (aShared->mRefCount > 0)
+        {
+            aShared->mOwnedByHandles = true; // still held: left to its handles
+            anEntry.second.release();
+        }
     }
     mSharedImageMap.clear();
     mSharedImagesNeedPurge = 0;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -24,6 +25,7 @@ public:
     Image* mImage = nullptr;              // null while the record is new
     int32_t mRefCount = 0;                // handles holding the record
     SharedImageTable* mTable = nullptr;   // whose purge flag a release raises; may be null
+    bool mOwnedByHandles = false;         // the table is gone: the last release deletes the record
 };
 
 class SharedImageRef
@@ -54,7 +56,7 @@ public:
     using Key = std::pair<std::string, std::string>; // upper-cased file, upper-cased variant
     using ImageMaker = std::function<Image*(const std::string& theFileName)>;
 
-    std::map<Key, SharedImage> mSharedImageMap;
+    std::map<Key, std::unique_ptr<SharedImage>> mSharedImageMap;
     uint8_t mSharedImagesNeedPurge = 0;
 
     // Makes the picture of a new entry: theLoader for a file name, theBlank
@@ -77,7 +79,9 @@ public:
     // its picture) under the lock, then clears the flag.
     void PurgeSharedImages();
 
-    // Deletes every entry and its picture (the application's shut-down).
+    // Deletes every entry and its picture (the application's shut-down). A
+    // record some handle still holds is let go without its picture, so that
+    // the handle's late release touches valid memory.
     void Clear();
 
     std::recursive_mutex& GetLock() { return *mLock; }

@@ -221,3 +221,23 @@ TEST(SharedImage, VariantsAndBlankNames)
     aTable.PurgeSharedImages();
     EXPECT_EQ(aTable.mSharedImageMap.size(), 2u);
 }
+
+TEST(SharedImage, HandlesMayOutliveTheTable)
+{
+    SharedImageRef aLate;
+    {
+        SharedImageTable aTable;
+        aTable.mLoadImage = [](const std::string&) -> Image* { return new Image(); };
+        aLate = aTable.AcquireSharedImage("fish", "");
+        ASSERT_NE(aLate.GetImage(), nullptr);
+        aTable.Clear();
+        EXPECT_TRUE(aTable.mSharedImageMap.empty());
+        // The picture went with the table; the handle still points at a
+        // valid record.
+        EXPECT_EQ(aLate.GetImage(), nullptr);
+    }
+    SharedImageRef aCopy(aLate);
+    aLate.Release();
+    EXPECT_EQ(aCopy.GetSharedImagePtr()->mRefCount, 1);
+    aCopy.Release(); // the last holder deletes the record
+}
