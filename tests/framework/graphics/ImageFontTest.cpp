@@ -224,3 +224,34 @@ TEST_F(FontFixture, ConcurrentDrawingGivesTheSamePictures)
     EXPECT_TRUE(std::equal(a.GetPixels(), a.GetPixels() + 60 * 30, aReference.GetPixels()));
     EXPECT_TRUE(std::equal(b.GetPixels(), b.GetPixels() + 60 * 30, aReference.GetPixels()));
 }
+
+// The fonts the build renders into the program folder load without a
+// descriptor error and draw their text.
+TEST(GeneratedFonts, LoadAndDraw)
+{
+    const char* aNames[] = {"simpleFont", "noMoneyFont", "hudFont", "hudTaskFont", "hoFont", "dialogsfont",
+                            "itemsDescHeaderFont", "lettersfont", "comixFont", "trophyRoomHeaderFont"};
+    std::string aFolder = std::string(VORN_BINARY_DIR) + "/content/fonts/";
+    if (!std::filesystem::exists(aFolder + "hudFont.txt"))
+        GTEST_SKIP() << "the image fonts are not rendered in this build";
+    MemoryImage aPreview(nullptr);
+    aPreview.Create(640, 10 * 40);
+    Graphics g(&aPreview);
+    int aRow = 0;
+    for (const char* aName : aNames)
+    {
+        ImageFont aFont(static_cast<VornAppBase*>(nullptr), aFolder + aName + ".txt");
+        ASSERT_TRUE(aFont.mFontData->mInitialized) << aName << ": " << aFont.mFontData->mLastErrorReport;
+        EXPECT_GT(aFont.GetStringWidth(L"Pearls: 1,250 \xE9t\xE9"), 50) << aName;
+        EXPECT_GT(aFont.GetHeight(), 10) << aName;
+        g.SetFont(&aFont);
+        g.SetColor(Color(255, 210, 60));
+        g.DrawString(L"The quick brown fish: 1,250 pearls! AV Wa", 4, 30 + 40 * aRow++);
+    }
+    if (const char* anOut = std::getenv("VORN_FONT_PREVIEW"))
+    {
+        std::unique_ptr<ImageLib::Image> aPicture(ImageLib::CreateImage(aPreview.mWidth, aPreview.mHeight));
+        std::copy_n(aPreview.GetPixels(), aPreview.GetPixelCount(), aPicture->GetBits());
+        ImageLib::WritePng(anOut, *aPicture);
+    }
+}
