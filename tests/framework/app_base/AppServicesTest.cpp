@@ -12,7 +12,9 @@
 #include "framework/graphics/MemoryImage.h"
 #include "framework/widgets/WidgetManager.h"
 #include "platform/Cursor.h"
+#include "platform/Clock.h"
 #include "platform/DisplayDevice.h"
+#include "platform/InputSimulation.h"
 #include "platform/Window.h"
 
 using namespace Vorn;
@@ -370,4 +372,26 @@ TEST(AppDisplay, FrameRateOverlayIsDrawnNearTheBottomRightCorner)
     EXPECT_EQ(aPixels[(aTop - 1) * aWidth + aLeft] & 0xFFFFFF, 0x808080u);
     EXPECT_EQ(aPixels[(aTop + anOverlayH + 1) * aWidth + aLeft + anOverlayW + 1] & 0xFFFFFF, 0x808080u);
     anApp.Shutdown();
+}
+
+TEST(AppCursor, TheCursorThreadFollowsTheMouseForTheMainThreadToDraw)
+{
+    ServiceApp anApp("Follow");
+    anApp.Init();
+    anApp.mMainWindow->Show();
+    anApp.StartCursorThread();
+    EXPECT_TRUE(anApp.mCursorThreadRunning);
+    SimulateMouseMove(anApp.mMainWindow->GetHandle(), 40, 50);
+    // The thread only records and asks; the main thread draws the cursor.
+    for (int i = 0; i < 200 && anApp.mDDInterface->mCursorX != 40; i++)
+    {
+        anApp.PumpMessages();
+        SleepMs(5);
+        anApp.ServiceCursorRequest();
+    }
+    EXPECT_EQ(anApp.mDDInterface->mNextCursorX.load(), 40);
+    EXPECT_EQ(anApp.mDDInterface->mCursorX.load(), 40);
+    EXPECT_EQ(anApp.mDDInterface->mCursorY.load(), 50);
+    anApp.Shutdown();
+    EXPECT_FALSE(anApp.mCursorThreadRunning);
 }
