@@ -395,3 +395,25 @@ TEST(AppCursor, TheCursorThreadFollowsTheMouseForTheMainThreadToDraw)
     anApp.Shutdown();
     EXPECT_FALSE(anApp.mCursorThreadRunning);
 }
+
+TEST(AppWindow, RealInputTravelsThroughTheQueueAndAltF4Closes)
+{
+    ServiceApp anApp("Input");
+    anApp.Init();
+    anApp.mMainWindow->Show();
+    WindowHandle aWindow = anApp.mMainWindow->GetHandle();
+    SimulateKey(aWindow, 'A', true);
+    anApp.PumpMessages();
+    // Queued by the window procedure, not yet handed on.
+    EXPECT_FALSE(anApp.mWidgetManager->mKeyDown['A']);
+    for (int i = 0; i < 10 && !anApp.mMessageQueue.empty(); i++)
+        anApp.LoopStep(nullptr);
+    EXPECT_TRUE(anApp.mWidgetManager->mKeyDown['A']);
+
+    SimulateKey(aWindow, 18, true);        // Alt
+    SimulateKey(aWindow, 115, true, SIM_ALT); // F4 with Alt held
+    for (int i = 0; i < 20 && !anApp.mShutdown; i++)
+        anApp.LoopStep(nullptr);
+    EXPECT_TRUE(anApp.mShutdown);
+    EXPECT_TRUE(anApp.mClosedByUser);
+}
