@@ -121,13 +121,15 @@ public:
     void SetWantsPalette(bool wantsPalette) { mWantPal = wantsPalette; }
 
     // Nearest-sample stretch of theSrcRect (already clipped by
-    // ComputeStretchSource) into theClippedDest; draws only with gColorWhite.
+    // ComputeStretchSource) into theClippedDest. A colour other than white
+    // tints the samples as it tints the plain blit.
     void BlitStretchedFast(MemoryImage* theImage, const Rect& theDestRect, const Rect& theClippedDest,
                            const RectD& theSrcRect, const Color& theColor);
     // Area-averaging two-pass stretch of theSrcRect of theImage into
-    // theClippedDest of theDest.
+    // theClippedDest of theDest; a colour other than white tints the result
+    // as it tints the plain blit.
     static void BlitStretchedSmooth(MemoryImage* theDest, MemoryImage* theImage, const Rect& theClippedDest,
-                                    const RectD& theSrcRect);
+                                    const RectD& theSrcRect, const Color& theColor = gColorWhite);
 
     // Pixel count as a size_t (0 for an empty image).
     size_t GetPixelCount() const { return size_t(mWidth) * size_t(mHeight); }

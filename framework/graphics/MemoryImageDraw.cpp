@@ -625,13 +625,7 @@ void MemoryImage::NormalBlit(MemoryImage* theImage, int theX, int theY, const Re
             const uint32_t* aSrcRow = aRows.Row(aSrc.mY + j, aSrc.mX, aSrc.mWidth);
             uint32_t* aDestRow = aDestBits + size_t(y + j) * size_t(mWidth) + size_t(x);
             for (int i = 0; i < aSrc.mWidth; i++)
-            {
-                uint32_t aPixel = aSrcRow[i];
-                uint32_t a = Div255(ca * (aPixel >> 24));
-                aTinted[size_t(i)] = (a << 24) | (((((aPixel >> 16) & 0xFF) * uint32_t(cr)) >> 8) << 16) |
-                                     (((((aPixel >> 8) & 0xFF) * uint32_t(cg)) >> 8) << 8) |
-                                     (((aPixel & 0xFF) * uint32_t(cb)) >> 8);
-            }
+                aTinted[size_t(i)] = TintPixel(aSrcRow[i], uint32_t(cr), uint32_t(cg), uint32_t(cb), ca);
             BlendRowCombined(aDestRow, aTinted.data(), aSrc.mWidth);
         }
     }

@@ -68,6 +68,14 @@ inline uint32_t AddSaturate(uint32_t theDest, uint32_t theAdd)
     return (theDest & 0xFF000000u) | rb | (g << 8);
 }
 
+// A source pixel tinted by a colour (channels 0..255) the way the plain
+// blit tints it: channels s * c / 256, alpha ca * sa / 255.
+inline uint32_t TintPixel(uint32_t thePixel, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t ca)
+{
+    return (Div255(ca * (thePixel >> 24)) << 24) | (((((thePixel >> 16) & 0xFF) * cr) >> 8) << 16) |
+           (((((thePixel >> 8) & 0xFF) * cg) >> 8) << 8) | (((thePixel & 0xFF) * cb) >> 8);
+}
+
 // Reads rows of a source image: its pixels when it has them, else through
 // its palette (expanding into scratch storage), else its GetPixels.
 class SourceRows

@@ -426,14 +426,12 @@ void MemoryImage::BlitStretched(Image* theImage, const Rect& theDestRect, const 
     if (fastStretch)
         BlitStretchedFast(aSource, aDest, aClipped, aSrcD, theColor);
     else
-        BlitStretchedSmooth(this, aSource, aClipped, aSrcD);
+        BlitStretchedSmooth(this, aSource, aClipped, aSrcD, theColor);
 }
 
 void MemoryImage::BlitStretchedFast(MemoryImage* theImage, const Rect&, const Rect& theClippedDest,
                                     const RectD& theSrcRect, const Color& theColor)
 {
-    if (theColor != gColorWhite)
-        return;
     const uint32_t* aSrcBits = theImage->GetPixels();
     uint32_t* aDestBits = GetPixels();
     Rect C = theClippedDest.Intersection(ImageBounds(this));
@@ -446,6 +444,11 @@ void MemoryImage::BlitStretchedFast(MemoryImage* theImage, const Rect&, const Re
         // The source column of each destination column, computed once.
         std::vector<int> aColumns(size_t(C.mWidth));
         std::vector<uint32_t> aSamples(size_t(C.mWidth));
+        const bool aTinted = theColor != gColorWhite;
+        const uint32_t aTint[4] = {uint32_t(std::clamp(theColor.mRed, 0, 255)),
+                                   uint32_t(std::clamp(theColor.mGreen, 0, 255)),
+                                   uint32_t(std::clamp(theColor.mBlue, 0, 255)),
+                                   uint32_t(std::clamp(theColor.mAlpha, 0, 255))};
         for (int j = 0; j < C.mWidth; j++)
             aColumns[size_t(j)] =
                 int(std::clamp<int64_t>(Trunc64(theSrcRect.mX + (j + aOffX) * aStepX), 0, aMaxX));
@@ -456,6 +459,9 @@ void MemoryImage::BlitStretchedFast(MemoryImage* theImage, const Rect&, const Re
             uint32_t* aDestRow = aDestBits + size_t(C.mY + i) * size_t(mWidth) + size_t(C.mX);
             for (int j = 0; j < C.mWidth; j++)
                 aSamples[size_t(j)] = aSrcRow[aColumns[size_t(j)]];
+            if (aTinted)
+                for (uint32_t& aSample : aSamples)
+                    aSample = TintPixel(aSample, aTint[0], aTint[1], aTint[2], aTint[3]);
             BlendRowCombined(aDestRow, aSamples.data(), C.mWidth);
         }
     }
@@ -528,7 +534,7 @@ std::vector<Tap> MakeTaps(double theStart, double theLength, int theAreaStart, i
 } // namespace
 
 void MemoryImage::BlitStretchedSmooth(MemoryImage* theDest, MemoryImage* theImage, const Rect& theClippedDest,
-                                      const RectD& theSrcRect)
+                                      const RectD& theSrcRect, const Color& theColor)
 {
     if (theDest == nullptr || theImage == nullptr)
         return;
@@ -595,6 +601,11 @@ void MemoryImage::BlitStretchedSmooth(MemoryImage* theDest, MemoryImage* theImag
     // each row composited onto the destination as soon as it is complete.
     const std::vector<Tap> aRowTaps = MakeTaps(theSrcRect.mY, theSrcRect.mHeight, anAreaY, anAreaH, C.mHeight, 256);
     const Rect aVisible = C.Intersection(ImageBounds(theDest));
+    const bool aTinted = theColor != gColorWhite;
+    // Blue, green, red, alpha of the tint.
+    const uint32_t aTint[4] = {
+        uint32_t(std::clamp(theColor.mBlue, 0, 255)), uint32_t(std::clamp(theColor.mGreen, 0, 255)),
+        uint32_t(std::clamp(theColor.mRed, 0, 255)), uint32_t(std::clamp(theColor.mAlpha, 0, 255))};
     tRow.resize(aRowWords);
     size_t aTapIndex = 0;
     for (int aCellRow = 0; aCellRow <= C.mHeight; aCellRow++)
@@ -625,6 +636,8 @@ void MemoryImage::BlitStretchedSmooth(MemoryImage* theDest, MemoryImage* theImag
                 continue;
             const uint32_t* aCell = tRow.data() + size_t(j + 1) * 4;
             uint32_t a = std::min<uint32_t>(aCell[3] >> 16, 255);
+            if (aTinted)
+                a = Div255(a * aTint[3]);
             if (a == 0)
                 continue;
             uint32_t d = aDestRow[aDestX];
@@ -633,6 +646,8 @@ void MemoryImage::BlitStretchedSmooth(MemoryImage* theDest, MemoryImage* theImag
             for (int c = 0; c < 3; c++)
             {
                 uint32_t aChannel = std::min<uint32_t>(aCell[c] >> 16, 255);
+                if (aTinted)
+                    aChannel = (aChannel * aTint[c]) >> 8;
                 uint32_t dc = (d >> (8 * c)) & 0xFF;
                 uint32_t v = ((aChannel * a) >> 8) + ((dc * (256 - a)) >> 8);
                 aResult |= std::min<uint32_t>(v, 255) << (8 * c);

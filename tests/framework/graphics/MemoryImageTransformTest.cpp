@@ -245,11 +245,16 @@ TEST(MemoryImageTransform, FastStretch)
     EXPECT_EQ(aDst.mBits[2], aRed);
     EXPECT_EQ(aDst.mBits[3], aRed);
 
-    // A colour other than white draws nothing; a destination outside the
-    // clip draws nothing and marks nothing.
+    // A colour tints the samples as it tints the plain blit.
+    Fill(aDst, 4, 1, std::vector<uint32_t>(4, 0xFF000000));
+    aDst.BlitStretched(&aSrc, Rect(0, 0, 4, 1), Rect(0, 0, 2, 1), Rect(0, 0, 4, 1), Color(255, 255, 128, 255), 0,
+                       true);
+    EXPECT_EQ(aDst.mBits[0], Pack(255, 0, 0, (((255u * 128) >> 8) * 255) >> 8));
+    Fill(aDst, 4, 1, std::vector<uint32_t>(4, 0xFF000000));
+    aDst.BlitStretched(&aSrc, Rect(0, 0, 4, 1), Rect(0, 0, 2, 1), Rect(0, 0, 4, 1), gColorWhite, 0, true);
+
+    // A destination outside the clip draws nothing and marks nothing.
     int aCount = aDst.mBitsChangedCount;
-    aDst.BlitStretched(&aSrc, Rect(0, 0, 4, 1), Rect(0, 0, 2, 1), Rect(0, 0, 4, 1), Color(1, 2, 3), 0, true);
-    EXPECT_EQ(aDst.mBits[0], aBlue);
     aDst.BlitStretched(&aSrc, Rect(10, 0, 4, 1), Rect(0, 0, 2, 1), Rect(0, 0, 4, 1), gColorWhite, 0, true);
     aDst.BlitStretched(&aSrc, Rect(10, 0, 4, 1), Rect(0, 0, 2, 1), Rect(0, 0, 4, 1), gColorWhite, 0, false);
     EXPECT_LE(aDst.mBitsChangedCount, aCount + 1);
@@ -282,6 +287,19 @@ TEST(MemoryImageTransform, SmoothStretchAveragesAndKeepsFlatColours)
                 EXPECT_NEAR(double(p & 0xFF), 0x20 * a / 256.0, 1.5);
             }
         EXPECT_EQ(aDst.mBits[aDest.mHeight * 40 + 1], 0xFF000000u);
+    }
+
+    // A colour tints the smooth stretch too: half alpha, red halved.
+    {
+        MemoryImage aSrc, aDst;
+        Fill(aSrc, 8, 8, std::vector<uint32_t>(64, 0xFFFFFFFF));
+        Fill(aDst, 8, 8, std::vector<uint32_t>(64, 0xFF000000));
+        aDst.BlitStretched(&aSrc, Rect(0, 0, 8, 8), Rect(0, 0, 8, 8), Rect(0, 0, 8, 8), Color(128, 255, 255, 128), 0,
+                           false);
+        uint32_t p = aDst.mBits[3 * 8 + 3];
+        EXPECT_EQ(p >> 24, 255u);
+        EXPECT_NEAR(double((p >> 16) & 0xFF), 255 * 0.5 * 0.5, 2.0);
+        EXPECT_NEAR(double(p & 0xFF), 255 * 0.5, 2.0);
     }
 
     // Halving a checkerboard of black and white averages to mid grey.
