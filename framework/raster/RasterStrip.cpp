@@ -157,7 +157,7 @@ void RasterizeTriangleStrip(const Rect& theClip, const Color& theColor, const Tr
     const bool blended = textured && (theTexture->hasAlpha || theTexture->hasTransparency || theLinearBlend);
     const bool bilinear = theLinearBlend;
 
-    if (theCount < 3 || right <= left || bottom <= top || !thePixels)
+    if (theCount < 3 || !theVertices || right <= left || bottom <= top || !thePixels || thePitch < 0)
         return;
 
     RasterTexture texture;

@@ -114,7 +114,8 @@ constexpr int RasterMaxPolygon = 64;
 // The references point to the input vertices or into a per-thread scratch
 // pool that the next call on the same thread reuses, so do not keep them.
 // Cut vertices interpolate position, texture position and the packed colour
-// channel by channel (truncated).
+// channel by channel (truncated). A coordinate that is not a number counts
+// as inside; RasterizeTriangleStrip never hands such a vertex over.
 uint32_t ClipPolygonToRect(const TriVertex* const theTriangle[3], const TriVertex** theOut, float theLeft,
                            float theRight, float theTop, float theBottom);
 
@@ -152,8 +153,19 @@ struct RasterSourceImage
 // - theLinearBlend: bilinear filtering (on a textured strip it also selects
 //   the blended variants). theVertexColors: interpolate the vertex colours.
 //
-// Vertices with a non-finite x or y make their triangles draw nothing;
-// coordinates far outside the clip rectangle are cut to it.
+// Whatever the input, nothing outside theClip is written: vertices with a
+// non-finite x or y make their triangles draw nothing, coordinates far
+// outside the clip rectangle are cut to it, destination coordinates are held
+// to -16383..16383, and an edge whose slope does not fit 16.16 cannot lead a
+// span out of its triangle. A negative pitch draws nothing.
+//
+// Results are those of the fixed-point rules to the bit, with two
+// deliberate differences: interpolated vertex colours are held to 0..255 (a
+// channel the truncations carry just below 0 would otherwise read as 255 and
+// leave an opaque speck), and a source whose alpha comes out 0 (modulation or
+// vertex alpha 0 or 1, or a faint texel under a small alpha) leaves the
+// destination pixel unchanged instead of darkening it by one step.
+//
 // Not re-entrant per thread (per-thread clip scratch); safe to call from
 // several threads on different destinations.
 void RasterizeTriangleStrip(const Rect& theClip, const Color& theColor, const TriVertex* theVertices, int theCount,
