@@ -301,6 +301,28 @@ TEST_F(DDImageTest, TheScreenImageKeepsItsSurfaceWhenDrawnInSoftware)
     EXPECT_EQ(aScreen->GetPixels()[0], 0xFF0A141Eu);
 }
 
+TEST_F(DDImageTest, AdoptingASurfaceLetsGoOfTheOneBefore)
+{
+    DDImage* aHolder = MakeImage({0xFF000000, 0xFF000000}, 2);
+    DDImage* anOther = MakeImage({0xFF0000FF}, 1);
+    Surface* aFirst = aHolder->GetSurface();
+    Surface* aSecond = anOther->GetSurface();
+    ASSERT_NE(aFirst, nullptr);
+    ASSERT_NE(aSecond, nullptr);
+    int32_t aLive = GetLiveSurfaceCount();
+    DDImage aWrapper(mDisplay);
+    aWrapper.SetSurface(aFirst);
+    EXPECT_TRUE(aWrapper.mSurfaceSet);
+    EXPECT_EQ(aWrapper.mWidth, 2);
+    aWrapper.SetSurface(aSecond);
+    EXPECT_EQ(aWrapper.mWidth, 1);
+    delete aHolder; // the first surface goes: nobody holds it any more
+    EXPECT_EQ(GetLiveSurfaceCount(), aLive - 1);
+    EXPECT_EQ(aWrapper.GetPixels()[0], 0xFF0000FFu);
+    delete anOther;
+    EXPECT_EQ(GetLiveSurfaceCount(), aLive - 1); // the wrapper still holds the second
+}
+
 TEST_F(DDImageTest, RegistrationAndThe3DScreenTest)
 {
     size_t aBefore = mDisplay->mDDImageSet.size();
