@@ -144,6 +144,10 @@ protected:
     void DrawLineAntiAliased(double theStartX, double theStartY, double theEndX, double theEndY,
                              const Color& theColor);
 
+    // Fetches the destination pixels and cuts a blit to both images; false
+    // (after marking the change) when nothing is left to draw.
+    bool PrepareBlit(MemoryImage* theImage, int& theX, int& theY, Rect& theSrcRect, uint32_t*& theBits);
+
     // An unregistered copy of the pixels and flags, to read from while
     // drawing the image onto itself.
     std::unique_ptr<MemoryImage> DetachedCopy();

@@ -570,16 +570,22 @@ void ForEachVisibleStretch(const uint32_t* theSource, const uint8_t* theRuns, in
 
 } // namespace
 
+bool MemoryImage::PrepareBlit(MemoryImage* theImage, int& theX, int& theY, Rect& theSrcRect, uint32_t*& theBits)
+{
+    theBits = GetPixels();
+    if (ClipBlit(theX, theY, theSrcRect, theImage->mWidth, theImage->mHeight, mWidth, mHeight))
+        return true;
+    MarkPixelsChanged();
+    return false;
+}
+
 void MemoryImage::NormalBlit(MemoryImage* theImage, int theX, int theY, const Rect& theSrcRect, const Color& theColor)
 {
-    uint32_t* aDestBits = GetPixels();
+    uint32_t* aDestBits;
     Rect aSrc = theSrcRect;
     int x = theX, y = theY;
-    if (!ClipBlit(x, y, aSrc, theImage->mWidth, theImage->mHeight, mWidth, mHeight))
-    {
-        MarkPixelsChanged();
+    if (!PrepareBlit(theImage, x, y, aSrc, aDestBits))
         return;
-    }
 
     const bool aWhite = theColor == gColorWhite;
     const uint8_t* aRuns = theImage->GetRunAlphaData(); // commits the source too
@@ -635,14 +641,11 @@ void MemoryImage::NormalBlit(MemoryImage* theImage, int theX, int theY, const Re
 void MemoryImage::AdditiveBlit(MemoryImage* theImage, int theX, int theY, const Rect& theSrcRect,
                                const Color& theColor)
 {
-    uint32_t* aDestBits = GetPixels();
+    uint32_t* aDestBits;
     Rect aSrc = theSrcRect;
     int x = theX, y = theY;
-    if (!ClipBlit(x, y, aSrc, theImage->mWidth, theImage->mHeight, mWidth, mHeight))
-    {
-        MarkPixelsChanged();
+    if (!PrepareBlit(theImage, x, y, aSrc, aDestBits))
         return;
-    }
     theImage->CommitPixels();
     const bool aHasAlpha = theImage->mHasAlpha;
     const uint8_t* aRuns = aHasAlpha && theColor == gColorWhite ? theImage->GetRunAlphaData() : nullptr;

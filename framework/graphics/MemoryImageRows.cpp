@@ -296,6 +296,17 @@ __attribute__((target("avx2"))) void AddTintedAvx2(uint32_t* __restrict d, const
 
 std::atomic<bool> gRowKernelsFast{true};
 
+#ifdef VORN_ROWS_X86
+inline bool UseWide(int theCount)
+{
+    return gRowKernelsFast && theCount >= 8 && HasAvx2();
+}
+// The wide kernel when it applies to theCount pixels, else the narrow one.
+#define VORN_WIDE_OR(theWide, theNarrow) (UseWide(theCount) ? (theWide) : (theNarrow))
+#else
+#define VORN_WIDE_OR(theWide, theNarrow) (theNarrow)
+#endif
+
 } // namespace
 
 void SetFastRowKernels(bool theFast)
@@ -336,7 +347,7 @@ int BilinearRowNormal(uint32_t* theDest, const uint32_t* theBase, size_t thePitc
                       int64_t dv, int theCount)
 {
 #ifdef VORN_ROWS_X86
-    if (gRowKernelsFast && theCount >= 8 && HasAvx2())
+    if (UseWide(theCount))
         return BilinearRowAvx2(theDest, theBase, thePitch, u, v, du, dv, theCount);
 #endif
     (void)theDest, (void)theBase, (void)thePitch, (void)u, (void)v, (void)du, (void)dv;
@@ -345,48 +356,28 @@ int BilinearRowNormal(uint32_t* theDest, const uint32_t* theBase, size_t thePitc
 
 void BlendRowOntoOpaque(uint32_t* theDest, const uint32_t* theSource, int theCount)
 {
-#ifdef VORN_ROWS_X86
-    if (gRowKernelsFast && theCount >= 8 && HasAvx2())
-        return BlendOntoOpaqueAvx2(theDest, theSource, theCount);
-#endif
-    BlendOntoOpaqueScalar(theDest, theSource, theCount);
+    VORN_WIDE_OR(BlendOntoOpaqueAvx2, BlendOntoOpaqueScalar)(theDest, theSource, theCount);
 }
 
 void BlendRowCombined(uint32_t* theDest, const uint32_t* theSource, int theCount)
 {
-#ifdef VORN_ROWS_X86
-    if (gRowKernelsFast && theCount >= 8 && HasAvx2())
-        return BlendCombinedAvx2(theDest, theSource, theCount);
-#endif
-    BlendCombinedScalar(theDest, theSource, theCount);
+    VORN_WIDE_OR(BlendCombinedAvx2, BlendCombinedScalar)(theDest, theSource, theCount);
 }
 
 void AddRowWithAlpha(uint32_t* theDest, const uint32_t* theSource, int theCount)
 {
-#ifdef VORN_ROWS_X86
-    if (gRowKernelsFast && theCount >= 8 && HasAvx2())
-        return AddAlphaAvx2(theDest, theSource, theCount);
-#endif
-    AddAlphaScalar(theDest, theSource, theCount);
+    VORN_WIDE_OR(AddAlphaAvx2, AddAlphaScalar)(theDest, theSource, theCount);
 }
 
 void AddRowTinted(uint32_t* theDest, const uint32_t* theSource, int theCount, const uint32_t theK[3],
                   bool theHasAlpha)
 {
-#ifdef VORN_ROWS_X86
-    if (gRowKernelsFast && theCount >= 8 && HasAvx2())
-        return AddTintedAvx2(theDest, theSource, theCount, theK, theHasAlpha);
-#endif
-    AddTintedScalar(theDest, theSource, theCount, theK, theHasAlpha);
+    VORN_WIDE_OR(AddTintedAvx2, AddTintedScalar)(theDest, theSource, theCount, theK, theHasAlpha);
 }
 
 void AddRowPlain(uint32_t* theDest, const uint32_t* theSource, int theCount)
 {
-#ifdef VORN_ROWS_X86
-    if (gRowKernelsFast && theCount >= 8 && HasAvx2())
-        return AddPlainAvx2(theDest, theSource, theCount);
-#endif
-    AddPlainScalar(theDest, theSource, theCount);
+    VORN_WIDE_OR(AddPlainAvx2, AddPlainScalar)(theDest, theSource, theCount);
 }
 
 } // namespace Pixels
