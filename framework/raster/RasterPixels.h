@@ -187,34 +187,37 @@ struct Dest<0x888>
     static void Blend(Pixel* d, uint32_t sa, uint32_t p) { *d = 0xFF000000u | (p + ScaleColor(*d, 255 - sa)); }
 };
 
-template <>
-struct Dest<0x565>
+// 5-6-5 and 5-5-5: the destination's fields scaled by c5 = (255 - sa) >> 3,
+// red and blue in one product, green in another; 5-5-5 keeps bit 15 clear.
+template <int Format>
+struct Dest16
 {
     using Pixel = uint16_t;
-    static void Opaque(Pixel* d, uint32_t c) { *d = Pack565(c); }
+    static constexpr bool k565 = Format == 0x565;
+    static constexpr uint32_t kRedBlue = k565 ? 0xF81Fu : 0x7C1Fu;
+    static constexpr uint32_t kGreen = k565 ? 0x07E0u : 0x03E0u;
+    static constexpr uint32_t kWritten = k565 ? 0xFFFFu : 0x7FFFu;
+
+    static uint16_t Pack(uint32_t c) { return k565 ? Pack565(c) : Pack555(c); }
+    static void Opaque(Pixel* d, uint32_t c) { *d = Pack(c); }
     static void Blend(Pixel* d, uint32_t sa, uint32_t p)
     {
         const uint32_t dst = *d;
         const uint32_t c5 = (255 - sa) >> 3;
-        const uint32_t rb = (((dst & 0xF81Fu) * c5) >> 5) & 0xF81Fu;
-        const uint32_t g = (((dst & 0x07E0u) * c5) >> 5) & 0x07E0u;
-        *d = uint16_t(Pack565(p) + rb + g);
+        const uint32_t rb = (((dst & kRedBlue) * c5) >> 5) & kRedBlue;
+        const uint32_t g = (((dst & kGreen) * c5) >> 5) & kGreen;
+        *d = uint16_t((Pack(p) + rb + g) & kWritten);
     }
 };
 
 template <>
-struct Dest<0x555>
+struct Dest<0x565> : Dest16<0x565>
 {
-    using Pixel = uint16_t;
-    static void Opaque(Pixel* d, uint32_t c) { *d = Pack555(c); }
-    static void Blend(Pixel* d, uint32_t sa, uint32_t p)
-    {
-        const uint32_t dst = *d;
-        const uint32_t c5 = (255 - sa) >> 3;
-        const uint32_t rb = (((dst & 0x7C1Fu) * c5) >> 5) & 0x7C1Fu;
-        const uint32_t g = (((dst & 0x03E0u) * c5) >> 5) & 0x03E0u;
-        *d = uint16_t((Pack555(p) + rb + g) & 0x7FFFu);
-    }
+};
+
+template <>
+struct Dest<0x555> : Dest16<0x555>
+{
 };
 
 } // namespace RasterDetail

@@ -205,6 +205,20 @@ inline void WalkTriangle(const RasterVertex* theVertices, void* thePixels, int32
 // ---------------------------------------------------------------------------
 // Pixel rules.
 
+// Eight pixels one at a time: what a wide rule does when its group cannot be
+// written wide (a 0x8888 blend over a destination alpha other than 255).
+template <class Rule>
+inline void DrawEachOfEight(const Rule& theRule, typename Rule::Pixel* d, const uint32_t* q, const int32_t* g)
+{
+    uint32_t p[6] = {q[0], q[1], q[2], q[3], q[4], q[5]};
+    for (int i = 0; i < 8; ++i)
+    {
+        theRule.template Draw<true>(d + i, p);
+        for (int k = 0; k < 6; ++k)
+            p[k] += uint32_t(g[k]);
+    }
+}
+
 // Untextured, vertex-coloured (Gouraud) fill; blends by the interpolated
 // alpha whatever the blended bit says.
 template <int Format>
@@ -255,15 +269,7 @@ struct GouraudRule
             s.pb = Mul8(s.cb, s.alpha);
         }
         if (!Write<Format>(d, s))
-        {
-            uint32_t p[6] = {q[0], q[1], q[2], q[3], 0, 0};
-            for (int i = 0; i < 8; ++i)
-            {
-                Draw<true>(d + i, p);
-                for (int k = 0; k < 4; ++k)
-                    p[k] += uint32_t(g[k]);
-            }
-        }
+            DrawEachOfEight(*this, d, q, g);
     }
 #endif
 
@@ -462,15 +468,7 @@ struct TexturedRule
             return;
         s.opaque = _mm_cmpgt_epi16(s.alpha, Set16(239));
         if (!Write<Format>(d, s))
-        {
-            uint32_t p[6] = {q[0], q[1], q[2], q[3], q[4], q[5]};
-            for (int i = 0; i < 8; ++i)
-            {
-                Draw<true>(d + i, p);
-                for (int k = 0; k < 6; ++k)
-                    p[k] += uint32_t(g[k]);
-            }
-        }
+            DrawEachOfEight(*this, d, q, g);
     }
 #endif
 
