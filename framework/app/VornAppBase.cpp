@@ -9,6 +9,7 @@
 #include "framework/app/PakInterface.h"
 #include "framework/app/Random.h"
 #include "framework/display/DDImage.h"
+#include "framework/display/D3DInterface.h"
 #include "framework/display/DDInterface.h"
 #include "framework/graphics/SysFont.h"
 #include "framework/sound/MusicInterface.h"
@@ -60,10 +61,10 @@ VornAppBase::~VornAppBase()
 {
     Shutdown();
 
+    bool askedQuestion = false;
     if (m3DChangedThisRun && mDDInterface != nullptr)
     {
         bool aStored = false;
-        bool askedQuestion = false;
         if (RegistryReadBoolean("Is3D", &aStored) || mDDInterface->Test3DRanWithoutFailure())
             RegistryWriteBoolean("Is3D", mDDInterface->mIs3D);
         else if (mDDInterface->mIs3D)
@@ -78,14 +79,16 @@ VornAppBase::~VornAppBase()
             if (aKeep)
                 RegistryWriteBoolean("Is3D", true);
         }
-        if (!askedQuestion && mD3DSceneFailed && !mIsScreenSaver &&
-            !AskKeepHardwareAcceleration(
-                "HARDWARE_ACCEL_NOT_WORKING",
-                L"Hardware Acceleration may not have been working correctly during this session.\r\n"
-                L"If you noticed graphics problems, you may want to turn off Hardware Acceleration.\r\n"
-                L"Would you like to keep Hardware Acceleration switched on?"))
-            RegistryWriteBoolean("Is3D", false);
     }
+    // The display sets the flag when 3-D drawing could not start a frame,
+    // whether or not the setting changed this run.
+    if (!askedQuestion && gD3DSceneFailed && !mIsScreenSaver &&
+        !AskKeepHardwareAcceleration(
+            "HARDWARE_ACCEL_NOT_WORKING",
+            L"Hardware Acceleration may not have been working correctly during this session.\r\n"
+            L"If you noticed graphics problems, you may want to turn off Hardware Acceleration.\r\n"
+            L"Would you like to keep Hardware Acceleration switched on?"))
+        RegistryWriteBoolean("Is3D", false);
 
     // Dialogs are removed and deleted here by the dialog table.
 

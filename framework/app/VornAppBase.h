@@ -453,7 +453,6 @@ public:
     std::unique_ptr<Cursor> mPictureCursor; // the colour cursor made of a cursor picture
     Image* mPictureCursorImage = nullptr;
     int mPictureCursorStamp = 0;
-    bool mD3DSceneFailed = false; // 3-D drawing could not start a frame this run
 
     // Loading thread
     bool mLoadingThreadEnabled = true;

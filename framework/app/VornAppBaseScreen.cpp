@@ -6,6 +6,7 @@
 #include "framework/app/Common.h"
 #include "framework/app/VornAppBase.h"
 #include "framework/display/DDImage.h"
+#include "framework/display/D3DInterface.h"
 #include "framework/display/DDInterface.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/sound/SoundManager.h"
@@ -230,6 +231,8 @@ void VornAppBase::PresentFrame(const Rect* theDirty)
         return;
     }
 
+    // A present that failed is a lost display, not a 3-D frame that failed.
+    gD3DSceneFailed = false;
     mDisplayLost = true;
     uint32_t aNow = mClock->Now();
     bool aMayTry =

@@ -8,9 +8,11 @@
 #include <unistd.h>
 
 #include "framework/app/VornAppBase.h"
+#include "framework/display/D3DInterface.h"
 #include "framework/display/DDInterface.h"
 #include "framework/widgets/WidgetManager.h"
 #include "platform/Clock.h"
+#include "platform/MessageBox.h"
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstance.h"
 #include "platform/Window.h"
@@ -280,4 +282,65 @@ TEST(AppLifecycle, ScreensaverModeAllowsASecondCopyAndHidesTheCursor)
     EXPECT_EQ(aSecond.mCursorNum, static_cast<int>(kCursorNone));
     aSecond.Shutdown();
     aFirst.Shutdown();
+}
+
+// The questions about 3-D drawing asked when the application is destroyed:
+// after the setting changed without a verdict to keep, and whenever 3-D
+// drawing could not start a frame during the run.
+TEST(AppLifecycle, ExitQuestionsAboutHardwareAcceleration)
+{
+    struct Case
+    {
+        const char* mTag;
+        bool mChanged;
+        bool mStoredBefore; // "Is3D" already stored (as 1)
+        bool mIs3D;
+        bool mSceneFailed;
+        bool mScreenSaver;
+        int mAnswer;
+        const char* mExpectedQuestions; // S switched on, N not working
+        uint32_t mExpectedStored;       // 0xDEAD: not stored
+    };
+    const Case kCases[] = {
+        {"OnYes", true, false, true, false, false, VID_YES, "S", 1},
+        {"OnNo", true, false, true, false, false, VID_NO, "S", 0xDEADu},
+        {"OnNoSceneFailed", true, false, true, true, false, VID_NO, "S", 0xDEADu},
+        {"Kept", true, true, false, false, false, VID_NO, "", 0},
+        {"SceneNo", false, false, true, true, false, VID_NO, "N", 0},
+        {"SceneYes", false, false, true, true, false, VID_YES, "N", 0xDEADu},
+        {"SceneSaver", false, false, true, true, true, VID_NO, "", 0xDEADu},
+        {"Nothing", false, false, true, false, false, VID_NO, "", 0xDEADu},
+    };
+    for (const Case& aCase : kCases)
+    {
+        SCOPED_TRACE(aCase.mTag);
+        std::string aName = UniqueName(aCase.mTag);
+        std::string aQuestions;
+        {
+            HeadlessApp anApp(aName);
+            anApp.mIsScreenSaver = aCase.mScreenSaver;
+            anApp.Init();
+            ASSERT_NE(anApp.mDDInterface, nullptr);
+            if (aCase.mStoredBefore)
+                anApp.RegistryWriteBoolean("Is3D", true);
+            anApp.m3DChangedThisRun = aCase.mChanged;
+            anApp.mDDInterface->mIs3D = aCase.mIs3D;
+            anApp.Shutdown();
+            gD3DSceneFailed = aCase.mSceneFailed;
+            SetMessageBoxSink([&](const MessageBoxRequest& theBox) {
+                if (theBox.mText.find(L"switched on during") != std::wstring::npos)
+                    aQuestions += 'S';
+                else if (theBox.mText.find(L"may not have been working") != std::wstring::npos)
+                    aQuestions += 'N';
+                else
+                    aQuestions += '?';
+                EXPECT_EQ(theBox.mFlags, static_cast<uint32_t>(VMB_YESNO | VMB_ICONQUESTION));
+                return aCase.mAnswer;
+            });
+        }
+        SetMessageBoxSink(nullptr);
+        gD3DSceneFailed = false;
+        EXPECT_EQ(aQuestions, aCase.mExpectedQuestions);
+        EXPECT_EQ(StoredDword(aName, "Is3D"), aCase.mExpectedStored);
+    }
 }

@@ -6,6 +6,7 @@
 
 #include "framework/app/Common.h"
 #include "framework/app/VornAppBase.h"
+#include "framework/display/D3DInterface.h"
 #include "framework/display/DDImage.h"
 #include "framework/display/DDInterface.h"
 #include "framework/graphics/ImageLib.h"
@@ -252,7 +253,9 @@ TEST(AppDisplay, AFailedPresentIsRecoveredAndAMinimisedWindowWaits)
     ASSERT_NE(anApp.mDDInterface, nullptr);
     anApp.mMainLoopRunning = true;
 
-    // Minimised: the failed present marks the display lost, nothing more.
+    // Minimised: the failed present marks the display lost, nothing more;
+    // a lost display is not a 3-D frame that failed.
+    gD3DSceneFailed = true;
     anApp.mMinimized = true;
     Platform::DisplayFault aFault;
     aFault.mResult = Platform::kDisplayErrSurfaceLost;
@@ -261,6 +264,7 @@ TEST(AppDisplay, AFailedPresentIsRecoveredAndAMinimisedWindowWaits)
     int aLevels = Platform::GetDisplayOpCount(Platform::DisplayOp::SetCooperativeLevel);
     anApp.PresentFrame(nullptr);
     EXPECT_TRUE(anApp.mDisplayLost);
+    EXPECT_FALSE(gD3DSceneFailed);
     EXPECT_FALSE(anApp.mRecoverTried);
     EXPECT_EQ(Platform::GetDisplayOpCount(Platform::DisplayOp::SetCooperativeLevel), aLevels);
 
