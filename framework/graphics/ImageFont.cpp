@@ -8,6 +8,7 @@
 #include "framework/app/VornAppBase.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
+#include "framework/graphics/MemoryImagePixels.h"
 
 namespace Vorn
 {
@@ -52,6 +53,49 @@ ActiveFontLayer::ActiveFontLayer(const ActiveFontLayer& theActiveFontLayer)
 }
 
 ActiveFontLayer::~ActiveFontLayer() = default;
+
+MemoryImage* ActiveFontLayer::GetTintedImage(const Color& theColor)
+{
+    MemoryImage* aSource = dynamic_cast<MemoryImage*>(mScaledImage);
+    if (aSource == nullptr || aSource->mWidth <= 0 || aSource->mHeight <= 0)
+        return nullptr;
+    const uint32_t aKey = theColor.ToInt();
+    mTintClock++;
+    for (TintedCopy& aCopy : mTintedCopies)
+        if (aCopy.mColor == aKey && aCopy.mSourceChangeCount == aSource->mBitsChangedCount)
+        {
+            aCopy.mLastUse = mTintClock;
+            return aCopy.mImage.get();
+        }
+
+    auto anImage = std::make_unique<MemoryImage>(nullptr);
+    anImage->Create(aSource->mWidth, aSource->mHeight);
+    uint32_t* aDest = anImage->GetPixels();
+    if (aDest == nullptr)
+        return nullptr;
+    Pixels::SourceRows aRows(aSource);
+    const uint32_t cr = uint32_t(theColor.mRed), cg = uint32_t(theColor.mGreen), cb = uint32_t(theColor.mBlue),
+                   ca = uint32_t(theColor.mAlpha);
+    for (int y = 0; y < aSource->mHeight; y++)
+    {
+        const uint32_t* aRow = aRows.Row(y, 0, aSource->mWidth);
+        uint32_t* anOut = aDest + size_t(y) * size_t(aSource->mWidth);
+        for (int x = 0; x < aSource->mWidth; x++)
+            anOut[x] = Pixels::TintPixel(aRow[x], cr, cg, cb, ca);
+    }
+    anImage->MarkPixelsChanged();
+
+    if (mTintedCopies.size() >= kMaxTintedCopies)
+        mTintedCopies.erase(std::min_element(mTintedCopies.begin(), mTintedCopies.end(),
+                                             [](const TintedCopy& a, const TintedCopy& b) { return a.mLastUse < b.mLastUse; }));
+    TintedCopy aCopy;
+    aCopy.mColor = aKey;
+    aCopy.mSourceChangeCount = aSource->mBitsChangedCount;
+    aCopy.mLastUse = mTintClock;
+    aCopy.mImage = std::move(anImage);
+    mTintedCopies.push_back(std::move(aCopy));
+    return mTintedCopies.back().mImage.get();
+}
 
 // ---------------------------------------------------------------------------
 
@@ -173,6 +217,7 @@ void ImageFont::PrepareLayers()
 {
     if (!mFontData->mInitialized)
         return;
+    mComposedStrings.clear();
     mActiveLayerList.clear();
     mAscent = 0;
     mAscentPadding = 0;
@@ -375,6 +420,27 @@ void ImageFont::DrawStringImpl(Graphics* g, double theX, double theY, const std:
         return;
     }
     EnsurePrepared();
+    // Software drawing: a memory image that is not the 3-D screen.
+    const bool aSoftware =
+        dynamic_cast<MemoryImage*>(g->mDestImage) != nullptr && !IsImageOn3DScreenHooked(g->mDestImage);
+    const bool aComposable = !isFloat && aSoftware && CanCompose(g);
+    if (aComposable && theDrawnAreas == nullptr)
+    {
+        // A text drawn before in this colour: one blit, nothing to collect.
+        const uint32_t aColorKey = theColor.ToInt();
+        for (ComposedString& anEntry : mComposedStrings)
+            if (anEntry.mColor == aColorKey && anEntry.mText == theString)
+            {
+                anEntry.mLastUse = ++mComposeClock;
+                if (theWidth != nullptr)
+                    *theWidth = anEntry.mWidth;
+                const bool aWasColorizing = g->mColorizeImages;
+                g->mColorizeImages = false;
+                g->DrawImage(anEntry.mImage.get(), int(theX) + anEntry.mBounds.mX, int(theY) + anEntry.mBounds.mY);
+                g->mColorizeImages = aWasColorizing;
+                return;
+            }
+    }
     const bool aWasColorizing = g->mColorizeImages;
     g->mColorizeImages = true;
 
@@ -409,6 +475,7 @@ void ImageFont::DrawStringImpl(Graphics* g, double theX, double theY, const std:
 
             GlyphDrawCommand aCommand;
             aCommand.mImage = anActive.mScaledImage;
+            aCommand.mLayer = const_cast<ActiveFontLayer*>(&anActive);
             aCommand.mX = float(aGlyphX);
             aCommand.mY = float(aGlyphY);
             const Rect* aSrc = anActive.GetGlyphRect(aChar);
@@ -434,6 +501,14 @@ void ImageFont::DrawStringImpl(Graphics* g, double theX, double theY, const std:
         *theWidth = int(aPen - theX);
 
     const Color anOrigColor = g->mColor;
+    if (!aComposable || !DrawComposed(g, int(theX), int(theY), theString, theColor, int(aPen - theX)))
+        DrawCommands(g, 0, 0, isFloat, aSoftware);
+    g->mColor = anOrigColor;
+    g->mColorizeImages = aWasColorizing;
+}
+
+void ImageFont::DrawCommands(Graphics* g, int theDx, int theDy, bool isFloat, bool tintCopies)
+{
     for (size_t anOrder = 0; anOrder < 256; anOrder++)
     {
         for (int anIndex = gGlyphOrderHeads[anOrder]; anIndex != -1;
@@ -444,18 +519,107 @@ void ImageFont::DrawStringImpl(Graphics* g, double theX, double theY, const std:
             if (aCommand.mDrawMode != -1)
                 g->mDrawMode = aCommand.mDrawMode;
             g->mColor = aCommand.mColor;
-            if (aCommand.mImage != nullptr)
+            Image* anImage = aCommand.mImage;
+            // Software drawing in the normal mode takes glyphs already tinted.
+            if (anImage != nullptr && tintCopies && !isFloat && g->mDrawMode == DRAWMODE_NORMAL &&
+                aCommand.mColor != gColorWhite)
+            {
+                if (MemoryImage* aTinted = aCommand.mLayer->GetTintedImage(aCommand.mColor))
+                {
+                    anImage = aTinted;
+                    g->mColor = gColorWhite;
+                }
+            }
+            if (anImage != nullptr)
             {
                 if (isFloat)
-                    g->DrawImageFloat(aCommand.mImage, aCommand.mX, aCommand.mY, aCommand.mSrcRect);
+                    g->DrawImageFloat(anImage, aCommand.mX + float(theDx), aCommand.mY + float(theDy),
+                                      aCommand.mSrcRect);
                 else
-                    g->DrawImageSection(aCommand.mImage, int(aCommand.mX), int(aCommand.mY), aCommand.mSrcRect);
+                    g->DrawImageSection(anImage, int(aCommand.mX) + theDx, int(aCommand.mY) + theDy,
+                                        aCommand.mSrcRect);
             }
             g->mDrawMode = aDrawMode;
         }
     }
-    g->mColor = anOrigColor;
-    g->mColorizeImages = aWasColorizing;
+}
+
+bool ImageFont::CanCompose(Graphics* g)
+{
+    // Only plain software drawing: a memory image, the normal mode, no scale.
+    return dynamic_cast<MemoryImage*>(g->mDestImage) != nullptr && g->mDrawMode == DRAWMODE_NORMAL &&
+           g->mScaleX == 1 && g->mScaleY == 1;
+}
+
+bool ImageFont::DrawComposed(Graphics* g, int theX, int theY, const std::wstring& theString, const Color& theColor,
+                             int theWidth)
+{
+    // Every layer must draw in the normal mode too.
+    if (gGlyphCommandPool.empty())
+        return false;
+    for (const GlyphDrawCommand& aCommand : gGlyphCommandPool)
+        if (aCommand.mDrawMode == DRAWMODE_ADDITIVE)
+            return false;
+
+    const uint32_t aColorKey = theColor.ToInt();
+    mComposeClock++;
+    ComposedString* aFound = nullptr;
+    for (ComposedString& anEntry : mComposedStrings)
+        if (anEntry.mColor == aColorKey && anEntry.mText == theString)
+            aFound = &anEntry;
+
+    if (aFound == nullptr)
+    {
+        int64_t aLeft = INT32_MAX, aTop = INT32_MAX, aRight = INT32_MIN, aBottom = INT32_MIN;
+        for (const GlyphDrawCommand& aCommand : gGlyphCommandPool)
+        {
+            if (aCommand.mImage == nullptr || aCommand.mSrcRect.mWidth <= 0 || aCommand.mSrcRect.mHeight <= 0)
+                continue;
+            int64_t x = int64_t(aCommand.mX) - theX, y = int64_t(aCommand.mY) - theY;
+            aLeft = std::min(aLeft, x);
+            aTop = std::min(aTop, y);
+            aRight = std::max(aRight, x + aCommand.mSrcRect.mWidth);
+            aBottom = std::max(aBottom, y + aCommand.mSrcRect.mHeight);
+        }
+        if (aLeft >= aRight)
+            return true; // nothing visible to draw
+        if (aRight - aLeft > 4096 || aBottom - aTop > 1024)
+            return false; // too large to keep: drawn glyph by glyph
+        // Within the font's pixel budget, the least recently drawn go first.
+        int64_t aPixels = (aRight - aLeft) * (aBottom - aTop);
+        for (const ComposedString& anEntry : mComposedStrings)
+            aPixels += int64_t(anEntry.mBounds.mWidth) * anEntry.mBounds.mHeight;
+        while (!mComposedStrings.empty() &&
+               (aPixels > kMaxComposedPixels || mComposedStrings.size() >= kMaxComposedStrings))
+        {
+            auto anOldest = std::min_element(
+                mComposedStrings.begin(), mComposedStrings.end(),
+                [](const ComposedString& a, const ComposedString& b) { return a.mLastUse < b.mLastUse; });
+            aPixels -= int64_t(anOldest->mBounds.mWidth) * anOldest->mBounds.mHeight;
+            mComposedStrings.erase(anOldest);
+        }
+        auto anImage = std::make_unique<MemoryImage>(nullptr);
+        anImage->Create(int(aRight - aLeft), int(aBottom - aTop));
+        if (anImage->GetPixels() == nullptr)
+            return false;
+        {
+            Graphics aCompose(anImage.get());
+            aCompose.mColorizeImages = true;
+            DrawCommands(&aCompose, int(-theX - aLeft), int(-theY - aTop), false, true);
+        }
+        ComposedString anEntry;
+        anEntry.mWidth = theWidth;
+        anEntry.mText = theString;
+        anEntry.mColor = aColorKey;
+        anEntry.mBounds = Rect(int(aLeft), int(aTop), int(aRight - aLeft), int(aBottom - aTop));
+        anEntry.mImage = std::move(anImage);
+        mComposedStrings.push_back(std::move(anEntry));
+        aFound = &mComposedStrings.back();
+    }
+    aFound->mLastUse = mComposeClock;
+    g->mColorizeImages = false;
+    g->DrawImage(aFound->mImage.get(), theX + aFound->mBounds.mX, theY + aFound->mBounds.mY);
+    return true;
 }
 
 } // namespace Vorn

@@ -51,6 +51,24 @@ public:
     }
 
     std::unique_ptr<MemoryImage> mOwnedImage;
+
+    // The glyph image already tinted by a colour, for software drawing in
+    // the normal mode: a font is drawn in the same few colours frame after
+    // frame, and a tinted copy drawn untinted skips the per-pixel tint and
+    // the transparent runs. Made on first use, a few colours kept.
+    MemoryImage* GetTintedImage(const Color& theColor);
+
+private:
+    struct TintedCopy
+    {
+        uint32_t mColor = 0;
+        int32_t mSourceChangeCount = 0;
+        uint64_t mLastUse = 0;
+        std::unique_ptr<MemoryImage> mImage;
+    };
+    static constexpr size_t kMaxTintedCopies = 3;
+    std::vector<TintedCopy> mTintedCopies;
+    uint64_t mTintClock = 0;
 };
 
 // One glyph to draw; mNext is the index of the next command of the same
@@ -58,6 +76,7 @@ public:
 struct GlyphDrawCommand
 {
     Image* mImage = nullptr;
+    ActiveFontLayer* mLayer = nullptr;
     float mX = 0;
     float mY = 0;
     Rect mSrcRect;
@@ -116,9 +135,35 @@ public:
     virtual std::wstring GetDefine(const std::string& theName);
     virtual void EnsurePrepared();
 
+    // Texts kept composed for software drawing.
+    size_t GetComposedStringCount() const { return mComposedStrings.size(); }
+
 private:
     void DrawStringImpl(Graphics* g, double theX, double theY, const std::wstring& theString, const Color& theColor,
                         std::vector<Rect>* theDrawnAreas, int* theWidth, bool isFloat);
+    // Draws the collected commands bucket by bucket onto g, each glyph at
+    // its position moved by (theDx, theDy).
+    void DrawCommands(Graphics* g, int theDx, int theDy, bool isFloat, bool tintCopies);
+    // Software drawing of whole strings: the glyphs of a text composed once
+    // into one picture (per text and colour) that later draws blit at once.
+    bool DrawComposed(Graphics* g, int theX, int theY, const std::wstring& theString, const Color& theColor,
+                      int theWidth);
+    // Whether g is a plain software destination for composed strings.
+    static bool CanCompose(Graphics* g);
+
+    struct ComposedString
+    {
+        std::wstring mText;
+        uint32_t mColor = 0;
+        uint64_t mLastUse = 0;
+        Rect mBounds; // relative to the pen's start and the baseline
+        int mWidth = 0; // the advance the text measured when drawn
+        std::unique_ptr<MemoryImage> mImage;
+    };
+    static constexpr size_t kMaxComposedStrings = 64;
+    static constexpr int64_t kMaxComposedPixels = int64_t(1) << 20; // per font
+    std::vector<ComposedString> mComposedStrings; // emptied whenever the layers are prepared
+    uint64_t mComposeClock = 0;
 };
 
 } // namespace Vorn

@@ -255,3 +255,54 @@ TEST(GeneratedFonts, LoadAndDraw)
         ImageLib::WritePng(anOut, *aPicture);
     }
 }
+
+// Software drawing composes a text once and blits it afterwards; the
+// picture matches drawing glyph by glyph (up to rounding of the blends),
+// and the composed pictures are dropped when the font changes.
+TEST_F(FontFixture, ComposedTextMatchesGlyphByGlyphDrawing)
+{
+    auto f = Make("CreateLayerFrom Shadow Face;\nLayerSetBaseOrder Shadow -1;\nLayerSetOffset Shadow (2 1);\n"
+                  "LayerSetColorMult Shadow (0 0 0 0.5);\n");
+    std::vector<uint32_t> aScreen(80 * 30);
+    for (size_t i = 0; i < aScreen.size(); i++)
+        aScreen[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8 & 0xFFFFFF);
+    MemoryImage aComposed(nullptr), aByGlyph(nullptr);
+    aComposed.SetPixels(aScreen.data(), 80, 30, true);
+    aByGlyph.SetPixels(aScreen.data(), 80, 30, true);
+
+    Graphics g(&aComposed);
+    int aFirst = 0, aSecond = 0;
+    f->DrawStringDetailed(&g, 3, 20, L"ABVA", Color(250, 120, 40, 200), g.mClipRect, nullptr, &aFirst);
+    EXPECT_EQ(f->GetComposedStringCount(), 1u);
+    g.SetClipRectXYWH(0, 0, 80, 30);
+    f->DrawStringDetailed(&g, 40, 26, L"ABVA", Color(250, 120, 40, 200), g.mClipRect, nullptr, &aSecond);
+    EXPECT_EQ(f->GetComposedStringCount(), 1u); // the second draw reused it
+    EXPECT_EQ(aFirst, 32);
+    EXPECT_EQ(aSecond, 32);
+
+    // Glyph by glyph: through a Graphics on an image the composer does not take.
+    struct PlainImage : RecordingImage
+    {
+        MemoryImage* mTarget;
+        explicit PlainImage(MemoryImage* theTarget) : RecordingImage(80, 30), mTarget(theTarget) {}
+        void Blit(Image* s, int x, int y, const Rect& r, const Color& c, int m) override
+        {
+            mTarget->Blit(s, x, y, r, c, m);
+        }
+    } aPlain(&aByGlyph);
+    Graphics gp(&aPlain);
+    f->DrawString(&gp, 3, 20, L"ABVA", Color(250, 120, 40, 200), gp.mClipRect);
+    f->DrawString(&gp, 40, 26, L"ABVA", Color(250, 120, 40, 200), gp.mClipRect);
+
+    int aLargest = 0;
+    for (int i = 0; i < 80 * 30; i++)
+        for (int aShift = 0; aShift < 32; aShift += 8)
+            aLargest = std::max(aLargest, std::abs(int(aComposed.GetPixels()[i] >> aShift & 0xFF) -
+                                                   int(aByGlyph.GetPixels()[i] >> aShift & 0xFF)));
+    EXPECT_LE(aLargest, 3);
+    EXPECT_FALSE(std::equal(aScreen.begin(), aScreen.end(), aComposed.GetPixels())); // something was drawn
+
+    f->SetScale(2.0);
+    EXPECT_EQ(f->GetStringWidth(L"A"), 16);
+    EXPECT_EQ(f->GetComposedStringCount(), 0u);
+}
