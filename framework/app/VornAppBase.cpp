@@ -108,6 +108,8 @@ VornAppBase::~VornAppBase()
     delete mSoundManager;
     mSoundManager = nullptr;
 
+    if (mMainWindow != nullptr)
+        SetScreenSaverAllowed(true); // the window system's default again
     delete mMainWindow;
     mMainWindow = nullptr;
 

@@ -481,6 +481,10 @@ protected:
     // its pixels changed, which sets theChanged); null when it cannot be made.
     const Cursor* PictureCursor(Image* theImage, bool& theChanged);
     bool WindowFitsDesktop();
+    // The system may start its screen saver or power the monitor down only
+    // after the loading hand-over, in windowed mode, with monitor power-off
+    // allowed (the window system grants or refuses both together).
+    void UpdateScreenSaverPermission();
 
     MainLoopClock* mClock;
     std::unique_ptr<MainLoopClock> mOwnClock;

@@ -271,6 +271,7 @@ bool VornAppBase::TryUpdateFrame()
         // hand-over; recording writes the event here.
         mHandOverDone = true;
         mYieldMainThread = false;
+        UpdateScreenSaverPermission();
         LoadingThreadCompleted();
     }
     UpdateFrame();

@@ -70,6 +70,7 @@ void VornAppBase::CreateMainWindow()
     }
     mMainWindow->SetUserData(this);
     mIsPhysWindowed = isWindowed;
+    UpdateScreenSaverPermission();
     if (mSingleInstance)
         mSingleInstance->SetNotifyTarget(mMainWindow->GetHandle(), mNotifyMessage);
 
@@ -276,10 +277,17 @@ void VornAppBase::PresentFrame(const Rect* theDirty)
     }
 }
 
+void VornAppBase::UpdateScreenSaverPermission()
+{
+    if (mMainWindow != nullptr)
+        SetScreenSaverAllowed(mHandOverDone && mIsPhysWindowed && mAllowMonitorPowersave);
+}
+
 bool VornAppBase::QueryScreenSaver(ScreenSaverInfo&)
 {
-    // The window system keeps the screen saver off while the program runs;
-    // it tells nothing about its timeout, so nothing is suspended.
+    // The window system tells nothing about the screen saver's timeout or
+    // the last input, so nothing is suspended: while the saver may start
+    // (UpdateScreenSaverPermission) the program keeps running under it.
     return false;
 }
 

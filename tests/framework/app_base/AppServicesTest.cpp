@@ -421,3 +421,31 @@ TEST(AppWindow, RealInputTravelsThroughTheQueueAndAltF4Closes)
     EXPECT_TRUE(anApp.mShutdown);
     EXPECT_TRUE(anApp.mClosedByUser);
 }
+
+// The system may start its screen saver (or power the monitor down) only
+// after the loading hand-over, in windowed mode, with power-off allowed.
+TEST(AppWindow, ScreenSaverOnlyAfterTheHandOverInWindowedMode)
+{
+    ServiceApp anApp("Saver");
+    anApp.Init();
+    ASSERT_TRUE(anApp.mIsPhysWindowed);
+    EXPECT_FALSE(IsScreenSaverAllowed()); // still loading
+
+    anApp.mLoadingStarted = true;
+    anApp.mLoadingFinished = true;
+    anApp.mMainLoopRunning = true;
+    ASSERT_TRUE(anApp.TryUpdateFrame());
+    ASSERT_TRUE(anApp.mHandOverDone);
+    EXPECT_TRUE(IsScreenSaverAllowed());
+
+    anApp.SetWindowed(false);
+    ASSERT_FALSE(anApp.mIsPhysWindowed);
+    EXPECT_FALSE(IsScreenSaverAllowed()); // never in full screen
+    anApp.mAllowMonitorPowersave = false;
+    anApp.SetWindowed(true);
+    EXPECT_FALSE(IsScreenSaverAllowed());
+    anApp.mAllowMonitorPowersave = true;
+    anApp.RecreateWindow();
+    EXPECT_TRUE(IsScreenSaverAllowed());
+    anApp.Shutdown();
+}
