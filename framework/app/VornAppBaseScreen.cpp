@@ -104,19 +104,15 @@ void VornAppBase::CreateMainWindow()
         SetWindowed(true);
     }
     else if (aResult == kDDResultD3DFail)
-    {
         Set3DAcceleration(false, true);
-        return;
-    }
     else if (aResult != kDDResultOk)
     {
-        if (Is3DAccelerated())
-        {
-            Set3DAcceleration(false, true);
-            return;
-        }
-        FatalDisplayError(aResult);
+        if (!Is3DAccelerated())
+            FatalDisplayError(aResult);
+        Set3DAcceleration(false, true);
     }
+    // After a 3-D fallback the window still needs its activation state and
+    // its step timer (the mouse-in-window watch runs on the timer).
 
     bool wasActive = mActive;
     mActive = GetActiveWindow() == mMainWindow->GetHandle();

@@ -449,3 +449,36 @@ TEST(AppWindow, ScreenSaverOnlyAfterTheHandOverInWindowedMode)
     EXPECT_TRUE(IsScreenSaverAllowed());
     anApp.Shutdown();
 }
+
+// A display that cannot start 3-D drawing falls back to 2-D; the window it
+// leaves still gets its step timer.
+TEST(AppWindow, ThreeDFallbackAtStartKeepsTheStepTimer)
+{
+    struct ThreeDApp : ServiceApp
+    {
+        using ServiceApp::ServiceApp;
+        int mInits = 0;
+        void BeforeDisplayInit() override
+        {
+            if (mInits++ == 0)
+                mDDInterface->mIs3D = true;
+        }
+    } anApp("ThreeD");
+    anApp.Init();
+    ASSERT_NE(anApp.mDDInterface, nullptr);
+    EXPECT_EQ(anApp.mInits, 2);
+    EXPECT_FALSE(anApp.Is3DAccelerated());
+    EXPECT_TRUE(anApp.m3DChangedThisRun);
+    EXPECT_EQ(anApp.mWidgetManager->GetImage(), anApp.mDDInterface->GetScreenImage());
+
+    bool aTimer = false;
+    for (int i = 0; i < 50 && !aTimer; i++)
+    {
+        SleepMs(10);
+        anApp.PumpMessages();
+        for (const Message& aQueued : anApp.mMessageQueue)
+            aTimer |= aQueued.mMessage == VM_TIMER;
+    }
+    EXPECT_TRUE(aTimer);
+    anApp.Shutdown();
+}
