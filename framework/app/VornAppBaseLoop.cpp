@@ -159,6 +159,9 @@ bool VornAppBase::TimingStep(bool allowSleep)
     // spinning at full speed: the frame is still drawn when anything changed
     // (which also watches the screen saver), else the thread sleeps a step.
     bool aBlocked = false;
+    // No update due (also in any phase but deciding and finishing): draw
+    // what the updates changed, else sleep out the rest of the period.
+    bool aNotDue = false;
 
     if ((mPaused || mSpeed <= 0) && mLoopPhase != 2)
         aBlocked = true;
@@ -170,44 +173,39 @@ bool VornAppBase::TimingStep(bool allowSleep)
             mConsecutiveUpdates++;
             int aCap = static_cast<int>(std::ceil(mSpeed * 10.0));
             bool aDue = mBacklog >= aPeriod && (mConsecutiveUpdates < aCap || !mHandOverDone);
-            if (aDue)
+            if (!aDue)
+                aNotDue = true;
+            else if (TryUpdateFrame())
             {
-                if (TryUpdateFrame())
-                {
-                    mLoopPhase = 2;
-                    mUpdateSinceLastDraw = true;
-                }
-                else
-                    aBlocked = true;
+                mLoopPhase = 2;
+                mUpdateSinceLastDraw = true;
             }
             else
-            {
-                mLoopPhase = 3;
-                mConsecutiveUpdates = 0;
-                if (mUpdateSinceLastDraw)
-                    DrawFrame();
-                else
-                {
-                    int aMs = static_cast<int>(aPeriod - mBacklog);
-                    if (aMs >= 1)
-                    {
-                        if (!allowSleep)
-                            return false;
-                        mSleepCount++;
-                        mClock->Sleep(static_cast<uint32_t>(aMs));
-                        aSlept = static_cast<uint32_t>(aMs);
-                    }
-                }
-            }
+                aBlocked = true;
         }
         else if (mLoopPhase == 2)
             FinishUpdate(aPeriod);
         else
+            aNotDue = true;
+    }
+
+    if (aNotDue)
+    {
+        mLoopPhase = 3;
+        mConsecutiveUpdates = 0;
+        if (mUpdateSinceLastDraw)
+            DrawFrame();
+        else
         {
-            mLoopPhase = 3;
-            mConsecutiveUpdates = 0;
-            if (mUpdateSinceLastDraw)
-                DrawFrame();
+            int aMs = static_cast<int>(aPeriod - mBacklog);
+            if (aMs >= 1)
+            {
+                if (!allowSleep)
+                    return false;
+                mSleepCount++;
+                mClock->Sleep(static_cast<uint32_t>(aMs));
+                aSlept = static_cast<uint32_t>(aMs);
+            }
         }
     }
 

@@ -341,3 +341,31 @@ TEST(DeferredDelete, QueuedDuringTheLoopIsGoneAfterTheStep)
     EXPECT_EQ(Tracked::sDeleted, 1);
     EXPECT_TRUE(aQueueing.mDeferredDeletes.empty());
 }
+
+// A timing step outside the deciding and finishing phases (as a modal wait
+// may call it) is a step with no update due: with nothing to draw it sleeps
+// out the rest of the period, or reports that it would have to sleep.
+TEST(MainLoop, TimingStepInAnyOtherPhaseSleepsWhenNothingIsDue)
+{
+    for (int aPhase : {0, 3})
+    {
+        SCOPED_TRACE(aPhase);
+        LoopApp anApp;
+        anApp.ResetTimingBase();
+        anApp.mTestClock.Advance(3);
+        anApp.mUpdateSinceLastDraw = false;
+        anApp.mLoopPhase = aPhase;
+        EXPECT_FALSE(anApp.TimingStep(false));
+        EXPECT_EQ(anApp.mLoopPhase, 3);
+        EXPECT_EQ(anApp.mTestClock.mSleepCount, 0);
+
+        anApp.mLoopPhase = aPhase;
+        uint32_t aBefore = anApp.mTestClock.mNow;
+        EXPECT_TRUE(anApp.TimingStep(true));
+        EXPECT_EQ(anApp.mTestClock.mSleepCount, 1);
+        EXPECT_EQ(anApp.mTestClock.mLastSleep, 7u);
+        EXPECT_EQ(anApp.mTestClock.mNow - aBefore, 7u);
+        EXPECT_EQ(anApp.mSleepCount, 1);
+        EXPECT_EQ(anApp.Count('U'), 0);
+    }
+}
