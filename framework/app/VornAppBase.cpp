@@ -185,8 +185,9 @@ void VornAppBase::Init()
     if (!InitWindowSystem(&aVideoError))
     {
         ShowMessageBox(GetString("APP_REQUIRES_DIRECTX",
-                                 L"This application requires a working video system to run.\r\n"
-                                 L"Please check the graphics driver and the display settings."),
+                                 L"This application requires DirectX to run.\r\n"
+                                 L"Here that means a working video system: please check the "
+                                 L"graphics driver and the display settings."),
                        GetString("YOU_NEED_DIRECTX", L"You need DirectX"), VMB_OK | VMB_ICONERROR);
         ExitProcess(0);
     }

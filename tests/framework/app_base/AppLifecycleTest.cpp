@@ -269,6 +269,19 @@ TEST(AppLifecycleDeathTest, ASecondCopyNotifiesTheFirstAndExitsWithCodeZero)
     aFirst.Shutdown();
 }
 
+TEST(AppLifecycleDeathTest, WithoutAVideoSystemTheProgramSaysSoAndExitsWithCodeZero)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("SDL_VIDEODRIVER", "no-such-video-driver", 1);
+            HeadlessApp anApp(UniqueName("NoVideo"));
+            anApp.Init();
+            std::_Exit(3); // not reached
+        },
+        ::testing::ExitedWithCode(0), "You need DirectX: This application requires DirectX to run\\.");
+}
+
 TEST(AppLifecycle, ScreensaverModeAllowsASecondCopyAndHidesTheCursor)
 {
     std::string aName = UniqueName("Saver");
