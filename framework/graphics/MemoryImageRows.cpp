@@ -202,18 +202,25 @@ __attribute__((target("avx2"))) inline __m256i TapChannel(__m256i p, int theShif
     return _mm256_and_si256(_mm256_srli_epi32(p, theShift), _mm256_set1_epi32(0xFF));
 }
 
-// The bilinear samples of the rotated blit, normal mode, colour white:
-// taps weighted by their alpha, opaque when the coverage reaches 251, else
-// composited over the destination's own alpha.
+// The bilinear samples of the rotated blit: taps weighted by their alpha
+// (and the colour alpha when tinted). Normal mode: opaque when the coverage
+// reaches 251, else composited over the destination's own alpha. Additive:
+// the (tinted) sum added with saturation, the destination alpha kept.
 __attribute__((target("avx2"))) int BilinearRowAvx2(uint32_t* theDest, const uint32_t* theBase, size_t thePitch,
-                                                    int64_t u, int64_t v, int64_t du, int64_t dv, int theCount)
+                                                    int64_t u, int64_t v, int64_t du, int64_t dv, int theCount,
+                                                    const BilinearMode& theMode)
 {
     const __m256i aSteps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i aDu = _mm256_set1_epi32(int(du)), aDv = _mm256_set1_epi32(int(dv));
     const __m256i aFracMask = _mm256_set1_epi32(0xFFFE), aOne = _mm256_set1_epi32(1);
     const __m256i k65536 = _mm256_set1_epi32(65536), k256 = _mm256_set1_epi32(256), k255 = _mm256_set1_epi32(255);
     const __m256i aPitch = _mm256_set1_epi32(int(thePitch));
-    const __m256i k251 = _mm256_set1_epi32(250), aZero = _mm256_setzero_si256();
+    const __m256i k250 = _mm256_set1_epi32(250), aZero = _mm256_setzero_si256();
+    const __m256i aColorAlpha = _mm256_set1_epi32(int(theMode.mColorAlpha));
+    // Tints by shift 0 (blue), 8 (green), 16 (red).
+    const __m256i aTints[3] = {_mm256_set1_epi32(int(theMode.mTint[2])), _mm256_set1_epi32(int(theMode.mTint[1])),
+                               _mm256_set1_epi32(int(theMode.mTint[0]))};
+    const bool aNormalTint = theMode.mTinted && !theMode.mAdditive;
     const int* aBase = reinterpret_cast<const int*>(theBase);
     int j = 0;
     for (; j + 8 <= theCount; j += 8)
@@ -231,6 +238,13 @@ __attribute__((target("avx2"))) int BilinearRowAvx2(uint32_t* theDest, const uin
         __m256i ifx = _mm256_sub_epi32(k65536, fx), ify = _mm256_sub_epi32(k65536, fy);
         __m256i w00 = TapWeight(ifx, ify, p00), w10 = TapWeight(fx, ify, p10);
         __m256i w01 = TapWeight(ifx, fy, p01), w11 = TapWeight(fx, fy, p11);
+        if (aNormalTint)
+        {
+            w00 = _mm256_srli_epi32(_mm256_mullo_epi32(w00, aColorAlpha), 8);
+            w10 = _mm256_srli_epi32(_mm256_mullo_epi32(w10, aColorAlpha), 8);
+            w01 = _mm256_srli_epi32(_mm256_mullo_epi32(w01, aColorAlpha), 8);
+            w11 = _mm256_srli_epi32(_mm256_mullo_epi32(w11, aColorAlpha), 8);
+        }
         __m256i A = _mm256_add_epi32(_mm256_add_epi32(w00, w10), _mm256_add_epi32(w01, w11));
 
         __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(theDest + j));
@@ -238,20 +252,38 @@ __attribute__((target("avx2"))) int BilinearRowAvx2(uint32_t* theDest, const uin
         __m256i k = _mm256_sub_epi32(k256, A);
         __m256i t = _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(k256, da), k), 8);
         __m256 aDivisor = _mm256_cvtepi32_ps(_mm256_sub_epi32(k256, t));
-        __m256i anOpaque = _mm256_cmpgt_epi32(A, k251);
-        __m256i aResult = _mm256_blendv_epi8(_mm256_slli_epi32(_mm256_sub_epi32(k255, t), 24),
-                                             _mm256_set1_epi32(int(0xFF000000u)), anOpaque);
-        for (int aShift = 0; aShift <= 16; aShift += 8)
+        __m256i anOpaque = _mm256_cmpgt_epi32(A, k250);
+        __m256i aResult;
+        if (theMode.mAdditive)
+            aResult = _mm256_and_si256(d, _mm256_set1_epi32(int(0xFF000000u)));
+        else
+            aResult = _mm256_blendv_epi8(_mm256_slli_epi32(_mm256_sub_epi32(k255, t), 24),
+                                         _mm256_set1_epi32(int(0xFF000000u)), anOpaque);
+        for (int c = 0; c < 3; c++)
         {
-            __m256i S = _mm256_add_epi32(
-                _mm256_add_epi32(_mm256_mullo_epi32(TapChannel(p00, aShift), w00), _mm256_mullo_epi32(TapChannel(p10, aShift), w10)),
-                _mm256_add_epi32(_mm256_mullo_epi32(TapChannel(p01, aShift), w01), _mm256_mullo_epi32(TapChannel(p11, aShift), w11)));
-            __m256i aSolid = _mm256_srli_epi32(S, 8);
-            __m256i aNumerator = _mm256_add_epi32(
-                _mm256_mullo_epi32(_mm256_srli_epi32(_mm256_mullo_epi32(TapChannel(d, aShift), da), 8), k), S);
-            __m256i aMixed = _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(aNumerator), aDivisor));
-            __m256i aValue = _mm256_min_epu32(_mm256_blendv_epi8(aMixed, aSolid, anOpaque), k255);
-            aResult = _mm256_or_si256(aResult, _mm256_slli_epi32(aValue, aShift));
+            const int aShift = 8 * c;
+            __m256i S = _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(TapChannel(p00, aShift), w00),
+                                                          _mm256_mullo_epi32(TapChannel(p10, aShift), w10)),
+                                         _mm256_add_epi32(_mm256_mullo_epi32(TapChannel(p01, aShift), w01),
+                                                          _mm256_mullo_epi32(TapChannel(p11, aShift), w11)));
+            __m256i aValue;
+            if (theMode.mAdditive)
+            {
+                __m256i anAdd = theMode.mTinted ? _mm256_srli_epi32(_mm256_mullo_epi32(S, aTints[c]), 16)
+                                                : _mm256_srli_epi32(S, 8);
+                aValue = _mm256_add_epi32(TapChannel(d, aShift), _mm256_min_epu32(anAdd, k255));
+            }
+            else
+            {
+                if (aNormalTint)
+                    S = _mm256_srli_epi32(_mm256_mullo_epi32(S, aTints[c]), 8);
+                __m256i aSolid = _mm256_srli_epi32(S, 8);
+                __m256i aNumerator = _mm256_add_epi32(
+                    _mm256_mullo_epi32(_mm256_srli_epi32(_mm256_mullo_epi32(TapChannel(d, aShift), da), 8), k), S);
+                __m256i aMixed = _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(aNumerator), aDivisor));
+                aValue = _mm256_blendv_epi8(aMixed, aSolid, anOpaque);
+            }
+            aResult = _mm256_or_si256(aResult, _mm256_slli_epi32(_mm256_min_epu32(aValue, k255), aShift));
         }
         aResult = _mm256_blendv_epi8(aResult, d, _mm256_cmpeq_epi32(A, aZero));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(theDest + j), aResult);
@@ -343,14 +375,14 @@ void EndStreamedFill()
 #endif
 }
 
-int BilinearRowNormal(uint32_t* theDest, const uint32_t* theBase, size_t thePitch, int64_t u, int64_t v, int64_t du,
-                      int64_t dv, int theCount)
+int BilinearRow(uint32_t* theDest, const uint32_t* theBase, size_t thePitch, int64_t u, int64_t v, int64_t du,
+                int64_t dv, int theCount, const BilinearMode& theMode)
 {
 #ifdef VORN_ROWS_X86
     if (UseWide(theCount))
-        return BilinearRowAvx2(theDest, theBase, thePitch, u, v, du, dv, theCount);
+        return BilinearRowAvx2(theDest, theBase, thePitch, u, v, du, dv, theCount, theMode);
 #endif
-    (void)theDest, (void)theBase, (void)thePitch, (void)u, (void)v, (void)du, (void)dv;
+    (void)theDest, (void)theBase, (void)thePitch, (void)u, (void)v, (void)du, (void)dv, (void)theMode;
     return 0;
 }
 

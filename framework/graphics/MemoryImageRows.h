@@ -25,13 +25,25 @@ void AddRowTinted(uint32_t* theDest, const uint32_t* theSource, int theCount, co
 // Additive ignoring the source alpha: min(d + s, 255), alpha kept.
 void AddRowPlain(uint32_t* theDest, const uint32_t* theSource, int theCount);
 
-// The rotated blit's bilinear samples in normal mode with colour white, for
-// as many whole groups of pixels as the wide kernel takes (every sample's
-// 2 x 2 footprint inside the source, positions in 16.16 from theBase with
-// rows thePitch pixels apart); returns how many pixels it drew (0 when the
-// wide kernel is not available), leaving the rest to the caller.
-int BilinearRowNormal(uint32_t* theDest, const uint32_t* theBase, size_t thePitch, int64_t u, int64_t v, int64_t du,
-                      int64_t dv, int theCount);
+// How the rotated blit's bilinear samples are drawn: mTinted for a colour
+// other than white, mAdditive for the additive mode; mTint holds, for red,
+// green and blue, colour channel + 1 (normal) or channel * alpha / 255
+// (additive).
+struct BilinearMode
+{
+    bool mTinted = false;
+    bool mAdditive = false;
+    uint32_t mColorAlpha = 255;
+    uint32_t mTint[3] = {256, 256, 256};
+};
+
+// The rotated blit's bilinear samples, for as many whole groups of pixels as
+// the wide kernel takes (every sample's 2 x 2 footprint inside the source,
+// positions in 16.16 from theBase with rows thePitch pixels apart); returns
+// how many pixels it drew (0 when the wide kernel is not available), leaving
+// the rest to the caller.
+int BilinearRow(uint32_t* theDest, const uint32_t* theBase, size_t thePitch, int64_t u, int64_t v, int64_t du,
+                int64_t dv, int theCount, const BilinearMode& theMode);
 
 // Sets theCount pixels to theValue; theStream writes around the cache (for
 // fills far larger than it), after which EndStreamedFill must be called.

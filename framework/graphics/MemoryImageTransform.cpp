@@ -249,6 +249,12 @@ void MemoryImage::BlitRotated(Image* theImage, float theX, float theY, const Rec
         aParams.mTint[c] = aParams.mAdditive ? uint32_t(aChannels[c] * ca / 255) : uint32_t(aChannels[c] + 1);
 
     const int64_t du = aParams.mDu, dv = aParams.mDv;
+    BilinearMode aMode;
+    aMode.mTinted = aParams.mTinted;
+    aMode.mAdditive = aParams.mAdditive;
+    aMode.mColorAlpha = aParams.mColorAlpha;
+    for (int c = 0; c < 3; c++)
+        aMode.mTint[c] = aParams.mTint[c];
     const uint32_t* aSrcBits = aSource->mBits;
     const uint32_t* aPalette = aSource->mColorTable;
     const uint8_t* anIndices = aSource->mColorIndices;
@@ -332,14 +338,11 @@ void MemoryImage::BlitRotated(Image* theImage, float theX, float theY, const Rec
         if (aSrcBits != nullptr)
         {
             const uint32_t* aBase = aSrcBits + anOrigin;
-            if (!aParams.mTinted && !aParams.mAdditive)
-            {
-                int aDone = BilinearRowNormal(aDestRow, aBase, aPitch, u, v, du, dv, aCount);
-                aDestRow += aDone;
-                u += aDone * du;
-                v += aDone * dv;
-                aCount -= aDone;
-            }
+            int aDone = BilinearRow(aDestRow, aBase, aPitch, u, v, du, dv, aCount, aMode);
+            aDestRow += aDone;
+            u += aDone * du;
+            v += aDone * dv;
+            aCount -= aDone;
             RotatedSpan(aDestRow, u, v, aCount, aParams,
                         [aBase, aPitch](int sx, int sy) { return aBase[size_t(sy) * aPitch + size_t(sx)]; });
         }

@@ -376,27 +376,29 @@ TEST(MemoryImageTransform, WideBilinearKernelMatchesThePixelByPixelForm)
         aSource[i] |= 0xFF000000; // plenty of opaque taps, so both result forms occur
     std::vector<uint32_t> aDest = RandomPixels(size_t(D * D), 52, false);
     for (double anAngle : {0.0, 0.21, 1.3, 2.9, -2.2, 4.4})
-    {
-        std::vector<uint32_t> aResults[2];
-        for (int aFast = 0; aFast < 2; aFast++)
-        {
-            Pixels::SetFastRowKernels(aFast == 1);
-            MemoryImage aSrc, aDst;
-            Fill(aSrc, W, H, aSource);
-            Fill(aDst, D, D, aDest);
-            aDst.BlitRotated(&aSrc, 20.3f, 17.8f, Rect(0, 0, W, H), Rect(0, 0, D, D), gColorWhite, 0, anAngle, 28.5f,
-                             20.0f);
-            aResults[aFast].assign(aDst.mBits, aDst.mBits + D * D);
-        }
-        Pixels::SetFastRowKernels(true);
-        int aChanged = 0;
-        for (size_t i = 0; i < aResults[0].size(); i++)
-        {
-            ASSERT_EQ(aResults[1][i], aResults[0][i]) << anAngle << " at " << i;
-            aChanged += aResults[0][i] != aDest[i];
-        }
-        EXPECT_GT(aChanged, 1000);
-    }
+        for (int aMode = 0; aMode < 2; aMode++)
+            for (const Color& aColor : {gColorWhite, Color(250, 99, 3, 170)})
+            {
+                std::vector<uint32_t> aResults[2];
+                for (int aFast = 0; aFast < 2; aFast++)
+                {
+                    Pixels::SetFastRowKernels(aFast == 1);
+                    MemoryImage aSrc, aDst;
+                    Fill(aSrc, W, H, aSource);
+                    Fill(aDst, D, D, aDest);
+                    aDst.BlitRotated(&aSrc, 20.3f, 17.8f, Rect(0, 0, W, H), Rect(0, 0, D, D), aColor, aMode,
+                                     anAngle, 28.5f, 20.0f);
+                    aResults[aFast].assign(aDst.mBits, aDst.mBits + D * D);
+                }
+                Pixels::SetFastRowKernels(true);
+                int aChanged = 0;
+                for (size_t i = 0; i < aResults[0].size(); i++)
+                {
+                    ASSERT_EQ(aResults[1][i], aResults[0][i]) << anAngle << " mode " << aMode << " at " << i;
+                    aChanged += aResults[0][i] != aDest[i];
+                }
+                EXPECT_GT(aChanged, 1000);
+            }
 }
 
 namespace
