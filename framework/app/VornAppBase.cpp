@@ -90,6 +90,9 @@ VornAppBase::~VornAppBase()
             L"Would you like to keep Hardware Acceleration switched on?"))
         RegistryWriteBoolean("Is3D", false);
 
+    // Nothing the loading thread may still reach is deleted under it.
+    WaitForLoadingThread();
+
     // Dialogs are removed and deleted here by the dialog table.
 
     delete mInvisWindow;

@@ -378,7 +378,7 @@ public:
     bool mVSyncPacing = true;
     bool mWaitForVSync = false;
     int mRefreshRate = 100;
-    int mMsPerRefresh = 10;
+    std::atomic<int> mMsPerRefresh{10}; // also read by the cursor thread
     int mFPS = 60;
     int mSleepCount = 0;
     std::atomic<int> mDrawCount{0};
@@ -460,8 +460,8 @@ public:
     std::atomic<bool> mLoadingFinished{false};
     bool mHandOverDone = false;
     bool mYieldMainThread = false;
-    int mTasksDone = 0;
-    int mTasksTotal = 0;
+    std::atomic<int> mTasksDone{0}; // counted by the loading thread
+    std::atomic<int> mTasksTotal{0};
     std::thread mLoadingThread;
 
     // Volumes

@@ -33,9 +33,10 @@ double VornAppBase::GetLoadProgress()
         return 1.0;
     if (!mLoadingStarted)
         return 0.0;
-    if (mTasksTotal <= 0)
+    int aTotal = mTasksTotal;
+    if (aTotal <= 0)
         return 0.0;
-    double aProgress = static_cast<double>(mTasksDone) / mTasksTotal;
+    double aProgress = static_cast<double>(mTasksDone) / aTotal;
     return aProgress > 1.0 ? 1.0 : aProgress;
 }
 

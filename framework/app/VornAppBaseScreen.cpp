@@ -485,7 +485,7 @@ void VornAppBase::CursorThreadProc()
                 int aSincePresentDue = TickDiff(GetTickCountMs(), aNextPresent);
                 mDDInterface->mNextCursorX = aPos.mX;
                 mDDInterface->mNextCursorY = aPos.mY;
-                if (aSincePresentDue > static_cast<int>(mDDInterface->mMillisecondsPerFrame) + 5)
+                if (aSincePresentDue > mMsPerRefresh + 5)
                 {
                     mCursorMoveRequest = true;
                     aLastX = aPos.mX;

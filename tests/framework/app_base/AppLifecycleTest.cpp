@@ -269,6 +269,31 @@ TEST(AppLifecycleDeathTest, ASecondCopyNotifiesTheFirstAndExitsWithCodeZero)
     aFirst.Shutdown();
 }
 
+// An application destroyed while its loading thread still works (the run
+// never reached its own wait) keeps what the thread uses until it is done.
+TEST(AppLifecycle, DestroyingTheApplicationWaitsForTheLoadingThreadFirst)
+{
+    static std::atomic<int> sSeen{-1};
+    struct LoadingApp : HeadlessApp
+    {
+        using HeadlessApp::HeadlessApp;
+        void LoadingThreadProc() override
+        {
+            SleepMs(150);
+            sSeen = mWidgetManager != nullptr && mDDInterface != nullptr && mWidgetManager->mWidth == 320 ? 1 : 0;
+        }
+    };
+    sSeen = -1;
+    {
+        LoadingApp anApp(UniqueName("Wait"));
+        anApp.Init();
+        anApp.StartLoadingThread();
+        SleepMs(10);
+        anApp.Shutdown();
+    }
+    EXPECT_EQ(sSeen.load(), 1);
+}
+
 TEST(AppLifecycleDeathTest, WithoutAVideoSystemTheProgramSaysSoAndExitsWithCodeZero)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
