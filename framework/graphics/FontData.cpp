@@ -142,7 +142,10 @@ MemoryImage* FontData::LoadGlyphImage(const std::string& thePath)
     return anImage;
 }
 
-bool FontData::Error(const std::wstring& theError)
+// The application is reached through its virtual error pop-up only, so this
+// library needs nothing of the application's own code (the run-time type
+// check of a sanitized build would ask for it).
+__attribute__((no_sanitize("vptr"))) bool FontData::Error(const std::wstring& theError)
 {
     DescParserW::Error(theError);
     // Built without a fixed buffer: long messages and commands stay whole.
@@ -323,7 +326,7 @@ bool FontData::HandleCommand(const ListDataElement& theParams)
             for (int aWidth : aWidths)
             {
                 ListDataElement* anEntry = new ListDataElement();
-                anEntry->mElementVector.push_back(new SingleDataElementW(std::to_wstring(int(aX))));
+                anEntry->mElementVector.push_back(new SingleDataElementW(std::to_wstring(aX)));
                 anEntry->mElementVector.push_back(new SingleDataElementW(std::to_wstring(aRect[1])));
                 anEntry->mElementVector.push_back(new SingleDataElementW(std::to_wstring(aWidth)));
                 anEntry->mElementVector.push_back(new SingleDataElementW(std::to_wstring(aRect[3])));
@@ -594,12 +597,12 @@ bool FontData::HandleCommand(const ListDataElement& theParams)
             }
             if (isMap)
             {
-                int aHeight = 0;
+                int64_t aHeight = 0;
                 for (const auto& aBlock : aLayer->mCharData)
                     if (aBlock)
                         for (const CharData& aData : *aBlock)
-                            aHeight = std::max(aHeight, aData.mImageRect.mHeight + aData.mOffsetY);
-                aLayer->mHeight = aHeight;
+                            aHeight = std::max(aHeight, int64_t(aData.mImageRect.mHeight) + aData.mOffsetY);
+                aLayer->mHeight = int(std::min<int64_t>(aHeight, INT32_MAX));
             }
         }
     }

@@ -4,6 +4,9 @@
 // Colour codes (while mWriteColoredString is on): "^RRGGBB^" sets red,
 // green and blue and keeps the alpha; "^oldclr^" returns to the base colour
 // of the call; "^^" is one literal caret.
+#include <algorithm>
+#include <cstdint>
+
 #include "framework/graphics/Font.h"
 #include "framework/graphics/Graphics.h"
 
@@ -21,6 +24,12 @@ int HexDigit(wchar_t c)
     if (c >= L'a' && c <= L'f')
         return int(c - L'a') + 10;
     return 0;
+}
+
+// A position or width held within the int range.
+int Sum(int64_t a, int64_t b)
+{
+    return int(std::clamp<int64_t>(a + b, INT32_MIN, INT32_MAX));
 }
 } // namespace
 
@@ -67,9 +76,9 @@ int Graphics::DrawFormattedString(const std::wstring& theString, int theX, int t
         int aWidth = DrawFormattedString(theString, theX, theY, theWidth, JUSTIFY_LEFT, false, theOffset, theLength,
                                          theOldColor);
         if (theJustification == JUSTIFY_CENTER)
-            theX += (theWidth - aWidth) / 2;
+            theX = Sum(theX, (int64_t(theWidth) - aWidth) / 2);
         else
-            theX += theWidth - aWidth;
+            theX = Sum(theX, int64_t(theWidth) - aWidth);
     }
 
     const int aTextLength = int(theString.size());
@@ -79,7 +88,7 @@ int Graphics::DrawFormattedString(const std::wstring& theString, int theX, int t
     const Color aBaseColor(theOldColor);
 
     std::wstring aRun;
-    int anXOffset = 0;
+    int64_t anXOffset = 0;
     int i = theOffset;
     while (i < anEnd)
     {
@@ -96,7 +105,7 @@ int Graphics::DrawFormattedString(const std::wstring& theString, int theX, int t
                 break; // an incomplete code: the rest is neither drawn nor measured
             if (drawString)
             {
-                DrawString(aRun, theX + anXOffset, theY);
+                DrawString(aRun, Sum(theX, anXOffset), theY);
                 SetColorFromCode(theString, size_t(i), aBaseColor);
             }
             anXOffset += mFont->GetStringWidth(aRun);
@@ -108,8 +117,8 @@ int Graphics::DrawFormattedString(const std::wstring& theString, int theX, int t
         i++;
     }
     if (drawString)
-        DrawString(aRun, theX + anXOffset, theY);
-    return anXOffset + mFont->GetStringWidth(aRun);
+        DrawString(aRun, Sum(theX, anXOffset), theY);
+    return Sum(0, anXOffset + mFont->GetStringWidth(aRun));
 }
 
 int Graphics::DrawWrappedLine(const std::wstring& theString, int theX, int theY, int theWidth, int theJustification,
@@ -140,7 +149,7 @@ int Graphics::DrawWrappedTextInRect(const std::wstring& theString, const Rect& t
 
     const int aLength = int(theString.size());
     int aLineStart = 0;
-    int aLineWidth = 0;
+    int64_t aLineWidth = 0;
     wchar_t aPrevChar = 0;
     int aBreak = -1;
     int aMaxWidth = 0;
@@ -181,7 +190,7 @@ int Graphics::DrawWrappedTextInRect(const std::wstring& theString, const Rect& t
                     DrawWrappedLine(theString, theRect.mX, theRect.mY + aBaseline, theRect.mWidth,
                                     theJustification, aLineStart, aBreak - aLineStart, aBase);
                 if (aLineWidth > aMaxWidth)
-                    aMaxWidth = aLineWidth;
+                    aMaxWidth = int(std::min<int64_t>(aLineWidth, INT32_MAX));
                 i = aBreak + 1;
                 if (theString[size_t(aBreak)] != L'\n')
                     while (i < aLength && theString[size_t(i)] == L' ')

@@ -17,6 +17,12 @@ std::recursive_mutex gFontDrawLock;
 
 namespace
 {
+// Largest glyph image a scaled layer is re-rendered into (64 MB).
+constexpr int64_t kMaxRenderedGlyphPixels = int64_t(1) << 24;
+} // namespace
+
+namespace
+{
 std::vector<GlyphDrawCommand> gGlyphCommandPool;
 std::array<int, 256> gGlyphOrderHeads;
 std::array<int, 256> gGlyphOrderTails;
@@ -274,8 +280,9 @@ void ImageFont::PrepareLayers()
                 }
                 anActive.mScaledCharImageRects[aHigh] = std::move(aBlock);
             }
-            // A size no image can hold leaves the layer with an empty image.
-            if (aRunX <= MAX_IMAGE_DIMENSION)
+            // A size no image should hold leaves the layer with an empty image.
+            if (aRunX <= MAX_IMAGE_DIMENSION && aMaxHeight <= MAX_IMAGE_DIMENSION &&
+                aRunX * aMaxHeight <= kMaxRenderedGlyphPixels)
                 anImage->Create(int(aRunX), aMaxHeight);
             if (aLayer.mImage != nullptr && anImage->mWidth > 0 && anImage->mHeight > 0)
             {
@@ -346,15 +353,15 @@ int ImageFont::GetCharWidthKerned(wchar_t theChar, wchar_t thePrevChar)
         const CharData* aData = aLayer->GetCharData(theChar);
         if (aData == nullptr)
             continue;
-        int aWidth = anActive.Scale(aData->mWidth);
-        int anExtra = 0;
+        int64_t aWidth = anActive.Scale(aData->mWidth);
+        int64_t anExtra = 0;
         if (thePrevChar != 0)
         {
             const CharData* aPrev = aLayer->GetCharData(thePrevChar);
             int aKern = aPrev != nullptr ? aPrev->GetKerning(theChar) : 0;
-            anExtra = anActive.Scale(aLayer->mSpacing + aKern);
+            anExtra = anActive.Scale(int(std::clamp<int64_t>(int64_t(aLayer->mSpacing) + aKern, INT32_MIN, INT32_MAX)));
         }
-        aMax = std::max(aMax, aWidth + anExtra);
+        aMax = int(std::clamp<int64_t>(std::max<int64_t>(aMax, aWidth + anExtra), 0, INT32_MAX));
     }
     return aMax;
 }
@@ -366,14 +373,14 @@ int ImageFont::GetCharWidth(wchar_t theChar)
 
 int ImageFont::GetStringWidth(const std::wstring& theString)
 {
-    int aWidth = 0;
+    int64_t aWidth = 0;
     wchar_t aPrev = 0;
     for (wchar_t c : theString)
     {
         aWidth += GetCharWidthKerned(c, aPrev);
         aPrev = c;
     }
-    return aWidth;
+    return int(std::min<int64_t>(aWidth, INT32_MAX));
 }
 
 void ImageFont::DrawString(Graphics* g, int theX, int theY, const std::wstring& theString, const Color& theColor,
@@ -457,10 +464,12 @@ void ImageFont::DrawStringImpl(Graphics* g, double theX, double theY, const std:
             const CharData* aData = aLayer->GetCharData(aChar);
             if (aData == nullptr)
                 continue;
-            double aGlyphX = aPen + anActive.Scale(aData->mOffsetX + aLayer->mOffsetX);
-            double aGlyphY = theY - anActive.Scale(aLayer->mAscent - aData->mOffsetY - aLayer->mOffsetY);
+            auto aSum = [](int64_t theValue) { return int(std::clamp<int64_t>(theValue, INT32_MIN, INT32_MAX)); };
+            double aGlyphX = aPen + anActive.Scale(aSum(int64_t(aData->mOffsetX) + aLayer->mOffsetX));
+            double aGlyphY =
+                theY - anActive.Scale(aSum(int64_t(aLayer->mAscent) - aData->mOffsetY - aLayer->mOffsetY));
             int anAdvance = anActive.Scale(aData->mWidth);
-            int anExtra = aNext != 0 ? anActive.Scale(aLayer->mSpacing + aData->GetKerning(aNext)) : 0;
+            int anExtra = aNext != 0 ? anActive.Scale(aSum(int64_t(aLayer->mSpacing) + aData->GetKerning(aNext))) : 0;
 
             // Multiply then add, each channel kept within 0..255.
             auto aChannel = [](int theMult, int theValue, int theAdd) {
@@ -471,7 +480,7 @@ void ImageFont::DrawStringImpl(Graphics* g, double theX, double theY, const std:
                          aChannel(aLayer->mColorMult.mGreen, theColor.mGreen, aLayer->mColorAdd.mGreen),
                          aChannel(aLayer->mColorMult.mBlue, theColor.mBlue, aLayer->mColorAdd.mBlue),
                          aChannel(aLayer->mColorMult.mAlpha, theColor.mAlpha, aLayer->mColorAdd.mAlpha));
-            int anOrder = std::clamp(aData->mOrder + aLayer->mBaseOrder + 128, 0, 255);
+            int anOrder = int(std::clamp<int64_t>(int64_t(aData->mOrder) + aLayer->mBaseOrder + 128, 0, 255));
 
             GlyphDrawCommand aCommand;
             aCommand.mImage = anActive.mScaledImage;
@@ -495,10 +504,12 @@ void ImageFont::DrawStringImpl(Graphics* g, double theX, double theY, const std:
                     Rect(int(aGlyphX), int(aGlyphY), aCommand.mSrcRect.mWidth, aCommand.mSrcRect.mHeight));
             aNewPen = std::max(aNewPen, aPen + anAdvance + anExtra);
         }
+        // Held where every glyph position still converts to an int.
+        aNewPen = std::clamp(aNewPen, -1.0e9, 1.0e9);
         aPen = isFloat ? double(int64_t(aNewPen)) : aNewPen;
     }
     if (theWidth != nullptr)
-        *theWidth = int(aPen - theX);
+        *theWidth = int(std::clamp(aPen - theX, -2147483648.0, 2147483647.0));
 
     const Color anOrigColor = g->mColor;
     if (!aComposable || !DrawComposed(g, int(theX), int(theY), theString, theColor, int(aPen - theX)))

@@ -40,8 +40,12 @@ public:
     ActiveFontLayer& operator=(const ActiveFontLayer&) = delete;
     ~ActiveFontLayer();
 
-    // trunc(v x num / den)
-    int Scale(int theValue) const { return int(double(theValue) * mNum / mDen); }
+    // trunc(v x num / den), held within +-2^30 so sums of a few stay ints.
+    int Scale(int theValue) const
+    {
+        double aValue = double(theValue) * mNum / mDen;
+        return aValue >= 1073741824.0 ? 1073741824 : aValue <= -1073741824.0 ? -1073741824 : int(aValue);
+    }
     const Rect* GetGlyphRect(wchar_t theChar) const
     {
         if (theChar > 0xFFFF)
