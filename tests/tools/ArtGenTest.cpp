@@ -1,0 +1,266 @@
+// The sample art generator: every picture it writes loads back through the
+// archive (or the disk, for the loose one) with its size, the fish takes its
+// alpha from its mask, and the tool's own GIF and TGA encoders produce what
+// the readers decode.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "framework/app/PakInterface.h"
+#include "framework/graphics/ImageLib.h"
+#include "platform/Files.h"
+#include "tools/artgen/ArtGen.h"
+
+namespace
+{
+
+using namespace Vorn;
+using Picture = std::unique_ptr<ImageLib::Image>;
+
+uint32_t AlphaOf(uint32_t thePixel) { return thePixel >> 24; }
+
+// The program folder written once for the whole suite, made current while
+// a test reads from it.
+class ArtGenFolderTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        char aTemplate[] = "/tmp/vorn-artgen-XXXXXX";
+        ASSERT_NE(mkdtemp(aTemplate), nullptr);
+        sFolder = aTemplate;
+        std::string anError;
+        sGenerated = ArtGen::GenerateArt(sFolder, &anError);
+        ASSERT_TRUE(sGenerated) << anError;
+        ASSERT_NE(gPakInterface, nullptr);
+        ASSERT_TRUE(gPakInterface->AddArchive(sFolder + "/main.pak"));
+    }
+
+    static void TearDownTestSuite()
+    {
+        // The archive stays mapped in the shared interface; its directory
+        // entries keep pointing into the mapping, which outlives the file.
+        std::string aCommand = "rm -rf '" + sFolder + "'";
+        if (!sFolder.empty())
+        {
+            EXPECT_EQ(std::system(aCommand.c_str()), 0);
+        }
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(sGenerated);
+        mOldFolder = Platform::GetCurrentFolder();
+        ASSERT_TRUE(Platform::SetCurrentFolder(sFolder));
+    }
+
+    void TearDown() override { Platform::SetCurrentFolder(mOldFolder); }
+
+    static std::string sFolder;
+    static bool sGenerated;
+    std::string mOldFolder;
+};
+
+std::string ArtGenFolderTest::sFolder;
+bool ArtGenFolderTest::sGenerated = false;
+
+TEST_F(ArtGenFolderTest, EveryPictureLoadsFromTheArchiveOrTheDiskWithItsSize)
+{
+    const std::vector<ArtGen::GeneratedFile> aFiles = ArtGen::GeneratedFiles();
+    ASSERT_EQ(aFiles.size(), 6u);
+    int aLooseCount = 0;
+    for (const ArtGen::GeneratedFile& aFile : aFiles)
+    {
+        SCOPED_TRACE(aFile.mName);
+        // Archived pictures are in the archive and only there; the loose one
+        // only on the disk.
+        EXPECT_EQ(gPakInterface->FindRecord(aFile.mName) != nullptr, aFile.mInArchive);
+        EXPECT_EQ(Platform::FileExists(aFile.mName), !aFile.mInArchive);
+        aLooseCount += aFile.mInArchive ? 0 : 1;
+
+        Picture aPicture(ImageLib::GetImage(aFile.mName, false));
+        ASSERT_NE(aPicture, nullptr);
+        EXPECT_EQ(aPicture->GetWidth(), aFile.mWidth);
+        EXPECT_EQ(aPicture->GetHeight(), aFile.mHeight);
+    }
+    EXPECT_EQ(aLooseCount, 1);
+    // The staging folder is gone.
+    EXPECT_FALSE(Platform::FileExists(".artgen"));
+}
+
+TEST_F(ArtGenFolderTest, PicturesLoadByNameWithoutExtension)
+{
+    // What the sample program asks for: every reader is reached by the
+    // extension search.
+    for (const char* aName : {"images/background", "images/fish", "images/bubble", "images/pearl", "images/shell"})
+    {
+        SCOPED_TRACE(aName);
+        Picture aPicture(ImageLib::GetImage(aName, true));
+        ASSERT_NE(aPicture, nullptr);
+        EXPECT_GT(aPicture->GetWidth(), 0);
+    }
+}
+
+TEST_F(ArtGenFolderTest, FishAlphaComesFromItsMask)
+{
+    Picture aColorOnly(ImageLib::GetImage("images/fish.jpg", false));
+    Picture aMask(ImageLib::GetImage("images/fish_.jpg", false));
+    Picture aFish(ImageLib::GetImage("images/fish", true));
+    ASSERT_NE(aColorOnly, nullptr);
+    ASSERT_NE(aMask, nullptr);
+    ASSERT_NE(aFish, nullptr);
+    ASSERT_EQ(aFish->GetWidth(), aMask->GetWidth());
+    ASSERT_EQ(aFish->GetHeight(), aMask->GetHeight());
+
+    const int aCount = aFish->GetWidth() * aFish->GetHeight();
+    int aTransparent = 0, anOpaque = 0, aSoft = 0;
+    for (int i = 0; i < aCount; i++)
+    {
+        // A JPEG has no alpha of its own: the colour alone is opaque.
+        ASSERT_EQ(AlphaOf(aColorOnly->GetBits()[i]), 0xFFu);
+        // The alpha is the mask's blue byte, the colour the colour file's.
+        ASSERT_EQ(AlphaOf(aFish->GetBits()[i]), aMask->GetBits()[i] & 0xFF) << "pixel " << i;
+        ASSERT_EQ(aFish->GetBits()[i] & 0xFFFFFF, aColorOnly->GetBits()[i] & 0xFFFFFF) << "pixel " << i;
+        uint32_t a = AlphaOf(aFish->GetBits()[i]);
+        aTransparent += a < 8;
+        anOpaque += a > 247;
+        aSoft += a >= 32 && a <= 223;
+    }
+    // A fish shape: transparent corners, an opaque body, soft edges.
+    EXPECT_LT(AlphaOf(aFish->GetBits()[0]), 8u);
+    EXPECT_GT(AlphaOf(aFish->GetBits()[55 * aFish->GetWidth() + 100]), 247u);
+    EXPECT_GT(aTransparent, aCount / 5);
+    EXPECT_GT(anOpaque, aCount / 4);
+    EXPECT_GT(aSoft, 150);
+}
+
+TEST(ArtGenTest, UnwritableFolderIsReported)
+{
+    char aTemplate[] = "/tmp/vorn-artgen-bad-XXXXXX";
+    ASSERT_NE(mkdtemp(aTemplate), nullptr);
+    std::string aFile = std::string(aTemplate) + "/file";
+    ASSERT_TRUE(Platform::WriteFileAtomically(aFile, "x", 1));
+    std::string anError;
+    EXPECT_FALSE(ArtGen::GenerateArt(aFile + "/content", &anError));
+    EXPECT_FALSE(anError.empty());
+    Platform::DeleteFile(aFile);
+    Platform::RemoveFolder(aTemplate);
+}
+
+// A canvas whose colours each fall into a palette bin of their own (so the
+// GIF palette holds them exactly), in a pattern that fills the code table
+// several times, with transparent pixels where theTransparentEvery divides
+// the index.
+ArtGen::Canvas PatternCanvas(int theWidth, int theHeight, int theColours, int theTransparentEvery)
+{
+    ArtGen::Canvas c(theWidth, theHeight);
+    uint32_t aState = 99;
+    for (int y = 0; y < theHeight; y++)
+        for (int x = 0; x < theWidth; x++)
+        {
+            aState = aState * 1103515245u + 12345u;
+            int k = int((aState >> 16) % uint32_t(theColours));
+            ArtGen::Pixel& p = c.At(x, y);
+            p.mRed = float((k % 16) * 17) / 255;
+            p.mGreen = float((k / 16 % 16) * 17) / 255;
+            p.mBlue = float((k * 7 % 16) * 17) / 255;
+            p.mAlpha = theTransparentEvery > 0 && (y * theWidth + x) % theTransparentEvery == 0 ? 0 : 1;
+        }
+    return c;
+}
+
+TEST(ArtGenTest, GifEncoderRoundTripsThroughTheReader)
+{
+    struct Case
+    {
+        int mWidth, mHeight, mColours, mTransparentEvery;
+    };
+    // Single pixels, widths around the first code-width changes, one colour
+    // (long runs), and pictures large enough to fill the 4096-entry table
+    // and restart it.
+    const Case kCases[] = {{1, 1, 1, 0},    {2, 1, 2, 0},     {17, 13, 5, 3},  {16, 16, 200, 0}, {23, 11, 240, 7},
+                           {300, 200, 1, 0}, {300, 200, 200, 0}, {257, 129, 64, 5}, {512, 64, 2, 0}};
+    for (const Case& aCase : kCases)
+    {
+        SCOPED_TRACE(testing::Message() << aCase.mWidth << "x" << aCase.mHeight << " colours " << aCase.mColours);
+        ArtGen::Canvas aCanvas = PatternCanvas(aCase.mWidth, aCase.mHeight, aCase.mColours, aCase.mTransparentEvery);
+        std::vector<uint8_t> aGif = ArtGen::EncodeGif(aCanvas);
+        Picture aPicture(ImageLib::DecodeMemory(ImageLib::Format::Gif, aGif.data(), aGif.size()));
+        ASSERT_NE(aPicture, nullptr);
+        ASSERT_EQ(aPicture->GetWidth(), aCase.mWidth);
+        ASSERT_EQ(aPicture->GetHeight(), aCase.mHeight);
+        std::vector<uint32_t> anExpected = aCanvas.ToArgb();
+        for (size_t i = 0; i < anExpected.size(); i++)
+        {
+            uint32_t e = AlphaOf(anExpected[i]) == 0 ? 0 : anExpected[i];
+            ASSERT_EQ(aPicture->GetBits()[i], e) << "pixel " << i;
+        }
+    }
+}
+
+TEST(ArtGenTest, GifEncoderKeepsThePearlClose)
+{
+    ArtGen::Canvas aPearl = ArtGen::PaintPearl();
+    std::vector<uint8_t> aGif = ArtGen::EncodeGif(aPearl);
+    Picture aPicture(ImageLib::DecodeMemory(ImageLib::Format::Gif, aGif.data(), aGif.size()));
+    ASSERT_NE(aPicture, nullptr);
+    std::vector<uint32_t> anExpected = aPearl.ToArgb();
+    for (size_t i = 0; i < anExpected.size(); i++)
+    {
+        uint32_t e = anExpected[i], g = aPicture->GetBits()[i];
+        if (AlphaOf(e) < 128)
+        {
+            ASSERT_EQ(g, 0u) << "pixel " << i;
+            continue;
+        }
+        ASSERT_EQ(AlphaOf(g), 0xFFu) << "pixel " << i;
+        for (int aShift = 0; aShift < 24; aShift += 8)
+            ASSERT_LE(std::abs(int((e >> aShift) & 0xFF) - int((g >> aShift) & 0xFF)), 16) << "pixel " << i;
+    }
+}
+
+TEST(ArtGenTest, TgaEncoderRoundTripsExactly)
+{
+    for (const ArtGen::Canvas& aCanvas : {ArtGen::PaintShell(), PatternCanvas(5, 3, 9, 2)})
+    {
+        std::vector<uint8_t> aTga = ArtGen::EncodeTga(aCanvas);
+        Picture aPicture(ImageLib::DecodeMemory(ImageLib::Format::Tga, aTga.data(), aTga.size()));
+        ASSERT_NE(aPicture, nullptr);
+        ASSERT_EQ(aPicture->GetWidth(), aCanvas.Width());
+        ASSERT_EQ(aPicture->GetHeight(), aCanvas.Height());
+        std::vector<uint32_t> anExpected = aCanvas.ToArgb();
+        EXPECT_TRUE(std::equal(anExpected.begin(), anExpected.end(), aPicture->GetBits()));
+    }
+}
+
+TEST(ArtGenTest, BleedFillsTransparentPixelsWithNearbyColour)
+{
+    ArtGen::Canvas c(9, 5);
+    c.At(2, 2) = ArtGen::Pixel{1.0f, 0.5f, 0.0f, 1.0f};
+    c.At(3, 2) = ArtGen::Pixel{0.2f, 0.4f, 0.6f, 0.5f};
+    ArtGen::Canvas aBled = ArtGen::BleedColor(c);
+    for (int y = 0; y < 5; y++)
+        for (int x = 0; x < 9; x++)
+        {
+            const ArtGen::Pixel& p = aBled.At(x, y);
+            EXPECT_EQ(p.mAlpha, 1.0f);
+            // Every pixel lies between the two painted colours.
+            EXPECT_GE(p.mRed, 0.2f - 1e-5f);
+            EXPECT_LE(p.mRed, 1.0f + 1e-5f);
+        }
+    // Painted colours are kept, also under partial alpha.
+    EXPECT_EQ(aBled.At(2, 2).mRed, 1.0f);
+    EXPECT_EQ(aBled.At(3, 2).mBlue, 0.6f);
+    // Far to the right only the second colour reaches.
+    EXPECT_NEAR(aBled.At(8, 2).mBlue, 0.6f, 1e-5f);
+
+    ArtGen::Canvas aMask = ArtGen::AlphaMask(c);
+    EXPECT_EQ(aMask.ToArgb()[2 * 9 + 3], 0xFF808080u);
+    EXPECT_EQ(aMask.ToArgb()[0], 0xFF000000u);
+}
+
+} // namespace

@@ -1,0 +1,95 @@
+#pragma once
+// artgen: paints the sample program's pictures procedurally (no art is
+// downloaded or copied) and stores them in the program folder: most inside
+// the archive "main.pak", one as a loose file to show the disk fallback.
+//
+// Every picture format the image readers know is used once at least:
+//   images/background.jpg   underwater background, 1024 x 768
+//   images/fish.jpg         fish colour, alpha from images/fish_.jpg
+//   images/fish_.jpg        the fish's greyscale alpha mask
+//   images/bubble.png       bubble with alpha
+//   images/pearl.gif        pearl, one transparent palette entry
+//   images/shell.tga        shell, 32-bit with alpha (loose file)
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Vorn::ArtGen
+{
+
+// A picture being painted: straight (not premultiplied) colour and alpha,
+// each 0..1.
+struct Pixel
+{
+    float mRed = 0;
+    float mGreen = 0;
+    float mBlue = 0;
+    float mAlpha = 0;
+};
+
+class Canvas
+{
+public:
+    Canvas(int theWidth, int theHeight);
+
+    int Width() const { return mWidth; }
+    int Height() const { return mHeight; }
+    Pixel& At(int x, int y) { return mPixels[size_t(y) * mWidth + x]; }
+    const Pixel& At(int x, int y) const { return mPixels[size_t(y) * mWidth + x]; }
+
+    // Paints theColor over the pixel with the given coverage (0..1), as a
+    // translucent layer is composited over what lies below.
+    void Blend(int x, int y, const Pixel& theColor, float theCoverage);
+
+    // 0xAARRGGBB words, rows top to bottom.
+    std::vector<uint32_t> ToArgb() const;
+
+private:
+    int mWidth;
+    int mHeight;
+    std::vector<Pixel> mPixels;
+};
+
+// The pictures. Each is deterministic: the same program paints the same
+// pixels on every run.
+Canvas PaintBackground();
+Canvas PaintFish();
+Canvas PaintBubble();
+Canvas PaintPearl();
+Canvas PaintShell();
+
+// A colour picture for a translucent one: colours under partly transparent
+// edges are kept, fully transparent pixels take the colour of the nearest
+// painted pixels (so a lossy writer or a smoothing reader does not pull a
+// dark fringe into the edge), everything opaque.
+Canvas BleedColor(const Canvas& theCanvas);
+// The alpha as an opaque grey picture (grey = alpha), as the alpha-file
+// convention reads it.
+Canvas AlphaMask(const Canvas& theCanvas);
+
+// Encoders of our own for the two formats the image library only reads.
+// TGA: uncompressed 32-bit, top-left origin. GIF: GIF89a with at most 255
+// colours chosen from the picture, pixels with alpha below one half written
+// as the transparent entry.
+std::vector<uint8_t> EncodeTga(const Canvas& theCanvas);
+std::vector<uint8_t> EncodeGif(const Canvas& theCanvas);
+
+// One generated file: its name in the program folder and where it goes.
+struct GeneratedFile
+{
+    std::string mName;      // e.g. "images/fish.jpg"
+    int mWidth = 0;
+    int mHeight = 0;
+    bool mInArchive = true; // false: a loose file beside the archive
+};
+
+// The files GenerateArt writes, in that order.
+std::vector<GeneratedFile> GeneratedFiles();
+
+// Paints every picture and writes the archive "main.pak" and the loose file
+// into theFolder (created when missing). Stale loose copies of archived
+// pictures are removed, so that they load from the archive. False, with
+// *theError set, when something could not be written.
+bool GenerateArt(const std::string& theFolder, std::string* theError);
+
+} // namespace Vorn::ArtGen
