@@ -16,6 +16,7 @@
 #include "framework/display/DDImage.h"
 #include "framework/display/DDInterface.h"
 #include "framework/graphics/Graphics.h"
+#include "framework/graphics/ImageLib.h"
 #include "framework/graphics/ImageFont.h"
 #include "framework/graphics/SysFont.h"
 
@@ -58,6 +59,8 @@ public:
         mWidth = 1024;
         mHeight = 768;
         mColorDepth = 32;
+        // The JPEG 2000 reader is off until switched on (the starfish is one).
+        ImageLib::LoadJ2KModule();
 
         mFish = {{-200, 250, 70, 1.0f, 0.0f, false},
                  {1100, 420, -55, 0.9f, 1.3f, false},
@@ -76,7 +79,7 @@ public:
 
     ~SampleApp() override
     {
-        for (DDImage* anImage : {mBackground, mFishImage, mBubbleImage, mPearlImage, mShellImage})
+        for (DDImage* anImage : {mBackground, mFishImage, mBubbleImage, mPearlImage, mShellImage, mStarfishImage})
             delete anImage;
     }
 
@@ -130,6 +133,7 @@ private:
         mBubbleImage = LoadImage("images/bubble");
         mPearlImage = LoadImage("images/pearl");
         mShellImage = LoadImage("images/shell");
+        mStarfishImage = LoadImage("images/starfish");
         mTitleFont = std::make_unique<ImageFont>(this, "fonts/trophyRoomHeaderFont.txt");
         mTitleFont->SetScale(1.7);
         mTextFont = std::make_unique<ImageFont>(this, "fonts/simpleFont.txt");
@@ -149,6 +153,8 @@ private:
             g.DrawImage(mShellImage, 560, 668);
         if (mPearlImage != nullptr)
             g.DrawImage(mPearlImage, 640, 698);
+        if (mStarfishImage != nullptr)
+            g.DrawImage(mStarfishImage, 400, 668);
 
         if (mFishImage != nullptr)
             for (const Fish& aFish : mFish)
@@ -207,7 +213,7 @@ private:
         g.DrawString(L"Vorn", 24, 50);
         g.SetFont(mTextFont.get());
         g.SetColor(gColorWhite);
-        g.DrawString(L"Fish with a JPEG alpha mask, PNG bubbles drawn additively, a GIF pearl, a TGA shell", 24,
+        g.DrawString(L"JPEG fish with alpha mask, additive PNG bubbles, GIF pearl, TGA shell, JPEG 2000 starfish", 24,
                      76);
 
         std::wstring aLine = L"System font. Pictures from main.pak, the shell from the disk. Update " +
@@ -227,6 +233,7 @@ private:
     DDImage* mBubbleImage = nullptr;
     DDImage* mPearlImage = nullptr;
     DDImage* mShellImage = nullptr;
+    DDImage* mStarfishImage = nullptr;
     std::unique_ptr<ImageFont> mTitleFont;
     std::unique_ptr<ImageFont> mTextFont;
     std::unique_ptr<SysFont> mSystemFont;

@@ -37,6 +37,7 @@ protected:
         sGenerated = ArtGen::GenerateArt(sFolder, &anError);
         ASSERT_TRUE(sGenerated) << anError;
         ASSERT_NE(gPakInterface, nullptr);
+        ImageLib::LoadJ2KModule(); // as the application does
         ASSERT_TRUE(gPakInterface->AddArchive(sFolder + "/main.pak"));
     }
 
@@ -71,7 +72,7 @@ bool ArtGenFolderTest::sGenerated = false;
 TEST_F(ArtGenFolderTest, EveryPictureLoadsFromTheArchiveOrTheDiskWithItsSize)
 {
     const std::vector<ArtGen::GeneratedFile> aFiles = ArtGen::GeneratedFiles();
-    ASSERT_EQ(aFiles.size(), 6u);
+    ASSERT_EQ(aFiles.size(), 8u);
     int aLooseCount = 0;
     for (const ArtGen::GeneratedFile& aFile : aFiles)
     {
@@ -96,7 +97,8 @@ TEST_F(ArtGenFolderTest, PicturesLoadByNameWithoutExtension)
 {
     // What the sample program asks for: every reader is reached by the
     // extension search.
-    for (const char* aName : {"images/background", "images/fish", "images/bubble", "images/pearl", "images/shell"})
+    for (const char* aName : {"images/background", "images/fish", "images/bubble", "images/pearl", "images/shell",
+                               "images/starfish"})
     {
         SCOPED_TRACE(aName);
         Picture aPicture(ImageLib::GetImage(aName, true));
@@ -105,11 +107,26 @@ TEST_F(ArtGenFolderTest, PicturesLoadByNameWithoutExtension)
     }
 }
 
-TEST_F(ArtGenFolderTest, FishAlphaComesFromItsMask)
+// The fish (JPEG with a JPEG mask) and the starfish (JPEG 2000 with a PNG
+// mask) take their alpha from the mask beside them.
+struct MaskedPicture
 {
-    Picture aColorOnly(ImageLib::GetImage("images/fish.jpg", false));
-    Picture aMask(ImageLib::GetImage("images/fish_.jpg", false));
-    Picture aFish(ImageLib::GetImage("images/fish", true));
+    const char* mName;
+    const char* mColorFile;
+    const char* mMaskFile;
+    int mInsideX, mInsideY;
+};
+
+class ArtGenMaskTest : public ArtGenFolderTest, public testing::WithParamInterface<MaskedPicture>
+{
+};
+
+TEST_P(ArtGenMaskTest, AlphaComesFromTheMask)
+{
+    const MaskedPicture& aCase = GetParam();
+    Picture aColorOnly(ImageLib::GetImage(aCase.mColorFile, false));
+    Picture aMask(ImageLib::GetImage(aCase.mMaskFile, false));
+    Picture aFish(ImageLib::GetImage(aCase.mName, true));
     ASSERT_NE(aColorOnly, nullptr);
     ASSERT_NE(aMask, nullptr);
     ASSERT_NE(aFish, nullptr);
@@ -120,7 +137,7 @@ TEST_F(ArtGenFolderTest, FishAlphaComesFromItsMask)
     int aTransparent = 0, anOpaque = 0, aSoft = 0;
     for (int i = 0; i < aCount; i++)
     {
-        // A JPEG has no alpha of its own: the colour alone is opaque.
+        // The colour file has no alpha of its own: alone it is opaque.
         ASSERT_EQ(AlphaOf(aColorOnly->GetBits()[i]), 0xFFu);
         // The alpha is the mask's blue byte, the colour the colour file's.
         ASSERT_EQ(AlphaOf(aFish->GetBits()[i]), aMask->GetBits()[i] & 0xFF) << "pixel " << i;
@@ -130,13 +147,18 @@ TEST_F(ArtGenFolderTest, FishAlphaComesFromItsMask)
         anOpaque += a > 247;
         aSoft += a >= 32 && a <= 223;
     }
-    // A fish shape: transparent corners, an opaque body, soft edges.
+    // A shape: transparent corners, an opaque body, soft edges.
     EXPECT_LT(AlphaOf(aFish->GetBits()[0]), 8u);
-    EXPECT_GT(AlphaOf(aFish->GetBits()[55 * aFish->GetWidth() + 100]), 247u);
+    EXPECT_GT(AlphaOf(aFish->GetBits()[aCase.mInsideY * aFish->GetWidth() + aCase.mInsideX]), 247u);
     EXPECT_GT(aTransparent, aCount / 5);
-    EXPECT_GT(anOpaque, aCount / 4);
-    EXPECT_GT(aSoft, 150);
+    EXPECT_GT(anOpaque, aCount / 5);
+    EXPECT_GT(aSoft, aFish->GetWidth());
 }
+
+INSTANTIATE_TEST_SUITE_P(Pictures, ArtGenMaskTest,
+                         testing::Values(MaskedPicture{"images/fish", "images/fish.jpg", "images/fish_.jpg", 100, 55},
+                                         MaskedPicture{"images/starfish", "images/starfish.jp2",
+                                                       "images/starfish_.png", 32, 33}));
 
 TEST(ArtGenTest, UnwritableFolderIsReported)
 {

@@ -12,6 +12,8 @@
 #include "framework/graphics/ImageLib.h"
 #include "platform/Files.h"
 
+#include <openjpeg.h>
+
 namespace Vorn::ArtGen
 {
 
@@ -625,6 +627,33 @@ Canvas PaintShell()
     return c;
 }
 
+Canvas PaintStarfish()
+{
+    Canvas c(64, 64);
+    const float cx = 32, cy = 33;
+    auto anArm = [](float theta) { return 0.42f + 0.58f * std::pow(std::fabs(std::cos(2.5f * theta)), 2.2f); };
+    PaintShape(
+        c, 0, 0, 64, 64,
+        [=](float px, float py) {
+            float dx = px - cx, dy = py - cy;
+            float theta = std::atan2(dx, -dy);
+            return std::hypot(dx, dy) - 29 * anArm(theta);
+        },
+        [=](float px, float py) {
+            float dx = px - cx, dy = py - cy;
+            float r = std::hypot(dx, dy) / 29;
+            Pixel p = Mix(Rgb(0.96f, 0.42f, 0.22f), Rgb(0.78f, 0.20f, 0.16f), Clamp01(r));
+            // Light from the upper left, raised along the arms' middle.
+            float aRidge = anArm(std::atan2(dx, -dy));
+            p = Scale(p, 0.75f + 0.35f * aRidge - 0.15f * (dx + dy) / 29);
+            if (Noise(int(px) / 2, int(py) / 2, 5) > 0.82f)
+                p = Mix(p, Rgb(1.0f, 0.86f, 0.62f), 0.8f);
+            return p;
+        },
+        1.2f);
+    return c;
+}
+
 Canvas BleedColor(const Canvas& theCanvas)
 {
     Canvas c = theCanvas;
@@ -785,6 +814,8 @@ std::vector<GeneratedFile> GeneratedFiles()
             {"images/fish_.jpg", 180, 110, true},
             {"images/bubble.png", 64, 64, true},
             {"images/pearl.gif", 40, 40, true},
+            {"images/starfish.jp2", 64, 64, true},
+            {"images/starfish_.png", 64, 64, true},
             {"images/shell.tga", 72, 64, false}};
 }
 
@@ -810,6 +841,52 @@ bool WriteBytes(const std::string& thePath, const std::vector<uint8_t>& theBytes
     return Platform::WriteFileAtomically(thePath, theBytes.data(), theBytes.size());
 }
 
+// An opaque JPEG 2000 file (".jp2") through openjpeg, three 8-bit
+// components, lossy at about 1:12.
+bool WriteJp2(const std::string& thePath, const Canvas& theCanvas)
+{
+    const int w = theCanvas.Width(), h = theCanvas.Height();
+    opj_image_cmptparm_t aComponents[3] = {};
+    for (opj_image_cmptparm_t& aComponent : aComponents)
+    {
+        aComponent.dx = aComponent.dy = 1;
+        aComponent.w = OPJ_UINT32(w);
+        aComponent.h = OPJ_UINT32(h);
+        aComponent.prec = 8;
+        aComponent.sgnd = 0;
+    }
+    opj_image_t* anImage = opj_image_create(3, aComponents, OPJ_CLRSPC_SRGB);
+    if (anImage == nullptr)
+        return false;
+    anImage->x0 = anImage->y0 = 0;
+    anImage->x1 = OPJ_UINT32(w);
+    anImage->y1 = OPJ_UINT32(h);
+    std::vector<uint32_t> aPixels = theCanvas.ToArgb();
+    for (size_t i = 0; i < aPixels.size(); i++)
+        for (int ch = 0; ch < 3; ch++)
+            anImage->comps[ch].data[i] = OPJ_INT32((aPixels[i] >> (16 - 8 * ch)) & 0xFF);
+
+    opj_cparameters_t aParameters;
+    opj_set_default_encoder_parameters(&aParameters);
+    aParameters.tcp_numlayers = 1;
+    aParameters.tcp_rates[0] = 12;
+    aParameters.cp_disto_alloc = 1;
+    aParameters.numresolution = 4;
+    opj_codec_t* aCodec = opj_create_compress(OPJ_CODEC_JP2);
+    opj_stream_t* aStream = nullptr;
+    bool anOk = aCodec != nullptr && opj_setup_encoder(aCodec, &aParameters, anImage);
+    if (anOk)
+        aStream = opj_stream_create_default_file_stream(thePath.c_str(), OPJ_FALSE);
+    anOk = anOk && aStream != nullptr && opj_start_compress(aCodec, anImage, aStream) &&
+           opj_encode(aCodec, aStream) && opj_end_compress(aCodec, aStream);
+    if (aStream != nullptr)
+        opj_stream_destroy(aStream);
+    if (aCodec != nullptr)
+        opj_destroy_codec(aCodec);
+    opj_image_destroy(anImage);
+    return anOk;
+}
+
 } // namespace
 
 bool GenerateArt(const std::string& theFolder, std::string* theError)
@@ -824,6 +901,7 @@ bool GenerateArt(const std::string& theFolder, std::string* theError)
         return aFail("cannot create the folders in " + theFolder);
 
     Canvas aFish = PaintFish();
+    Canvas aStarfish = PaintStarfish();
     // Each picture in the order of GeneratedFiles().
     std::vector<std::function<bool(const std::string&)>> aWriters = {
         [](const std::string& p) { return WriteWithImageLib(ImageLib::WriteJpeg, p, PaintBackground()); },
@@ -831,6 +909,8 @@ bool GenerateArt(const std::string& theFolder, std::string* theError)
         [&](const std::string& p) { return WriteWithImageLib(ImageLib::WriteJpeg, p, AlphaMask(aFish)); },
         [](const std::string& p) { return WriteWithImageLib(ImageLib::WritePng, p, PaintBubble()); },
         [](const std::string& p) { return WriteBytes(p, EncodeGif(PaintPearl())); },
+        [&](const std::string& p) { return WriteJp2(p, BleedColor(aStarfish)); },
+        [&](const std::string& p) { return WriteWithImageLib(ImageLib::WritePng, p, AlphaMask(aStarfish)); },
         [](const std::string& p) { return WriteBytes(p, EncodeTga(PaintShell())); },
     };
     std::vector<GeneratedFile> aFiles = GeneratedFiles();

@@ -9,6 +9,8 @@
 //   images/fish_.jpg        the fish's greyscale alpha mask
 //   images/bubble.png       bubble with alpha
 //   images/pearl.gif        pearl, one transparent palette entry
+//   images/starfish.jp2     starfish colour (JPEG 2000), alpha from
+//   images/starfish_.png    its greyscale mask
 //   images/shell.tga        shell, 32-bit with alpha (loose file)
 #include <cstdint>
 #include <string>
@@ -57,6 +59,7 @@ Canvas PaintFish();
 Canvas PaintBubble();
 Canvas PaintPearl();
 Canvas PaintShell();
+Canvas PaintStarfish();
 
 // A colour picture for a translucent one: colours under partly transparent
 // edges are kept, fully transparent pixels take the colour of the nearest
