@@ -569,11 +569,15 @@ std::wstring XmlDecode(const std::wstring& theString)
 {
     std::wstring aResult;
     aResult.reserve(theString.size());
+    // Past the last ';' no '&' can start an entity; knowing where it is keeps
+    // a long run of '&' without one from being searched again and again.
+    const size_t aLastSemi = theString.rfind(L';');
     size_t i = 0;
     while (i < theString.size())
     {
         wchar_t c = theString[i];
-        size_t aSemi = (c == L'&') ? theString.find(L';', i + 1) : std::wstring::npos;
+        const bool anEntity = c == L'&' && aLastSemi != std::wstring::npos && aLastSemi > i;
+        size_t aSemi = anEntity ? theString.find(L';', i + 1) : std::wstring::npos;
         if (aSemi == std::wstring::npos)
         {
             aResult += c;

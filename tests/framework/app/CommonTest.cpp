@@ -184,6 +184,11 @@ TEST(Convert, XmlDecodeEntities)
     };
     for (const Case& c : cases)
         EXPECT_EQ(XmlDecode(c.in), c.out);
+
+    // A long run of '&' with no ';' after it stays as it is, in one pass
+    // (searching for a ';' from every '&' would take minutes here).
+    std::wstring aRun(size_t(1) << 22, L'&');
+    EXPECT_EQ(XmlDecode(L"&lt;" + aRun), L"<" + aRun);
 }
 
 // ---------------------------------------------------------------------------
