@@ -419,13 +419,16 @@ void VornAppBase::ApplyCursor()
     else
     {
         Image* aPicture = mCursorNum >= 0 && mCursorNum < kNumCursors ? mCursorImages[mCursorNum] : nullptr;
+        // The picture becomes a colour cursor that the window system draws
+        // at the mouse (top-left corner on the hot spot), so it follows the
+        // mouse between frames without any drawing here. A picture that
+        // gives no cursor (no pixels) leaves the system cursor, never none.
+        const Cursor* aPictureCursor = nullptr;
         if (aPicture != nullptr && (mPlayingDemo || mCustomCursorsEnabled || mCursorNum == kCursorCustom))
+            aPictureCursor = PictureCursor(aPicture, aChanged);
+        if (aPictureCursor != nullptr)
         {
-            // The picture becomes a colour cursor that the window system
-            // draws at the mouse (top-left corner on the hot spot), so it
-            // follows the mouse between frames without any drawing here.
-            const Cursor* aCursor = PictureCursor(aPicture, aChanged);
-            ShowCursor(aCursor);
+            ShowCursor(aPictureCursor);
             mDDInterface->SetCursorImage(nullptr);
         }
         else

@@ -182,6 +182,19 @@ TEST(AppCursor, SystemCursorsOrTheDisplaysPicture)
     anApp.SetCursorImage(kCursorCustom, nullptr);
     EXPECT_TRUE(IsCursorHidden());
 
+    // A picture without pixels gives no cursor: the system one stays.
+    MemoryImage anEmpty;
+    anApp.SetCustomCursors(true);
+    anApp.SetCursorImage(kCursorHand, &anEmpty);
+    anApp.SetCursor(kCursorHand);
+    EXPECT_EQ(GetShownCursor(), anApp.mHandCursor);
+    EXPECT_FALSE(IsCursorHidden());
+    anApp.SetCursor(kCursorText);
+    anApp.SetCursorImage(kCursorText, &anEmpty);
+    ASSERT_NE(GetShownCursor(), nullptr);
+    EXPECT_EQ(GetShownCursor()->GetSystemShape(), SystemCursor::IBeam);
+    anApp.SetCursorImage(kCursorText, nullptr);
+
     // Outside the window: the arrow, no picture.
     anApp.SetCursorImage(kCursorHand, &aPicture);
     anApp.SetCustomCursors(true);
