@@ -16,6 +16,9 @@ void RasterizeTriangleStrip(const Rect& theClip, const Color& theColor, const Tr
     {
         theTexture->CommitPixels();
         aView.bits = theTexture->GetPixels();
+        // A texture without pixels (an unreadable surface) draws nothing.
+        if (aView.bits == nullptr)
+            return;
         aView.width = theTexture->mWidth;
         aView.height = theTexture->mHeight;
         aView.hasAlpha = theTexture->mHasAlpha;

@@ -270,6 +270,8 @@ void MemoryImage::Create(int theWidth, int theHeight)
 void MemoryImage::Clear()
 {
     uint32_t* aBits = GetPixels();
+    if (aBits == nullptr)
+        return; // a surface image with no readable pixels: nothing to clear
     size_t aCount = GetPixelCount();
     if (aCount != 0)
         std::memset(aBits, 0, aCount * sizeof(uint32_t));
@@ -395,6 +397,8 @@ uint32_t* MemoryImage::GetNativeAlphaData(NativeDisplay* theNative)
     {
         aSource = GetPixels();
         aCount = GetPixelCount();
+        if (aSource == nullptr)
+            return nullptr; // a surface image with no readable pixels
     }
 
     uint32_t* aData = new (std::nothrow) uint32_t[aCount + 1];
@@ -443,6 +447,8 @@ uint8_t* MemoryImage::GetRunAlphaData()
     }
 
     const uint32_t* aValues = mNativeAlphaData != nullptr ? mNativeAlphaData : GetPixels();
+    if (aValues == nullptr)
+        return nullptr; // a surface image with no readable pixels
     aCount = GetPixelCount();
     uint8_t* aRuns = new (std::nothrow) uint8_t[aCount + 1];
     if (aRuns == nullptr)

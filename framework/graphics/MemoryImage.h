@@ -144,8 +144,15 @@ protected:
     void DrawLineAntiAliased(double theStartX, double theStartY, double theEndX, double theEndY,
                              const Color& theColor);
 
+    // The pixels a drawing operation writes, fetched with GetPixels. A
+    // surface image may have none (its surface cannot be read), and a source
+    // image may have none to read: then the answer is false and the operation
+    // draws nothing and marks no change. theSource may be null.
+    bool GetDrawPixels(uint32_t*& theBits, MemoryImage* theSource = nullptr);
+
     // Fetches the destination pixels and cuts a blit to both images; false
-    // (after marking the change) when nothing is left to draw.
+    // when either image has no pixels (see GetDrawPixels), or (after marking
+    // the change) when nothing is left to draw.
     bool PrepareBlit(MemoryImage* theImage, int& theX, int& theY, Rect& theSrcRect, uint32_t*& theBits);
 
     // An unregistered copy of the pixels and flags, to read from while

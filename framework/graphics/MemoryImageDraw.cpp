@@ -50,6 +50,13 @@ const uint64_t kReciprocal[256] = {
 #undef VORN_R
 };
 
+bool HasReadablePixels(MemoryImage* theImage)
+{
+    if (theImage->mBits != nullptr || (theImage->mColorTable != nullptr && theImage->mColorIndices != nullptr))
+        return true;
+    return theImage->GetPixels() != nullptr;
+}
+
 SourceRows::SourceRows(MemoryImage* theImage) : mWidth(theImage->mWidth)
 {
     if (theImage->mBits == nullptr && theImage->mColorTable != nullptr && theImage->mColorIndices != nullptr)
@@ -68,6 +75,11 @@ const uint32_t* SourceRows::Row(int theY, int theX, int theCount)
         return mBits + aStart;
     if (mScratch.size() < size_t(theCount))
         mScratch.resize(size_t(theCount));
+    if (mPalette == nullptr)
+    {
+        std::fill(mScratch.begin(), mScratch.begin() + theCount, 0u);
+        return mScratch.data();
+    }
     for (int i = 0; i < theCount; i++)
         mScratch[size_t(i)] = mPalette[mIndices[aStart + size_t(i)]];
     return mScratch.data();
@@ -157,6 +169,12 @@ bool IsDrawableLine(double x1, double y1, double x2, double y2)
 
 } // namespace
 
+bool MemoryImage::GetDrawPixels(uint32_t*& theBits, MemoryImage* theSource)
+{
+    theBits = GetPixels();
+    return theBits != nullptr && (theSource == nullptr || HasReadablePixels(theSource));
+}
+
 std::unique_ptr<MemoryImage> MemoryImage::DetachedCopy()
 {
     auto aCopy = std::make_unique<MemoryImage>(static_cast<MemoryImageSet*>(nullptr));
@@ -170,7 +188,9 @@ std::unique_ptr<MemoryImage> MemoryImage::DetachedCopy()
 
 void MemoryImage::FillRect(const Rect& theRect, const Color& theColor, int)
 {
-    uint32_t* aBits = GetPixels();
+    uint32_t* aBits;
+    if (!GetDrawPixels(aBits))
+        return;
     Rect aRect;
     if (ClipToImage(theRect, mWidth, mHeight, aRect))
     {
@@ -198,7 +218,9 @@ void MemoryImage::FillRect(const Rect& theRect, const Color& theColor, int)
 
 void MemoryImage::ClearRect(const Rect& theRect)
 {
-    uint32_t* aBits = GetPixels();
+    uint32_t* aBits;
+    if (!GetDrawPixels(aBits))
+        return;
     Rect aRect;
     if (ClipToImage(theRect, mWidth, mHeight, aRect))
     {
@@ -249,8 +271,9 @@ void MemoryImage::DrawLineSmooth(double theStartX, double theStartY, double theE
         DrawLineAntiAliased(theStartX, theStartY, theEndX, theEndY, theColor);
     else
     {
-        GetPixels();
-        MarkPixelsChanged();
+        uint32_t* aBits;
+        if (GetDrawPixels(aBits))
+            MarkPixelsChanged();
     }
 }
 
@@ -325,7 +348,9 @@ void WalkLine(double x1, double y1, double x2, double y2, bool theAdditive, Plot
 void MemoryImage::DrawLineNormal(double theStartX, double theStartY, double theEndX, double theEndY,
                                  const Color& theColor)
 {
-    uint32_t* aBits = GetPixels();
+    uint32_t* aBits;
+    if (!GetDrawPixels(aBits))
+        return;
     int aWidth = mWidth, aHeight = mHeight;
     uint32_t a = uint32_t(ClampChannel(theColor.mAlpha));
     uint32_t c[3] = {uint32_t(ClampChannel(theColor.mRed)), uint32_t(ClampChannel(theColor.mGreen)),
@@ -363,7 +388,9 @@ void MemoryImage::DrawLineNormal(double theStartX, double theStartY, double theE
 void MemoryImage::DrawLineAdditive(double theStartX, double theStartY, double theEndX, double theEndY,
                                    const Color& theColor)
 {
-    uint32_t* aBits = GetPixels();
+    uint32_t* aBits;
+    if (!GetDrawPixels(aBits))
+        return;
     int aWidth = mWidth, aHeight = mHeight;
     int ca = ClampChannel(theColor.mAlpha);
     uint32_t k[3] = {uint32_t(ca * ClampChannel(theColor.mRed) / 255), uint32_t(ca * ClampChannel(theColor.mGreen) / 255),
@@ -400,7 +427,9 @@ uint32_t StepOf(double theRatio)
 void MemoryImage::DrawLineAntiAliased(double theStartX, double theStartY, double theEndX, double theEndY,
                                       const Color& theColor)
 {
-    uint32_t* aBits = GetPixels();
+    uint32_t* aBits;
+    if (!GetDrawPixels(aBits))
+        return;
     int aWidth = mWidth, aHeight = mHeight;
     uint32_t aColor = ColorRGB(theColor);
     int anAlpha = ClampChannel(theColor.mAlpha);
@@ -476,7 +505,9 @@ void MemoryImage::FillSpansWithCoverage(const Span* theSpans, int theSpanCount, 
                                         const uint8_t* theCoverage, int theCoverX, int theCoverY, int theCoverPitch,
                                         int theCoverHeight)
 {
-    uint32_t* aBits = GetPixels();
+    uint32_t* aBits;
+    if (!GetDrawPixels(aBits))
+        return;
     if (theSpans != nullptr && theCoverage != nullptr)
     {
         uint32_t aColor = ColorRGB(theColor);
@@ -572,7 +603,8 @@ void ForEachVisibleStretch(const uint32_t* theSource, const uint8_t* theRuns, in
 
 bool MemoryImage::PrepareBlit(MemoryImage* theImage, int& theX, int& theY, Rect& theSrcRect, uint32_t*& theBits)
 {
-    theBits = GetPixels();
+    if (!GetDrawPixels(theBits, theImage))
+        return false;
     if (ClipBlit(theX, theY, theSrcRect, theImage->mWidth, theImage->mHeight, mWidth, mHeight))
         return true;
     MarkPixelsChanged();
@@ -706,7 +738,9 @@ void MemoryImage::BlitTransformed(Image* theImage, float theX, float theY, const
     if (theImage != nullptr)
         theImage->mUsedAsBlitSource = 1;
     RasterFormat aFormat = DestFormat(this);
-    uint32_t* aBits = GetPixels();
+    uint32_t* aBits;
+    if (!GetDrawPixels(aBits, dynamic_cast<MemoryImage*>(theImage)))
+        return;
     Rect aClip;
     if (ClipToImage(theClipRect, mWidth, mHeight, aClip))
         RasterizeTransformedImage(theSrcRect, theImage, theX, theY, theTransform, aClip, theColor, aBits,
@@ -721,7 +755,9 @@ void MemoryImage::DrawTexturedTriangles(Image* theTexture, const TriVertex theVe
     if (theTexture != nullptr)
         theTexture->mUsedAsBlitSource = 1;
     RasterFormat aFormat = DestFormat(this);
-    uint32_t* aBits = GetPixels();
+    uint32_t* aBits;
+    if (!GetDrawPixels(aBits, dynamic_cast<MemoryImage*>(theTexture)))
+        return;
     Rect aClip;
     if (theVertices != nullptr && ClipToImage(theClipRect, mWidth, mHeight, aClip))
         RasterizeTexturedTriangles(theTexture, theNumTriangles, theVertices, aClip, theColor, aBits, mWidth * 4,

@@ -76,20 +76,27 @@ inline uint32_t TintPixel(uint32_t thePixel, uint32_t cr, uint32_t cg, uint32_t 
            (((((thePixel >> 8) & 0xFF) * cg) >> 8) << 8) | (((thePixel & 0xFF) * cb) >> 8);
 }
 
+// True when the image can be read as a source: it has pixels, or a palette
+// with indices, or its GetPixels makes them (a surface image whose surface
+// cannot be read has none).
+bool HasReadablePixels(MemoryImage* theImage);
+
 // Reads rows of a source image: its pixels when it has them, else through
-// its palette (expanding into scratch storage), else its GetPixels.
+// its palette (expanding into scratch storage), else its GetPixels. An image
+// with none of them reads as transparent black.
 class SourceRows
 {
 public:
     explicit SourceRows(MemoryImage* theImage);
 
+    bool IsReadable() const { return mBits != nullptr || mPalette != nullptr; }
     // theCount pixels of row theY starting at theX (all inside the image).
     const uint32_t* Row(int theY, int theX, int theCount);
     // The pixel at (theX, theY).
     uint32_t At(int theX, int theY) const
     {
         size_t i = size_t(theY) * size_t(mWidth) + size_t(theX);
-        return mBits != nullptr ? mBits[i] : mPalette[mIndices[i]];
+        return mBits != nullptr ? mBits[i] : (mPalette != nullptr ? mPalette[mIndices[i]] : 0u);
     }
 
 private:

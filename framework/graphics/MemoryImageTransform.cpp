@@ -224,7 +224,9 @@ void MemoryImage::BlitRotated(Image* theImage, float theX, float theY, const Rec
     if (!ComputeRotatedBounds(x, y, aSrcRect, aClip, theRot, cx, cy, aBounds))
         return;
 
-    uint32_t* aDestBits = GetPixels();
+    uint32_t* aDestBits;
+    if (!GetDrawPixels(aDestBits, aSource))
+        return;
     aSource->CommitPixels();
 
     const double aCos = std::cos(theRot);
@@ -436,7 +438,9 @@ void MemoryImage::BlitStretchedFast(MemoryImage* theImage, const Rect&, const Re
                                     const RectD& theSrcRect, const Color& theColor)
 {
     const uint32_t* aSrcBits = theImage->GetPixels();
-    uint32_t* aDestBits = GetPixels();
+    uint32_t* aDestBits;
+    if (aSrcBits == nullptr || !GetDrawPixels(aDestBits))
+        return;
     Rect C = theClippedDest.Intersection(ImageBounds(this));
     if (C.mWidth > 0 && C.mHeight > 0 && theImage->mWidth > 0 && theImage->mHeight > 0)
     {
@@ -541,7 +545,9 @@ void MemoryImage::BlitStretchedSmooth(MemoryImage* theDest, MemoryImage* theImag
 {
     if (theDest == nullptr || theImage == nullptr)
         return;
-    uint32_t* aDestBits = theDest->GetPixels();
+    uint32_t* aDestBits;
+    if (!theDest->GetDrawPixels(aDestBits, theImage))
+        return;
     const Rect C = theClippedDest;
     if (C.mWidth <= 0 || C.mHeight <= 0 || !(theSrcRect.mWidth > 0) || !(theSrcRect.mHeight > 0))
     {

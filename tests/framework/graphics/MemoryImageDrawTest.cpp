@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "framework/app/Matrix.h"
 #include "framework/graphics/MemoryImage.h"
+#include "framework/graphics/MemoryImagePixels.h"
 #include "framework/graphics/MemoryImageRows.h"
 
 using namespace Vorn;
@@ -415,4 +419,142 @@ TEST(MemoryImageDraw, LargeFillsWriteExactlyTheirRectangle)
             ASSERT_EQ(anImage.mBits[size_t(y) * W + size_t(x)], inside ? 0xFF010203u : 0x11223344u) << x << "," << y;
         }
     EXPECT_EQ(anImage.mBits[size_t(W * H)], MEMORYCHECK_ID);
+}
+
+namespace
+{
+
+// A software image whose pixels cannot be had, as a surface image answers
+// when its surface is video-only or lost with no other copy.
+class NoPixelsImage : public MemoryImage
+{
+public:
+    explicit NoPixelsImage(int theWidth, int theHeight) : MemoryImage(static_cast<MemoryImageSet*>(nullptr))
+    {
+        mWidth = theWidth;
+        mHeight = theHeight;
+    }
+    uint32_t* GetPixels() override { return nullptr; }
+};
+
+struct NoPixelsCase
+{
+    const char* mName;
+    bool mReadsSource;
+    std::function<void(MemoryImage& theDest, MemoryImage* theSource)> mDraw;
+};
+
+std::vector<NoPixelsCase> NoPixelsCases()
+{
+    Matrix3x3 aTurn;
+    aTurn.LoadIdentity();
+    aTurn.Rotate(0.5f);
+    const Rect aClip(0, 0, 8, 8);
+    const Color aTint(200, 100, 50, 180);
+    static const TriVertex kTriangles[2][3] = {
+        {TriVertex(0, 0, 0, 0, 0xFF00FF00), TriVertex(8, 0, 1, 0), TriVertex(0, 8, 0, 1)},
+        {TriVertex(8, 0, 1, 0), TriVertex(8, 8, 1, 1), TriVertex(0, 8, 0, 1)}};
+    static const Span kSpans[2] = {{1, 0, 8}, {3, 2, 4}};
+    static const uint8_t kCoverage[64] = {200, 10, 255, 0, 90, 90, 90, 90};
+    return {
+        {"FillRect opaque", false, [](MemoryImage& d, MemoryImage*) { d.FillRect(Rect(0, 0, 8, 8), Color(1, 2, 3), 0); }},
+        {"FillRect blended", false,
+         [](MemoryImage& d, MemoryImage*) { d.FillRect(Rect(1, 1, 5, 5), Color(1, 2, 3, 100), 0); }},
+        {"ClearRect", false, [](MemoryImage& d, MemoryImage*) { d.ClearRect(Rect(0, 0, 8, 8)); }},
+        {"Clear", false, [](MemoryImage& d, MemoryImage*) { d.Clear(); }},
+        {"DrawRect", false, [](MemoryImage& d, MemoryImage*) { d.DrawRect(Rect(1, 1, 4, 4), gColorWhite, 0); }},
+        {"FillSpans", false, [](MemoryImage& d, MemoryImage*) { d.FillSpans(kSpans, 2, Color(9, 9, 9, 99), 0); }},
+        {"DrawLine horizontal", false,
+         [](MemoryImage& d, MemoryImage*) { d.DrawLine(0, 2, 7, 2, gColorWhite, 0); }},
+        {"DrawLine plain", false, [](MemoryImage& d, MemoryImage*) { d.DrawLine(0, 0, 7, 5, Color(9, 8, 7, 60), 0); }},
+        {"DrawLine additive", false, [](MemoryImage& d, MemoryImage*) { d.DrawLine(0, 0, 5, 7, gColorWhite, 1); }},
+        {"DrawLineSmooth", false,
+         [](MemoryImage& d, MemoryImage*) { d.DrawLineSmooth(0.5, 0.5, 7, 6, Color(9, 8, 7, 200), 0); }},
+        {"DrawLineSmooth additive", false,
+         [](MemoryImage& d, MemoryImage*) { d.DrawLineSmooth(0.5, 0.5, 7, 6, gColorWhite, 1); }},
+        {"FillSpansWithCoverage", false,
+         [](MemoryImage& d, MemoryImage*)
+         { d.FillSpansWithCoverage(kSpans, 2, gColorWhite, 0, kCoverage, 0, 0, 8, 8); }},
+        {"Blit normal onto opaque", true,
+         [](MemoryImage& d, MemoryImage* s) { d.Blit(s, 1, 1, Rect(0, 0, 6, 6), gColorWhite, 0); }},
+        {"Blit normal tinted", true,
+         [aTint](MemoryImage& d, MemoryImage* s) { d.Blit(s, -2, 0, Rect(0, 0, 8, 8), aTint, 0); }},
+        {"Blit additive", true,
+         [](MemoryImage& d, MemoryImage* s) { d.Blit(s, 0, 0, Rect(0, 0, 8, 8), gColorWhite, 1); }},
+        {"Blit additive tinted", true,
+         [aTint](MemoryImage& d, MemoryImage* s) { d.Blit(s, 0, 0, Rect(0, 0, 8, 8), aTint, 1); }},
+        {"BlitFloat", true,
+         [aClip](MemoryImage& d, MemoryImage* s)
+         { d.BlitFloat(s, 0.25f, 0.5f, Rect(0, 0, 8, 8), aClip, gColorWhite, 0); }},
+        {"BlitRotated", true,
+         [aClip](MemoryImage& d, MemoryImage* s)
+         { d.BlitRotated(s, 0, 0, Rect(0, 0, 8, 8), aClip, gColorWhite, 0, 0.3, 4, 4); }},
+        {"BlitRotated additive tinted", true,
+         [aClip, aTint](MemoryImage& d, MemoryImage* s)
+         { d.BlitRotated(s, 0, 0, Rect(0, 0, 8, 8), aClip, aTint, 1, -0.3, 4, 4); }},
+        {"BlitStretched fast", true,
+         [aClip](MemoryImage& d, MemoryImage* s)
+         { d.BlitStretched(s, Rect(0, 0, 8, 8), Rect(0, 0, 4, 4), aClip, gColorWhite, 0, true); }},
+        {"BlitStretched smooth", true,
+         [aClip](MemoryImage& d, MemoryImage* s)
+         { d.BlitStretched(s, Rect(0, 0, 8, 8), Rect(0, 0, 5, 3), aClip, gColorWhite, 0, false); }},
+        {"BlitStretchedSmooth as the display calls it", true,
+         [](MemoryImage& d, MemoryImage* s)
+         { MemoryImage::BlitStretchedSmooth(&d, s, Rect(0, 0, 8, 8), RectD(0, 0, 4, 4)); }},
+        {"BlitTransformed", true,
+         [aClip, aTurn](MemoryImage& d, MemoryImage* s)
+         { d.BlitTransformed(s, 4, 4, aTurn, aClip, gColorWhite, 0, Rect(0, 0, 8, 8), true); }},
+        {"DrawTexturedTriangles", true,
+         [aClip](MemoryImage& d, MemoryImage* s)
+         { d.DrawTexturedTriangles(s, kTriangles, 2, aClip, gColorWhite, 0, 0, 0, false); }},
+    };
+}
+
+} // namespace
+
+TEST(MemoryImageDraw, NothingIsDrawnWhenAnImageHasNoPixels)
+{
+    const std::vector<uint32_t> aPicture = RandomPixels(64, 77);
+    for (const NoPixelsCase& aCase : NoPixelsCases())
+    {
+        SCOPED_TRACE(aCase.mName);
+        // As the destination: nothing written, no change marked (a surface
+        // image would otherwise drop its only copy of the picture).
+        {
+            NoPixelsImage aDest(8, 8);
+            MemoryImage aSource(static_cast<MemoryImageSet*>(nullptr));
+            Fill(aSource, 8, 8, aPicture);
+            const int aCount = aDest.mBitsChangedCount;
+            aCase.mDraw(aDest, &aSource);
+            EXPECT_EQ(aDest.mBits, nullptr);
+            EXPECT_EQ(aDest.mBitsChangedCount, aCount);
+        }
+        if (!aCase.mReadsSource)
+            continue;
+        // As the source: the destination keeps its pixels.
+        {
+            MemoryImage aDest(static_cast<MemoryImageSet*>(nullptr));
+            Fill(aDest, 8, 8, aPicture);
+            NoPixelsImage aSource(8, 8);
+            aCase.mDraw(aDest, &aSource);
+            EXPECT_EQ(std::vector<uint32_t>(aDest.mBits, aDest.mBits + 64), aPicture);
+            EXPECT_EQ(aDest.mBits[64], MEMORYCHECK_ID);
+        }
+    }
+}
+
+TEST(MemoryImageDraw, DerivedFormsOfAnImageWithoutPixelsAreMissingToo)
+{
+    NoPixelsImage anImage(8, 8);
+    EXPECT_EQ(anImage.GetNativeAlphaData(GetDefaultNativeDisplay()), nullptr);
+    EXPECT_EQ(anImage.GetRunAlphaData(), nullptr);
+    EXPECT_EQ(anImage.GetRunAdditiveData(GetDefaultNativeDisplay()), nullptr);
+    EXPECT_FALSE(anImage.Palettize());
+
+    // Readers of source rows see transparent black.
+    Pixels::SourceRows aRows(&anImage);
+    EXPECT_FALSE(aRows.IsReadable());
+    const uint32_t* aRow = aRows.Row(3, 2, 6);
+    EXPECT_EQ(std::vector<uint32_t>(aRow, aRow + 6), std::vector<uint32_t>(6, 0u));
+    EXPECT_EQ(aRows.At(1, 1), 0u);
 }
