@@ -618,6 +618,35 @@ bool ImageFont::DrawComposed(Graphics* g, int theX, int theY, const std::wstring
             aCompose.mColorizeImages = true;
             DrawCommands(&aCompose, int(-theX - aLeft), int(-theY - aTop), false, true);
         }
+        // Rows and columns left fully transparent are cut away, so that the
+        // later blits touch only pixels that can change something.
+        const uint32_t* aBits = anImage->GetPixels();
+        const int aW = anImage->mWidth, aH = anImage->mHeight;
+        int aMinX = aW, aMinY = aH, aMaxX = -1, aMaxY = -1;
+        for (int y = 0; y < aH; y++)
+            for (int x = 0; x < aW; x++)
+                if ((aBits[size_t(y) * size_t(aW) + size_t(x)] >> 24) != 0)
+                {
+                    aMinX = std::min(aMinX, x);
+                    aMaxX = std::max(aMaxX, x);
+                    aMinY = std::min(aMinY, y);
+                    aMaxY = std::max(aMaxY, y);
+                }
+        if (aMaxX < 0)
+            return true; // nothing visible
+        if (aMinX > 0 || aMinY > 0 || aMaxX < aW - 1 || aMaxY < aH - 1)
+        {
+            const int aCutW = aMaxX - aMinX + 1, aCutH = aMaxY - aMinY + 1;
+            std::vector<uint32_t> aCut(size_t(aCutW) * size_t(aCutH));
+            for (int y = 0; y < aCutH; y++)
+                std::copy_n(aBits + size_t(y + aMinY) * size_t(aW) + size_t(aMinX), aCutW,
+                            aCut.begin() + ptrdiff_t(y) * aCutW);
+            anImage->SetPixels(aCut.data(), aCutW, aCutH, true);
+            aLeft += aMinX;
+            aTop += aMinY;
+            aRight = aLeft + aCutW;
+            aBottom = aTop + aCutH;
+        }
         ComposedString anEntry;
         anEntry.mWidth = theWidth;
         anEntry.mText = theString;
