@@ -134,6 +134,9 @@ private:
         mPearlImage = LoadImage("images/pearl");
         mShellImage = LoadImage("images/shell");
         mStarfishImage = LoadImage("images/starfish");
+        if (gPakInterface != nullptr)
+            for (const auto& [aKey, aRecord] : gPakInterface->GetRecords())
+                mPackedPictures += aKey.rfind("IMAGES\\", 0) == 0 ? 1 : 0;
         mTitleFont = std::make_unique<ImageFont>(this, "fonts/trophyRoomHeaderFont.txt");
         mTitleFont->SetScale(1.7);
         mTextFont = std::make_unique<ImageFont>(this, "fonts/simpleFont.txt");
@@ -216,7 +219,8 @@ private:
         g.DrawString(L"JPEG fish with alpha mask, additive PNG bubbles, GIF pearl, TGA shell, JPEG 2000 starfish", 24,
                      76);
 
-        std::wstring aLine = L"System font. Pictures from main.pak, the shell from the disk. Update " +
+        std::wstring aLine = L"System font. " + std::to_wstring(mPackedPictures) +
+                             L" pictures read from main.pak, the shell from the disk. Update " +
                              std::to_wstring(mUpdateCount);
         if (mBackground == nullptr || mFishImage == nullptr)
             aLine = L"Pictures missing: run the program in its content folder (make run).";
@@ -239,6 +243,7 @@ private:
     std::unique_ptr<SysFont> mSystemFont;
     std::vector<Fish> mFish;
     std::vector<Bubble> mBubbles;
+    int mPackedPictures = 0; // files below images/ that the archive holds
     float mTime = 0;
     int mDrawnUpdate = -1;
 };
