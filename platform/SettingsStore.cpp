@@ -279,6 +279,14 @@ const SettingsStore::Key* SettingsStore::FindKeyLocked(const std::string& theFol
 
 SettingsStore::Key* SettingsStore::CreateKeyLocked(const std::vector<std::string>& theParts)
 {
+    const std::string aFullPath = JoinParts(theParts, theParts.size());
+    if (theParts.empty() || aFullPath.size() > kMaxKeyPathLength)
+        return nullptr;
+    // A key that exists has every key above it.
+    if (Key* anExisting = FindKeyLocked(FoldCase(aFullPath)))
+        return anExisting;
+    if (mKeys.size() >= kMaxKeys)
+        return nullptr;
     Key* aKey = nullptr;
     for (size_t i = 1; i <= theParts.size(); ++i)
     {
@@ -287,6 +295,8 @@ SettingsStore::Key* SettingsStore::CreateKeyLocked(const std::vector<std::string
         auto anIt = mKeys.find(aFolded);
         if (anIt == mKeys.end())
         {
+            if (mKeys.size() >= kMaxKeys)
+                return nullptr;
             anIt = mKeys.emplace(aFolded, Key()).first;
             // Keep the case the key above was created with.
             std::string aParent = i > 1 ? mKeys[FoldCase(JoinParts(theParts, i - 1))].mPath + "\\" : "";
@@ -396,6 +406,8 @@ SettingsResult SettingsStore::SetValue(const std::string& theKeyPath, const std:
     if (theSize > kMaxValueSize || (theSize > 0 && !theData))
         return SettingsResult::BadName;
     Key* aKey = CreateKeyLocked(aParts);
+    if (!aKey)
+        return SettingsResult::BadName;
     Value& aValue = aKey->mValues[FoldCase(theName)];
     aValue.mName = theName;
     aValue.mType = theType;
@@ -543,13 +555,11 @@ SettingsResult SettingsStore::ParseLocked(const std::string& theText)
             std::vector<std::string> aParts;
             if (aLine.back() == ']' && Unescape(aLine.substr(1, aLine.size() - 2), aPath))
                 aParts = SplitPath(aPath);
-            if (aParts.empty())
-            {
-                aCorrupt = true;
-                aKey = nullptr;     // the values that follow have no key
-                continue;
-            }
             aKey = CreateKeyLocked(aParts);
+            // Without a key (an empty or too long path, or no room left) the
+            // values that follow have nowhere to go.
+            if (!aKey)
+                aCorrupt = true;
             continue;
         }
 

@@ -35,7 +35,7 @@ enum class SettingsResult
     Ok,
     NotFound,       // no such key or value (Load: no file yet; the store is empty)
     WrongType,      // the value exists with another type; the output is untouched
-    BadName,        // an empty key path, a name or value too long
+    BadName,        // an empty or too long key path, a name or value too long, or no room for another key
     IoError,        // the file could not be read or written
     Corrupt,        // Load: some lines could not be read; the readable values were kept
 };
@@ -80,9 +80,13 @@ public:
     static constexpr uint32_t kTypeBinary = 3;
     static constexpr uint32_t kTypeDword = 4;
 
-    // Bounds on what Load accepts and Set stores.
+    // Bounds on what Load accepts and Set stores. Every key above a key is a
+    // key of its own, so the bounds on key paths and on the number of keys
+    // keep a damaged file from filling the memory.
     static constexpr size_t kMaxNameLength = 16383;
     static constexpr size_t kMaxValueSize = 1 << 20;
+    static constexpr size_t kMaxKeyPathLength = 255;    // the parts joined with "\"
+    static constexpr size_t kMaxKeys = 4096;
 
     // A store kept in theFilePath (nothing is read until Load).
     explicit SettingsStore(std::string theFilePath);
@@ -109,7 +113,8 @@ public:
     void SetAutoFlush(bool theAutoFlush);
 
     // A key handle; with theCreate the key (and the keys above it) are made
-    // when missing, else an invalid handle is returned for a missing key.
+    // when missing, else an invalid handle is returned for a missing key (and
+    // for a key path too long or a key the store has no room for).
     SettingsKey OpenKey(const std::string& theKeyPath, bool theCreate = false);
     bool KeyExists(const std::string& theKeyPath) const;
     // Removes the key, its values and every key below it.
@@ -159,6 +164,7 @@ private:
     SettingsResult FlushLocked();
     Key* FindKeyLocked(const std::string& theFolded);
     const Key* FindKeyLocked(const std::string& theFolded) const;
+    // Null when the path is too long or the store has no room for a key it needs.
     Key* CreateKeyLocked(const std::vector<std::string>& theParts);
     std::string SerializeLocked() const;
     SettingsResult ParseLocked(const std::string& theText);

@@ -221,6 +221,41 @@ TEST_F(SettingsStoreTest, DamagedFilesKeepWhatCanBeRead)
     EXPECT_FALSE(aStore.KeyExists("SOFTWARE"));
 }
 
+TEST_F(SettingsStoreTest, KeyPathsAndTheNumberOfKeysAreBounded)
+{
+    // Every key above a key is a key of its own, so a deep path costs the
+    // square of its length: a short damaged file must not fill the memory.
+    std::string aDeep;
+    for (int i = 0; i < 5000; ++i)
+        aDeep += "a\\";
+    const std::string aLongest(SettingsStore::kMaxKeyPathLength, 'k');
+
+    SettingsStore aStore(mPath);
+    EXPECT_EQ(aStore.SetDword(aDeep, "X", 1), SettingsResult::BadName);
+    EXPECT_FALSE(aStore.OpenKey(aDeep, true).IsValid());
+    EXPECT_FALSE(aStore.KeyExists("a"));
+    EXPECT_EQ(aStore.SetDword(aLongest, "X", 1), SettingsResult::Ok);
+    EXPECT_EQ(aStore.SetDword(aLongest + "\\b", "X", 1), SettingsResult::BadName);
+
+    // A file with a deep key and more keys than the store holds: the values
+    // of the deep key are dropped, the keys that fit are kept.
+    std::string aText = "[" + aDeep + "]\n\"Lost\"=dword:00000001\n[SOFTWARE\\ZELK]\n\"Kept\"=dword:00000002\n";
+    for (size_t i = 0; i < SettingsStore::kMaxKeys + 10; ++i)
+        aText += "[k" + std::to_string(i) + "]\n";
+    WriteFile(aText);
+    EXPECT_EQ(aStore.Load(), SettingsResult::Corrupt);
+    uint32_t aDword = 0;
+    EXPECT_EQ(aStore.GetDword("SOFTWARE\\ZELK", "Kept", aDword), SettingsResult::Ok);
+    EXPECT_EQ(aDword, 2u);
+    EXPECT_FALSE(aStore.KeyExists("a"));
+    // SOFTWARE, SOFTWARE\ZELK and as many k-keys as there is room for.
+    EXPECT_EQ(aStore.GetSubkeyNames("").size(), SettingsStore::kMaxKeys - 1);
+    EXPECT_TRUE(aStore.KeyExists("k0"));
+    EXPECT_FALSE(aStore.KeyExists("k" + std::to_string(SettingsStore::kMaxKeys)));
+    EXPECT_EQ(aStore.SetDword("NewKey", "X", 1), SettingsResult::BadName);
+    EXPECT_EQ(aStore.SetDword("k0", "X", 1), SettingsResult::Ok) << "existing keys still take values";
+}
+
 TEST_F(SettingsStoreTest, DefaultFileLivesInTheConfigFolder)
 {
     EXPECT_EQ(SettingsStore::DefaultFilePath("vorn"), GetUserConfigFolder() + "/vorn/settings.reg");
