@@ -267,7 +267,8 @@ void PaintRock(Canvas& theCanvas, float cx, float cy, float rx, float ry, uint32
             Pixel c = Scale(Rgb(0.30f, 0.31f, 0.34f), 0.30f + 0.85f * aLambert);
             c = Scale(c, 0.9f + 0.2f * Noise(int(px), int(py), theSeed));
             // Moss on the lit top.
-            c = Mix(c, Rgb(0.18f, 0.34f, 0.20f), 0.45f * SmoothStep(-0.2f, -0.8f, v) * Noise(int(px) / 3, int(py) / 3, 9));
+            float aMoss = SmoothStep(-0.2f, -0.8f, v) * Noise(int(px) / 3, int(py) / 3, 9);
+            c = Mix(c, Rgb(0.18f, 0.34f, 0.20f), 0.45f * aMoss);
             return Mix(c, kWaterFog, 0.30f);
         },
         1.2f);
@@ -529,7 +530,8 @@ Canvas PaintFish()
                 }
             }
             // Sheen on the back.
-            AddLight(p, Rgb(1, 0.9f, 0.7f), 0.35f * std::exp(-((u - 0.2f) * (u - 0.2f) * 6 + (v + 0.55f) * (v + 0.55f) * 25)));
+            float aSheen = std::exp(-((u - 0.2f) * (u - 0.2f) * 6 + (v + 0.55f) * (v + 0.55f) * 25));
+            AddLight(p, Rgb(1, 0.9f, 0.7f), 0.35f * aSheen);
             return p;
         },
         kFeather);
