@@ -149,6 +149,15 @@ inline void NearestTexels8(const RasterTexture& t, uint32_t u, uint32_t v, int32
     uint32_t x[8];
     if (u0 >= 0 && u7 >= 0 && u0 < width && u7 < width && v0 >= 0 && v7 >= 0 && v0 < height && v7 < height)
     {
+        if (du == 0x10000 && dv == 0)
+        {
+            // One texel per pixel along a texture row (an image drawn
+            // unscaled and upright): eight neighbouring texels.
+            const uint32_t* row = t.bits + (w * (v >> 16) + (u >> 16));
+            out[0] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
+            out[1] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4));
+            return;
+        }
         for (int i = 0; i < 8; ++i, u += uint32_t(du), v += uint32_t(dv))
             x[i] = t.bits[w * (v >> 16) + (u >> 16)];
     }
