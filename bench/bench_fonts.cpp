@@ -95,7 +95,44 @@ struct Peer
     }
 };
 
-void ImageFontLine(benchmark::State& state)
+
+enum class Mode
+{
+    Line,     // the same line every frame
+    Wrapped,  // the same text wrapped into 400 pixels every frame
+    Changing  // the line with a new number in front every frame
+};
+
+// Our drawing of the text with a font onto an opaque 1024 x 768 image.
+void DrawOurs(benchmark::State& state, Font* theFont, const std::string& theText, Mode theMode)
+{
+    MemoryImage aDest(nullptr);
+    MakeScreen(aDest);
+    Graphics g(&aDest);
+    g.SetFont(theFont);
+    g.SetColor(Color(255, 220, 80));
+    std::wstring aText = StringToWString(theText);
+    int aCounter = 0;
+    for (auto _ : state)
+    {
+        if (theMode == Mode::Wrapped)
+        {
+            g.DrawWrappedText(aText, 20, 30, 400);
+            continue;
+        }
+        if (theMode == Mode::Changing)
+        {
+            std::wstring aNumber = std::to_wstring(aCounter++ % 100000);
+            std::copy(aNumber.begin(), aNumber.end(), aText.begin());
+        }
+        g.DrawString(aText, 20, 100);
+        benchmark::DoNotOptimize(aDest.mBits);
+    }
+    benchmark::DoNotOptimize(aDest.mBits);
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(aText.size()));
+}
+
+void ImageFontText(benchmark::State& state, Mode theMode)
 {
     auto aFont = LoadImageFont();
     if (!aFont)
@@ -103,18 +140,19 @@ void ImageFontLine(benchmark::State& state)
         state.SkipWithError("content/fonts/hudFont.txt not rendered");
         return;
     }
-    MemoryImage aDest(nullptr);
-    MakeScreen(aDest);
-    Graphics g(&aDest);
-    g.SetFont(aFont.get());
-    g.SetColor(Color(255, 220, 80));
-    const std::wstring aText = StringToWString(kLine);
-    for (auto _ : state)
+    DrawOurs(state, aFont.get(), theMode == Mode::Wrapped ? WrapText() : kLine, theMode);
+}
+
+// The system font (20 pixels at 96 dots per inch).
+void SysFontText(benchmark::State& state, Mode theMode)
+{
+    SysFont aFont("Arial", 15);
+    if (!aFont.IsValid())
     {
-        g.DrawString(aText, 20, 100);
-        benchmark::DoNotOptimize(aDest.mBits);
+        state.SkipWithError("no DejaVu face");
+        return;
     }
-    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(aText.size()));
+    DrawOurs(state, &aFont, kLine, theMode);
 }
 
 void PeerLine(benchmark::State& state, const char* theFace)
@@ -133,27 +171,6 @@ void PeerLine(benchmark::State& state, const char* theFace)
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kLine.size()));
 }
 
-void ImageFontWrap(benchmark::State& state)
-{
-    auto aFont = LoadImageFont();
-    if (!aFont)
-    {
-        state.SkipWithError("content/fonts/hudFont.txt not rendered");
-        return;
-    }
-    MemoryImage aDest(nullptr);
-    MakeScreen(aDest);
-    Graphics g(&aDest);
-    g.SetFont(aFont.get());
-    g.SetColor(Color(255, 220, 80));
-    const std::wstring aText = StringToWString(WrapText());
-    for (auto _ : state)
-    {
-        g.DrawWrappedText(aText, 20, 30, 400);
-        benchmark::DoNotOptimize(aDest.mBits);
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(aText.size()));
-}
 
 void PeerWrap(benchmark::State& state)
 {
@@ -173,62 +190,16 @@ void PeerWrap(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(aText.size()));
 }
 
-void SysFontLine(benchmark::State& state)
-{
-    SysFont aFont("Arial", 15); // 20 pixels at 96 dots per inch
-    if (!aFont.IsValid())
-    {
-        state.SkipWithError("no DejaVu face");
-        return;
-    }
-    MemoryImage aDest(nullptr);
-    MakeScreen(aDest);
-    Graphics g(&aDest);
-    g.SetFont(&aFont);
-    g.SetColor(Color(255, 220, 80));
-    const std::wstring aText = StringToWString(kLine);
-    for (auto _ : state)
-    {
-        g.DrawString(aText, 20, 100);
-        benchmark::DoNotOptimize(aDest.mBits);
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(aText.size()));
-}
 
-// The system font with a new text each frame: only the glyph cache helps.
-void SysFontChangingLine(benchmark::State& state)
-{
-    SysFont aFont("Arial", 15);
-    if (!aFont.IsValid())
-    {
-        state.SkipWithError("no DejaVu face");
-        return;
-    }
-    MemoryImage aDest(nullptr);
-    MakeScreen(aDest);
-    Graphics g(&aDest);
-    g.SetFont(&aFont);
-    g.SetColor(Color(255, 220, 80));
-    std::wstring aText = StringToWString(kLine);
-    int aCounter = 0;
-    for (auto _ : state)
-    {
-        std::wstring aNumber = std::to_wstring(aCounter++ % 100000);
-        std::copy(aNumber.begin(), aNumber.end(), aText.begin());
-        g.DrawString(aText, 20, 100);
-        benchmark::DoNotOptimize(aDest.mBits);
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(aText.size()));
-}
 } // namespace
 
-BENCHMARK(ImageFontLine)->Name("imagefont_line_100/ours");
+BENCHMARK_CAPTURE(ImageFontText, line, Mode::Line)->Name("imagefont_line_100/ours");
 BENCHMARK_CAPTURE(PeerLine, bold, "DejaVuSans-Bold")->Name("imagefont_line_100/peer");
-BENCHMARK(ImageFontWrap)->Name("imagefont_wrap_2k_400/ours");
+BENCHMARK_CAPTURE(ImageFontText, wrap, Mode::Wrapped)->Name("imagefont_wrap_2k_400/ours");
 BENCHMARK(PeerWrap)->Name("imagefont_wrap_2k_400/peer");
-BENCHMARK(SysFontLine)->Name("sysfont_line_100/ours");
+BENCHMARK_CAPTURE(SysFontText, line, Mode::Line)->Name("sysfont_line_100/ours");
 BENCHMARK_CAPTURE(PeerLine, regular, "DejaVuSans")->Name("sysfont_line_100/peer");
-BENCHMARK(SysFontChangingLine)->Name("sysfont_changing_line_100/ours");
+BENCHMARK_CAPTURE(SysFontText, changing, Mode::Changing)->Name("sysfont_changing_line_100/ours");
 BENCHMARK_CAPTURE(PeerLine, regular2, "DejaVuSans")->Name("sysfont_changing_line_100/peer");
 
 BENCHMARK_MAIN();

@@ -486,8 +486,12 @@ bool FontData::HandleCommand(const ListDataElement& theParams)
             aTypeError = true;
         else if (aLayerOk)
         {
-            Color aColor(int(aValues[0] * 255.0), int(aValues[1] * 255.0), int(aValues[2] * 255.0),
-                         int(aValues[3] * 255.0));
+            // value x 255 truncated; far-out values held within the int range
+            auto aChannel = [](double theValue) {
+                double aScaled = theValue * 255.0;
+                return aScaled >= 2147483647.0 ? INT32_MAX : aScaled <= -2147483648.0 ? INT32_MIN : int(aScaled);
+            };
+            Color aColor(aChannel(aValues[0]), aChannel(aValues[1]), aChannel(aValues[2]), aChannel(aValues[3]));
             if (aCmd == L"LAYERSETCOLORMULT")
                 aLayer->mColorMult = aColor;
             else

@@ -17,21 +17,12 @@ inline int Trans(float theTrans, int theValue)
 
 void Graphics::DrawImage(Image* theImage, int theX, int theY)
 {
+    // The whole image as the section: scaled or not, the same arguments
+    // reach the destination (the section shrinks with the clipped
+    // destination rectangle).
     if (theImage == nullptr)
         return;
-    if (mScaleX != 1 || mScaleY != 1)
-    {
-        DrawImageSection(theImage, theX, theY, Rect(0, 0, theImage->mWidth, theImage->mHeight));
-        return;
-    }
-    int aX = Trans(mTransX, theX);
-    int aY = Trans(mTransY, theY);
-    Rect aClipped = Rect(aX, aY, theImage->mWidth, theImage->mHeight).Intersection(mClipRect);
-    if (aClipped.mWidth < 1 || aClipped.mHeight < 1)
-        return;
-    mDestImage->Blit(theImage, aClipped.mX, aClipped.mY,
-                     Rect(aClipped.mX - aX, aClipped.mY - aY, aClipped.mWidth, aClipped.mHeight), ImageColor(),
-                     mDrawMode);
+    DrawImageSection(theImage, theX, theY, Rect(0, 0, theImage->mWidth, theImage->mHeight));
 }
 
 void Graphics::DrawImageSection(Image* theImage, int theX, int theY, const Rect& theSrcRect)

@@ -473,8 +473,8 @@ void ImageFont::DrawStringImpl(Graphics* g, double theX, double theY, const std:
 
             // Multiply then add, each channel kept within 0..255.
             auto aChannel = [](int theMult, int theValue, int theAdd) {
-                int v = theMult * theValue / 255 + theAdd;
-                return std::clamp(v, 0, 255);
+                int64_t v = int64_t(theMult) * theValue / 255 + theAdd;
+                return int(std::clamp<int64_t>(v, 0, 255));
             };
             Color aColor(aChannel(aLayer->mColorMult.mRed, theColor.mRed, aLayer->mColorAdd.mRed),
                          aChannel(aLayer->mColorMult.mGreen, theColor.mGreen, aLayer->mColorAdd.mGreen),
