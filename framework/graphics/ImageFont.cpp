@@ -3,6 +3,7 @@
 #include "framework/graphics/ImageFont.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "framework/app/Common.h"
 #include "framework/app/VornAppBase.h"
@@ -558,8 +559,11 @@ void ImageFont::DrawCommands(Graphics* g, int theDx, int theDy, bool isFloat, bo
 bool ImageFont::CanCompose(Graphics* g)
 {
     // Only plain software drawing: a memory image, the normal mode, no scale.
+    // A whole translation keeps every glyph where its own draw would put it
+    // (positions are truncated toward zero after the translation is added).
     return dynamic_cast<MemoryImage*>(g->mDestImage) != nullptr && g->mDrawMode == DRAWMODE_NORMAL &&
-           g->mScaleX == 1 && g->mScaleY == 1;
+           g->mScaleX == 1 && g->mScaleY == 1 && g->mTransX == std::floor(g->mTransX) &&
+           g->mTransY == std::floor(g->mTransY);
 }
 
 bool ImageFont::DrawComposed(Graphics* g, int theX, int theY, const std::wstring& theString, const Color& theColor,
