@@ -1,5 +1,8 @@
 #include "framework/graphics/Image.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace Vorn
 {
 
@@ -34,19 +37,22 @@ void CelAnimation::SetUp(int theFrameCount, int theBeginDelay, int theEndDelay)
     if (theEndDelay > 0)
         SetFrameDelay(theEndDelay, mNumCels - 1);
 
+    // The total is summed wide and capped, so that delays read from a
+    // resource file cannot overflow it.
+    int64_t aTotal = 0;
     if (!mPerFrameDelay.empty())
     {
         mPerFrameDelay.resize(size_t(mNumCels), 0);
-        mTotalAnimTime = 0;
         for (int32_t& aDelay : mPerFrameDelay)
         {
             if (aDelay < 1)
                 aDelay = mFrameDelay;
-            mTotalAnimTime += aDelay;
+            aTotal += aDelay;
         }
     }
     else
-        mTotalAnimTime = mFrameDelay * mNumCels;
+        aTotal = int64_t(mFrameDelay) * mNumCels;
+    mTotalAnimTime = int32_t(std::min<int64_t>(aTotal, INT32_MAX));
 
     if (!mFrameMap.empty())
         mFrameMap.resize(size_t(mNumCels), 0);

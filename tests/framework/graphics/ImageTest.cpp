@@ -1,6 +1,7 @@
 // Image base class, cel animation and shared images.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "framework/graphics/Image.h"
@@ -137,6 +138,15 @@ TEST(CelAnimation, SetUpCases)
     aMapped.SetUp(10, 0, 0);
     EXPECT_EQ(aMapped.mNumCels, 2);
     EXPECT_EQ(aMapped.mTotalAnimTime, 8);
+
+    // Long delays cap the total instead of overflowing it.
+    CelAnimation aLong;
+    aLong.mFrameDelay = 1 << 30;
+    aLong.SetUp(4, 0, 0);
+    EXPECT_EQ(aLong.mTotalAnimTime, INT32_MAX);
+    aLong.mPerFrameDelay = {INT32_MAX, INT32_MAX};
+    aLong.SetUp(2, 0, 0);
+    EXPECT_EQ(aLong.mTotalAnimTime, INT32_MAX);
 
     // Setting a delay past the end grows the vector with zeros.
     CelAnimation aGrow;
