@@ -96,6 +96,13 @@ public:
     void DrawTexturedTriangles(Image* theTexture, const TriVertex theVertices[][3], int theNumTriangles,
                                const Rect& theClipRect, const Color& theColor, int theDrawMode, float tx, float ty,
                                bool linearBlend) override;
+    // The plain and stretched blits of the source section turned left to
+    // right: the section's right column lands on the left.
+    void BlitMirrored(Image* theImage, int theX, int theY, const Rect& theSrcRect, const Color& theColor,
+                      int theDrawMode) override;
+    void BlitStretchedMirrored(Image* theImage, const Rect& theDestRect, const Rect& theSrcRect,
+                               const Rect& theClipRect, const Color& theColor, int theDrawMode,
+                               bool fastStretch) override;
 
     // Derived forms and storage.
     virtual uint32_t* GetNativeAlphaData(NativeDisplay* theNative);
@@ -158,6 +165,13 @@ protected:
     // An unregistered copy of the pixels and flags, to read from while
     // drawing the image onto itself.
     std::unique_ptr<MemoryImage> DetachedCopy();
+    // An unregistered copy of the rows of theSrcRect (cut to theImage) with
+    // each row turned end for end, and the image's flags; theMirroredRect is
+    // theSrcRect in the copy's coordinates (it may reach outside the copy
+    // where theSrcRect reached outside the image). Null when nothing of the
+    // section can be read.
+    static std::unique_ptr<MemoryImage> MirroredCopy(MemoryImage* theImage, const Rect& theSrcRect,
+                                                     Rect& theMirroredRect);
 
     // Frees every buffer that holds the picture or a form derived from it.
     void FreeAllBuffers();

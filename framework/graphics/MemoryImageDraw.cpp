@@ -719,6 +719,45 @@ void MemoryImage::AdditiveBlit(MemoryImage* theImage, int theX, int theY, const 
     MarkPixelsChanged();
 }
 
+std::unique_ptr<MemoryImage> MemoryImage::MirroredCopy(MemoryImage* theImage, const Rect& theSrcRect,
+                                                      Rect& theMirroredRect)
+{
+    Rect aCut;
+    if (!ClipToImage(theSrcRect, theImage->mWidth, theImage->mHeight, aCut) || !HasReadablePixels(theImage))
+        return nullptr;
+    theImage->CommitPixels();
+    SourceRows aRows(theImage);
+    std::vector<uint32_t> aPixels(size_t(aCut.mWidth) * size_t(aCut.mHeight));
+    for (int j = 0; j < aCut.mHeight; j++)
+    {
+        const uint32_t* aRow = aRows.Row(aCut.mY + j, aCut.mX, aCut.mWidth);
+        std::reverse_copy(aRow, aRow + aCut.mWidth, aPixels.begin() + ptrdiff_t(size_t(j) * size_t(aCut.mWidth)));
+    }
+    auto aCopy = std::make_unique<MemoryImage>(static_cast<MemoryImageSet*>(nullptr));
+    aCopy->SetPixels(aPixels.data(), aCut.mWidth, aCut.mHeight, false);
+    // The blits read the flags of the whole image, as they would unmirrored.
+    aCopy->SetImageMode(theImage->mHasTrans, theImage->mHasAlpha);
+    // Source column c lands on copy column (cut right edge - 1 - c).
+    const int64_t aRight = int64_t(aCut.mX) + aCut.mWidth;
+    theMirroredRect = Rect(int(std::clamp<int64_t>(aRight - theSrcRect.mX - int64_t(theSrcRect.mWidth), INT32_MIN,
+                                                   INT32_MAX)),
+                           int(std::clamp<int64_t>(int64_t(theSrcRect.mY) - aCut.mY, INT32_MIN, INT32_MAX)),
+                           theSrcRect.mWidth, theSrcRect.mHeight);
+    return aCopy;
+}
+
+void MemoryImage::BlitMirrored(Image* theImage, int theX, int theY, const Rect& theSrcRect, const Color& theColor,
+                               int theDrawMode)
+{
+    if (theImage != nullptr)
+        theImage->mUsedAsBlitSource = 1;
+    MemoryImage* aSource = dynamic_cast<MemoryImage*>(theImage);
+    Rect aMirrored;
+    std::unique_ptr<MemoryImage> aCopy = aSource != nullptr ? MirroredCopy(aSource, theSrcRect, aMirrored) : nullptr;
+    if (aCopy != nullptr)
+        Blit(aCopy.get(), theX, theY, aMirrored, theColor, theDrawMode);
+}
+
 namespace
 {
 

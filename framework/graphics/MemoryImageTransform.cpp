@@ -434,6 +434,21 @@ void MemoryImage::BlitStretched(Image* theImage, const Rect& theDestRect, const 
         BlitStretchedSmooth(this, aSource, aClipped, aSrcD, theColor);
 }
 
+void MemoryImage::BlitStretchedMirrored(Image* theImage, const Rect& theDestRect, const Rect& theSrcRect,
+                                        const Rect& theClipRect, const Color& theColor, int theDrawMode,
+                                        bool fastStretch)
+{
+    if (theImage != nullptr)
+        theImage->mUsedAsBlitSource = 1;
+    MemoryImage* aSource = dynamic_cast<MemoryImage*>(theImage);
+    if (aSource == nullptr || theSrcRect.mWidth <= 0 || theSrcRect.mHeight <= 0)
+        return;
+    Rect aMirrored;
+    std::unique_ptr<MemoryImage> aCopy = MirroredCopy(aSource, theSrcRect, aMirrored);
+    if (aCopy != nullptr)
+        BlitStretched(aCopy.get(), theDestRect, aMirrored, theClipRect, theColor, theDrawMode, fastStretch);
+}
+
 void MemoryImage::BlitStretchedFast(MemoryImage* theImage, const Rect&, const Rect& theClippedDest,
                                     const RectD& theSrcRect, const Color& theColor)
 {

@@ -2,7 +2,9 @@
 // and additive blits, checked against the pixel formulas written out plainly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <functional>
 #include <random>
 #include <string>
@@ -457,7 +459,8 @@ std::vector<NoPixelsCase> NoPixelsCases()
     static const Span kSpans[2] = {{1, 0, 8}, {3, 2, 4}};
     static const uint8_t kCoverage[64] = {200, 10, 255, 0, 90, 90, 90, 90};
     return {
-        {"FillRect opaque", false, [](MemoryImage& d, MemoryImage*) { d.FillRect(Rect(0, 0, 8, 8), Color(1, 2, 3), 0); }},
+        {"FillRect opaque", false,
+         [](MemoryImage& d, MemoryImage*) { d.FillRect(Rect(0, 0, 8, 8), Color(1, 2, 3), 0); }},
         {"FillRect blended", false,
          [](MemoryImage& d, MemoryImage*) { d.FillRect(Rect(1, 1, 5, 5), Color(1, 2, 3, 100), 0); }},
         {"ClearRect", false, [](MemoryImage& d, MemoryImage*) { d.ClearRect(Rect(0, 0, 8, 8)); }},
@@ -501,6 +504,11 @@ std::vector<NoPixelsCase> NoPixelsCases()
         {"BlitStretchedSmooth as the display calls it", true,
          [](MemoryImage& d, MemoryImage* s)
          { MemoryImage::BlitStretchedSmooth(&d, s, Rect(0, 0, 8, 8), RectD(0, 0, 4, 4)); }},
+        {"BlitMirrored", true,
+         [aTint](MemoryImage& d, MemoryImage* s) { d.BlitMirrored(s, 1, 0, Rect(0, 0, 7, 8), aTint, 0); }},
+        {"BlitStretchedMirrored", true,
+         [aClip](MemoryImage& d, MemoryImage* s)
+         { d.BlitStretchedMirrored(s, Rect(0, 0, 8, 8), Rect(0, 0, 4, 4), aClip, gColorWhite, 1, true); }},
         {"BlitTransformed", true,
          [aClip, aTurn](MemoryImage& d, MemoryImage* s)
          { d.BlitTransformed(s, 4, 4, aTurn, aClip, gColorWhite, 0, Rect(0, 0, 8, 8), true); }},
@@ -557,4 +565,98 @@ TEST(MemoryImageDraw, DerivedFormsOfAnImageWithoutPixelsAreMissingToo)
     const uint32_t* aRow = aRows.Row(3, 2, 6);
     EXPECT_EQ(std::vector<uint32_t>(aRow, aRow + 6), std::vector<uint32_t>(6, 0u));
     EXPECT_EQ(aRows.At(1, 1), 0u);
+}
+
+namespace
+{
+// theImage's pixels with each row turned end for end.
+std::vector<uint32_t> MirrorRows(const std::vector<uint32_t>& thePixels, int theWidth)
+{
+    std::vector<uint32_t> aMirrored(thePixels);
+    for (size_t aRow = 0; aRow < aMirrored.size(); aRow += size_t(theWidth))
+        std::reverse(aMirrored.begin() + ptrdiff_t(aRow), aMirrored.begin() + ptrdiff_t(aRow) + theWidth);
+    return aMirrored;
+}
+} // namespace
+
+TEST(MemoryImageDraw, MirroredBlitsTurnTheSectionLeftToRight)
+{
+    const int W = 11, H = 6;
+    const std::vector<uint32_t> aPicture = RandomPixels(size_t(W * H), 5);
+    const std::vector<uint32_t> aBackground = RandomPixels(size_t(16 * 8), 6);
+    MemoryImage aSrc, aTurned;
+    Fill(aSrc, W, H, aPicture);
+    Fill(aTurned, W, H, MirrorRows(aPicture, W));
+
+    // Every mode and colour draws what the plain blit draws from the turned
+    // picture; the section's right column lands on the left.
+    struct Case
+    {
+        Rect mSection;     // of the source
+        Rect mTurned;      // the same pixels in the turned picture
+        int mX, mY;
+        Color mColor;
+        int mMode;
+    };
+    const Case aCases[] = {
+        {Rect(0, 0, W, H), Rect(0, 0, W, H), 2, 1, gColorWhite, 0},
+        {Rect(2, 1, 5, 4), Rect(W - 7, 1, 5, 4), 9, 5, gColorWhite, 0},
+        {Rect(2, 1, 5, 4), Rect(W - 7, 1, 5, 4), -2, -1, Color(200, 90, 30, 160), 0},
+        {Rect(0, 2, 6, 3), Rect(W - 6, 2, 6, 3), 3, 3, gColorWhite, 1},
+        {Rect(3, 0, 8, 6), Rect(0, 0, 8, 6), 0, 0, Color(10, 250, 128, 200), 1},
+        // A section reaching past the image reads only inside it.
+        {Rect(-3, -2, 9, 5), Rect(W - 6, -2, 9, 5), 4, 2, gColorWhite, 0},
+    };
+    for (const Case& aCase : aCases)
+    {
+        MemoryImage aGot, aWant;
+        Fill(aGot, 16, 8, aBackground);
+        Fill(aWant, 16, 8, aBackground);
+        aGot.BlitMirrored(&aSrc, aCase.mX, aCase.mY, aCase.mSection, aCase.mColor, aCase.mMode);
+        aWant.Blit(&aTurned, aCase.mX, aCase.mY, aCase.mTurned, aCase.mColor, aCase.mMode);
+        EXPECT_EQ(std::vector<uint32_t>(aGot.mBits, aGot.mBits + 128),
+                  std::vector<uint32_t>(aWant.mBits, aWant.mBits + 128))
+            << aCase.mSection.mX << "," << aCase.mSection.mY << " mode " << aCase.mMode;
+        EXPECT_EQ(aGot.mBits[128], MEMORYCHECK_ID);
+    }
+    EXPECT_TRUE(aSrc.mUsedAsBlitSource);
+
+    // Stretched: a fast stretch of [A, B] to four pixels gives B, B, A, A
+    // (combined-alpha blended: 255 is stored as 254); a clip on the left
+    // keeps the right half, A, A.
+    MemoryImage aPair, aRow;
+    Fill(aPair, 2, 1, {0xFF0000FF, 0xFFFF0000});
+    Fill(aRow, 4, 1, std::vector<uint32_t>(4, 0xFF000000));
+    aRow.BlitStretchedMirrored(&aPair, Rect(0, 0, 4, 1), Rect(0, 0, 2, 1), Rect(0, 0, 4, 1), gColorWhite, 0, true);
+    EXPECT_EQ(std::vector<uint32_t>(aRow.mBits, aRow.mBits + 4),
+              (std::vector<uint32_t>{0xFFFE0000, 0xFFFE0000, 0xFF0000FE, 0xFF0000FE}));
+    Fill(aRow, 4, 1, std::vector<uint32_t>(4, 0xFF000000));
+    aRow.BlitStretchedMirrored(&aPair, Rect(0, 0, 4, 1), Rect(0, 0, 2, 1), Rect(2, 0, 2, 1), gColorWhite, 0, true);
+    EXPECT_EQ(std::vector<uint32_t>(aRow.mBits, aRow.mBits + 4),
+              (std::vector<uint32_t>{0xFF000000, 0xFF000000, 0xFF0000FE, 0xFF0000FE}));
+
+    // The smooth stretch of a section equals the smooth stretch of the same
+    // pixels taken from the turned picture.
+    for (bool aFast : {false, true})
+    {
+        MemoryImage aGot, aWant;
+        Fill(aGot, 16, 8, aBackground);
+        Fill(aWant, 16, 8, aBackground);
+        aGot.BlitStretchedMirrored(&aSrc, Rect(1, 1, 14, 5), Rect(1, 1, 7, 4), Rect(3, 0, 16, 8), gColorWhite, 0,
+                                   aFast);
+        aWant.BlitStretched(&aTurned, Rect(1, 1, 14, 5), Rect(W - 8, 1, 7, 4), Rect(3, 0, 16, 8), gColorWhite, 0,
+                            aFast);
+        EXPECT_EQ(std::vector<uint32_t>(aGot.mBits, aGot.mBits + 128),
+                  std::vector<uint32_t>(aWant.mBits, aWant.mBits + 128))
+            << aFast;
+    }
+
+    // A source that is not a software image draws nothing.
+    PlainImage aPlain;
+    MemoryImage aDest;
+    Fill(aDest, 16, 8, aBackground);
+    aDest.BlitMirrored(&aPlain, 0, 0, Rect(0, 0, 4, 4), gColorWhite, 0);
+    aDest.BlitStretchedMirrored(&aPlain, Rect(0, 0, 8, 8), Rect(0, 0, 4, 4), Rect(0, 0, 16, 8), gColorWhite, 0,
+                                true);
+    EXPECT_EQ(std::vector<uint32_t>(aDest.mBits, aDest.mBits + 128), aBackground);
 }
