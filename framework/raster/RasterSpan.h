@@ -237,15 +237,7 @@ struct GouraudRule
     {
         using namespace Wide;
         Lanes x[4];
-        for (int k = 0; k < 4; ++k)
-        {
-            x[k] = Interpolate(q[k], g[k]);
-            if constexpr (kClamp)
-            {
-                x[k].lo = Clamp24(x[k].lo);
-                x[k].hi = Clamp24(x[k].hi);
-            }
-        }
+        ColourLanes<kClamp>(q, g, x);
         Source s;
         s.skip = Pack(_mm_cmpgt_epi32(Set32(0x80001), x[0].lo), _mm_cmpgt_epi32(Set32(0x80001), x[0].hi));
         if (_mm_movemask_epi8(s.skip) == 0xFFFF)
@@ -406,15 +398,7 @@ struct TexturedRule
             if constexpr (kVertex)
             {
                 Lanes x[4];
-                for (int k = 0; k < 4; ++k)
-                {
-                    x[k] = Interpolate(q[k], g[k]);
-                    if constexpr (kClamp)
-                    {
-                        x[k].lo = Clamp24(x[k].lo);
-                        x[k].hi = Clamp24(x[k].hi);
-                    }
-                }
+                ColourLanes<kClamp>(q, g, x);
                 if constexpr (kModulate)
                 {
                     fa = MulShift24(Set16(mMa), x[0].lo, x[0].hi);

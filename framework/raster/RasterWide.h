@@ -188,6 +188,22 @@ inline Lanes Interpolate(uint32_t q, int32_t g)
     return l;
 }
 
+// The colour interpolants a, r, g, b of eight pixels, held to 0..0xFFFFFF
+// when the span can leave that range.
+template <bool kClamp>
+inline void ColourLanes(const uint32_t* q, const int32_t* g, Lanes* x)
+{
+    for (int k = 0; k < 4; ++k)
+    {
+        x[k] = Interpolate(q[k], g[k]);
+        if constexpr (kClamp)
+        {
+            x[k].lo = Clamp24(x[k].lo);
+            x[k].hi = Clamp24(x[k].hi);
+        }
+    }
+}
+
 // A planar source: colour C written when opaque, premultiplied P blended,
 // the source alpha, and which pixels are skipped or written opaque (masks).
 struct Source
