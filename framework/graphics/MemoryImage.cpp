@@ -586,6 +586,11 @@ bool BuildPalette(const uint32_t* theBits, uint8_t* theIndices, int theWidth, in
         }
         theIndices[i] = aLastIndex;
     }
+    // Entries past the last colour repeat the first one, so that a scan of
+    // all 256 entries (the flags of a palettized image) sees only the
+    // picture's own alphas.
+    for (int i = aNumColors; i < 256; i++)
+        thePalette[i] = thePalette[0];
     return true;
 }
 

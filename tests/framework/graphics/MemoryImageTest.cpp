@@ -129,6 +129,13 @@ TEST(MemoryImage, PalettizeBuildsIndicesInOrderOfFirstAppearance)
     EXPECT_EQ(anImage.mColorIndices[2], 0);
     EXPECT_TRUE(anImage.Palettize()); // already palettized
 
+    // The flags recomputed from the palette alone are those of the picture:
+    // the unused entries add no transparency to an opaque image.
+    anImage.MarkPixelsChanged();
+    anImage.CommitPixels();
+    EXPECT_FALSE(anImage.mHasTrans);
+    EXPECT_FALSE(anImage.mHasAlpha);
+
     // Back to pixels through the palette.
     MemoryImage aCopy(anImage);
     ASSERT_NE(aCopy.mColorTable, nullptr);
