@@ -51,7 +51,9 @@ TEST(ImageRaster, TransformedImageNeedsASoftwareSource)
         {
             bool inside = x >= 2 && x < 6 && y >= 2 && y < 6;
             if (!inside)
+            {
                 EXPECT_EQ(aDest[size_t(y * 8 + x)], 0xFF000000u) << x << "," << y;
+            }
             aWhiteCount += aDest[size_t(y * 8 + x)] == 0xFFFFFFFFu;
         }
     EXPECT_GE(aWhiteCount, 12);
