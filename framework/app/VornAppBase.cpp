@@ -11,6 +11,7 @@
 #include "framework/display/DDImage.h"
 #include "framework/display/D3DInterface.h"
 #include "framework/display/DDInterface.h"
+#include "framework/graphics/ImageLib.h"
 #include "framework/graphics/SysFont.h"
 #include "framework/sound/MusicInterface.h"
 #include "framework/sound/SoundFactory.h"
@@ -37,6 +38,9 @@ VornAppBase::VornAppBase()
     // The program folder is the folder the program was started in (the
     // content folder); "-changedir" replaces it.
     mChangeDirTo = Platform::GetCurrentFolder();
+
+    // The JPEG 2000 reader stays off until the application switches it on.
+    ImageLib::LoadJ2KModule();
 
     mConstructTick = GetTickCountMs();
     uint32_t aNow = mClock->Now();
@@ -377,6 +381,8 @@ void VornAppBase::Shutdown()
 
     if (mSettingsLoaded)
         SaveSettings();
+
+    ImageLib::FreeJ2KModule();
 }
 
 int VornAppBase::ShowMessageBox(const std::wstring& theText, const std::wstring& theTitle, int theFlags)

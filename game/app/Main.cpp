@@ -16,7 +16,6 @@
 #include "framework/display/DDImage.h"
 #include "framework/display/DDInterface.h"
 #include "framework/graphics/Graphics.h"
-#include "framework/graphics/ImageLib.h"
 #include "framework/graphics/ImageFont.h"
 #include "framework/graphics/SysFont.h"
 
@@ -59,8 +58,6 @@ public:
         mWidth = 1024;
         mHeight = 768;
         mColorDepth = 32;
-        // The JPEG 2000 reader is off until switched on (the starfish is one).
-        ImageLib::LoadJ2KModule();
 
         mFish = {{-200, 250, 70, 1.0f, 0.0f, false},
                  {1100, 420, -55, 0.9f, 1.3f, false},

@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <openjpeg.h>
+
 #include "framework/app/Common.h"
 #include "framework/app/VornAppBase.h"
 #include "framework/display/D3DInterface.h"
@@ -69,6 +71,61 @@ TEST(AppImages, LoadImageMakesADisplayImageFromTheFile)
     EXPECT_EQ(anApp.LoadImage("/tmp/no-such-picture", true), nullptr);
     unlink(aPath.c_str());
     anApp.Shutdown();
+}
+
+TEST(AppImages, TheJpeg2000ReaderIsOnWhileTheApplicationRuns)
+{
+    ImageLib::FreeJ2KModule();
+    ServiceApp anApp("J2k");
+    EXPECT_NE(gJ2KModule.load(), nullptr);
+    anApp.Init();
+
+    // A JPEG 2000 picture written by the codec itself loads through the application.
+    std::string aPath = std::string("/tmp/vorn-j2k") + std::to_string(getpid()) + ".j2k";
+    {
+        opj_image_cmptparm_t aParams[3] = {};
+        for (opj_image_cmptparm_t& p : aParams)
+        {
+            p.dx = p.dy = 1;
+            p.w = 4;
+            p.h = 2;
+            p.prec = 8;
+        }
+        opj_image_t* aPicture = opj_image_create(3, aParams, OPJ_CLRSPC_SRGB);
+        ASSERT_NE(aPicture, nullptr);
+        aPicture->x1 = 4;
+        aPicture->y1 = 2;
+        for (int c = 0; c < 3; c++)
+            for (int i = 0; i < 8; i++)
+                aPicture->comps[c].data[i] = c == 0 ? 200 : 10 * i;
+        opj_cparameters_t anEncode;
+        opj_set_default_encoder_parameters(&anEncode);
+        anEncode.tcp_numlayers = 1;
+        anEncode.cp_disto_alloc = 1;
+        anEncode.tcp_rates[0] = 0; // lossless
+        anEncode.numresolution = 1;
+        opj_codec_t* aCodec = opj_create_compress(OPJ_CODEC_J2K);
+        ASSERT_TRUE(opj_setup_encoder(aCodec, &anEncode, aPicture));
+        opj_stream_t* aStream = opj_stream_create_default_file_stream(aPath.c_str(), OPJ_FALSE);
+        ASSERT_NE(aStream, nullptr);
+        EXPECT_TRUE(opj_start_compress(aCodec, aPicture, aStream) && opj_encode(aCodec, aStream) &&
+                    opj_end_compress(aCodec, aStream));
+        opj_stream_destroy(aStream);
+        opj_destroy_codec(aCodec);
+        opj_image_destroy(aPicture);
+    }
+    DDImage* anImage = anApp.LoadImage(aPath, true);
+    ASSERT_NE(anImage, nullptr);
+    EXPECT_EQ(anImage->mWidth, 4);
+    EXPECT_EQ(anImage->mHeight, 2);
+    uint32_t* aPixels = anImage->GetPixels();
+    ASSERT_NE(aPixels, nullptr);
+    EXPECT_EQ(aPixels[5], 0xFFC83232u);
+    delete anImage;
+    unlink(aPath.c_str());
+
+    anApp.Shutdown();
+    EXPECT_EQ(gJ2KModule.load(), nullptr);
 }
 
 TEST(AppImages, SharedImagesIgnoreLetterCaseAndLiveUntilThePurge)
