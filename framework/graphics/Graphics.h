@@ -146,6 +146,8 @@ protected:
     // The colour handed to image operations: the current colour when
     // colourising, else opaque white.
     const Color& ImageColor() const { return mColorizeImages ? mColor : gColorWhite; }
+    // The section's destination rectangle cut by the clip; false when empty.
+    bool ClipSection(int theDestX, int theDestY, const Rect& theSrcRect, Rect& theClipped) const;
     void DrawImageWithTransform(Image* theImage, AffineTransform& theTransform, const Rect& theSrcRect, float theX,
                                 float theY, bool useFloat);
     // Reads one 8-character colour code at theIndex (the caret) and sets

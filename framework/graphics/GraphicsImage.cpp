@@ -13,7 +13,20 @@ inline int Trans(float theTrans, int theValue)
 {
     return int(theTrans + float(theValue));
 }
+
+// A section reaching past the image's right or bottom edge draws nothing.
+inline bool SectionInside(Image* theImage, const Rect& theSrcRect)
+{
+    return theImage != nullptr && theSrcRect.mX + theSrcRect.mWidth <= theImage->mWidth &&
+           theSrcRect.mY + theSrcRect.mHeight <= theImage->mHeight;
+}
 } // namespace
+
+bool Graphics::ClipSection(int theDestX, int theDestY, const Rect& theSrcRect, Rect& theClipped) const
+{
+    theClipped = Rect(theDestX, theDestY, theSrcRect.mWidth, theSrcRect.mHeight).Intersection(mClipRect);
+    return theClipped.mWidth > 0 && theClipped.mHeight > 0;
+}
 
 void Graphics::DrawImage(Image* theImage, int theX, int theY)
 {
@@ -27,17 +40,13 @@ void Graphics::DrawImage(Image* theImage, int theX, int theY)
 
 void Graphics::DrawImageSection(Image* theImage, int theX, int theY, const Rect& theSrcRect)
 {
-    if (theImage == nullptr)
+    if (!SectionInside(theImage, theSrcRect))
         return;
-    if (theSrcRect.mX + theSrcRect.mWidth > theImage->mWidth ||
-        theSrcRect.mY + theSrcRect.mHeight > theImage->mHeight)
-        return;
-    int aX = Trans(mTransX, theX);
-    int aY = Trans(mTransY, theY);
+    const int aX = Trans(mTransX, theX), aY = Trans(mTransY, theY);
     if (mScaleX == 1 && mScaleY == 1)
     {
-        Rect aClipped = Rect(aX, aY, theSrcRect.mWidth, theSrcRect.mHeight).Intersection(mClipRect);
-        if (aClipped.mWidth <= 0 || aClipped.mHeight <= 0)
+        Rect aClipped;
+        if (!ClipSection(aX, aY, theSrcRect, aClipped))
             return;
         mDestImage->Blit(theImage, aClipped.mX, aClipped.mY,
                          Rect(theSrcRect.mX + aClipped.mX - aX, theSrcRect.mY + aClipped.mY - aY, aClipped.mWidth,
@@ -58,15 +67,11 @@ void Graphics::DrawImageSection(Image* theImage, int theX, int theY, const Rect&
 
 void Graphics::DrawImageMirrored(Image* theImage, int theX, int theY, const Rect& theSrcRect)
 {
-    if (theImage == nullptr)
+    if (!SectionInside(theImage, theSrcRect))
         return;
-    if (theSrcRect.mX + theSrcRect.mWidth > theImage->mWidth ||
-        theSrcRect.mY + theSrcRect.mHeight > theImage->mHeight)
-        return;
-    int aX = Trans(mTransX, theX);
-    int aY = Trans(mTransY, theY);
-    Rect aClipped = Rect(aX, aY, theSrcRect.mWidth, theSrcRect.mHeight).Intersection(mClipRect);
-    if (aClipped.mWidth <= 0 || aClipped.mHeight <= 0)
+    const int aX = Trans(mTransX, theX), aY = Trans(mTransY, theY);
+    Rect aClipped;
+    if (!ClipSection(aX, aY, theSrcRect, aClipped))
         return;
     // A cut on the left of the destination removes columns on the right of
     // the source.
