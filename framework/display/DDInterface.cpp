@@ -8,6 +8,7 @@
 #include "framework/app/VornAppBase.h"
 #include "framework/display/D3DInterface.h"
 #include "framework/display/DDImage.h"
+#include "framework/graphics/Graphics.h"
 #include "platform/Window.h"
 
 namespace Vorn
@@ -73,6 +74,8 @@ DDInterface::DDInterface(VornAppBase* theApp) : mApp(theApp), mD3DInterface(new 
     mCritSect = mApp != nullptr ? &static_cast<MemoryImageSet*>(mApp)->GetLock() : &mOwnCritSect;
     DDInterface* aNone = nullptr;
     gDefaultDisplay.compare_exchange_strong(aNone, this);
+    // Drawing contexts ask the display whether an image is its 3-D screen.
+    SetImageOn3DScreenTest(&IsImageOn3DScreen);
 }
 
 DDInterface::~DDInterface()

@@ -10,6 +10,8 @@
 #include "framework/app/Common.h"
 #include "framework/display/DDImage.h"
 #include "framework/display/DDInterface.h"
+#include "framework/graphics/Graphics.h"
+#include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/NativeFormat.h"
 #include "platform/DisplayDevice.h"
 #include "DisplayTestSupport.h"
@@ -191,6 +193,19 @@ TEST_F(DDInterfaceTest, ThreeDWithoutADeviceGivesResultSeven)
     EXPECT_EQ(aDisplay->Init(nullptr, true), kDDResultOk);
     EXPECT_FALSE(aDisplay->Run3DTest(nullptr)); // no application asks for the test
     EXPECT_FALSE(aDisplay->Is3DSupported());
+}
+
+TEST_F(DDInterfaceTest, DrawingContextsAskTheDisplayAboutTheThreeDScreen)
+{
+    // A stale answer left by someone else is replaced once a display exists.
+    SetImageOn3DScreenTest([](Image*) { return true; });
+    DDInterface* aDisplay = Make(MemoryDisplayConfig());
+    ASSERT_EQ(aDisplay->Init(nullptr, true), kDDResultOk);
+    MemoryImage aPicture;
+    aPicture.Create(4, 4);
+    EXPECT_FALSE(IsImageOn3DScreenHooked(&aPicture));
+    EXPECT_FALSE(IsImageOn3DScreenHooked(aDisplay->GetScreenImage()));
+    SetImageOn3DScreenTest(nullptr);
 }
 
 struct RefreshCase
