@@ -44,9 +44,19 @@ inline int32_t Interpolant(const RasterVertex& v, int k)
 // Draw(Pixel* d, const uint32_t* q) for one pixel.
 //
 // Every edge's x is held, for the span, to the x range of its own two
-// vertices: for ordinary triangles this changes nothing, and where a slope or
-// gradient does not fit 16.16 (nearly flat edges, slivers) no span can leave
-// the triangle's bounding box, hence the clipped polygon.
+// vertices, widened by just under a pixel on the left: the truncated slopes
+// only ever fall behind the exact edge, by less than one unit per row, so
+// for ordinary triangles this changes nothing, and where a slope or gradient
+// does not fit 16.16 (nearly flat edges, slivers) no span starts left of the
+// whole pixel at the triangle's left-most x or ends past its right-most x,
+// hence none leaves the clipped polygon's whole-pixel bounds.
+// The lowest x an edge between two vertices is held to: just under a pixel
+// left of the smaller x, the most that the truncated slope can fall behind.
+inline int32_t EdgeLow(int32_t theX0, int32_t theX1)
+{
+    return int32_t(std::max<int64_t>(int64_t(std::min(theX0, theX1)) - 0xFFFF, INT32_MIN));
+}
+
 template <class Rule>
 inline void WalkTriangle(const RasterVertex* theVertices, void* thePixels, int32_t thePitch, const Rule& theRule)
 {
@@ -106,7 +116,7 @@ inline void WalkTriangle(const RasterVertex* theVertices, void* thePixels, int32
     const ptrdiff_t rowStep = ptrdiff_t((uint32_t(thePitch) / sizeof(Pixel)) * sizeof(Pixel));
     uint8_t* row = static_cast<uint8_t*>(thePixels) + ptrdiff_t(yTop) * rowStep;
 
-    const int32_t longMin = std::min(t->x, b->x);
+    const int32_t longMin = EdgeLow(t->x, b->x);
     const int32_t longMax = std::max(t->x, b->x);
 
     auto span = [&](int32_t shortX, int32_t shortMin, int32_t shortMax) {
@@ -175,7 +185,7 @@ inline void WalkTriangle(const RasterVertex* theVertices, void* thePixels, int32
     {
         const int32_t dS = MulShift(int64_t(m->x) - t->x, Reciprocal(int64_t(m->y) - t->y), 32);
         uint32_t xShort = uint32_t(WrapAdd(t->x, MulShift(dS, preY, 16)));
-        const int32_t sMin = std::min(t->x, m->x);
+        const int32_t sMin = EdgeLow(t->x, m->x);
         const int32_t sMax = std::max(t->x, m->x);
         for (int32_t y = yTop; y < yMid; ++y)
         {
@@ -191,7 +201,7 @@ inline void WalkTriangle(const RasterVertex* theVertices, void* thePixels, int32
         const int32_t dS2 = MulShift(int64_t(b->x) - m->x, Reciprocal(int64_t(b->y) - m->y), 32);
         const int32_t preM = WrapSub(int32_t(uint32_t(yMid) << 16), m->y);
         uint32_t xShort = uint32_t(WrapAdd(m->x, MulShift(dS2, preM, 16)));
-        const int32_t sMin = std::min(m->x, b->x);
+        const int32_t sMin = EdgeLow(m->x, b->x);
         const int32_t sMax = std::max(m->x, b->x);
         for (int32_t y = std::max(yMid, yTop); y < yBot; ++y)
         {

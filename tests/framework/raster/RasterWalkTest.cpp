@@ -216,8 +216,41 @@ TEST(RasterWalk, PitchIsRoundedDownToWholePixels)
     }
 }
 
+// A long edge falling to the left over many rows: its truncated slope (-3
+// units a row where the exact one is -2.55) carries it left of its lower
+// vertex's x, across the whole pixel 17, from row 86 on. The walk follows the
+// truncated edge there, as every other edge walk does.
+TEST(RasterWalk, TruncatedSlopeIsFollowedPastTheVertexX)
+{
+    Grid grid(40, 104, 2);
+    RasterVertex t = MakeVertex(0, 0, 0, 0, 0);
+    RasterVertex b = MakeVertex(0, 100, 0, 0, 0);
+    t.x = 0x110100;
+    b.x = 0x110001;
+    grid.Triangle(t, MakeVertex(32, 50, 0, 0, 0), b);
+    // xLong on row k is 0x110100 - 3k: 0x110001 on row 85, 0x10FFFE on row 86.
+    // Rows 0 to 3 are empty: the right edge has not reached column 18 yet.
+    for (int y = 4; y < 100; ++y)
+    {
+        const int first = y < 86 ? 18 : 17;
+        EXPECT_EQ(grid.At(first - 1, y), 0u) << y;
+        EXPECT_EQ(grid.At(first, y), 1u) << y;
+    }
+    // The same edge as the right end of a triangle on its other side: the
+    // two share it without a gap or an overlap.
+    grid.Triangle(t, b, MakeVertex(2, 50, 0, 0, 0));
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 40; ++x)
+            ASSERT_LE(grid.At(x, y), 1u) << x << "," << y;
+    for (int y = 40; y <= 60; ++y)
+        for (int x = 8; x < 26; ++x)
+            ASSERT_EQ(grid.At(x, y), 1u) << x << "," << y;
+}
+
 // Edges too flat for a 16.16 slope, and slivers whose horizontal gradient
-// overflows: every visited pixel stays inside the triangle's bounding box.
+// overflows: every visited pixel stays inside the triangle's bounding box,
+// widened on the left to the whole pixel at or before the left-most x (the
+// most that a truncated slope falls behind its exact edge).
 TEST(RasterWalk, OverflowingSlopesStayInsideTheTriangle)
 {
     std::mt19937 rng(5);
@@ -232,7 +265,7 @@ TEST(RasterWalk, OverflowingSlopesStayInsideTheTriangle)
             minY = std::min(minY, r.y);
             maxY = std::max(maxY, r.y);
         }
-        const int x0 = (minX + 0xFFFF) >> 16, x1 = ((maxX + 0xFFFF) >> 16) - 1;
+        const int x0 = minX >> 16, x1 = ((maxX + 0xFFFF) >> 16) - 1;
         const int y0 = (minY + 0xFFFF) >> 16, y1 = ((maxY + 0xFFFF) >> 16) - 1;
         for (int y = -grid.margin; y < grid.height + grid.margin; ++y)
             for (int x = -grid.margin; x < grid.width + grid.margin; ++x)
