@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "framework/app/Matrix.h"
 #include "framework/app/PakInterface.h"
 #include "framework/app/VornAppBase.h"
 #include "framework/display/DDImage.h"
@@ -188,16 +187,16 @@ private:
             float aHalfW = anImage->mWidth / 2.0f, aHalfH = anImage->mHeight / 2.0f;
             g.DrawImageRotatedFloat(anImage, aCentreX - aHalfW, aCentreY - aHalfH, anAngle, aHalfW, aHalfH);
         }
-        else if (theFish.mSpeed < 0 || theFish.mScale != 1.0f)
+        else if (theFish.mScale != 1.0f)
         {
-            // Turned to swim left (and scaled) by a transform about its
-            // centre. (The plain mirrored blit of memory images draws nothing
-            // yet.)
-            AffineTransform aTransform;
-            aTransform.Scale(theFish.mSpeed < 0 ? -theFish.mScale : theFish.mScale, theFish.mScale);
-            aTransform.MakeComplex();
-            g.DrawImageTransformFloat(anImage, aTransform, aCentreX, aCentreY);
+            // Scaled, and turned to swim left when its speed is negative.
+            int aW = int(aWidth), aH = int(anImage->mHeight * theFish.mScale);
+            g.DrawImageSectionStretchedMirrored(anImage, Rect(int(theFish.mX), int(aCentreY - aH / 2.0f), aW, aH),
+                                                Rect(0, 0, anImage->mWidth, anImage->mHeight), theFish.mSpeed < 0);
         }
+        else if (theFish.mSpeed < 0)
+            g.DrawImageMirrored(anImage, int(theFish.mX), int(aCentreY - anImage->mHeight / 2.0f),
+                                Rect(0, 0, anImage->mWidth, anImage->mHeight));
         else
             g.DrawImage(anImage, int(theFish.mX), int(aCentreY - anImage->mHeight / 2.0f));
     }
