@@ -180,28 +180,44 @@ TEST(FontData, ErrorMessagesNameTheLineAndCommand)
 
 TEST(FontData, KerningPairWithoutRecordsIsSkippedAndTheRestApplied)
 {
-    // UTF-16 so that a character of another high byte can be named.
-    VornTest::FontFolder aFolder;
-    std::wstring aText = StringToWString(VornTest::kBasicDescriptor) +
-                         L"LayerSetKerningPairs Face ('\x0100A' 'AV' 'A') (5 3 1);\n";
-    std::string aBytes = "\xFF\xFE";
-    for (wchar_t c : aText)
+    // UTF-16 so that a character of another high byte can be named: the
+    // first pair is U+0100 followed by A (the literal is split so that the
+    // hexadecimal escape stops at four digits).
+    struct Case
     {
-        aBytes += char(c & 0xFF);
-        aBytes += char((c >> 8) & 0xFF);
+        std::wstring mPairs;
+        std::wstring mValues;
+        bool mLoaded;
+        std::wstring mError;
+    };
+    const Case aCases[] = {
+        // The skipped pair does not end the command: the pair after it is
+        // applied and the malformed third entry is still reported.
+        {L"('\x0100" L"A' 'AV' 'A')", L"(5 3 1)", false, L"Invalid Paramater Type"},
+        {L"('\x0100" L"A' 'AV')", L"(5 3)", true, L""},
+    };
+    for (const Case& c : aCases)
+    {
+        VornTest::FontFolder aFolder;
+        std::wstring aText = StringToWString(VornTest::kBasicDescriptor) + L"LayerSetKerningPairs Face " + c.mPairs +
+                             L" " + c.mValues + L";\n";
+        std::string aBytes = "\xFF\xFE";
+        for (wchar_t ch : aText)
+        {
+            aBytes += char(ch & 0xFF);
+            aBytes += char((ch >> 8) & 0xFF);
+        }
+        std::string aPath = aFolder.Write("font.txt", aBytes);
+        FontData* aData = new FontData();
+        aData->AddRef();
+        aData->Load(nullptr, aPath);
+        EXPECT_EQ(aData->mInitialized, c.mLoaded) << aData->mLastErrorReport;
+        EXPECT_EQ(aData->mError, c.mError);
+        FontLayer* aFace = Layer(aData, L"FACE");
+        EXPECT_EQ(aFace->GetCharData(0x100), nullptr);
+        EXPECT_EQ(aFace->GetCharData(L'A')->GetKerning(L'V'), 3);
+        aData->Release();
     }
-    std::string aPath = aFolder.Write("font.txt", aBytes);
-    FontData* aData = new FontData();
-    aData->AddRef();
-    aData->Load(nullptr, aPath);
-    // The skipped pair does not end the command: the pair after it is
-    // applied and the malformed third entry is still reported.
-    EXPECT_FALSE(aData->mInitialized);
-    EXPECT_EQ(aData->mError, L"Invalid Paramater Type");
-    FontLayer* aFace = Layer(aData, L"FACE");
-    EXPECT_EQ(aFace->GetCharData(0x100), nullptr);
-    EXPECT_EQ(aFace->GetCharData(L'A')->GetKerning(L'V'), 3);
-    aData->Release();
 }
 
 TEST(FontData, PartialImageMapKeepsEarlierEntriesAndHeight)
