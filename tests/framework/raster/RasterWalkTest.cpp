@@ -216,6 +216,141 @@ TEST(RasterWalk, PitchIsRoundedDownToWholePixels)
     }
 }
 
+// Records, per pixel, how often it was visited and the six interpolants it
+// was given.
+struct Visit
+{
+    uint32_t count;
+    uint32_t q[6];
+};
+
+struct RecordRule
+{
+    using Pixel = Visit;
+    static constexpr bool kColors = true;
+    static constexpr bool kTexels = true;
+    static constexpr bool kBilinear = false;
+    static constexpr bool kWide = false;
+    template <bool kClamp>
+    void Draw(Pixel* d, const uint32_t* q) const
+    {
+        ++d->count;
+        std::copy(q, q + 6, d->q);
+    }
+};
+
+// The walk written out step by step from its formulas, for triangles that
+// need no safety hold: visits go to theVisits (theStride per row).
+void ReferenceWalk(const RasterVertex (&theVertices)[3], Visit* theVisits, int theStride)
+{
+    auto mulShift = [](int64_t a, int64_t b, int n) { return int32_t(int64_t(uint64_t(a) * uint64_t(b)) >> n); };
+    auto ceil = [](int32_t v) { return int32_t((uint32_t(v) + 0xFFFFu) & 0xFFFF0000u); };
+    auto field = [](const RasterVertex& v, int k) {
+        const int32_t f[6] = {v.a, v.r, v.g, v.b, v.u, v.v};
+        return f[k];
+    };
+    const RasterVertex* t = &theVertices[0];
+    const RasterVertex* m = &theVertices[1];
+    const RasterVertex* b = &theVertices[2];
+    if (t->y > m->y)
+        std::swap(t, m);
+    if (m->y > b->y)
+        std::swap(m, b);
+    if (t->y > m->y)
+        std::swap(t, m);
+    const int32_t yTop = ceil(t->y) >> 16, yMid = ceil(m->y) >> 16, yBot = ceil(b->y) >> 16;
+    if (yTop == yBot)
+        return;
+    const int64_t r = (int64_t(1) << 48) / (b->y - t->y);
+    const int32_t dX = mulShift(b->x - t->x, r, 32);
+    int32_t dQ[6], gQ[6];
+    for (int k = 0; k < 6; ++k)
+        dQ[k] = mulShift(field(*b, k) - field(*t, k), r, 32);
+    const int32_t dyM = m->y - t->y;
+    const int32_t xM = t->x + mulShift(dX, dyM, 16);
+    if (xM == m->x)
+        return;
+    const bool longIsLeft = xM < m->x;
+    const int64_t rw = (int64_t(1) << 48) / (m->x - xM);
+    for (int k = 0; k < 6; ++k)
+        gQ[k] = mulShift(int64_t(field(*m, k)) - field(*t, k) - ((int64_t(dQ[k]) * dyM) >> 16), rw, 32);
+    const int32_t preY = (yTop << 16) - t->y;
+    int32_t xLong = t->x + mulShift(dX, preY, 16);
+    int32_t qLong[6];
+    for (int k = 0; k < 6; ++k)
+        qLong[k] = field(*t, k) + mulShift(dQ[k], preY, 16);
+    auto span = [&](int32_t y, int32_t xShort) {
+        const int32_t xLeft = longIsLeft ? xLong : xShort, xRight = longIsLeft ? xShort : xLong;
+        const int32_t xs = ceil(xLeft);
+        const int32_t n = (ceil(xRight) - xs) >> 16;
+        const int32_t preX = xs - xLong;
+        uint32_t q[6];
+        for (int k = 0; k < 6; ++k)
+            q[k] = uint32_t(qLong[k] + mulShift(gQ[k], preX, 16));
+        for (int32_t i = 0; i < n; ++i)
+        {
+            Visit& v = theVisits[y * theStride + (xs >> 16) + i];
+            ++v.count;
+            for (int k = 0; k < 6; ++k)
+                v.q[k] = q[k] + uint32_t(i) * uint32_t(gQ[k]);
+        }
+    };
+    auto step = [&]() {
+        xLong += dX;
+        for (int k = 0; k < 6; ++k)
+            qLong[k] += dQ[k];
+    };
+    int32_t y = yTop;
+    if (yMid > yTop)
+    {
+        const int32_t dS = mulShift(m->x - t->x, (int64_t(1) << 48) / (m->y - t->y), 32);
+        int32_t xShort = t->x + mulShift(dS, preY, 16);
+        for (; y < yMid; ++y, xShort += dS, step())
+            span(y, xShort);
+    }
+    if (yBot > yMid)
+    {
+        const int32_t dS2 = mulShift(b->x - m->x, (int64_t(1) << 48) / (b->y - m->y), 32);
+        int32_t xShort = m->x + mulShift(dS2, (yMid << 16) - m->y, 16);
+        for (; y < yBot; ++y, xShort += dS2, step())
+            span(y, xShort);
+    }
+}
+
+// Ordinary triangles, steep and flat, with arbitrary fixed-point corners and
+// interpolants: the walk visits exactly the pixels that the formulas give,
+// each once, with the same interpolant values.
+TEST(RasterWalk, MatchesTheFormulasOnRandomTriangles)
+{
+    std::mt19937 rng(77);
+    std::uniform_int_distribution<int32_t> pos(0, 120 << 16);
+    std::uniform_int_distribution<int32_t> value(-(64 << 16), 300 << 16);
+    constexpr int kSize = 124;
+    std::vector<Visit> want(kSize * kSize), got(kSize * kSize);
+    for (int round = 0; round < 2000; ++round)
+    {
+        RasterVertex v[3];
+        for (RasterVertex& r : v)
+        {
+            r = {pos(rng), pos(rng), value(rng), value(rng), value(rng), value(rng), value(rng), value(rng)};
+            if (round % 4 == 1)
+                r.y = (r.y & ~0x3FFFFF) | 0x8000; // many shared rows
+            if (round % 4 == 2)
+                r.x = v[0].x + (r.x >> 6); // steep
+        }
+        std::fill(want.begin(), want.end(), Visit{});
+        std::fill(got.begin(), got.end(), Visit{});
+        ReferenceWalk(v, want.data(), kSize);
+        RasterDetail::WalkTriangle(v, got.data(), kSize * int(sizeof(Visit)), RecordRule{});
+        for (int i = 0; i < kSize * kSize; ++i)
+        {
+            ASSERT_EQ(got[i].count, want[i].count) << "round " << round << " pixel " << i % kSize << "," << i / kSize;
+            for (int k = 0; k < 6; ++k)
+                ASSERT_EQ(got[i].q[k], want[i].q[k]) << "round " << round << " interpolant " << k;
+        }
+    }
+}
+
 // A long edge falling to the left over many rows: its truncated slope (-3
 // units a row where the exact one is -2.55) carries it left of its lower
 // vertex's x, across the whole pixel 17, from row 86 on. The walk follows the
