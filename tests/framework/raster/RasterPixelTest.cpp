@@ -552,6 +552,78 @@ TEST_F(RasterPixelTest, NearestMembersMatchReferenceOnRandomInputs)
             }
 }
 
+// The expected pixel of a bilinear member sampling a uniform texel t on a
+// texel centre: only the upper left texel weighs, W = (0xFFFE x alpha) >> 16,
+// and the sample's colour comes premultiplied. Colouring families multiply it
+// by their factors and once more by the alpha factor; their source alpha is
+// the alpha factor times the sample's alpha (blended) or 255.
+uint32_t ReferenceBilinear(RasterFormat f, int features, uint32_t t, uint32_t vc, const RasterColor& m, uint32_t d)
+{
+    const uint32_t sa = (0xFFFEu * (t >> 24)) >> 16;
+    const Rgb tc = Channels(t);
+    const Rgb sc = {(tc.r * sa) >> 8, (tc.g * sa) >> 8, (tc.b * sa) >> 8};
+    const bool blend = features & B, vert = features & V, mod = features & M;
+    if (!vert && !mod)
+    {
+        if (!blend)
+            return RefOpaque(f, sc);
+        if (sa <= 8)
+            return d;
+        return sa >= 240 ? RefOpaque(f, sc) : RefBlend(f, d, sa, sc);
+    }
+    if (blend && sa <= 8)
+        return d;
+    const uint32_t va = vc >> 24;
+    const Rgb v = Channels(vc);
+    uint32_t ka, kr, kg, kb;
+    if (vert && mod)
+    {
+        ka = (m.a * (va << 16)) >> 24;
+        kr = (m.r * (v.r << 16)) >> 24;
+        kg = (m.g * (v.g << 16)) >> 24;
+        kb = (m.b * (v.b << 16)) >> 24;
+    }
+    else if (vert)
+        ka = va, kr = v.r, kg = v.g, kb = v.b;
+    else
+        ka = m.a, kr = m.r, kg = m.g, kb = m.b;
+    const Rgb c = {(((sc.r * kr) >> 8) * ka) >> 8, (((sc.g * kg) >> 8) * ka) >> 8, (((sc.b * kb) >> 8) * ka) >> 8};
+    const uint32_t alpha = (ka * (blend ? sa : 255u)) >> 8;
+    return alpha >= 240 ? RefOpaque(f, c) : RefBlend(f, d, alpha, c);
+}
+
+TEST_F(RasterPixelTest, BilinearMembersMatchReferenceOnRandomInputs)
+{
+    std::mt19937 rng(4321);
+    auto byte = [&]() {
+        static const uint32_t special[] = {0, 1, 2, 7, 8, 9, 10, 64, 127, 128, 239, 240, 241, 242, 254, 255};
+        return (rng() & 3) == 0 ? special[rng() % 16] : rng() & 0xFF;
+    };
+    auto colour = [&]() { return byte() << 24 | byte() << 16 | byte() << 8 | byte(); };
+    const int families[] = {T, T | M, T | V, T | V | M, T | B, T | B | M, T | B | V, T | B | V | M};
+    for (RasterFormat f : {F8888, F888, F565, F555})
+        for (int features : families)
+            for (int i = 0; i < 300; ++i)
+            {
+                const uint32_t texel = colour();
+                const uint32_t vertex = colour();
+                const RasterColor m = {int32_t(byte()), int32_t(byte()), int32_t(byte()), int32_t(byte())};
+                uint32_t dest = colour();
+                if (f == F565)
+                    dest &= 0xFFFF;
+                if (f == F555)
+                    dest &= 0x7FFF;
+                const uint32_t want = ReferenceBilinear(f, features, texel, vertex, m, dest);
+                Texture texture(8, 8, texel);
+                Canvas canvas(f, 2, 2, dest);
+                DrawQuad(FormatBase(f) + features + L, canvas, texture.view, m, vertex, 2.5, 2.5, 0, 0, 2);
+                ASSERT_EQ(canvas.Get(1, 1), want)
+                    << std::hex << "format 0x" << f << " features 0x" << (features + L) << " texel 0x" << texel
+                    << " vertex 0x" << vertex << " mod " << m.a << "," << m.r << "," << m.g << "," << m.b
+                    << " dest 0x" << dest;
+            }
+}
+
 // The bilinear sample against the per-texel formulas on random textures and
 // positions, including positions around and outside the texture's edges.
 TEST_F(RasterPixelTest, BilinearSampleMatchesFormulas)
