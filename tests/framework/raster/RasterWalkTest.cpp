@@ -240,11 +240,14 @@ struct RecordRule
 };
 
 // The walk written out step by step from its formulas, for triangles that
-// need no safety hold: visits go to theVisits (theStride per row).
+// need no safety hold: visits go to theVisits, a square of theStride.
 void ReferenceWalk(const RasterVertex (&theVertices)[3], Visit* theVisits, int theStride)
 {
     auto mulShift = [](int64_t a, int64_t b, int n) { return int32_t(int64_t(uint64_t(a) * uint64_t(b)) >> n); };
     auto ceil = [](int32_t v) { return int32_t((uint32_t(v) + 0xFFFFu) & 0xFFFF0000u); };
+    // Additions and subtractions of 32-bit values wrap.
+    auto add = [](int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); };
+    auto sub = [](int32_t a, int32_t b) { return int32_t(uint32_t(a) - uint32_t(b)); };
     auto field = [](const RasterVertex& v, int k) {
         const int32_t f[6] = {v.a, v.r, v.g, v.b, v.u, v.v};
         return f[k];
@@ -267,52 +270,58 @@ void ReferenceWalk(const RasterVertex (&theVertices)[3], Visit* theVisits, int t
     for (int k = 0; k < 6; ++k)
         dQ[k] = mulShift(field(*b, k) - field(*t, k), r, 32);
     const int32_t dyM = m->y - t->y;
-    const int32_t xM = t->x + mulShift(dX, dyM, 16);
+    const int32_t xM = add(t->x, mulShift(dX, dyM, 16));
     if (xM == m->x)
         return;
     const bool longIsLeft = xM < m->x;
-    const int64_t rw = (int64_t(1) << 48) / (m->x - xM);
+    const int64_t rw = (int64_t(1) << 48) / sub(m->x, xM);
     for (int k = 0; k < 6; ++k)
         gQ[k] = mulShift(int64_t(field(*m, k)) - field(*t, k) - ((int64_t(dQ[k]) * dyM) >> 16), rw, 32);
     const int32_t preY = (yTop << 16) - t->y;
-    int32_t xLong = t->x + mulShift(dX, preY, 16);
+    int32_t xLong = add(t->x, mulShift(dX, preY, 16));
     int32_t qLong[6];
     for (int k = 0; k < 6; ++k)
-        qLong[k] = field(*t, k) + mulShift(dQ[k], preY, 16);
+        qLong[k] = add(field(*t, k), mulShift(dQ[k], preY, 16));
     auto span = [&](int32_t y, int32_t xShort) {
         const int32_t xLeft = longIsLeft ? xLong : xShort, xRight = longIsLeft ? xShort : xLong;
         const int32_t xs = ceil(xLeft);
-        const int32_t n = (ceil(xRight) - xs) >> 16;
-        const int32_t preX = xs - xLong;
+        const int32_t n = sub(ceil(xRight), xs) >> 16;
+        const int32_t preX = sub(xs, xLong);
         uint32_t q[6];
         for (int k = 0; k < 6; ++k)
-            q[k] = uint32_t(qLong[k] + mulShift(gQ[k], preX, 16));
+            q[k] = uint32_t(add(qLong[k], mulShift(gQ[k], preX, 16)));
         for (int32_t i = 0; i < n; ++i)
         {
-            Visit& v = theVisits[y * theStride + (xs >> 16) + i];
+            const int32_t x = (xs >> 16) + i;
+            if (x < 0 || x >= theStride || y < 0 || y >= theStride)
+            {
+                ADD_FAILURE() << "the formulas leave the grid at " << x << "," << y;
+                return;
+            }
+            Visit& v = theVisits[y * theStride + x];
             ++v.count;
             for (int k = 0; k < 6; ++k)
                 v.q[k] = q[k] + uint32_t(i) * uint32_t(gQ[k]);
         }
     };
     auto step = [&]() {
-        xLong += dX;
+        xLong = add(xLong, dX);
         for (int k = 0; k < 6; ++k)
-            qLong[k] += dQ[k];
+            qLong[k] = add(qLong[k], dQ[k]);
     };
     int32_t y = yTop;
     if (yMid > yTop)
     {
         const int32_t dS = mulShift(m->x - t->x, (int64_t(1) << 48) / (m->y - t->y), 32);
-        int32_t xShort = t->x + mulShift(dS, preY, 16);
-        for (; y < yMid; ++y, xShort += dS, step())
+        int32_t xShort = add(t->x, mulShift(dS, preY, 16));
+        for (; y < yMid; ++y, xShort = add(xShort, dS), step())
             span(y, xShort);
     }
     if (yBot > yMid)
     {
         const int32_t dS2 = mulShift(b->x - m->x, (int64_t(1) << 48) / (b->y - m->y), 32);
-        int32_t xShort = m->x + mulShift(dS2, (yMid << 16) - m->y, 16);
-        for (; y < yBot; ++y, xShort += dS2, step())
+        int32_t xShort = add(m->x, mulShift(dS2, (yMid << 16) - m->y, 16));
+        for (; y < yBot; ++y, xShort = add(xShort, dS2), step())
             span(y, xShort);
     }
 }
