@@ -291,3 +291,67 @@ TEST(GraphicsImages, NinePatchTilesCornersEdgesAndCentre)
     EXPECT_EQ(At(9, 6), uint32_t(60 << 16 | 60 << 8));  // centre
     EXPECT_EQ(d[13 * 20 + 19], 0u);                     // below and right of the patch untouched
 }
+
+// The nine-patch's blits, computed from its rule: the corners through the
+// caller's clip, the edge and centre tiles through copies clipped to their
+// bands, each section cut by its clip before it reaches the image.
+TEST(GraphicsImages, NinePatchBlitsFollowTheTilingRule)
+{
+    struct Case
+    {
+        Rect mDest;
+        Rect mSrc;
+        Rect mClip;
+    };
+    const Case aCases[] = {
+        {Rect(1, 1, 17, 11), Rect(0, 0, 9, 9), Rect(0, 0, 40, 40)},   // tiles cut on the right and bottom
+        {Rect(3, 2, 30, 20), Rect(2, 1, 10, 8), Rect(0, 0, 40, 40)},  // uneven thirds, source offset
+        {Rect(-4, 5, 25, 13), Rect(0, 0, 7, 11), Rect(2, 0, 20, 14)}, // caller's clip cuts corners and tiles
+        {Rect(0, 0, 4, 4), Rect(0, 0, 9, 9), Rect(0, 0, 40, 40)},     // smaller than two corners
+        {Rect(0, 0, 20, 20), Rect(0, 0, 2, 2), Rect(0, 0, 40, 40)},   // corners of size 0
+    };
+    for (const Case& c : aCases)
+    {
+        RecordingImage aDest(40, 40);
+        RecordingImage aSource(20, 20);
+        Graphics g(&aDest);
+        g.SetClipRectXYWH(c.mClip.mX, c.mClip.mY, c.mClip.mWidth, c.mClip.mHeight);
+        g.DrawNinePatchSection(&aSource, c.mDest, c.mSrc);
+
+        Calls anExpected;
+        auto Section = [&](const Rect& theClip, int x, int y, const Rect& s) {
+            Rect r = Rect(x, y, s.mWidth, s.mHeight).Intersection(theClip);
+            if (r.mWidth <= 0 || r.mHeight <= 0)
+                return;
+            anExpected.push_back(FormatString("Blit %d,%d (%d,%d,%d,%d) #FFFFFFFF m0", r.mX, r.mY,
+                                              s.mX + r.mX - x, s.mY + r.mY - y, r.mWidth, r.mHeight));
+        };
+        const Rect& D = c.mDest;
+        const Rect& S = c.mSrc;
+        const int cw = S.mWidth / 3, ch = S.mHeight / 3, mw = S.mWidth - 2 * cw, mh = S.mHeight - 2 * ch;
+        Section(c.mClip, D.mX, D.mY, Rect(S.mX, S.mY, cw, ch));
+        Section(c.mClip, D.mX + D.mWidth - cw, D.mY, Rect(S.mX + cw + mw, S.mY, cw, ch));
+        Section(c.mClip, D.mX, D.mY + D.mHeight - ch, Rect(S.mX, S.mY + ch + mh, cw, ch));
+        Section(c.mClip, D.mX + D.mWidth - cw, D.mY + D.mHeight - ch, Rect(S.mX + cw + mw, S.mY + ch + mh, cw, ch));
+        const int n = (D.mWidth - 2 * cw + mw - 1) / mw, m = (D.mHeight - 2 * ch + mh - 1) / mh;
+        Rect aBand = c.mClip.Intersection(Rect(D.mX + cw, D.mY, D.mWidth - 2 * cw, D.mHeight));
+        for (int j = 0; j < n; j++)
+        {
+            Section(aBand, D.mX + cw + j * mw, D.mY, Rect(S.mX + cw, S.mY, mw, ch));
+            Section(aBand, D.mX + cw + j * mw, D.mY + D.mHeight - ch, Rect(S.mX + cw, S.mY + ch + mh, mw, ch));
+        }
+        aBand = c.mClip.Intersection(Rect(D.mX, D.mY + ch, D.mWidth, D.mHeight - 2 * ch));
+        for (int k = 0; k < m; k++)
+        {
+            Section(aBand, D.mX, D.mY + ch + k * mh, Rect(S.mX, S.mY + ch, cw, mh));
+            Section(aBand, D.mX + D.mWidth - cw, D.mY + ch + k * mh, Rect(S.mX + cw + mw, S.mY + ch, cw, mh));
+        }
+        aBand = c.mClip.Intersection(Rect(D.mX + cw, D.mY + ch, D.mWidth - 2 * cw, D.mHeight - 2 * ch));
+        for (int j = 0; j < n; j++)
+            for (int k = 0; k < m; k++)
+                Section(aBand, D.mX + cw + j * mw, D.mY + ch + k * mh, Rect(S.mX + cw, S.mY + ch, mw, mh));
+
+        EXPECT_EQ(aDest.mCalls, anExpected) << D.mX << "," << D.mY << " " << D.mWidth << "x" << D.mHeight;
+        EXPECT_EQ(g.mClipRect, c.mClip);
+    }
+}
