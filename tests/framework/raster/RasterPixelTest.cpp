@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <random>
 #include <string>
 
@@ -519,18 +520,24 @@ uint32_t Reference(RasterFormat f, int features, uint32_t t, uint32_t vc, const 
     return RefBlend(f, d, alpha, Premultiply(c, alpha));
 }
 
-TEST_F(RasterPixelTest, NearestMembersMatchReferenceOnRandomInputs)
+using ReferenceRule = uint32_t (*)(RasterFormat, int, uint32_t, uint32_t, const RasterColor&, uint32_t);
+
+// Draws uniform quads of random texels, vertex colours, modulations and
+// destinations through the entry of each family (plus theExtraBits) on every
+// format, and compares the pixel that samples a texel centre with the
+// reference.
+void CompareOnRandomInputs(uint32_t theSeed, std::initializer_list<int> theFamilies, int theExtraBits,
+                           ReferenceRule theReference)
 {
-    std::mt19937 rng(1234);
+    std::mt19937 rng(theSeed);
     auto byte = [&]() {
         // Favour the thresholds and the ends of the range.
-        static const uint32_t special[] = {0, 1, 2, 7, 8, 9, 127, 128, 239, 240, 241, 242, 254, 255};
-        return (rng() & 3) == 0 ? special[rng() % 14] : rng() & 0xFF;
+        static const uint32_t special[] = {0, 1, 2, 7, 8, 9, 10, 64, 127, 128, 239, 240, 241, 242, 254, 255};
+        return (rng() & 3) == 0 ? special[rng() % 16] : rng() & 0xFF;
     };
     auto colour = [&]() { return byte() << 24 | byte() << 16 | byte() << 8 | byte(); };
-    const int families[] = {V, V | M, T, T | M, T | V, T | V | M, T | B, T | B | M, T | B | V, T | B | V | M};
     for (RasterFormat f : {F8888, F888, F565, F555})
-        for (int features : families)
+        for (int features : theFamilies)
             for (int i = 0; i < 300; ++i)
             {
                 const uint32_t texel = colour();
@@ -541,15 +548,22 @@ TEST_F(RasterPixelTest, NearestMembersMatchReferenceOnRandomInputs)
                     dest &= 0xFFFF;
                 if (f == F555)
                     dest &= 0x7FFF;
-                const uint32_t want = Reference(f, features, texel, vertex, m, dest);
+                const uint32_t want = theReference(f, features, texel, vertex, m, dest);
                 Texture texture(8, 8, texel);
                 Canvas canvas(f, 2, 2, dest);
-                DrawQuad(FormatBase(f) + features, canvas, texture.view, m, vertex, 2.5, 2.5, 0, 0, 2);
+                DrawQuad(FormatBase(f) + features + theExtraBits, canvas, texture.view, m, vertex, 2.5, 2.5, 0, 0,
+                         2);
                 ASSERT_EQ(canvas.Get(1, 1), want)
-                    << std::hex << "format 0x" << f << " features 0x" << features << " texel 0x" << texel
-                    << " vertex 0x" << vertex << " mod " << m.a << "," << m.r << "," << m.g << "," << m.b
-                    << " dest 0x" << dest;
+                    << std::hex << "format 0x" << f << " features 0x" << (features + theExtraBits) << " texel 0x"
+                    << texel << " vertex 0x" << vertex << " mod " << m.a << "," << m.r << "," << m.g << ","
+                    << m.b << " dest 0x" << dest;
             }
+}
+
+TEST_F(RasterPixelTest, NearestMembersMatchReferenceOnRandomInputs)
+{
+    CompareOnRandomInputs(1234, {V, V | M, T, T | M, T | V, T | V | M, T | B, T | B | M, T | B | V, T | B | V | M},
+                          0, &Reference);
 }
 
 // The expected pixel of a bilinear member sampling a uniform texel t on a
@@ -594,34 +608,8 @@ uint32_t ReferenceBilinear(RasterFormat f, int features, uint32_t t, uint32_t vc
 
 TEST_F(RasterPixelTest, BilinearMembersMatchReferenceOnRandomInputs)
 {
-    std::mt19937 rng(4321);
-    auto byte = [&]() {
-        static const uint32_t special[] = {0, 1, 2, 7, 8, 9, 10, 64, 127, 128, 239, 240, 241, 242, 254, 255};
-        return (rng() & 3) == 0 ? special[rng() % 16] : rng() & 0xFF;
-    };
-    auto colour = [&]() { return byte() << 24 | byte() << 16 | byte() << 8 | byte(); };
-    const int families[] = {T, T | M, T | V, T | V | M, T | B, T | B | M, T | B | V, T | B | V | M};
-    for (RasterFormat f : {F8888, F888, F565, F555})
-        for (int features : families)
-            for (int i = 0; i < 300; ++i)
-            {
-                const uint32_t texel = colour();
-                const uint32_t vertex = colour();
-                const RasterColor m = {int32_t(byte()), int32_t(byte()), int32_t(byte()), int32_t(byte())};
-                uint32_t dest = colour();
-                if (f == F565)
-                    dest &= 0xFFFF;
-                if (f == F555)
-                    dest &= 0x7FFF;
-                const uint32_t want = ReferenceBilinear(f, features, texel, vertex, m, dest);
-                Texture texture(8, 8, texel);
-                Canvas canvas(f, 2, 2, dest);
-                DrawQuad(FormatBase(f) + features + L, canvas, texture.view, m, vertex, 2.5, 2.5, 0, 0, 2);
-                ASSERT_EQ(canvas.Get(1, 1), want)
-                    << std::hex << "format 0x" << f << " features 0x" << (features + L) << " texel 0x" << texel
-                    << " vertex 0x" << vertex << " mod " << m.a << "," << m.r << "," << m.g << "," << m.b
-                    << " dest 0x" << dest;
-            }
+    CompareOnRandomInputs(4321, {T, T | M, T | V, T | V | M, T | B, T | B | M, T | B | V, T | B | V | M}, L,
+                          &ReferenceBilinear);
 }
 
 // The bilinear sample against the per-texel formulas on random textures and
