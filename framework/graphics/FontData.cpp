@@ -628,7 +628,7 @@ bool FontData::HandleCommand(const ListDataElement& theParams)
 namespace
 {
 // Whitespace-separated tokens of a small text file, read as a C++ stream
-// reads them.
+// reads them: once a read fails, every later read fails too.
 class TokenReader
 {
 public:
@@ -636,6 +636,8 @@ public:
 
     bool ReadInt(int& theValue)
     {
+        if (mFailed)
+            return false;
         SkipBlanks();
         size_t aStart = mPos;
         bool aNegative = false;
@@ -653,6 +655,7 @@ public:
         if (aDigits == 0)
         {
             mPos = aStart;
+            mFailed = true;
             return false;
         }
         if (aValue > INT32_MAX)
@@ -663,9 +666,14 @@ public:
 
     bool ReadChar(uint8_t& theChar)
     {
+        if (mFailed)
+            return false;
         SkipBlanks();
         if (mPos >= mData.size())
+        {
+            mFailed = true;
             return false;
+        }
         theChar = mData[mPos++];
         return true;
     }
@@ -679,6 +687,7 @@ private:
 
     std::vector<uint8_t> mData;
     size_t mPos = 0;
+    bool mFailed = false;
 };
 } // namespace
 

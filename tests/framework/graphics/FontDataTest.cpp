@@ -283,3 +283,39 @@ TEST(FontData, FontFromGlyphStripAndWidthsFile)
     EXPECT_FALSE(aMissing->LoadFromImage(&aStrip, aFolder.Write("x", "") + ".none"));
     aMissing->Release();
 }
+
+// A widths file is read as a text stream reads it: the first token that is
+// not what is expected ends the reading, and what came before it stays.
+TEST(FontData, WidthsFileReadingStopsAtTheFirstBadToken)
+{
+    struct Case
+    {
+        const char* mText;
+        int mSpace;
+        int mAscent;
+        int mWidthA;
+        int mWidthC;
+    };
+    const Case aCases[] = {
+        {"4 12 A 7 C 8", 4, 12, 7, 8},
+        {"x 4 12 A 7", 0, 20, 0, 0},     // no space width: nothing else is read
+        {"4 x A 7", 4, 20, 0, 0},        // no ascent: the strip's height stays
+        {"4 12 A 7 B x C 9", 4, 12, 7, 0}, // a bad width ends the glyph list
+    };
+    for (const Case& c : aCases)
+    {
+        VornTest::FontFolder aFolder;
+        MemoryImage aStrip(nullptr);
+        aStrip.Create(30, 20);
+        FontData* aData = new FontData();
+        aData->AddRef();
+        ASSERT_TRUE(aData->LoadFromImage(&aStrip, aFolder.Write("widths.txt", c.mText))) << c.mText;
+        FontLayer* aLayer = Layer(aData, L"");
+        ASSERT_NE(aLayer, nullptr);
+        EXPECT_EQ(aLayer->GetCharData(L' ')->mWidth, c.mSpace) << c.mText;
+        EXPECT_EQ(aLayer->mAscent, c.mAscent) << c.mText;
+        EXPECT_EQ(aLayer->GetCharData(L'A')->mWidth, c.mWidthA) << c.mText;
+        EXPECT_EQ(aLayer->GetCharData(L'C')->mWidth, c.mWidthC) << c.mText;
+        aData->Release();
+    }
+}
