@@ -5,15 +5,7 @@
 namespace Vorn
 {
 
-namespace
-{
-
-constexpr uint32_t kReplacement = 0xFFFD;
-
-// Decodes one UTF-8 character at theText[theIndex]; returns its code point
-// and how many bytes it used, or U+FFFD and 1 when the bytes there are not a
-// well-formed character.
-uint32_t DecodeOne(std::string_view theText, size_t theIndex, size_t& theLength)
+uint32_t DecodeUtf8Char(std::string_view theText, size_t theIndex, size_t& theLength)
 {
     const auto byteAt = [&](size_t i) { return static_cast<uint8_t>(theText[i]); };
     const uint8_t lead = byteAt(theIndex);
@@ -26,23 +18,23 @@ uint32_t DecodeOne(std::string_view theText, size_t theIndex, size_t& theLength)
     if ((lead & 0xE0) == 0xC0) { count = 1; value = lead & 0x1F; minimum = 0x80; }
     else if ((lead & 0xF0) == 0xE0) { count = 2; value = lead & 0x0F; minimum = 0x800; }
     else if ((lead & 0xF8) == 0xF0) { count = 3; value = lead & 0x07; minimum = 0x10000; }
-    else return kReplacement;
+    else return kUtf8Invalid;
     if (theIndex + static_cast<size_t>(count) >= theText.size())
-        return kReplacement;
+        return kUtf8Invalid;
     for (int i = 1; i <= count; ++i)
     {
         const uint8_t b = byteAt(theIndex + i);
         if ((b & 0xC0) != 0x80)
-            return kReplacement;
+            return kUtf8Invalid;
         value = (value << 6) | (b & 0x3F);
     }
     if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-        return kReplacement;
+        return kUtf8Invalid;
     theLength = static_cast<size_t>(count) + 1;
     return value;
 }
 
-void AppendUtf8(uint32_t theCode, std::string& theOut)
+void AppendUtf8Char(std::string& theOut, uint32_t theCode)
 {
     if (theCode < 0x80)
         theOut += static_cast<char>(theCode);
@@ -66,13 +58,29 @@ void AppendUtf8(uint32_t theCode, std::string& theOut)
     }
 }
 
+void AppendUtf16Char(std::wstring& theOut, uint32_t theCode)
+{
+    if (theCode >= 0x10000)
+    {
+        const uint32_t v = theCode - 0x10000;
+        theOut += static_cast<wchar_t>(0xD800 + (v >> 10));
+        theOut += static_cast<wchar_t>(0xDC00 + (v & 0x3FF));
+    }
+    else
+        theOut += static_cast<wchar_t>(theCode);
+}
+
+namespace
+{
+
+constexpr uint32_t kReplacement = 0xFFFD;
+
 bool IsValidUtf8(std::string_view theText)
 {
     for (size_t i = 0; i < theText.size();)
     {
         size_t length;
-        const uint32_t code = DecodeOne(theText, i, length);
-        if (code == kReplacement && length == 1)
+        if (DecodeUtf8Char(theText, i, length) == kUtf8Invalid)
             return false;
         i += length;
     }
@@ -88,16 +96,9 @@ std::wstring Utf8ToUtf16(std::string_view theUtf8)
     for (size_t i = 0; i < theUtf8.size();)
     {
         size_t length;
-        const uint32_t code = DecodeOne(theUtf8, i, length);
+        const uint32_t code = DecodeUtf8Char(theUtf8, i, length);
         i += length;
-        if (code >= 0x10000)
-        {
-            const uint32_t v = code - 0x10000;
-            out += static_cast<wchar_t>(0xD800 + (v >> 10));
-            out += static_cast<wchar_t>(0xDC00 + (v & 0x3FF));
-        }
-        else
-            out += static_cast<wchar_t>(code);
+        AppendUtf16Char(out, code == kUtf8Invalid ? kReplacement : code);
     }
     return out;
 }
@@ -110,18 +111,18 @@ std::string Utf16ToUtf8(std::wstring_view theUtf16)
     {
         const uint32_t unit = static_cast<uint32_t>(theUtf16[i]);
         if (unit > 0xFFFF)
-            AppendUtf8(kReplacement, out);
+            AppendUtf8Char(out, kReplacement);
         else if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < theUtf16.size()
                  && static_cast<uint32_t>(theUtf16[i + 1]) >= 0xDC00 && static_cast<uint32_t>(theUtf16[i + 1]) <= 0xDFFF)
         {
             const uint32_t low = static_cast<uint32_t>(theUtf16[i + 1]);
-            AppendUtf8(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00), out);
+            AppendUtf8Char(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
             ++i;
         }
         else if (unit >= 0xD800 && unit <= 0xDFFF)
-            AppendUtf8(kReplacement, out);
+            AppendUtf8Char(out, kReplacement);
         else
-            AppendUtf8(unit, out);
+            AppendUtf8Char(out, unit);
     }
     return out;
 }
@@ -132,7 +133,7 @@ std::string NarrowToUtf8ForDisplay(std::string_view theText)
         return std::string(theText);
     std::string out;
     for (const char c : theText)
-        AppendUtf8(static_cast<uint8_t>(c), out);
+        AppendUtf8Char(out, static_cast<uint8_t>(c));
     return out;
 }
 

@@ -1,11 +1,24 @@
 #pragma once
 // Text conversion at the edges of the platform layer: the program's wide
 // strings hold UTF-16 units (one unit per wchar_t element), SDL speaks UTF-8.
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace Vorn
 {
+
+// One character at a time, for converters with their own rule for bad input.
+// DecodeUtf8Char reads the character at theIndex (which must be inside the
+// text), sets theLength to the bytes it used and returns its code point; bytes
+// that are not a well-formed character give kUtf8Invalid with theLength 1.
+constexpr uint32_t kUtf8Invalid = 0xFFFFFFFFu;
+uint32_t DecodeUtf8Char(std::string_view theText, size_t theIndex, size_t& theLength);
+// Appends one code point (at most 0x10FFFF) as UTF-8 bytes.
+void AppendUtf8Char(std::string& theOut, uint32_t theCode);
+// Appends one code point as UTF-16: a surrogate pair past the BMP.
+void AppendUtf16Char(std::wstring& theOut, uint32_t theCode);
 
 // UTF-8 bytes to UTF-16 units; characters past the BMP become surrogate
 // pairs. A malformed sequence (bad lead or continuation byte, overlong form,

@@ -9,6 +9,7 @@
 
 #include "framework/app/ResultCodes.h"
 #include "platform/Files.h"
+#include "platform/Utf16.h"
 
 namespace fs = std::filesystem;
 
@@ -59,21 +60,6 @@ namespace
 {
 
 inline bool IsDigitUnit(wchar_t c) { return c >= L'0' && c <= L'9'; }
-
-// Appends one character as UTF-16: a surrogate pair past the BMP.
-void AppendUtf16(std::wstring& theOut, uint32_t theCode)
-{
-    if (theCode >= 0x10000)
-    {
-        theCode -= 0x10000;
-        theOut += wchar_t(0xD800 + (theCode >> 10));
-        theOut += wchar_t(0xDC00 + (theCode & 0x3FF));
-    }
-    else
-    {
-        theOut += wchar_t(theCode);
-    }
-}
 
 void AppendPadded(std::wstring& theOut, const std::wstring& theText, int theWidth, bool leftJustify)
 {
@@ -255,7 +241,7 @@ void VFormatWString(va_list theArgs, std::wstring& theOut, const wchar_t* theFor
             if (aLength == kLong || aConv == L'C')
             {
                 uint32_t aCode = uint32_t(va_arg(anArgs, wint_t));
-                AppendUtf16(aChar, aCode <= 0x10FFFF ? aCode : (aCode & 0xFFFF));
+                AppendUtf16Char(aChar, aCode <= 0x10FFFF ? aCode : (aCode & 0xFFFF));
             }
             else
             {
@@ -357,37 +343,14 @@ std::wstring StringToWString(const std::string& theString)
 {
     std::wstring aResult;
     aResult.reserve(theString.size());
-    const size_t n = theString.size();
-    size_t i = 0;
-    while (i < n)
+    for (size_t i = 0; i < theString.size();)
     {
-        uint32_t c = static_cast<unsigned char>(theString[i]);
-        size_t aLength = 0;
-        uint32_t aCode = 0;
-        uint32_t aMin = 0;
-        if (c < 0x80) { aResult += wchar_t(c); ++i; continue; }
-        else if ((c & 0xE0) == 0xC0) { aLength = 2; aCode = c & 0x1F; aMin = 0x80; }
-        else if ((c & 0xF0) == 0xE0) { aLength = 3; aCode = c & 0x0F; aMin = 0x800; }
-        else if ((c & 0xF8) == 0xF0) { aLength = 4; aCode = c & 0x07; aMin = 0x10000; }
-        bool aValid = aLength != 0 && i + aLength <= n;
-        for (size_t k = 1; aValid && k < aLength; ++k)
-        {
-            uint32_t b = static_cast<unsigned char>(theString[i + k]);
-            if ((b & 0xC0) != 0x80)
-                aValid = false;
-            else
-                aCode = (aCode << 6) | (b & 0x3F);
-        }
-        if (aValid && (aCode < aMin || aCode > 0x10FFFF || (aCode >= 0xD800 && aCode <= 0xDFFF)))
-            aValid = false;
-        if (!aValid)
-        {
-            // Not UTF-8: the byte stands for the character of the same value.
-            aResult += wchar_t(c);
-            ++i;
-            continue;
-        }
-        AppendUtf16(aResult, aCode);
+        size_t aLength;
+        uint32_t aCode = DecodeUtf8Char(theString, i, aLength);
+        // Not UTF-8: the byte stands for the character of the same value.
+        if (aCode == kUtf8Invalid)
+            aCode = static_cast<unsigned char>(theString[i]);
+        AppendUtf16Char(aResult, aCode);
         i += aLength;
     }
     return aResult;
@@ -416,28 +379,7 @@ std::string WStringToString(const std::wstring& theString)
         }
         // An element above 0xFFFF (a wide literal written in the source) is
         // taken as the character it names.
-        if (c < 0x80)
-        {
-            aResult += char(c);
-        }
-        else if (c < 0x800)
-        {
-            aResult += char(0xC0 | (c >> 6));
-            aResult += char(0x80 | (c & 0x3F));
-        }
-        else if (c < 0x10000)
-        {
-            aResult += char(0xE0 | (c >> 12));
-            aResult += char(0x80 | ((c >> 6) & 0x3F));
-            aResult += char(0x80 | (c & 0x3F));
-        }
-        else
-        {
-            aResult += char(0xF0 | (c >> 18));
-            aResult += char(0x80 | ((c >> 12) & 0x3F));
-            aResult += char(0x80 | ((c >> 6) & 0x3F));
-            aResult += char(0x80 | (c & 0x3F));
-        }
+        AppendUtf8Char(aResult, c);
     }
     return aResult;
 }
