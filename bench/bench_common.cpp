@@ -7,8 +7,8 @@
 #include <random>
 #include <string>
 
-#include "framework/app/Common.h"
-#include "framework/app/Random.h"
+#include "framework/core/Common.h"
+#include "framework/core/Random.h"
 
 using namespace Vorn;
 

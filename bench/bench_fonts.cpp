@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/app/Common.h"
+#include "framework/core/Common.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/ImageFont.h"
 #include "framework/graphics/MemoryImage.h"

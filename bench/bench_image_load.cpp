@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/app/PakInterface.h"
-#include "framework/app/PakWriter.h"
+#include "framework/core/PakInterface.h"
+#include "framework/core/PakWriter.h"
 #include "framework/graphics/ImageLib.h"
 
 using namespace Vorn;

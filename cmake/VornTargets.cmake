@@ -1,8 +1,17 @@
-# vorn_library(name folder DEPS ...): a static library of every .cpp directly
-# in the folder, or an interface library while the folder has none.
+# vorn_library(name folder [SUBFOLDERS a b ...] DEPS ...): a static library of
+# every .cpp directly in the folder (or, with SUBFOLDERS, directly in each of
+# the named subfolders), or an interface library while there are none.
 function(vorn_library name folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/*.c)
+  cmake_parse_arguments(ARG "" "" "DEPS;SUBFOLDERS" ${ARGN})
+  set(globs "")
+  if(ARG_SUBFOLDERS)
+    foreach(sub ${ARG_SUBFOLDERS})
+      list(APPEND globs ${CMAKE_SOURCE_DIR}/${folder}/${sub}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/${sub}/*.c)
+    endforeach()
+  else()
+    set(globs ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/*.c)
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${globs})
   # A folder's Main.cpp is a program's entry point, never part of the library.
   list(FILTER sources EXCLUDE REGEX "/Main\\.cpp$")
   if(sources)

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/app/Buffer.h"
+#include "framework/core/Buffer.h"
 
 using namespace Vorn;
 

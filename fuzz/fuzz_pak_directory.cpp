@@ -9,8 +9,8 @@
 
 #include <unistd.h>
 
-#include "framework/app/PakInterface.h"
-#include "platform/Files.h"
+#include "framework/core/PakInterface.h"
+#include "platform/os/Files.h"
 
 using namespace Vorn;
 

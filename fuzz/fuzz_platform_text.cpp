@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/Shell.h"
-#include "platform/Utf16.h"
+#include "platform/os/Shell.h"
+#include "platform/os/Utf16.h"
 
 using namespace Vorn;
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/SettingsStore.h"
+#include "platform/os/SettingsStore.h"
 
 using namespace Vorn::Platform;
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/app/Common.h"
+#include "framework/core/Common.h"
 
 using namespace Vorn;
 

@@ -1,6 +1,6 @@
 #include "framework/app/MainLoopClock.h"
 
-#include "platform/Clock.h"
+#include "platform/os/Clock.h"
 
 namespace Vorn
 {

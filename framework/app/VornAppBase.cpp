@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <cstdio>
 
-#include "framework/app/Common.h"
-#include "framework/app/PakInterface.h"
-#include "framework/app/Random.h"
+#include "framework/core/Common.h"
+#include "framework/core/PakInterface.h"
+#include "framework/core/Random.h"
 #include "framework/display/DDImage.h"
 #include "framework/display/D3DInterface.h"
 #include "framework/display/DDInterface.h"
@@ -17,12 +17,12 @@
 #include "framework/sound/SoundFactory.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/widgets/WidgetManager.h"
-#include "platform/Cursor.h"
-#include "platform/Files.h"
-#include "platform/MessageBox.h"
-#include "platform/SettingsStore.h"
-#include "platform/SingleInstance.h"
-#include "platform/Window.h"
+#include "platform/window/Cursor.h"
+#include "platform/os/Files.h"
+#include "platform/window/MessageBox.h"
+#include "platform/os/SettingsStore.h"
+#include "platform/os/SingleInstance.h"
+#include "platform/window/Window.h"
 
 namespace Vorn
 {

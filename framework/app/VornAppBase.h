@@ -22,12 +22,12 @@
 #include <vector>
 
 #include "framework/app/MainLoopClock.h"
-#include "framework/app/Ratio.h"
-#include "framework/app/Rect.h"
+#include "framework/core/Ratio.h"
+#include "framework/core/Rect.h"
 #include "framework/graphics/MemoryImageSet.h"
 #include "framework/graphics/SharedImage.h"
-#include "platform/Cursor.h"
-#include "platform/Messages.h"
+#include "platform/window/Cursor.h"
+#include "platform/window/Messages.h"
 
 namespace Vorn::Platform
 {

@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <memory>
 
-#include "framework/app/Color.h"
+#include "framework/core/Color.h"
 #include "framework/app/VornAppBase.h"
 #include "framework/display/DDImage.h"
 #include "framework/display/DDInterface.h"
 #include "framework/graphics/ImageLib.h"
 #include "framework/graphics/MemoryImage.h"
-#include "platform/Clipboard.h"
+#include "platform/window/Clipboard.h"
 
 namespace Vorn
 {

@@ -1,6 +1,6 @@
 // The loading thread: runs LoadingThreadProc while the first screen shows;
 // the main thread hands over (LoadingThreadCompleted) at its next update.
-#include "framework/app/Common.h"
+#include "framework/core/Common.h"
 #include "framework/app/VornAppBase.h"
 
 namespace Vorn

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "framework/app/Common.h"
+#include "framework/core/Common.h"
 #include "framework/app/VornAppBase.h"
-#include "framework/app/Color.h"
+#include "framework/core/Color.h"
 #include "framework/display/DDImage.h"
 #include "framework/display/DDInterface.h"
 #include "framework/graphics/Graphics.h"

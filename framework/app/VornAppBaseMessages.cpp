@@ -4,10 +4,10 @@
 // widget manager once per loop step.
 #include <cwctype>
 
-#include "framework/app/Common.h"
+#include "framework/core/Common.h"
 #include "framework/app/VornAppBase.h"
 #include "framework/widgets/WidgetManager.h"
-#include "platform/Window.h"
+#include "platform/window/Window.h"
 
 namespace Vorn
 {

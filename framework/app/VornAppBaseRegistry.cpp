@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "framework/app/Common.h"
+#include "framework/core/Common.h"
 #include "framework/app/VornAppBase.h"
-#include "platform/SettingsStore.h"
+#include "platform/os/SettingsStore.h"
 
 namespace Vorn
 {

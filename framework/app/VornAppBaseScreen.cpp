@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "framework/app/Common.h"
+#include "framework/core/Common.h"
 #include "framework/app/VornAppBase.h"
 #include "framework/display/DDImage.h"
 #include "framework/display/D3DInterface.h"
@@ -11,9 +11,9 @@
 #include "framework/graphics/MemoryImage.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/widgets/WidgetManager.h"
-#include "platform/Cursor.h"
-#include "platform/SingleInstance.h"
-#include "platform/Window.h"
+#include "platform/window/Cursor.h"
+#include "platform/os/SingleInstance.h"
+#include "platform/window/Window.h"
 
 namespace Vorn
 {

@@ -1,4 +1,4 @@
-#include "framework/app/Color.h"
+#include "framework/core/Color.h"
 
 namespace Vorn
 {

@@ -1,4 +1,4 @@
-#include "framework/app/Common.h"
+#include "framework/core/Common.h"
 
 #include <cstddef>
 #include <cstdlib>
@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "framework/app/ResultCodes.h"
-#include "platform/Files.h"
-#include "platform/Utf16.h"
+#include "framework/core/ResultCodes.h"
+#include "platform/os/Files.h"
+#include "platform/os/Utf16.h"
 
 namespace fs = std::filesystem;
 

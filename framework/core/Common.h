@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Clock.h"
+#include "platform/os/Clock.h"
 
 namespace Vorn
 {

@@ -1,4 +1,4 @@
-#include "framework/app/Matrix.h"
+#include "framework/core/Matrix.h"
 
 #include <cmath>
 

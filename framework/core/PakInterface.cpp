@@ -1,4 +1,4 @@
-#include "framework/app/PakInterface.h"
+#include "framework/core/PakInterface.h"
 
 #include <algorithm>
 #include <atomic>
@@ -6,8 +6,8 @@
 #include <cstring>
 #include <limits>
 
-#include "framework/app/Buffer.h"
-#include "framework/app/Common.h"
+#include "framework/core/Buffer.h"
+#include "framework/core/Common.h"
 
 namespace Vorn
 {

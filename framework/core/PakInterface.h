@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Files.h"
+#include "platform/os/Files.h"
 
 namespace Vorn
 {

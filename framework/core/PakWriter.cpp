@@ -1,9 +1,9 @@
-#include "framework/app/PakWriter.h"
+#include "framework/core/PakWriter.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "framework/app/PakInterface.h"
+#include "framework/core/PakInterface.h"
 
 namespace Vorn
 {

@@ -1,4 +1,4 @@
-#include "framework/app/Random.h"
+#include "framework/core/Random.h"
 
 namespace Vorn
 {

@@ -1,4 +1,4 @@
-#include "framework/app/Ratio.h"
+#include "framework/core/Ratio.h"
 
 namespace Vorn
 {

@@ -1,11 +1,11 @@
-#include "framework/app/Timer.h"
+#include "framework/core/Timer.h"
 
 #include <cstring>
 #include <map>
 #include <vector>
 
-#include "framework/app/Common.h"
-#include "platform/Clock.h"
+#include "framework/core/Common.h"
+#include "platform/os/Clock.h"
 
 namespace Vorn
 {

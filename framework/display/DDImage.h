@@ -29,7 +29,7 @@
 #include <cstdint>
 
 #include "framework/graphics/MemoryImage.h"
-#include "platform/Surface.h"
+#include "platform/video/Surface.h"
 
 namespace Vorn
 {

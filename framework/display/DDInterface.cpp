@@ -4,12 +4,12 @@
 #include <atomic>
 #include <cstring>
 
-#include "framework/app/Common.h"
+#include "framework/core/Common.h"
 #include "framework/app/VornAppBase.h"
 #include "framework/display/D3DInterface.h"
 #include "framework/display/DDImage.h"
 #include "framework/graphics/Graphics.h"
-#include "platform/Window.h"
+#include "platform/window/Window.h"
 
 namespace Vorn
 {

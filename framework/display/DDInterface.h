@@ -51,12 +51,12 @@
 #include <string>
 #include <vector>
 
-#include "framework/app/Ratio.h"
-#include "framework/app/Rect.h"
+#include "framework/core/Ratio.h"
+#include "framework/core/Rect.h"
 #include "framework/display/D3DInterface.h"
 #include "framework/graphics/NativeFormat.h"
-#include "platform/DisplayDevice.h"
-#include "platform/Surface.h"
+#include "platform/video/DisplayDevice.h"
+#include "platform/video/Surface.h"
 
 namespace Vorn
 {

@@ -2,8 +2,8 @@
 // resolving defines and converting parameters.
 #include "framework/graphics/DescParser.h"
 
-#include "framework/app/Common.h"
-#include "platform/Files.h"
+#include "framework/core/Common.h"
+#include "platform/os/Files.h"
 
 namespace Vorn
 {

@@ -4,8 +4,8 @@
 // queries itself.
 #include <string>
 
-#include "framework/app/Color.h"
-#include "framework/app/Rect.h"
+#include "framework/core/Color.h"
+#include "framework/core/Rect.h"
 
 namespace Vorn
 {

@@ -4,11 +4,11 @@
 
 #include <memory>
 
-#include "framework/app/Common.h"
+#include "framework/core/Common.h"
 #include "framework/app/VornAppBase.h"
 #include "framework/graphics/ImageLib.h"
 #include "framework/graphics/MemoryImage.h"
-#include "platform/Files.h"
+#include "platform/os/Files.h"
 
 namespace Vorn
 {

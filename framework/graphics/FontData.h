@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/app/Color.h"
-#include "framework/app/Rect.h"
+#include "framework/core/Color.h"
+#include "framework/core/Rect.h"
 #include "framework/graphics/DescParser.h"
 
 namespace Vorn

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "framework/app/Color.h"
-#include "framework/app/Matrix.h"
-#include "framework/app/Rect.h"
-#include "framework/app/TriVertex.h"
+#include "framework/core/Color.h"
+#include "framework/core/Matrix.h"
+#include "framework/core/Rect.h"
+#include "framework/core/TriVertex.h"
 #include "framework/graphics/Image.h"
 
 namespace Vorn

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "framework/app/Color.h"
-#include "framework/app/Rect.h"
-#include "framework/app/TriVertex.h"
+#include "framework/core/Color.h"
+#include "framework/core/Rect.h"
+#include "framework/core/TriVertex.h"
 
 namespace Vorn
 {

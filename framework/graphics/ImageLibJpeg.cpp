@@ -7,9 +7,9 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
-#include "framework/app/Common.h"
+#include "framework/core/Common.h"
 #include "framework/graphics/ImageLibSource.h"
-#include "platform/Files.h"
+#include "platform/os/Files.h"
 
 namespace Vorn::ImageLib
 {

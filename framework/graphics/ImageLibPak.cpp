@@ -3,7 +3,7 @@
 #include <climits>
 #include <cstdio>
 
-#include "framework/app/PakInterface.h"
+#include "framework/core/PakInterface.h"
 #include "framework/graphics/ImageLibSource.h"
 
 namespace Vorn::ImageLib

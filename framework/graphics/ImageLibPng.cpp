@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <png.h>
 
-#include "framework/app/Common.h"
+#include "framework/core/Common.h"
 #include "framework/graphics/ImageLibSource.h"
-#include "platform/Files.h"
+#include "platform/os/Files.h"
 
 static_assert(std::endian::native == std::endian::little, "BGRA bytes make 0xAARRGGBB words");
 

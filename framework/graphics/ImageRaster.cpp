@@ -1,6 +1,6 @@
 #include "framework/graphics/ImageRaster.h"
 
-#include "framework/app/Matrix.h"
+#include "framework/core/Matrix.h"
 #include "framework/graphics/MemoryImage.h"
 
 namespace Vorn

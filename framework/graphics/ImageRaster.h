@@ -3,9 +3,9 @@
 // commit a texture image, hand its pixels over as a plain texture view, and
 // build the vertex strips of transformed blits and textured triangles.
 // Main thread only.
-#include "framework/app/Color.h"
-#include "framework/app/Rect.h"
-#include "framework/app/TriVertex.h"
+#include "framework/core/Color.h"
+#include "framework/core/Rect.h"
+#include "framework/core/TriVertex.h"
 #include "framework/raster/Rasterizer.h"
 
 namespace Vorn

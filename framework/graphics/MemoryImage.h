@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "framework/app/Rect.h"
+#include "framework/core/Rect.h"
 #include "framework/graphics/Image.h"
 #include "framework/graphics/MemoryImageSet.h"
 #include "framework/graphics/NativeFormat.h"

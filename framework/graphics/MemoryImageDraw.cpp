@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "framework/app/Matrix.h"
+#include "framework/core/Matrix.h"
 #include "framework/graphics/ImageRaster.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/MemoryImagePixels.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "framework/app/Rect.h"
+#include "framework/core/Rect.h"
 #include "framework/graphics/MemoryImage.h"
 
 namespace Vorn

@@ -11,10 +11,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "framework/app/Common.h"
+#include "framework/core/Common.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
-#include "platform/Files.h"
+#include "platform/os/Files.h"
 
 namespace Vorn
 {

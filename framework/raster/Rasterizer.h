@@ -16,9 +16,9 @@
 // image layer passes a RasterSourceImage view of its texture (see below).
 #include <cstdint>
 
-#include "framework/app/Color.h"
-#include "framework/app/Rect.h"
-#include "framework/app/TriVertex.h"
+#include "framework/core/Color.h"
+#include "framework/core/Rect.h"
+#include "framework/core/TriVertex.h"
 
 namespace Vorn
 {

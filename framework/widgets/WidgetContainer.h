@@ -4,7 +4,7 @@
 // widget manager need; the controls extend it.
 #include <list>
 
-#include "framework/app/Rect.h"
+#include "framework/core/Rect.h"
 
 namespace Vorn
 {

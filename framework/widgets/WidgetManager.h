@@ -5,7 +5,7 @@
 // and screen drawing.
 #include <vector>
 
-#include "framework/app/Rect.h"
+#include "framework/core/Rect.h"
 #include "framework/widgets/Widget.h"
 
 namespace Vorn

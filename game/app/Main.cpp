@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/app/PakInterface.h"
+#include "framework/core/PakInterface.h"
 #include "framework/app/VornAppBase.h"
 #include "framework/display/DDImage.h"
 #include "framework/display/DDInterface.h"

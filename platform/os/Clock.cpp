@@ -1,4 +1,4 @@
-#include "platform/Clock.h"
+#include "platform/os/Clock.h"
 
 #include <atomic>
 #include <cerrno>

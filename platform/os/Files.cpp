@@ -1,4 +1,4 @@
-#include "platform/Files.h"
+#include "platform/os/Files.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,10 +1,10 @@
-#include "platform/SettingsStore.h"
+#include "platform/os/SettingsStore.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "platform/Files.h"
+#include "platform/os/Files.h"
 
 // File format, one item a line:
 //   ; comment

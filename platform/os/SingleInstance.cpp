@@ -1,4 +1,4 @@
-#include "platform/SingleInstance.h"
+#include "platform/os/SingleInstance.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,8 +8,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include "platform/Clock.h"
-#include "platform/WindowSystem.h"
+#include "platform/os/Clock.h"
+#include "platform/window/WindowSystem.h"
 
 namespace Vorn
 {

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Messages.h"
+#include "platform/window/Messages.h"
 
 namespace Vorn
 {

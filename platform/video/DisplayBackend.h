@@ -4,7 +4,7 @@
 // rules; a back end knows the desktop and shows the primary surface.
 #include <cstdint>
 
-#include "platform/DisplayDevice.h"
+#include "platform/video/DisplayDevice.h"
 
 namespace Vorn::Platform
 {

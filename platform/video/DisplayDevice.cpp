@@ -1,4 +1,4 @@
-#include "platform/DisplayDevice.h"
+#include "platform/video/DisplayDevice.h"
 
 #include <algorithm>
 #include <array>
@@ -7,8 +7,8 @@
 #include <mutex>
 #include <new>
 
-#include "platform/DisplayBackend.h"
-#include "platform/Window.h"
+#include "platform/video/DisplayBackend.h"
+#include "platform/window/Window.h"
 
 namespace Vorn::Platform
 {

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Surface.h"
+#include "platform/video/Surface.h"
 
 namespace Vorn
 {

@@ -1,7 +1,7 @@
 // The headless display back end: a desktop of configured size and depth,
 // presents counted, nothing shown.
-#include "platform/DisplayBackend.h"
-#include "platform/Window.h"
+#include "platform/video/DisplayBackend.h"
+#include "platform/window/Window.h"
 
 namespace Vorn::Platform
 {

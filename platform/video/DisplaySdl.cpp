@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/DisplayBackend.h"
-#include "platform/Window.h"
-#include "platform/WindowSystem.h"
+#include "platform/video/DisplayBackend.h"
+#include "platform/window/Window.h"
+#include "platform/window/WindowSystem.h"
 
 namespace Vorn::Platform
 {

@@ -1,10 +1,10 @@
-#include "platform/Surface.h"
+#include "platform/video/Surface.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/DisplayBackend.h"
-#include "platform/DisplayDevice.h"
+#include "platform/video/DisplayBackend.h"
+#include "platform/video/DisplayDevice.h"
 
 namespace Vorn::Platform
 {

@@ -1,9 +1,9 @@
-#include "platform/Clipboard.h"
+#include "platform/window/Clipboard.h"
 
 #include <SDL.h>
 
-#include "platform/Utf16.h"
-#include "platform/Window.h"
+#include "platform/os/Utf16.h"
+#include "platform/window/Window.h"
 
 namespace Vorn
 {

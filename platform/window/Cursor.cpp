@@ -1,9 +1,9 @@
-#include "platform/Cursor.h"
+#include "platform/window/Cursor.h"
 
 #include <SDL.h>
 
-#include "platform/Window.h"
-#include "platform/WindowSystem.h"
+#include "platform/window/Window.h"
+#include "platform/window/WindowSystem.h"
 
 namespace Vorn
 {

@@ -1,11 +1,11 @@
-#include "platform/InputSimulation.h"
+#include "platform/window/InputSimulation.h"
 
 #include <SDL.h>
 
 #include <cstring>
 
-#include "platform/VirtualKeys.h"
-#include "platform/Window.h"
+#include "platform/window/VirtualKeys.h"
+#include "platform/window/Window.h"
 
 namespace Vorn
 {

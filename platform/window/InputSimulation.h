@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Messages.h"
+#include "platform/window/Messages.h"
 
 namespace Vorn
 {

@@ -1,4 +1,4 @@
-#include "platform/MessageBox.h"
+#include "platform/window/MessageBox.h"
 
 #include <SDL.h>
 
@@ -9,8 +9,8 @@
 #include <cstring>
 #include <mutex>
 
-#include "platform/Utf16.h"
-#include "platform/Window.h"
+#include "platform/os/Utf16.h"
+#include "platform/window/Window.h"
 
 namespace Vorn
 {

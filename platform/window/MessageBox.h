@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Messages.h"
+#include "platform/window/Messages.h"
 
 namespace Vorn
 {

@@ -1,4 +1,4 @@
-#include "platform/Messages.h"
+#include "platform/window/Messages.h"
 
 #include <SDL.h>
 
@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/Clock.h"
-#include "platform/Utf16.h"
-#include "platform/VirtualKeys.h"
-#include "platform/WindowSystem.h"
+#include "platform/os/Clock.h"
+#include "platform/os/Utf16.h"
+#include "platform/window/VirtualKeys.h"
+#include "platform/window/WindowSystem.h"
 
 namespace Vorn
 {

@@ -1,4 +1,4 @@
-#include "platform/Window.h"
+#include "platform/window/Window.h"
 
 #include <SDL.h>
 
@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/Clock.h"
-#include "platform/Utf16.h"
-#include "platform/WindowSystem.h"
+#include "platform/os/Clock.h"
+#include "platform/os/Utf16.h"
+#include "platform/window/WindowSystem.h"
 
 namespace Vorn
 {

@@ -27,7 +27,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/Messages.h"
+#include "platform/window/Messages.h"
 
 struct SDL_Window;
 

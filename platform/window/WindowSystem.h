@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Messages.h"
-#include "platform/Window.h"
+#include "platform/window/Messages.h"
+#include "platform/window/Window.h"
 
 union SDL_Event;
 

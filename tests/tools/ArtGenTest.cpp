@@ -10,9 +10,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "framework/app/PakInterface.h"
+#include "framework/core/PakInterface.h"
 #include "framework/graphics/ImageLib.h"
-#include "platform/Files.h"
+#include "platform/os/Files.h"
 #include "tools/artgen/ArtGen.h"
 
 namespace

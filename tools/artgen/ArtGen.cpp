@@ -8,9 +8,9 @@
 #include <functional>
 #include <memory>
 
-#include "framework/app/PakWriter.h"
+#include "framework/core/PakWriter.h"
 #include "framework/graphics/ImageLib.h"
-#include "platform/Files.h"
+#include "platform/os/Files.h"
 
 #include <openjpeg.h>
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "framework/app/PakInterface.h"
-#include "framework/app/PakWriter.h"
-#include "platform/Files.h"
+#include "framework/core/PakInterface.h"
+#include "framework/core/PakWriter.h"
+#include "platform/os/Files.h"
 
 using namespace Vorn;
 

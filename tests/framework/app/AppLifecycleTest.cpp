@@ -11,11 +11,11 @@
 #include "framework/display/D3DInterface.h"
 #include "framework/display/DDInterface.h"
 #include "framework/widgets/WidgetManager.h"
-#include "platform/Clock.h"
-#include "platform/MessageBox.h"
-#include "platform/SettingsStore.h"
-#include "platform/SingleInstance.h"
-#include "platform/Window.h"
+#include "platform/os/Clock.h"
+#include "platform/window/MessageBox.h"
+#include "platform/os/SettingsStore.h"
+#include "platform/os/SingleInstance.h"
+#include "platform/window/Window.h"
 
 using namespace Vorn;
 

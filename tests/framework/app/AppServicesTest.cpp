@@ -6,7 +6,7 @@
 
 #include <openjpeg.h>
 
-#include "framework/app/Common.h"
+#include "framework/core/Common.h"
 #include "framework/app/VornAppBase.h"
 #include "framework/display/D3DInterface.h"
 #include "framework/display/DDImage.h"
@@ -14,11 +14,11 @@
 #include "framework/graphics/ImageLib.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/widgets/WidgetManager.h"
-#include "platform/Cursor.h"
-#include "platform/Clock.h"
-#include "platform/DisplayDevice.h"
-#include "platform/InputSimulation.h"
-#include "platform/Window.h"
+#include "platform/window/Cursor.h"
+#include "platform/os/Clock.h"
+#include "platform/video/DisplayDevice.h"
+#include "platform/window/InputSimulation.h"
+#include "platform/window/Window.h"
 
 using namespace Vorn;
 

@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "AppTestSupport.h"
-#include "platform/SettingsStore.h"
+#include "platform/os/SettingsStore.h"
 
 using namespace Vorn;
 using Platform::SettingsResult;

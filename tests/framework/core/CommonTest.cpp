@@ -8,8 +8,8 @@
 #include <thread>
 #include <unistd.h>
 
-#include "framework/app/Common.h"
-#include "framework/app/ResultCodes.h"
+#include "framework/core/Common.h"
+#include "framework/core/ResultCodes.h"
 
 using namespace Vorn;
 namespace fs = std::filesystem;

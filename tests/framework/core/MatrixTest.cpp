@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "framework/app/Matrix.h"
+#include "framework/core/Matrix.h"
 
 using namespace Vorn;
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "framework/app/Buffer.h"
-#include "framework/app/PakInterface.h"
-#include "framework/app/PakWriter.h"
-#include "platform/Files.h"
-#include "tests/platform/ScratchFolder.h"
+#include "framework/core/Buffer.h"
+#include "framework/core/PakInterface.h"
+#include "framework/core/PakWriter.h"
+#include "platform/os/Files.h"
+#include "support/ScratchFolder.h"
 
 using namespace Vorn;
 namespace fs = std::filesystem;

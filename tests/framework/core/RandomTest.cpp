@@ -3,9 +3,9 @@
 #include <random>
 #include <string>
 
-#include "framework/app/Random.h"
-#include "framework/app/Timer.h"
-#include "platform/Clock.h"
+#include "framework/core/Random.h"
+#include "framework/core/Timer.h"
+#include "platform/os/Clock.h"
 
 using namespace Vorn;
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "framework/app/Color.h"
-#include "framework/app/Ratio.h"
-#include "framework/app/Rect.h"
+#include "framework/core/Color.h"
+#include "framework/core/Ratio.h"
+#include "framework/core/Rect.h"
 
 using namespace Vorn;
 

@@ -10,7 +10,7 @@
 #include "framework/display/DDImage.h"
 #include "framework/display/DDInterface.h"
 #include "framework/graphics/MemoryImage.h"
-#include "platform/DisplayDevice.h"
+#include "platform/video/DisplayDevice.h"
 #include "DisplayTestSupport.h"
 
 using namespace Vorn;

@@ -7,13 +7,13 @@
 
 #include <string>
 
-#include "framework/app/Common.h"
+#include "framework/core/Common.h"
 #include "framework/display/DDImage.h"
 #include "framework/display/DDInterface.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/NativeFormat.h"
-#include "platform/DisplayDevice.h"
+#include "platform/video/DisplayDevice.h"
 #include "DisplayTestSupport.h"
 
 using namespace Vorn;

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/display/DDInterface.h"
-#include "platform/DisplayDevice.h"
+#include "platform/video/DisplayDevice.h"
 
 namespace VornTest
 {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "FontTestFiles.h"
-#include "framework/app/Common.h"
+#include "framework/core/Common.h"
 #include "framework/graphics/FontData.h"
 #include "framework/graphics/Image.h"
 #include "framework/graphics/MemoryImage.h"

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "framework/app/Common.h"
-#include "framework/app/PakInterface.h"
-#include "framework/app/PakWriter.h"
+#include "framework/core/Common.h"
+#include "framework/core/PakInterface.h"
+#include "framework/core/PakWriter.h"
 #include "framework/graphics/ImageLib.h"
 #include "ImageLibTestUtil.h"
 

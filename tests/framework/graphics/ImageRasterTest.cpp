@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "framework/app/Matrix.h"
+#include "framework/core/Matrix.h"
 #include "framework/graphics/ImageRaster.h"
 #include "framework/graphics/MemoryImage.h"
 

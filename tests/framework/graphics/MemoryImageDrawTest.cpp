@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/app/Matrix.h"
+#include "framework/core/Matrix.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/MemoryImagePixels.h"
 #include "framework/graphics/MemoryImageRows.h"

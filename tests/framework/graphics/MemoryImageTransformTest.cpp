@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "framework/app/Matrix.h"
+#include "framework/core/Matrix.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/MemoryImageRows.h"
 

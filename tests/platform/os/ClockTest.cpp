@@ -3,7 +3,7 @@
 #include <atomic>
 #include <thread>
 
-#include "platform/Clock.h"
+#include "platform/os/Clock.h"
 
 using namespace Vorn;
 

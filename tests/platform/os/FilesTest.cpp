@@ -12,8 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/Files.h"
-#include "tests/platform/ScratchFolder.h"
+#include "platform/os/Files.h"
+#include "support/ScratchFolder.h"
 
 using namespace Vorn::Platform;
 namespace fs = std::filesystem;

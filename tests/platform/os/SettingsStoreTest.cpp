@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Files.h"
-#include "platform/SettingsStore.h"
-#include "tests/platform/ScratchFolder.h"
+#include "platform/os/Files.h"
+#include "platform/os/SettingsStore.h"
+#include "support/ScratchFolder.h"
 
 using namespace Vorn::Platform;
 namespace fs = std::filesystem;

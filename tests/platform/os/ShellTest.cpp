@@ -9,8 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/Clock.h"
-#include "platform/Shell.h"
+#include "platform/os/Clock.h"
+#include "platform/os/Shell.h"
 
 using namespace Vorn;
 

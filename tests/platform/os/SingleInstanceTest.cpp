@@ -10,10 +10,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/Clock.h"
-#include "platform/Messages.h"
-#include "platform/SingleInstance.h"
-#include "platform/Window.h"
+#include "platform/os/Clock.h"
+#include "platform/window/Messages.h"
+#include "platform/os/SingleInstance.h"
+#include "platform/window/Window.h"
 
 using namespace Vorn;
 

@@ -1,7 +1,7 @@
 // Conversion between the program's UTF-16 wide strings and SDL's UTF-8.
 #include <gtest/gtest.h>
 
-#include "platform/Utf16.h"
+#include "platform/os/Utf16.h"
 
 using namespace Vorn;
 

@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/DisplayDevice.h"
-#include "platform/Messages.h"
-#include "platform/Surface.h"
-#include "platform/Window.h"
+#include "platform/video/DisplayDevice.h"
+#include "platform/window/Messages.h"
+#include "platform/video/Surface.h"
+#include "platform/window/Window.h"
 
 using namespace Vorn::Platform;
 

@@ -6,8 +6,8 @@
 
 #include <cstdlib>
 
-#include "platform/DisplayDevice.h"
-#include "platform/Surface.h"
+#include "platform/video/DisplayDevice.h"
+#include "platform/video/Surface.h"
 
 using namespace Vorn::Platform;
 

@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "platform/Clipboard.h"
-#include "platform/Cursor.h"
-#include "platform/Window.h"
+#include "platform/window/Clipboard.h"
+#include "platform/window/Cursor.h"
+#include "platform/window/Window.h"
 
 using namespace Vorn;
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/MessageBox.h"
+#include "platform/window/MessageBox.h"
 
 using namespace Vorn;
 

@@ -4,7 +4,7 @@
 
 #include <SDL.h>
 
-#include "platform/VirtualKeys.h"
+#include "platform/window/VirtualKeys.h"
 
 using namespace Vorn;
 

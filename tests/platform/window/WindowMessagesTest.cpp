@@ -6,12 +6,12 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Clock.h"
-#include "platform/InputSimulation.h"
-#include "platform/Messages.h"
-#include "platform/VirtualKeys.h"
-#include "platform/Window.h"
-#include "platform/WindowSystem.h"
+#include "platform/os/Clock.h"
+#include "platform/window/InputSimulation.h"
+#include "platform/window/Messages.h"
+#include "platform/window/VirtualKeys.h"
+#include "platform/window/Window.h"
+#include "platform/window/WindowSystem.h"
 #include <SDL.h>
 
 using namespace Vorn;
