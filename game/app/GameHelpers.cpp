@@ -46,12 +46,12 @@ bool Approach(float& theValue, float theTarget, float theStep)
     return true;
 }
 
-Vector2 Vector2::Normalized() const
+Vector2 Normalized(const Vector2& theVector)
 {
-    float aLength = std::sqrt(x * x + y * y);
+    float aLength = std::sqrt(theVector.x * theVector.x + theVector.y * theVector.y);
     if (aLength == 0)
-        return *this;
-    return Vector2{x / aLength, y / aLength};
+        return theVector;
+    return Vector2{theVector.x / aLength, theVector.y / aLength};
 }
 
 bool MoveToward(Vector2& thePoint, float x, float y, float theStep)
@@ -60,7 +60,7 @@ bool MoveToward(Vector2& thePoint, float x, float y, float theStep)
     float aDistance = std::sqrt(aDelta.x * aDelta.x + aDelta.y * aDelta.y);
     if (aDistance > theStep)
     {
-        Vector2 aDirection = aDelta.Normalized();
+        Vector2 aDirection = Normalized(aDelta);
         thePoint.x += aDirection.x * theStep;
         thePoint.y += aDirection.y * theStep;
         return false;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/Matrix.h"
+
 namespace Vorn
 {
 
@@ -25,13 +27,8 @@ bool IsButtonLetter(int theTextId);
 // once it is within a step.
 bool Approach(float& theValue, float theTarget, float theStep);
 
-struct Vector2
-{
-    float x = 0;
-    float y = 0;
-    // The vector divided by its length; a zero vector stays as it is.
-    Vector2 Normalized() const;
-};
+// The vector divided by its length; a zero vector stays as it is.
+Vector2 Normalized(const Vector2& theVector);
 
 // Moves the point by theStep toward (x, y); true once it has arrived.
 bool MoveToward(Vector2& thePoint, float x, float y, float theStep);

@@ -49,7 +49,8 @@ TEST(GameHelpersTest, StepsTowardValuesAndPoints)
     EXPECT_TRUE(MoveToward(p, 3, 4, 2.5f));
     EXPECT_EQ(p.x, 3);
     Vector2 aZero{0, 0};
-    EXPECT_EQ(aZero.Normalized().x, 0);
+    EXPECT_EQ(Normalized(aZero).x, 0);
+    EXPECT_FLOAT_EQ(Normalized(Vector2{0, -2}).y, -1);
 }
 
 TEST(GameHelpersTest, AnglesTurnTheShorterWay)
