@@ -196,6 +196,7 @@ void CGameApp::Init()
     MakeAiCursorFrames();
 
     mSampleScene = std::make_unique<CSampleScene>(mWidth, mHeight);
+    mSampleScene->SetFonts(mTrophyRoomHeaderFont, mSimpleFont);
     LoadLevel("data/levels/load_screen/loadScreen.xml");
     // Until the load screen exists, the sample scene shows with its music.
     if (mCurrentBoard == nullptr)
@@ -282,11 +283,15 @@ bool CGameApp::DrawScreen()
             Graphics g(aScreen);
             CPlayerProfile* aProfile = GetCurrentProfile();
             std::wstring aStatus =
-                FormatWString(L"%d texts, %d levels, %d players%ls%ls. Update %d", static_cast<int>(mGameTexts->GetCount()),
-                              static_cast<int>(gLevels.size()), mUserManager ? mUserManager->GetProfileCount() : 0,
-                              aProfile != nullptr ? L", playing as " : L"",
-                              aProfile != nullptr ? aProfile->mName.c_str() : L"", mUpdateCount);
-            mSampleScene->Draw(this, g, mTitle, aStatus);
+                FormatWString(L"%d texts, %d levels, %d players, %d cached images. Update %d",
+                              static_cast<int>(mGameTexts->GetCount()), static_cast<int>(gLevels.size()),
+                              mUserManager ? mUserManager->GetProfileCount() : 0, GetCachedImageCount(), mUpdateCount);
+            std::wstring aLine =
+                aProfile != nullptr
+                    ? FillText(GetText(2), {aProfile->mName}) + L" " +
+                          FillText(GetText(3), {std::to_wstring(aProfile->mMoney)})
+                    : GetText(4);
+            mSampleScene->Draw(this, g, mTitle, aLine, aStatus);
             mWidgetManager->MarkAllDirty();
         }
     }

@@ -61,11 +61,18 @@ void CSampleScene::Update()
     }
 }
 
-void CSampleScene::Draw(VornAppBase* theApp, Graphics& g, const std::wstring& theTitle, const std::wstring& theStatus)
+void CSampleScene::SetFonts(ImageFont* theTitleFont, ImageFont* theTextFont)
+{
+    mTitleFont = theTitleFont;
+    mTextFont = theTextFont;
+}
+
+void CSampleScene::Draw(VornAppBase* theApp, Graphics& g, const std::wstring& theTitle, const std::wstring& theLine,
+                        const std::wstring& theStatus)
 {
     LoadArt(theApp);
     DrawScene(g);
-    DrawTexts(g, theTitle, theStatus);
+    DrawTexts(g, theTitle, theLine, theStatus);
 }
 
 void CSampleScene::LoadArt(VornAppBase* theApp)
@@ -84,9 +91,16 @@ void CSampleScene::LoadArt(VornAppBase* theApp)
     if (gPakInterface != nullptr)
         for (const auto& [aKey, aRecord] : gPakInterface->GetRecords())
             mPackedPictures += aKey.rfind("IMAGES\\", 0) == 0 ? 1 : 0;
-    mTitleFont = std::make_unique<ImageFont>(theApp, "fonts/trophyRoomHeaderFont.txt");
-    mTitleFont->SetScale(1.7);
-    mTextFont = std::make_unique<ImageFont>(theApp, "fonts/simpleFont.txt");
+    // The title is drawn larger than the game draws its font: a copy.
+    mOwnTitleFont = mTitleFont != nullptr ? std::make_unique<ImageFont>(*mTitleFont)
+                                          : std::make_unique<ImageFont>(theApp, "fonts/trophyRoomHeaderFont.txt");
+    mOwnTitleFont->SetScale(1.7);
+    mTitleFont = mOwnTitleFont.get();
+    if (mTextFont == nullptr)
+    {
+        mOwnTextFont = std::make_unique<ImageFont>(theApp, "fonts/simpleFont.txt");
+        mTextFont = mOwnTextFont.get();
+    }
     mSystemFont = std::make_unique<SysFont>("Arial", 11);
 }
 
@@ -152,19 +166,19 @@ void CSampleScene::DrawFish(Graphics& g, const Fish& theFish)
         g.DrawImage(anImage, int(theFish.mX), int(aCentreY - anImage->mHeight / 2.0f));
 }
 
-void CSampleScene::DrawTexts(Graphics& g, const std::wstring& theTitle, const std::wstring& theStatus)
+void CSampleScene::DrawTexts(Graphics& g, const std::wstring& theTitle, const std::wstring& theLine,
+                             const std::wstring& theStatus)
 {
     // A dim band behind the text keeps it readable over the rays.
     g.SetColor(Color(0, 20, 40, 110));
     g.FillRect(0, 0, mWidth, 90);
 
-    g.SetFont(mTitleFont.get());
+    g.SetFont(mTitleFont);
     g.SetColor(Color(255, 236, 170));
     g.DrawString(theTitle, 24, 50);
-    g.SetFont(mTextFont.get());
+    g.SetFont(mTextFont);
     g.SetColor(gColorWhite);
-    g.DrawString(L"JPEG fish with alpha mask, additive PNG bubbles, GIF pearl, TGA shell, JPEG 2000 starfish", 24,
-                 76);
+    g.DrawString(theLine, 24, 76);
 
     std::wstring aLine = L"System font. " + std::to_wstring(mPackedPictures) +
                          L" pictures read from main.pak, the shell from the disk. " + theStatus;

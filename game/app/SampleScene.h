@@ -26,9 +26,13 @@ public:
 
     // One update step.
     void Update();
-    // Draws the whole scene under theTitle, with theStatus on the bottom
-    // line; the pictures are loaded on first use.
-    void Draw(VornAppBase* theApp, Graphics& g, const std::wstring& theTitle, const std::wstring& theStatus);
+    // The fonts of the title and the text line (not owned); the scene makes
+    // its own from the font files when none are given.
+    void SetFonts(ImageFont* theTitleFont, ImageFont* theTextFont);
+    // Draws the whole scene: theTitle, theLine in the text font, theStatus on
+    // the bottom line; the pictures are loaded on first use.
+    void Draw(VornAppBase* theApp, Graphics& g, const std::wstring& theTitle, const std::wstring& theLine,
+              const std::wstring& theStatus);
 
 private:
     struct Fish
@@ -53,7 +57,8 @@ private:
     void LoadArt(VornAppBase* theApp);
     void DrawScene(Graphics& g);
     void DrawFish(Graphics& g, const Fish& theFish);
-    void DrawTexts(Graphics& g, const std::wstring& theTitle, const std::wstring& theStatus);
+    void DrawTexts(Graphics& g, const std::wstring& theTitle, const std::wstring& theLine,
+                   const std::wstring& theStatus);
 
     int mWidth;
     int mHeight;
@@ -64,8 +69,10 @@ private:
     DDImage* mPearlImage = nullptr;
     DDImage* mShellImage = nullptr;
     DDImage* mStarfishImage = nullptr;
-    std::unique_ptr<ImageFont> mTitleFont;
-    std::unique_ptr<ImageFont> mTextFont;
+    std::unique_ptr<ImageFont> mOwnTitleFont;
+    std::unique_ptr<ImageFont> mOwnTextFont;
+    ImageFont* mTitleFont = nullptr;
+    ImageFont* mTextFont = nullptr;
     std::unique_ptr<SysFont> mSystemFont;
     std::vector<Fish> mFish;
     std::vector<Bubble> mBubbles;
