@@ -16,9 +16,14 @@
 #include "game/app/GameApp.h"
 #include "game/app/GameGlobals.h"
 #include "game/app/GameSettings.h"
+#include "game/app/ImageCache.h"
 #include "game/app/MouseWidget.h"
 #include "game/app/ScreenFader.h"
+#include "platform/os/Clock.h"
 #include "platform/os/Files.h"
+#include "platform/os/Shell.h"
+
+#include <sys/stat.h>
 #include "support/ScratchFolder.h"
 
 namespace
@@ -552,6 +557,89 @@ TEST_F(GameAppFixture, CreditsKeepAFinalEmptyLine)
     Platform::DeleteFile(mFolder.Path("data/credits.txt"));
     mApp->LoadCredits();
     EXPECT_TRUE(gCredits.empty());
+    Platform::SetCurrentFolder(anOld);
+}
+
+} // namespace
+
+namespace
+{
+
+using namespace Vorn;
+
+TEST_F(GameAppFixture, CursorWidgetDrawsTheCursorPictureCentredOnTheMouse)
+{
+    mApp->LoadLevel("nothing.xml");
+    CMouseWidget* aWidget = mApp->GetMouseWidget();
+    ASSERT_NE(aWidget, nullptr);
+    MemoryImage* aPicture = RegisterPicture("cursor", 4, 2);
+    FillImage(aPicture, 255, 9, 9, 9);
+    mApp->mCursorImages[0] = aPicture;
+    mApp->mCursorNum = 0;
+    mApp->mWidgetManager->mLastMouseX = 10;
+    mApp->mWidgetManager->mLastMouseY = 10;
+    MemoryImage aScreen;
+    aScreen.Create(20, 20);
+    Graphics g(&aScreen);
+
+    mApp->mCustomCursorsEnabled = false;
+    aWidget->DrawOverlay(&g);
+    EXPECT_EQ(aWidget->mDrawnCount, 0);
+    mApp->mCustomCursorsEnabled = true;
+    mApp->mCursorNum = 13;
+    aWidget->DrawOverlay(&g);
+    EXPECT_EQ(aWidget->mDrawnCount, 0);
+    mApp->mCursorNum = 0;
+    aWidget->DrawOverlay(&g);
+    EXPECT_EQ(aWidget->mDrawnCount, 1);
+    auto aCovered = [&aScreen](int x, int y) { return (aScreen.GetPixels()[y * 20 + x] >> 24) == 0xFF; };
+    EXPECT_TRUE(aCovered(8, 9)); // top-left corner at (10 - 4 / 2, 10 - 2 / 2)
+    EXPECT_FALSE(aCovered(7, 9));
+    EXPECT_FALSE(aCovered(8, 8));
+    EXPECT_TRUE(aCovered(11, 10));
+    EXPECT_FALSE(aCovered(12, 10));
+    EXPECT_FALSE(aCovered(11, 11));
+    mApp->mCursorImages[0] = nullptr;
+}
+
+TEST_F(GameAppFixture, EndLinkOpensOnlyAWebAddressFromItsUrlLine)
+{
+    std::string anOld = Platform::GetCurrentFolder();
+    ASSERT_TRUE(Platform::SetCurrentFolder(mFolder.Path("")));
+    mFolder.Write("opener.sh", "#!/bin/sh\necho \"$1\" >> '" + mFolder.Path("opened.txt") + "'\n");
+    ASSERT_EQ(chmod(mFolder.Path("opener.sh").c_str(), 0755), 0);
+    SetLinkOpener(mFolder.Path("opener.sh"));
+    struct Case
+    {
+        const char* mFile;
+        const char* mOpened;
+    } aCases[] = {
+        {"[InternetShortcut]\r\nURL=https://example.com/survey?a=1\r\n", "https://example.com/survey?a=1\n"},
+        {"[InternetShortcut]\r\nURL=file:///etc/passwd\r\n", ""},
+        {"URL=javascript:alert(1)", ""},
+        {"no address here", ""},
+    };
+    for (const Case& aCase : aCases)
+    {
+        SCOPED_TRACE(aCase.mFile);
+        Platform::DeleteFile(mFolder.Path("opened.txt"));
+        mFolder.Write("end_survey.url", aCase.mFile);
+        mApp.reset(); // the destructor looks for the link
+        std::string anOpened;
+        for (int i = 0; i < 200 && *aCase.mOpened != 0 && anOpened != aCase.mOpened; i++)
+        {
+            SleepMs(10);
+            anOpened = mFolder.Read("opened.txt");
+        }
+        if (*aCase.mOpened == 0)
+        {
+            SleepMs(50);
+            anOpened = mFolder.Read("opened.txt");
+        }
+        EXPECT_EQ(anOpened, aCase.mOpened);
+        mApp = std::make_unique<CGameApp>();
+    }
+    SetLinkOpener("");
     Platform::SetCurrentFolder(anOld);
 }
 
