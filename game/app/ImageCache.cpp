@@ -175,18 +175,35 @@ bool GetImagePixel(Image* theImage, int x, int y, uint32_t& theArgb)
     return (theArgb >> 24) != 0;
 }
 
+namespace
+{
+
+// The pixels of two images of the same size; false when they differ in size
+// or either has no pixels.
+bool SameSizePixels(Image* theImage, Image* theOther, MemoryImage*& theTarget, uint32_t*& thePixels,
+                    uint32_t*& theOtherPixels, size_t& theCount)
+{
+    theTarget = AsMemoryImage(theImage);
+    MemoryImage* anOther = AsMemoryImage(theOther);
+    if (theTarget == nullptr || anOther == nullptr || theTarget->mWidth != anOther->mWidth ||
+        theTarget->mHeight != anOther->mHeight)
+        return false;
+    thePixels = theTarget->GetPixels();
+    theOtherPixels = anOther->GetPixels();
+    theCount = size_t(theTarget->mWidth) * size_t(theTarget->mHeight);
+    return thePixels != nullptr && theOtherPixels != nullptr;
+}
+
+} // namespace
+
 void ApplyGreyAlphaMask(Image* theImage, Image* theMask)
 {
-    MemoryImage* anImage = AsMemoryImage(theImage);
-    MemoryImage* aMask = AsMemoryImage(theMask);
-    if (anImage == nullptr || aMask == nullptr || anImage->mWidth != aMask->mWidth ||
-        anImage->mHeight != aMask->mHeight)
+    MemoryImage* anImage = nullptr;
+    uint32_t* aPixels = nullptr;
+    uint32_t* aMaskPixels = nullptr;
+    size_t aCount = 0;
+    if (!SameSizePixels(theImage, theMask, anImage, aPixels, aMaskPixels, aCount))
         return;
-    uint32_t* aPixels = anImage->GetPixels();
-    uint32_t* aMaskPixels = aMask->GetPixels();
-    if (aPixels == nullptr || aMaskPixels == nullptr)
-        return;
-    size_t aCount = size_t(anImage->mWidth) * size_t(anImage->mHeight);
     for (size_t i = 0; i < aCount; i++)
     {
         uint32_t m = aMaskPixels[i];
@@ -199,16 +216,12 @@ void ApplyGreyAlphaMask(Image* theImage, Image* theMask)
 
 void CopyAlphaChannel(Image* theImage, Image* theSource)
 {
-    MemoryImage* anImage = AsMemoryImage(theImage);
-    MemoryImage* aSource = AsMemoryImage(theSource);
-    if (anImage == nullptr || aSource == nullptr || anImage->mWidth != aSource->mWidth ||
-        anImage->mHeight != aSource->mHeight)
+    MemoryImage* anImage = nullptr;
+    uint32_t* aPixels = nullptr;
+    uint32_t* aSourcePixels = nullptr;
+    size_t aCount = 0;
+    if (!SameSizePixels(theImage, theSource, anImage, aPixels, aSourcePixels, aCount))
         return;
-    uint32_t* aPixels = anImage->GetPixels();
-    uint32_t* aSourcePixels = aSource->GetPixels();
-    if (aPixels == nullptr || aSourcePixels == nullptr)
-        return;
-    size_t aCount = size_t(anImage->mWidth) * size_t(anImage->mHeight);
     for (size_t i = 0; i < aCount; i++)
     {
         uint32_t aSourceAlpha = aSourcePixels[i] >> 24;
