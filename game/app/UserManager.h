@@ -56,6 +56,7 @@ public:
 
 private:
     void NotifyPlayerChanged();
+    void RemoveStaleTemporaryFiles();
 
     std::wstring mFolder;
     std::vector<std::unique_ptr<CPlayerProfile>> mProfiles;
