@@ -851,7 +851,8 @@ Canvas PaintPanel(int theWidth, int theHeight, float theRadius, float theBorder,
 
 Canvas PaintDialogFrame()
 {
-    return PaintPanel(96, 96, 16, 3, Rgb(0.07f, 0.25f, 0.40f, 0.93f), Rgb(0.02f, 0.10f, 0.20f, 0.95f),
+    // One fill colour: the middle third is tiled, so a gradient would band.
+    return PaintPanel(96, 96, 16, 3, Rgb(0.05f, 0.19f, 0.32f, 0.93f), Rgb(0.05f, 0.19f, 0.32f, 0.93f),
                       Rgb(0.55f, 0.86f, 0.95f), 1);
 }
 
