@@ -84,7 +84,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             SetClipboardText(aText);
             break;
         }
-        case 7: anEdit.mMaxChars = static_cast<int>(Next() % 24) - 1; break;
+        case 7:
+            // An owner lowering the limit shortens the text itself.
+            anEdit.mMaxChars = static_cast<int>(Next() % 24) - 1;
+            if (anEdit.mMaxChars >= 0 && static_cast<int>(anEdit.mString.size()) > anEdit.mMaxChars)
+                anEdit.SetText(anEdit.mString.substr(0, anEdit.mMaxChars), true);
+            break;
         case 8:
         {
             const int x = 10 + Next() % 220;

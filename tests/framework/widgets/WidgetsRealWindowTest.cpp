@@ -15,6 +15,7 @@
 #include "framework/widgets/EditWidget.h"
 #include "framework/widgets/Slider.h"
 #include "platform/os/Clock.h"
+#include "platform/window/Clipboard.h"
 #include "platform/window/InputSimulation.h"
 #include "platform/window/VirtualKeys.h"
 #include "platform/window/Window.h"
@@ -119,6 +120,16 @@ TEST(WidgetsRealWindow, SdlInputPressesAButtonDragsASliderAndTypesCyrillic)
     SimulateKey(aWindow, VKEY_RETURN, false);
     Settle(anApp);
     EXPECT_EQ(aListener.mLog.back(), "enter 3");
+
+    // Ctrl+V from the keys: the window makes the control character, the
+    // field pastes the clipboard's Unicode text whole.
+    ASSERT_TRUE(SetClipboardText("\xD0\xB4\xD0\xB0")); // "да"
+    SimulateKey(aWindow, VKEY_CONTROL, true, SIM_CTRL);
+    SimulateKey(aWindow, 'V', true, SIM_CTRL);
+    SimulateKey(aWindow, 'V', false, SIM_CTRL);
+    SimulateKey(aWindow, VKEY_CONTROL, false);
+    Settle(anApp);
+    EXPECT_EQ(anEdit.mString, L"\u041F\u0440\u0438\u0432\u0435\u044F\u0434\u0430");
 
     // The frame is drawn into the window.
     anApp.mWidgetManager->MarkAllDirty();
