@@ -350,3 +350,20 @@ TEST_F(ListFixture, RemovingALineKeepsHiliteAndSelectionOnTheirLines)
     mManager.RemoveWidget(&mList);
     EXPECT_EQ(mListener.mLog, (Log{"listclosed 3"}));
 }
+
+TEST(ListWidget, WithoutAFontNothingDividesByTheLineHeight)
+{
+    TestManager aManager;
+    RecordingListener aListener;
+    ListWidget aList(1, nullptr, &aListener);
+    aList.AddLine(L"a", false);
+    aManager.AddWidget(&aList);
+    aList.Resize(0, 0, 100, 100);
+    EXPECT_EQ(aList.mPageSize, 1);
+    aManager.MouseMove(10, 50);
+    EXPECT_EQ(aList.mHiliteIdx, -1);
+    MemoryImage aScreen;
+    aScreen.Create(128, 128);
+    aManager.SetImage(&aScreen);
+    EXPECT_TRUE(aManager.DrawScreen());
+}
