@@ -216,3 +216,24 @@ TEST(DialogTable, APendingLinkIsSettledByActivationAndTime)
         EXPECT_EQ(anApp.mShutdown.load(), c.mShutdown);
     }
 }
+
+TEST(DialogTable, WaitForResultRunsLoopStepsUntilAButtonAnswers)
+{
+    struct AnsweringApp : TableApp
+    {
+        int mUpdates = 0;
+        void UpdateFrame() override
+        {
+            TableApp::UpdateFrame();
+            if (++mUpdates == 3)
+                FindDialog(8)->ButtonDepress(Dialog::ID_NO);
+        }
+    };
+    AnsweringApp anApp;
+    Dialog* aDialog = anApp.ShowDialog(8, true, L"Leave?", L"", L"", Dialog::BUTTONS_YES_NO);
+    EXPECT_EQ(aDialog->WaitForResult(true), int(Dialog::ID_NO));
+    EXPECT_GE(anApp.mUpdates, 3);
+    EXPECT_EQ(anApp.FindDialog(8), nullptr); // closed when done
+    EXPECT_EQ(anApp.mButtons, (Log{"depress 3008"}));
+    anApp.ProcessDeferredDeletes();
+}
