@@ -12,6 +12,8 @@
 //   images/starfish.jp2     starfish colour (JPEG 2000), alpha from
 //   images/starfish_.png    its greyscale mask
 //   images/shell.tga        shell, 32-bit with alpha (loose file)
+//   images/dialog.png       dialog frame, a nine-patch with alpha
+//   images/dialog_button.png  dialog button frame, a nine-patch
 // and the game's own: images/no_image.png and the cursors (GameCursorFiles).
 #include <cstdint>
 #include <string>
@@ -61,6 +63,10 @@ Canvas PaintBubble();
 Canvas PaintPearl();
 Canvas PaintShell();
 Canvas PaintStarfish();
+// The dialog frame (96 x 96) and the dialog button frame (48 x 40), drawn as
+// nine-patches: corners and edges stay inside the outer thirds.
+Canvas PaintDialogFrame();
+Canvas PaintDialogButton();
 
 // The game's stand-in for a missing picture, and its cursors: the pointer,
 // the net, the 6 x 6 sheet of the opponent's turn, the magnifier's 12 frames,

@@ -199,3 +199,54 @@ TEST(Dialog, DrawsWithoutImagesAndMeasuresItsPreferredHeight)
     EXPECT_EQ(aPixels[(153 + 40) * 1024 + 256 + 12] & 0xFFFFFF, 0xFFFFFFu);
     EXPECT_EQ(aPixels[(153 + 60) * 1024 + 256 + 14] & 0xFFFFFF, 0x505050u);
 }
+
+TEST(ButtonLook, AWholeImageButtonAndAFramedDialogButtonMoveOnePixelWhilePressed)
+{
+    MemoryImage aRed;
+    aRed.Create(12, 12);
+    for (size_t i = 0; i < 144; i++)
+        aRed.GetPixels()[i] = 0xFFFF0000u;
+    MemoryImage aScreen;
+    aScreen.Create(200, 100);
+    TestManager aManager;
+    aManager.SetImage(&aScreen);
+    RecordingListener aListener;
+    ButtonWidget aButton(1, &aListener);
+    aButton.mButtonImage = &aRed;
+    aButton.mLabel = L"Go";
+    aButton.Resize(10, 10, 40, 20);
+    DialogButton aFramed(&aRed, 2, &aListener);
+    aFramed.mLabel = L"Ok";
+    aFramed.Resize(100, 10, 40, 20);
+    aManager.AddWidget(&aButton);
+    aManager.AddWidget(&aFramed);
+
+    // Red (the blits may round the full channel down by one) or black.
+    auto IsRed = [&](int x, int y) { return (aScreen.GetPixels()[y * 200 + x] & 0xFFFFFF) >= 0xF00000u; };
+    auto IsBlack = [&](int x, int y) { return (aScreen.GetPixels()[y * 200 + x] & 0xFFFFFF) == 0u; };
+    struct Case
+    {
+        ButtonWidget* mButton;
+        int mX;
+    };
+    for (const Case& c : {Case{&aButton, 10}, Case{&aFramed, 100}})
+    {
+        SCOPED_TRACE(c.mX);
+        for (size_t i = 0; i < 200 * 100; i++)
+            aScreen.GetPixels()[i] = 0xFF000000u;
+        aManager.MarkAllDirty();
+        aManager.DrawScreen();
+        EXPECT_TRUE(IsRed(c.mX, 10));
+        EXPECT_TRUE(IsBlack(c.mX + 40, 30));
+        aManager.MouseMove(c.mX + 5, 15);
+        aManager.MouseDown(c.mX + 5, 15, 1);
+        for (size_t i = 0; i < 200 * 100; i++)
+            aScreen.GetPixels()[i] = 0xFF000000u;
+        aManager.MarkAllDirty();
+        aManager.DrawScreen();
+        EXPECT_TRUE(IsBlack(c.mX, 10));  // moved off its top-left corner
+        EXPECT_TRUE(IsBlack(c.mX + 39, 10));
+        EXPECT_TRUE(IsRed(c.mX + 1, 11)); // one pixel down and right
+        aManager.MouseUp(c.mX + 5, 15, 1);
+    }
+}

@@ -187,3 +187,53 @@ TEST(DialogTable, OnlyWebLinksOpenAndARepeatedRequestIsIgnored)
     }
     EXPECT_EQ(anApp.ReadProductVersion("/bin/sh"), "");
 }
+
+TEST(DialogTable, APendingLinkIsSettledByActivationAndTime)
+{
+    struct Case
+    {
+        const char* mName;
+        bool mActive;
+        uint32_t mAgo;
+        bool mStillPending;
+        bool mShutdown;
+    };
+    const Case kCases[] = {
+        {"inactive for 9 s: the browser took over", false, 9000, false, true},
+        {"inactive for 5 s: not yet", false, 5000, true, false},
+        {"active for 13 s: it failed", true, 13000, false, false},
+        {"active for 11 s: not yet", true, 11000, true, false},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.mName);
+        TableApp anApp;
+        ASSERT_TRUE(anApp.OpenUrl("http://example.org/", true));
+        anApp.mActive = c.mActive;
+        anApp.mLinkRequestTime -= c.mAgo;
+        anApp.CheckPendingLink();
+        EXPECT_EQ(anApp.mLinkPending, c.mStillPending);
+        EXPECT_EQ(anApp.mShutdown.load(), c.mShutdown);
+    }
+}
+
+TEST(DialogTable, WaitForResultRunsLoopStepsUntilAButtonAnswers)
+{
+    struct AnsweringApp : TableApp
+    {
+        int mUpdates = 0;
+        void UpdateFrame() override
+        {
+            TableApp::UpdateFrame();
+            if (++mUpdates == 3)
+                FindDialog(8)->ButtonDepress(Dialog::ID_NO);
+        }
+    };
+    AnsweringApp anApp;
+    Dialog* aDialog = anApp.ShowDialog(8, true, L"Leave?", L"", L"", Dialog::BUTTONS_YES_NO);
+    EXPECT_EQ(aDialog->WaitForResult(true), int(Dialog::ID_NO));
+    EXPECT_GE(anApp.mUpdates, 3);
+    EXPECT_EQ(anApp.FindDialog(8), nullptr); // closed when done
+    EXPECT_EQ(anApp.mButtons, (Log{"depress 3008"}));
+    anApp.ProcessDeferredDeletes();
+}

@@ -325,3 +325,53 @@ TEST(WidgetTree, OverlaysComeOutByPriorityAndBeforeTheFirstWidgetAboveThem)
                          "overlay b 5"}));
     EXPECT_FALSE(aManager.DrawScreen()); // nothing dirty any more
 }
+
+TEST(Widget, ClickCodesColoursDigitsAndTab)
+{
+    struct Case
+    {
+        int mCode;
+        const char* mExpected;
+    };
+    const Case kCases[] = {{1, "down 3,4 b0 c1"}, {2, "down 3,4 b0 c2"}, {-1, "down 3,4 b1 c1"},
+                           {-2, "down 3,4 b1 c2"}, {3, "down 3,4 b2 c1"}};
+    Log aLog;
+    LoggingWidget aWidget(&aLog, "w", 0, 0, 10, 10);
+    for (const Case& c : kCases)
+    {
+        aLog.clear();
+        aWidget.MouseDown(3, 4, c.mCode);
+        EXPECT_EQ(aLog, (Log{std::string("w ") + c.mExpected}));
+    }
+
+    for (int i = 0; i < 6; i++)
+        aWidget.SetColor(i, Color(i, i, i));
+    EXPECT_EQ(aWidget.GetColor(99), Color(0, 0, 0, 255));
+    EXPECT_EQ(aWidget.mColors.size(), 6u);
+    aWidget.SetColor(8, Color(1, 2, 3));
+    ASSERT_EQ(aWidget.mColors.size(), 9u);
+    EXPECT_EQ(aWidget.mColors[6], Color(0, 0, 0, 255));
+    EXPECT_EQ(aWidget.GetColorOr(20, Color(9, 9, 9)), Color(9, 9, 9));
+
+    EXPECT_EQ(aWidget.GetNumDigits(0), 1);
+    EXPECT_EQ(aWidget.GetNumDigits(9), 1);
+    EXPECT_EQ(aWidget.GetNumDigits(10), 2);
+    EXPECT_EQ(aWidget.GetNumDigits(-5), 1);
+    EXPECT_EQ(aWidget.GetNumDigits(2147483647), 10);
+
+    // Tab and Shift+Tab follow the links; with none the focus stays.
+    TestManager aManager;
+    LoggingWidget a(&aLog, "a", 0, 0, 5, 5), b(&aLog, "b", 10, 0, 5, 5);
+    aManager.AddWidget(&a);
+    aManager.AddWidget(&b);
+    a.mTabNext = &b;
+    b.mTabPrev = &a;
+    aManager.SetFocus(&a);
+    aManager.KeyDown(9);
+    EXPECT_EQ(aManager.mFocusWidget, &b);
+    aManager.KeyDown(9); // b has no next link
+    EXPECT_EQ(aManager.mFocusWidget, &b);
+    aManager.KeyDown(16);
+    aManager.KeyDown(9);
+    EXPECT_EQ(aManager.mFocusWidget, &a);
+}
