@@ -102,8 +102,10 @@ void MusicStream::WorkerLoop()
         }
         if (!aMore)
         {
+            // A playing song is topped up every few milliseconds; a stopped
+            // one is woken by Play, or looks again now and then.
             std::unique_lock<std::mutex> aWait(mWakeLock);
-            mWake.wait_for(aWait, std::chrono::milliseconds(5), [this] { return mQuit.load(); });
+            mWake.wait_for(aWait, std::chrono::milliseconds(mPlaying ? 5 : 100), [this] { return mQuit.load(); });
         }
     }
 }
