@@ -173,33 +173,33 @@ const CacheFixture& GetCacheFixture()
     return sFixture;
 }
 
-void CacheLoadOurs(benchmark::State& theState)
+// Loads the fixture's effect again and again with theLoad.
+template <typename Load>
+void LoadRepeatedly(benchmark::State& theState, Load theLoad, const char* theFailure)
 {
     const CacheFixture& aFixture = GetCacheFixture();
     Platform::Mixer aMixer;
     DSoundManager aManager(aMixer, false);
     for (auto _ : theState)
-        if (!aFixture.mReady || !aManager.LoadCachedWav(0, aFixture.mCache))
+        if (!aFixture.mReady || !theLoad(aManager, aFixture))
         {
-            theState.SkipWithError("the cache file did not load");
+            theState.SkipWithError(theFailure);
             break;
         }
     theState.SetItemsProcessed(theState.iterations());
+}
+
+void CacheLoadOurs(benchmark::State& theState)
+{
+    LoadRepeatedly(theState, [](DSoundManager& m, const CacheFixture& f) { return m.LoadCachedWav(0, f.mCache); },
+                   "the cache file did not load");
 }
 BENCHMARK(CacheLoadOurs)->Name("sound_cache_load/ours");
 
 void CacheLoadPeer(benchmark::State& theState)
 {
-    const CacheFixture& aFixture = GetCacheFixture();
-    Platform::Mixer aMixer;
-    DSoundManager aManager(aMixer, false);
-    for (auto _ : theState)
-        if (!aFixture.mReady || !aManager.LoadOgg(0, aFixture.mOgg))
-        {
-            theState.SkipWithError("the Ogg source did not decode");
-            break;
-        }
-    theState.SetItemsProcessed(theState.iterations());
+    LoadRepeatedly(theState, [](DSoundManager& m, const CacheFixture& f) { return m.LoadOgg(0, f.mOgg); },
+                   "the Ogg source did not decode");
 }
 BENCHMARK(CacheLoadPeer)->Name("sound_cache_load/peer");
 

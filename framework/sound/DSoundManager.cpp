@@ -128,36 +128,38 @@ bool DSoundManager::CreateBuffer(int theSfxId, DecodedSound& theSound)
     return true;
 }
 
+bool DSoundManager::DecodeInto(int theSfxId, const std::vector<uint8_t>& theBytes, SoundParser theParser)
+{
+    DecodedSound aSound;
+    return theParser(theBytes.data(), theBytes.size(), aSound) && CreateBuffer(theSfxId, aSound);
+}
+
 bool DSoundManager::LoadWav(int theSfxId, const std::string& thePath)
 {
     std::vector<uint8_t> aBytes;
-    DecodedSound aSound;
     return mMixer != nullptr && ValidId(theSfxId) && ReadSoundFile(thePath, aBytes) &&
-           ParseWav(aBytes.data(), aBytes.size(), aSound) && CreateBuffer(theSfxId, aSound);
+           DecodeInto(theSfxId, aBytes, ParseWav);
 }
 
 bool DSoundManager::LoadCachedWav(int theSfxId, const std::wstring& theCachePath)
 {
     std::vector<uint8_t> aBytes;
-    DecodedSound aSound;
     return mMixer != nullptr && ValidId(theSfxId) && ReadSoundFileFromDisk(theCachePath, aBytes) &&
-           ParseWav(aBytes.data(), aBytes.size(), aSound) && CreateBuffer(theSfxId, aSound);
+           DecodeInto(theSfxId, aBytes, ParseWav);
 }
 
 bool DSoundManager::LoadOgg(int theSfxId, const std::string& thePath)
 {
     std::vector<uint8_t> aBytes;
-    DecodedSound aSound;
     return mMixer != nullptr && ValidId(theSfxId) && ReadSoundFile(thePath, aBytes) &&
-           DecodeOgg(aBytes.data(), aBytes.size(), aSound) && CreateBuffer(theSfxId, aSound);
+           DecodeInto(theSfxId, aBytes, DecodeOgg);
 }
 
 bool DSoundManager::LoadAu(int theSfxId, const std::string& thePath)
 {
     std::vector<uint8_t> aBytes;
-    DecodedSound aSound;
     return mMixer != nullptr && ValidId(theSfxId) && ReadSoundFile(thePath, aBytes) &&
-           ParseAu(aBytes.data(), aBytes.size(), aSound) && CreateBuffer(theSfxId, aSound);
+           DecodeInto(theSfxId, aBytes, ParseAu);
 }
 
 bool DSoundManager::LoadMp3(int theSfxId, const std::string& thePath)

@@ -230,6 +230,8 @@ size_t MemoryRead(void* theOut, size_t theSize, size_t theCount, void* theSource
     if (theSize == 0)
         return 0;
     size_t aCount = std::min(theCount, (aFile->mSize - aFile->mPos) / theSize);
+    if (aCount == 0)
+        return 0; // an empty file has no data pointer to copy from
     std::memcpy(theOut, aFile->mData + aFile->mPos, aCount * theSize);
     aFile->mPos += aCount * theSize;
     return aCount;
