@@ -130,6 +130,7 @@ void MixerPeer(benchmark::State& theState)
     Mix_SetPostMix(CountFrames, nullptr);
     for (auto _ : theState)
     {
+        // The mix runs on SDL's audio thread: this case is timed by the wall clock.
         int64_t aTarget = gPeerFrames.load() + kOutputFrames;
         while (gPeerFrames.load() < aTarget)
             std::this_thread::yield();

@@ -74,6 +74,18 @@ TEST_F(SoundManagerTest, IdsAreGivenFromTheTopAndReused)
     EXPECT_EQ(mManager.CountLoadedSounds(), 3);
 }
 
+TEST_F(SoundManagerTest, AllIdsTaken)
+{
+    WriteWav("s");
+    for (int i = 0; i < kMaxSoundIds; i++)
+        ASSERT_TRUE(mManager.LoadSound(i, "s"));
+    EXPECT_EQ(mManager.CountLoadedSounds(), kMaxSoundIds);
+    EXPECT_EQ(mManager.FindFreeId(), -1);
+    EXPECT_EQ(mManager.LoadSoundByName("t"), -1);
+    EXPECT_EQ(mManager.LoadSoundByName("s"), 0); // the first id under that name
+    EXPECT_FALSE(mManager.LoadSound(256, "s"));
+}
+
 TEST_F(SoundManagerTest, MissingSoundKeepsItsNameUntilTheIdIsTaken)
 {
     WriteWav("there");
