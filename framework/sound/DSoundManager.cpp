@@ -1,6 +1,7 @@
 // The sound manager: ids, loading with the decoded-sound cache, channels.
 #include "framework/sound/DSoundManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -22,8 +23,9 @@ int VolumeToAttenuation(double theVolume)
 {
     if (!(theVolume > 0))
         return Platform::kVolumeMin;
-    int anAttenuation = static_cast<int>((std::log10(9.0 * theVolume + 1.0) - 1.0) * 2333.0);
-    return anAttenuation < -2000 ? Platform::kVolumeMin : anAttenuation;
+    // Above 0 the buffer refuses the value anyway; the bound keeps the cast defined.
+    double anAttenuation = std::min((std::log10(9.0 * theVolume + 1.0) - 1.0) * 2333.0, 10000.0);
+    return anAttenuation <= -2001.0 ? Platform::kVolumeMin : static_cast<int>(anAttenuation);
 }
 
 static bool ValidId(int theSfxId) { return static_cast<unsigned>(theSfxId) < unsigned(kMaxSoundIds); }

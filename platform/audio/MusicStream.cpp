@@ -239,7 +239,7 @@ void MusicStream::SetRepeat(bool theRepeat)
 
 void MusicStream::SetVolume(float theVolume)
 {
-    float aVolume = std::clamp(theVolume, 0.0f, 1.0f);
+    float aVolume = theVolume > 0.0f ? std::min(theVolume, 1.0f) : 0.0f; // not a number: silent
     mVolume = aVolume;
     mGain = static_cast<int32_t>(std::lround(aVolume * 65536.0f));
 }

@@ -47,7 +47,8 @@ TEST(VolumeToAttenuation, Table)
         double mVolume;
         int mResult;
     } const kRows[] = {{1.0, 0},       {0.5, -605},  {0.0433, -1999}, {0.04, -10000}, {0.0, -10000},
-                       {-1.0, -10000}, {1.5, 376}, {std::numeric_limits<double>::quiet_NaN(), -10000}};
+                       {-1.0, -10000}, {1.5, 376}, {std::numeric_limits<double>::quiet_NaN(), -10000},
+                       {std::numeric_limits<double>::infinity(), 10000}, {0.0432, -2000}, {0.043, -10000}};
     for (const Row& aRow : kRows)
         EXPECT_EQ(VolumeToAttenuation(aRow.mVolume), aRow.mResult) << aRow.mVolume;
 }
@@ -170,7 +171,8 @@ TEST_F(SoundManagerTest, InstanceVolumePanAndPitch)
     {
         double mSemitones;
         uint32_t mFrequency;
-    } const kRows[] = {{12, 44100}, {1, 23361}, {-100, 100}, {100, 100000}, {0, 22050}};
+    } const kRows[] = {{12, 44100}, {1, 23361}, {-100, 100}, {100, 100000}, {0, 22050},
+                       {std::numeric_limits<double>::quiet_NaN(), 22050}};
     for (const Row& aRow : kRows)
     {
         anInstance->AdjustPitch(aRow.mSemitones);
