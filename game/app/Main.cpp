@@ -57,6 +57,10 @@ public:
         mWidth = 1024;
         mHeight = 768;
         mColorDepth = 32;
+        // The start-up 3-D test decides whether the scene is drawn through
+        // the 3-D device (VORN_3D=0 or 1 forces either path).
+        mTest3D = true;
+        mAutoSelect3D = true;
 
         mFish = {{-200, 250, 70, 1.0f, 0.0f, false},
                  {1100, 420, -55, 0.9f, 1.3f, false},
