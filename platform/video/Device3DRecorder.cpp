@@ -36,6 +36,12 @@ Device3DRecorder::Device3DRecorder(int32_t theWidth, int32_t theHeight)
     mAdapter.mVideoMemory = uint64_t(256) << 20;
 }
 
+Device3DRecorder::~Device3DRecorder()
+{
+    if (mOnDestroy)
+        mOnDestroy(*this);
+}
+
 void Device3DRecorder::InjectFailure(Recorded3DCall::Kind theKind, int32_t theTimes)
 {
     mFailures.emplace_back(theKind, theTimes);

@@ -49,6 +49,10 @@ class Device3DRecorder : public Device3D
 {
 public:
     Device3DRecorder(int32_t theWidth, int32_t theHeight);
+    ~Device3DRecorder() override;
+    // Called with the device's record when it is destroyed (a test keeps the
+    // calls of a device its owner drops).
+    std::function<void(const Device3DRecorder&)> mOnDestroy;
 
     const Device3DCaps& GetCaps() const override { return mCaps; }
     Adapter3DInfo GetAdapterInfo() const override { return mAdapter; }

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <unistd.h>
 
@@ -227,6 +228,18 @@ public:
             aTexture = mTexture->mTexture->Get();
             SDL_SetTextureBlendMode(aTexture, aMode);
             SDL_SetTextureScaleMode(aTexture, mLinear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+            SDL_SetTextureColorMod(aTexture, 255, 255, 255);
+            SDL_SetTextureAlphaMod(aTexture, 255);
+            // SDL's software triangles leave out the last column and row of
+            // a quad; its copies do not, so plain quads go as copies there.
+            if (mContext->IsSoftware() && thePrimitive == Primitive3D::TriangleStrip && theCount == 4)
+            {
+                int aCopied = CopyQuad(aRenderer, aTexture, theVertices);
+                if (aCopied == 0)
+                    return kDisplayOk;
+                if (aCopied > 0)
+                    return Fail(kDisplayErrGeneric, std::string("RenderCopy: ") + SDL_GetError());
+            }
         }
         else
             SDL_SetRenderDrawBlendMode(aRenderer, aMode);
@@ -362,6 +375,45 @@ private:
             theTexture->mUploaded = true;
         }
         return kDisplayOk;
+    }
+
+    // Draws a four-vertex strip that is an axis-aligned rectangle over whole
+    // texels with one colour as a copy: 0 when copied, 1 when the copy
+    // failed, -1 when the strip is not such a rectangle.
+    int CopyQuad(SDL_Renderer* theRenderer, SDL_Texture* theTexture, const Vertex3D* v)
+    {
+        if (v[0].mX != v[1].mX || v[2].mX != v[3].mX || v[0].mY != v[2].mY || v[1].mY != v[3].mY ||
+            v[0].mU != v[1].mU || v[2].mU != v[3].mU || v[0].mV != v[2].mV || v[1].mV != v[3].mV)
+            return -1;
+        for (int i = 1; i < 4; ++i)
+            if (v[i].mDiffuse != v[0].mDiffuse)
+                return -1;
+        float aW = float(mTexture->GetWidth()), aH = float(mTexture->GetHeight());
+        float u0 = v[0].mU * aW, u1 = v[2].mU * aW, t0 = v[0].mV * aH, t1 = v[1].mV * aH;
+        if (u0 != std::floor(u0) || u1 != std::floor(u1) || t0 != std::floor(t0) || t1 != std::floor(t1) ||
+            u1 <= u0 || t1 <= t0 || u0 < 0 || t0 < 0 || u1 > aW || t1 > aH)
+            return -1;
+        float x0 = v[0].mX + kPixelCentreShift, x1 = v[2].mX + kPixelCentreShift;
+        float y0 = v[0].mY + kPixelCentreShift, y1 = v[1].mY + kPixelCentreShift;
+        int aFlip = SDL_FLIP_NONE;
+        if (x1 < x0)
+        {
+            std::swap(x0, x1);
+            aFlip |= SDL_FLIP_HORIZONTAL;
+        }
+        if (y1 < y0)
+        {
+            std::swap(y0, y1);
+            aFlip |= SDL_FLIP_VERTICAL;
+        }
+        uint32_t c = v[0].mDiffuse;
+        SDL_SetTextureColorMod(theTexture, uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c));
+        SDL_SetTextureAlphaMod(theTexture, uint8_t(c >> 24));
+        SDL_Rect aSource{int(u0), int(t0), int(u1 - u0), int(t1 - t0)};
+        SDL_FRect aDest{x0, y0, x1 - x0, y1 - y0};
+        return SDL_RenderCopyExF(theRenderer, theTexture, &aSource, &aDest, 0, nullptr, SDL_RendererFlip(aFlip)) == 0
+                   ? 0
+                   : 1;
     }
 
     Adapter3DInfo ReadAdapter()
