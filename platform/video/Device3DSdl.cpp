@@ -242,7 +242,17 @@ public:
             }
         }
         else
+        {
             SDL_SetRenderDrawBlendMode(aRenderer, aMode);
+            if (mContext->IsSoftware() && thePrimitive == Primitive3D::TriangleStrip && theCount == 4)
+            {
+                int aFilled = FillQuad(aRenderer, theVertices);
+                if (aFilled == 0)
+                    return kDisplayOk;
+                if (aFilled > 0)
+                    return Fail(kDisplayErrGeneric, std::string("RenderFillRect: ") + SDL_GetError());
+            }
+        }
         int aResult = mIndices.empty()
                           ? SDL_RenderGeometry(aRenderer, aTexture, mVertices.data(), theCount, nullptr, 0)
                           : SDL_RenderGeometry(aRenderer, aTexture, mVertices.data(), theCount, mIndices.data(),
@@ -414,6 +424,22 @@ private:
         return SDL_RenderCopyExF(theRenderer, theTexture, &aSource, &aDest, 0, nullptr, SDL_RendererFlip(aFlip)) == 0
                    ? 0
                    : 1;
+    }
+
+    // The untextured twin of CopyQuad, as a rectangle fill.
+    int FillQuad(SDL_Renderer* theRenderer, const Vertex3D* v)
+    {
+        if (v[0].mX != v[1].mX || v[2].mX != v[3].mX || v[0].mY != v[2].mY || v[1].mY != v[3].mY)
+            return -1;
+        for (int i = 1; i < 4; ++i)
+            if (v[i].mDiffuse != v[0].mDiffuse)
+                return -1;
+        float x0 = std::min(v[0].mX, v[2].mX) + kPixelCentreShift, x1 = std::max(v[0].mX, v[2].mX) + kPixelCentreShift;
+        float y0 = std::min(v[0].mY, v[1].mY) + kPixelCentreShift, y1 = std::max(v[0].mY, v[1].mY) + kPixelCentreShift;
+        uint32_t c = v[0].mDiffuse;
+        SDL_SetRenderDrawColor(theRenderer, uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c), uint8_t(c >> 24));
+        SDL_FRect aRect{x0, y0, x1 - x0, y1 - y0};
+        return SDL_RenderFillRectF(theRenderer, &aRect) == 0 ? 0 : 1;
     }
 
     Adapter3DInfo ReadAdapter()
