@@ -95,6 +95,27 @@ public:
                                const Rect& theClipRect, const Color& theColor, int theDrawMode,
                                bool fastStretch) override;
 
+    // The surface renderers: each draws one primitive straight into the
+    // locked surface (16 or 32 bits per pixel, integer arithmetic, no
+    // dithering); arguments are clipped by the caller. Any other bit count,
+    // the video-only flag (but for the anti-aliased line) or a failed lock
+    // draws nothing. See DDImageRenderers.cpp.
+    virtual void FillRectNormal(const Rect& theRect, const Color& theColor);
+    virtual void FillRectAdditive(const Rect& theRect, const Color& theColor);
+    virtual void BlitNormal(Image* theImage, int theX, int theY, const Rect& theSrcRect, const Color& theColor);
+    virtual void BlitAdditive(Image* theImage, int theX, int theY, const Rect& theSrcRect, const Color& theColor);
+    virtual void DrawLineNormal(double x1, double y1, double x2, double y2, const Color& theColor);
+    virtual void DrawLineAdditive(double x1, double y1, double x2, double y2, const Color& theColor);
+    virtual void DrawLineSmoothNormal(double x1, double y1, double x2, double y2, const Color& theColor);
+    virtual void DrawLineSmoothAdditive(double x1, double y1, double x2, double y2, const Color& theColor);
+    virtual void BlitMirroredNormal(Image* theImage, int theX, int theY, const Rect& theSrcRect,
+                                    const Color& theColor);
+    virtual void BlitMirroredAdditive(Image* theImage, int theX, int theY, const Rect& theSrcRect,
+                                      const Color& theColor);
+    // Drawing goes to the memory image instead of the surface: the image has
+    // alpha or transparency, or the display draws in 3-D.
+    bool UsesSoftwarePath();
+
     // Makes new surfaces in video memory instead of system memory; a change
     // reads the surface back and drops it.
     virtual void SetVideoMemory(bool wantVideoMemory);
@@ -133,6 +154,12 @@ public:
 
 private:
     D3DInterface* ScreenDevice();
+    void BlitRuns(MemoryImage* theSource, int theX, int theY, const Rect& theSrcRect, const Color& theColor,
+                  bool mirrored);
+    void BlitAdditiveRuns(Image* theImage, int theX, int theY, const Rect& theSrcRect, const Color& theColor,
+                          bool mirrored);
+    template <class Plot>
+    void StepLine(double x1, double y1, double x2, double y2, Plot&& thePlot);
     void ResetFields(DDInterface* theDisplay);
     void ReleaseSurface();
     void FreeMemoryCopies();

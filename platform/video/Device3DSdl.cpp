@@ -68,6 +68,10 @@ public:
     std::vector<uint8_t>& Texels() { return mTexels; }
     std::unique_ptr<RenderTexture> mTexture;
     bool mUploaded = false;
+    // The SDL states last set on mTexture.
+    SDL_Texture* mAppliedTexture = nullptr;
+    SDL_BlendMode mAppliedMode = SDL_BLENDMODE_INVALID;
+    bool mAppliedLinear = false;
 };
 
 class Device3DSdl : public Device3D
@@ -115,12 +119,14 @@ public:
         mLinear = false;
         mTexture = nullptr;
         mInScene = true;
+        mSceneRenderer = aRenderer;
         return kDisplayOk;
     }
 
     DisplayResult EndScene() override
     {
         mInScene = false;
+        mSceneRenderer = nullptr;
         SDL_Renderer* aRenderer = Renderer();
         if (aRenderer == nullptr)
             return Fail(kDisplayErrSurfaceLost, "the renderer is gone");
@@ -177,8 +183,9 @@ public:
 
     DisplayResult DrawPrimitive(Primitive3D thePrimitive, const Vertex3D* theVertices, int32_t theCount) override
     {
-        SDL_Renderer* aRenderer = Renderer();
-        if (aRenderer == nullptr || !TargetSet(aRenderer))
+        // Inside a scene the renderer and target were checked at its begin.
+        SDL_Renderer* aRenderer = mInScene ? mSceneRenderer : Renderer();
+        if (aRenderer == nullptr || (!mInScene && !TargetSet(aRenderer)))
             return Fail(kDisplayErrSurfaceLost, "no render target");
         SDL_BlendMode aMode;
         if (!BlendMode(aMode))
@@ -210,7 +217,15 @@ public:
             s.tex_coord = SDL_FPoint{v.mU, v.mV};
         }
         mIndices.clear();
-        if (thePrimitive == Primitive3D::TriangleStrip)
+        static const int kQuadIndices[6] = {0, 1, 2, 1, 2, 3};
+        const int* anIndices = nullptr;
+        int anIndexCount = 0;
+        if (thePrimitive == Primitive3D::TriangleStrip && theCount == 4)
+        {
+            anIndices = kQuadIndices;
+            anIndexCount = 6;
+        }
+        else if (thePrimitive == Primitive3D::TriangleStrip)
             for (int32_t i = 2; i < theCount; ++i)
                 mIndices.insert(mIndices.end(), {i - 2, i - 1, i});
         else if (thePrimitive == Primitive3D::TriangleFan)
@@ -226,10 +241,14 @@ public:
             if (DisplayFailed(aResult))
                 return aResult;
             aTexture = mTexture->mTexture->Get();
-            SDL_SetTextureBlendMode(aTexture, aMode);
-            SDL_SetTextureScaleMode(aTexture, mLinear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-            SDL_SetTextureColorMod(aTexture, 255, 255, 255);
-            SDL_SetTextureAlphaMod(aTexture, 255);
+            // Texture states only on change: each SDL call costs a lookup.
+            if (mTexture->mAppliedTexture != aTexture || mTexture->mAppliedMode != aMode)
+                SDL_SetTextureBlendMode(aTexture, aMode);
+            if (mTexture->mAppliedTexture != aTexture || mTexture->mAppliedLinear != mLinear)
+                SDL_SetTextureScaleMode(aTexture, mLinear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+            mTexture->mAppliedTexture = aTexture;
+            mTexture->mAppliedMode = aMode;
+            mTexture->mAppliedLinear = mLinear;
             // SDL's software triangles leave out the last column and row of
             // a quad; its copies do not, so plain quads go as copies there.
             if (mContext->IsSoftware() && thePrimitive == Primitive3D::TriangleStrip && theCount == 4)
@@ -253,10 +272,12 @@ public:
                     return Fail(kDisplayErrGeneric, std::string("RenderFillRect: ") + SDL_GetError());
             }
         }
-        int aResult = mIndices.empty()
-                          ? SDL_RenderGeometry(aRenderer, aTexture, mVertices.data(), theCount, nullptr, 0)
-                          : SDL_RenderGeometry(aRenderer, aTexture, mVertices.data(), theCount, mIndices.data(),
-                                               int(mIndices.size()));
+        if (!mIndices.empty())
+        {
+            anIndices = mIndices.data();
+            anIndexCount = int(mIndices.size());
+        }
+        int aResult = SDL_RenderGeometry(aRenderer, aTexture, mVertices.data(), theCount, anIndices, anIndexCount);
         if (aResult != 0)
             return Fail(kDisplayErrGeneric, std::string("RenderGeometry: ") + SDL_GetError());
         return kDisplayOk;
@@ -421,9 +442,10 @@ private:
         SDL_SetTextureAlphaMod(theTexture, uint8_t(c >> 24));
         SDL_Rect aSource{int(u0), int(t0), int(u1 - u0), int(t1 - t0)};
         SDL_FRect aDest{x0, y0, x1 - x0, y1 - y0};
-        return SDL_RenderCopyExF(theRenderer, theTexture, &aSource, &aDest, 0, nullptr, SDL_RendererFlip(aFlip)) == 0
-                   ? 0
-                   : 1;
+        int aResult = SDL_RenderCopyExF(theRenderer, theTexture, &aSource, &aDest, 0, nullptr, SDL_RendererFlip(aFlip));
+        SDL_SetTextureColorMod(theTexture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(theTexture, 255);
+        return aResult == 0 ? 0 : 1;
     }
 
     // The untextured twin of CopyQuad, as a rectangle fill.
@@ -483,6 +505,7 @@ private:
     Blend3D mDest = Blend3D::InvSrcAlpha;
     bool mLinear = false;
     bool mInScene = false;
+    SDL_Renderer* mSceneRenderer = nullptr;
     Texture3DSdl* mTexture = nullptr;
     std::vector<SDL_Vertex> mVertices;
     std::vector<int> mIndices;
