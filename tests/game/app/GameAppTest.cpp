@@ -397,7 +397,11 @@ TEST_F(GameAppFixture, MusicBySceneCrossFades)
 class FakeInstance : public SoundInstance
 {
 public:
-    void Release() override { mReleased = true; }
+    void Release() override
+    {
+        mReleased = true;
+        sReleases++;
+    }
     void SetBaseVolume(double) override {}
     void SetBasePan(int) override {}
     void AdjustPitch(double) override {}
@@ -418,7 +422,9 @@ public:
     bool mPlaying = false, mLooping = false, mAutoRelease = false, mReleased = false;
     int mPlays = 0;
     double mVolume = -1;
+    static int sReleases; // outlives the instances, which the sound manager deletes
 };
+int FakeInstance::sReleases = 0;
 
 class FakeSounds : public SoundManager
 {
@@ -484,8 +490,9 @@ TEST_F(GameAppFixture, SoundsByNameAndTheScatLoop)
         mApp->UpdateFrame();
     EXPECT_EQ(mApp->GetScatLoopVolume(), 0);
     EXPECT_FALSE(aLoop->mPlaying);
+    int aReleases = FakeInstance::sReleases;
     mApp.reset();
-    EXPECT_TRUE(aLoop->mReleased);
+    EXPECT_EQ(FakeInstance::sReleases, aReleases + 1); // the loop's instance is handed back
 }
 
 // Emitters stand for the particle library's: the pool only passes them around.
