@@ -4,9 +4,12 @@
 // the scat loop, the emitter pool and the credits.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
+#include <set>
 
 #include "framework/graphics/Graphics.h"
+#include "framework/graphics/ImageLib.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/sound/MusicInterface.h"
 #include "framework/sound/SoundManager.h"
@@ -647,6 +650,62 @@ TEST_F(GameAppFixture, EndLinkOpensOnlyAWebAddressFromItsUrlLine)
         mApp = std::make_unique<CGameApp>();
     }
     SetLinkOpener("");
+    Platform::SetCurrentFolder(anOld);
+}
+
+} // namespace
+
+namespace
+{
+
+using namespace Vorn;
+
+void WriteTinyPng(const std::string& thePath)
+{
+    std::filesystem::create_directories(std::filesystem::path(thePath).parent_path());
+    uint32_t aPixels[4] = {0xFF102030, 0xFF102030, 0xFF102030, 0xFF102030};
+    ImageLib::Image anImage;
+    anImage.mWidth = 2;
+    anImage.mHeight = 2;
+    anImage.mBits = aPixels;
+    EXPECT_TRUE(ImageLib::WritePng(thePath, anImage));
+    anImage.mBits = nullptr;
+}
+
+TEST_F(GameAppFixture, LoadingThreadWorkAndFolderScans)
+{
+    std::string anOld = Platform::GetCurrentFolder();
+    ASSERT_TRUE(Platform::SetCurrentFolder(mFolder.Path("")));
+    WriteTinyPng(mFolder.Path("images/a.png"));
+    WriteTinyPng(mFolder.Path("images/sub/b.png"));
+    WriteTinyPng(mFolder.Path("images/.hidden/c.png"));
+    WriteTinyPng(mFolder.Path("images/.d.png"));
+    mFolder.Write("images/notes.txt", "x");
+    mFolder.Write("data/store_fishes/nemo.xml", "<fish/>");
+    mFolder.Write("data/store_fishes/Dory.xml", "<fish/>");
+    mFolder.Write("data/store_fishes/upper.XML", "<fish/>");
+    mFolder.Write("data/store_fishes/readme.txt", "x");
+
+    gStoreFishNames.clear();
+    mApp->LoadStoreFishNames();
+    EXPECT_EQ(gStoreFishNames, (std::set<std::string>{"Dory", "nemo"}));
+
+    // With "load_all_resources" off only the credits are read.
+    gGameSettings.mLoadAllResources = false;
+    mApp->LoadingThreadProc();
+    EXPECT_EQ(mApp->GetCachedImageCount(), 0);
+    gGameSettings.mLoadAllResources = true;
+    std::vector<std::string> anAnimations;
+    mApp->mAnimationLoader = [&anAnimations](const std::string& thePath) { anAnimations.push_back(thePath); };
+    mFolder.Write("data/animations/fish/swim.anm", "x");
+    mFolder.Write("data/animations/.old.anm", "x");
+    mApp->LoadingThreadProc();
+    std::vector<std::string> aKeys;
+    mApp->GetImageCache()->ForEach([&aKeys](const std::string& theKey, Image*) { aKeys.push_back(theKey); });
+    EXPECT_EQ(aKeys, (std::vector<std::string>{"images\\a", "images\\sub\\b"}));
+    EXPECT_EQ(anAnimations, (std::vector<std::string>{"data/animations/fish/swim.anm"}));
+    gStoreFishNames.clear();
+    gCredits.clear();
     Platform::SetCurrentFolder(anOld);
 }
 
