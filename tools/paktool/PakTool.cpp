@@ -28,19 +28,6 @@ int Usage()
     return 2;
 }
 
-const char* DirectoryError(PakDirectoryResult theResult)
-{
-    switch (theResult)
-    {
-    case PakDirectoryResult::Ok: return "ok";
-    case PakDirectoryResult::BadMagic: return "not an archive (bad magic)";
-    case PakDirectoryResult::BadVersion: return "unsupported archive version";
-    case PakDirectoryResult::Truncated: return "directory truncated";
-    case PakDirectoryResult::OutOfBounds: return "entry data past the end of the file";
-    }
-    return "malformed";
-}
-
 bool OpenArchive(const std::string& thePath, Platform::MappedFile& theFile, PakDirectory& theDirectory)
 {
     if (!theFile.Open(thePath))
@@ -51,7 +38,7 @@ bool OpenArchive(const std::string& thePath, Platform::MappedFile& theFile, PakD
     PakDirectoryResult aResult = ParsePakDirectory(theFile.GetData(), theFile.GetSize(), theDirectory);
     if (aResult != PakDirectoryResult::Ok)
     {
-        fprintf(stderr, "paktool: \"%s\": %s\n", thePath.c_str(), DirectoryError(aResult));
+        fprintf(stderr, "paktool: \"%s\": %s\n", thePath.c_str(), DescribePakDirectoryResult(aResult, theDirectory).c_str());
         return false;
     }
     return true;
