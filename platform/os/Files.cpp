@@ -427,6 +427,22 @@ FileTime GetFileWriteTime(const std::string& thePath)
     return UnixTimeToFileTime(aStat.st_mtim.tv_sec, aStat.st_mtim.tv_nsec);
 }
 
+bool PathPassesThroughLink(const std::string& theFolder, const std::string& theRelative)
+{
+    std::string aPath = ResolvePath(theFolder.empty() ? "." : theFolder);
+    const std::vector<std::string> aParts = SplitPath(theRelative);
+    for (const std::string& aPart : aParts)
+    {
+        aPath = ResolvePath(JoinPath(aPath, aPart));
+        struct stat aStat;
+        if (lstat(aPath.c_str(), &aStat) != 0)
+            return false;   // nothing further exists yet
+        if (S_ISLNK(aStat.st_mode))
+            return true;
+    }
+    return false;
+}
+
 bool CreateFolder(const std::string& thePath)
 {
     if (thePath.empty())

@@ -54,6 +54,11 @@ int64_t GetFileSize(const std::string& thePath);
 // Last-write time, or 0 when the file does not exist.
 FileTime GetFileWriteTime(const std::string& thePath);
 
+// Whether a write of theRelative below theFolder would pass through a
+// symbolic link: some existing folder of theRelative, or the file itself, is
+// a link (names found as ResolvePath finds them). theFolder itself may be one.
+bool PathPassesThroughLink(const std::string& theFolder, const std::string& theRelative);
+
 // Creates one folder; true when it exists afterwards.
 bool CreateFolder(const std::string& thePath);
 // Creates the folder and every missing folder above it; true when it exists afterwards.

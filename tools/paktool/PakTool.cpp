@@ -3,7 +3,8 @@
 //   paktool create <archive> <folder>    every file below the folder, named
 //                                         by its path relative to the folder
 //   paktool list <archive>               name, size and time of each entry
-//   paktool extract <archive> <folder>   writes each entry below the folder
+//   paktool extract <archive> <folder>   writes each entry below the folder;
+//                                         never through a symbolic link found there
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -123,6 +124,13 @@ int Extract(const std::string& theArchive, const std::string& theFolder)
         if (aRelative.empty())
         {
             fprintf(stderr, "paktool: skipping unsafe name \"%s\"\n", anEntry.mName.c_str());
+            ++aFailures;
+            continue;
+        }
+        // A link already in the folder would take the write elsewhere.
+        if (Platform::PathPassesThroughLink(theFolder, aRelative))
+        {
+            fprintf(stderr, "paktool: refusing to write \"%s\" through a symbolic link\n", aRelative.c_str());
             ++aFailures;
             continue;
         }
