@@ -189,6 +189,10 @@ TEST(MessageBoxSignals, SigintAndSigtermEndTheProgramWhileABoxIsUp)
             setenv("SDL_VIDEODRIVER", "x11", 1);
             setenv("VORN_HEADLESS", "0", 1);   // "0": the test main leaves a set value alone
             unsetenv("VORN_MESSAGEBOX_ANSWERS");
+            // Under the sanitizers: the X11 video driver's D-Bus connection
+            // keeps a buffer to the end, which is not this program's leak.
+            const char* anAsan = std::getenv("ASAN_OPTIONS");
+            setenv("ASAN_OPTIONS", (std::string(anAsan ? anAsan : "") + ":detect_leaks=0").c_str(), 1);
             execl("/proc/self/exe", "helper", "--gtest_filter=MessageBoxSignalHelper.ShowBox", "--gtest_brief=1",
                   static_cast<char*>(nullptr));
             _exit(127);
