@@ -225,8 +225,8 @@ void VornAppBase::Init()
     if (!SkipChangeDirectory(mChangeDirTo) && !mChangeDirTo.empty())
         Platform::SetCurrentFolder(mChangeDirTo);
 
-    if (gPakInterface != nullptr && Platform::FileExists("main.pak"))
-        gPakInterface->AddArchive("main.pak");
+    if (gPakInterface != nullptr)
+        gPakInterface->AddArchiveOrReport("main.pak");
 
     mNotifyMessage = RegisterMessage("Notify" + mProdName);
     mSingleInstance = std::make_unique<SingleInstance>(mProdName + "Mutex");
