@@ -190,6 +190,13 @@ namespace
 // character further up whose low byte looks like a blank is a letter.
 inline bool IsXmlSpace(wchar_t c) { return c == L' ' || (c >= 9 && c <= 13); }
 
+// Entities are rare: most texts pass through untouched.
+inline void DecodeInPlace(std::wstring& theText)
+{
+    if (theText.find(L'&') != std::wstring::npos)
+        theText = XmlDecode(theText);
+}
+
 bool EndsWith(const std::wstring& theText, const wchar_t* theTail, size_t theTailLen)
 {
     return theText.size() >= theTailLen && theText.compare(theText.size() - theTailLen, theTailLen, theTail) == 0;
@@ -227,7 +234,9 @@ bool XmlReader::ReadElement(XmlReaderElement& theElement)
                     SetError(L"Too Many Attributes");
                     return false;
                 }
-                theElement.AddAttribute(XmlDecode(anAttrName), XmlDecode(anAttrValue));
+                DecodeInPlace(anAttrName);
+                DecodeInPlace(anAttrValue);
+                theElement.AddAttribute(anAttrName, anAttrValue);
             }
             anAttrName.clear();
             anAttrValue.clear();
@@ -329,7 +338,7 @@ bool XmlReader::ReadElement(XmlReaderElement& theElement)
             {
                 if (theElement.mType == T::TYPE_END)
                 {
-                    theElement.mValue = XmlDecode(theElement.mValue);
+                    DecodeInPlace(theElement.mValue);
                     size_t aSlash = mSection.rfind(L'/');
                     std::wstring aLast = aSlash == std::wstring::npos ? mSection : mSection.substr(aSlash + 1);
                     if (mSection.empty())
@@ -364,7 +373,7 @@ bool XmlReader::ReadElement(XmlReaderElement& theElement)
                     }
                     if (!storeAttribute())
                         return false;
-                    theElement.mValue = XmlDecode(theElement.mValue);
+                    DecodeInPlace(theElement.mValue);
                     if (selfClosing)
                         PutBack(L"</" + theElement.mValue + L">");
                     if (mDepth >= kMaxDepth)
@@ -458,7 +467,7 @@ bool XmlReader::ReadElement(XmlReaderElement& theElement)
         }
 
         if (theElement.mType == T::TYPE_TEXT)
-            theElement.mValue = XmlDecode(theElement.mValue);
+            DecodeInPlace(theElement.mValue);
         if (theElement.mType == T::TYPE_COMMENT && !mKeepComments)
             continue;
         return true;
