@@ -14,6 +14,7 @@
 
 #include "framework/core/HTTPTransfer.h"
 #include "platform/os/Sockets.h"
+#include "support/LocalServer.h"
 
 using namespace Vorn;
 using Platform::NetResult;
@@ -21,81 +22,6 @@ using Platform::TcpSocket;
 
 namespace
 {
-
-// Accepts connections until stopped; each one's request is read (headers
-// and a Content-Length body), then the script answers it.
-class ScriptedServer
-{
-public:
-    using Script = std::function<void(TcpSocket&)>;
-
-    explicit ScriptedServer(Script theScript) : mScript(std::move(theScript))
-    {
-        EXPECT_TRUE(mListener.Listen(0));
-        mThread = std::thread([this] { Run(); });
-    }
-    ~ScriptedServer()
-    {
-        mStop = true;
-        mThread.join();
-    }
-    uint16_t Port() const { return mListener.GetPort(); }
-    int Connections() const { return mConnections.load(); }
-    std::string Request()
-    {
-        std::lock_guard<std::mutex> aLock(mLock);
-        return mRequest;
-    }
-    std::atomic<bool> mStop{false};
-
-private:
-    void Run()
-    {
-        while (!mStop)
-        {
-            TcpSocket aSocket = mListener.Accept(50);
-            if (!aSocket.IsOpen())
-                continue;
-            mConnections++;
-            std::string aRequest = ReadRequest(aSocket);
-            {
-                std::lock_guard<std::mutex> aLock(mLock);
-                mRequest = aRequest;
-            }
-            mScript(aSocket);
-        }
-    }
-    std::string ReadRequest(TcpSocket& theSocket)
-    {
-        std::string aData;
-        char aBuffer[4096];
-        size_t aWanted = std::string::npos;
-        while (aData.size() < aWanted)
-        {
-            size_t aGot = 0;
-            if (theSocket.Receive(aBuffer, sizeof(aBuffer), &aGot, 2000, &mStop) != NetResult::Ok)
-                break;
-            aData.append(aBuffer, aGot);
-            size_t anEnd = aData.find("\r\n\r\n");
-            if (anEnd != std::string::npos && aWanted == std::string::npos)
-            {
-                size_t aLength = 0;
-                size_t aHeader = aData.find("Content-Length: ");
-                if (aHeader != std::string::npos && aHeader < anEnd)
-                    aLength = std::stoul(aData.substr(aHeader + 16));
-                aWanted = anEnd + 4 + aLength;
-            }
-        }
-        return aData;
-    }
-
-    Script mScript;
-    Platform::TcpListener mListener;
-    std::thread mThread;
-    std::atomic<int> mConnections{0};
-    std::mutex mLock;
-    std::string mRequest;
-};
 
 ScriptedServer::Script Reply(const std::string& theBytes)
 {
