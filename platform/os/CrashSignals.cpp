@@ -83,6 +83,7 @@ void ReadRegisters(const ucontext_t* theContext, CrashContext& theOut)
     anAdd("FS", (aSegments >> 32) & 0xFFFF, 4);
     anAdd("Flags", static_cast<uint64_t>(r[REG_EFL]), 8);
     theOut.mPC = static_cast<uintptr_t>(r[REG_RIP]);
+    theOut.mSP = static_cast<uintptr_t>(r[REG_RSP]);
 #elif defined(__aarch64__)
     static const char* const kNames[] = {"X0",  "X1",  "X2",  "X3",  "X4",  "X5",  "X6",  "X7",  "X8",  "X9",
                                          "X10", "X11", "X12", "X13", "X14", "X15", "X16", "X17", "X18", "X19",
@@ -92,6 +93,7 @@ void ReadRegisters(const ucontext_t* theContext, CrashContext& theOut)
         anAdd(kNames[i], theContext->uc_mcontext.regs[i], 16);
     anAdd("SP", theContext->uc_mcontext.sp, 16);
     theOut.mPC = static_cast<uintptr_t>(theContext->uc_mcontext.pc);
+    theOut.mSP = static_cast<uintptr_t>(theContext->uc_mcontext.sp);
 #else
     (void)theContext;
     (void)anAdd;
@@ -120,10 +122,14 @@ void OnFatalSignal(int theSignal, siginfo_t* theInfo, void* theContext)
     c.mThreadId = aThread;
     c.mNumRegisters = 0;
     c.mPC = 0;
+    c.mSP = 0;
     ReadRegisters(static_cast<const ucontext_t*>(theContext), c);
     c.mFaultAddress = (theSignal == SIGSEGV || theSignal == SIGBUS) && theInfo
                           ? reinterpret_cast<uintptr_t>(theInfo->si_addr)
                           : c.mPC;
+    // A fault just below the stack pointer is the stack running out.
+    if (theSignal == SIGSEGV && c.mSP != 0 && c.mFaultAddress < c.mSP + 4096 && c.mFaultAddress + 65536 > c.mSP)
+        c.mExceptionCode = 0xC00000FD;
 
     // The walk starts in this handler: keep what lies beyond the frame of
     // the faulting instruction (or beyond the signal trampoline).

@@ -30,6 +30,7 @@ struct CrashContext
     uint32_t mExceptionCode = 0; // the Windows exception code of the same fault
     uintptr_t mFaultAddress = 0; // the address touched (SIGSEGV, SIGBUS), else the instruction
     uintptr_t mPC = 0;
+    uintptr_t mSP = 0;
     long mThreadId = 0;
     static constexpr int kMaxRegisters = 32;
     CrashRegister mRegisters[kMaxRegisters];

@@ -45,6 +45,17 @@ __attribute__((noinline)) void VornCrashProbeAbort()
     gCrashProbeSink = 2;
 }
 
+__attribute__((noinline)) int VornCrashProbeRecurse(int theDepth)
+{
+    volatile char aPad[512];
+    aPad[0] = static_cast<char>(theDepth);
+    if (gCrashProbeSink < 0)
+        return 0;
+    return VornCrashProbeRecurse(theDepth + 1) + aPad[0];
+}
+
+__attribute__((noinline)) void VornCrashProbeOverflow() { gCrashProbeSink = VornCrashProbeRecurse(0); }
+
 __attribute__((noinline)) void VornCrashProbeDivide()
 {
     volatile int aZero = 0;
@@ -128,6 +139,8 @@ TEST(CrashReport, CrashedChildWritesItsReport)
          "VornCrashProbeNullWrite", true},
         {"abort", VornCrashProbeAbort, SIGABRT, "Unknown exception: (code 0x40000015) at address ",
          "VornCrashProbeAbort", true},
+        {"stack overflow, reported from the alternate stack", VornCrashProbeOverflow, SIGSEGV,
+         "Exception: Stack Overflow (code 0xc00000fd) at address ", "VornCrashProbeRecurse", false},
         {"division by zero", VornCrashProbeDivide, SIGFPE,
          "Exception: Integer Divide by Zero (code 0xc0000094) at address ", "VornCrashProbeDivide", false},
     };
@@ -155,7 +168,9 @@ TEST(CrashReport, CrashedChildWritesItsReport)
         for (size_t i = 0; i < aReport.size(); i++)
         {
             if (aReport[i] == '\n')
+            {
                 ASSERT_TRUE(i > 0 && aReport[i - 1] == '\r') << "bare line feed at " << i;
+            }
         }
         EXPECT_EQ(aReport.substr(aReport.size() - 4), "\r\n\r\n");
         if (aCase.mWithApp)
