@@ -17,6 +17,7 @@ namespace
 {
 
 std::atomic<int> gNextTransferId{1};
+std::atomic<HttpDemoSync*> gHttpDemoSync{nullptr};
 
 bool HeaderIs(const std::string& theLine, const char* theName, std::string& theValue)
 {
@@ -267,7 +268,45 @@ std::string HTTPTransfer::HostHeader(const ServerAddress& theAddress)
     return theAddress.mPort == 80 ? theAddress.mHost : theAddress.mHost + ":" + std::to_string(theAddress.mPort);
 }
 
+void SetHttpDemoSync(HttpDemoSync* theSync) { gHttpDemoSync = theSync; }
+
 HTTPTransfer::HTTPTransfer() { mTransferId = gNextTransferId++; }
+
+void HTTPTransfer::SyncDemo()
+{
+    HttpDemoSync* aSync = gHttpDemoSync.load();
+    if (aSync == nullptr)
+        return;
+    if (aSync->IsRecording())
+    {
+        int aResult = mResult.load();
+        if (aResult != mLastRecordedResult)
+        {
+            aSync->RecordResult(mTransferId, aResult, aResult == RESULT_NOT_COMPLETED ? std::string() : GetContent());
+            mLastRecordedResult = aResult;
+        }
+    }
+    else if (mReplaying && aSync->IsPlaying())
+    {
+        int aResult;
+        std::string aContent;
+        if (aSync->ReplayResult(mTransferId, aResult, aContent))
+        {
+            {
+                std::lock_guard<std::mutex> aLock(mContentLock);
+                mContent = aContent;
+            }
+            mResult = aResult;
+            mLastRecordedResult = aResult;
+        }
+    }
+}
+
+int HTTPTransfer::GetResultCode()
+{
+    SyncDemo();
+    return mResult.load();
+}
 
 HTTPTransfer::~HTTPTransfer()
 {
@@ -279,6 +318,11 @@ void HTTPTransfer::Abort()
 {
     if (mThread.joinable())
         mAborted = true;
+    else if (mReplaying && mResult.load() == RESULT_NOT_COMPLETED)
+    {
+        mAborted = true;
+        mResult = RESULT_ABORTED;
+    }
     mDone = true;
 }
 
@@ -286,6 +330,16 @@ void HTTPTransfer::WaitFinished()
 {
     if (mThread.joinable())
         mThread.join();
+    // A replayed transfer ends with its event, or when the demo ends.
+    while (mReplaying && mResult.load() == RESULT_NOT_COMPLETED)
+    {
+        HttpDemoSync* aSync = gHttpDemoSync.load();
+        if (aSync == nullptr || !aSync->IsPlaying() || mAborted)
+            break;
+        SyncDemo();
+        SleepMs(20);
+    }
+    SyncDemo();
 }
 
 void HTTPTransfer::Reset()
@@ -303,6 +357,8 @@ void HTTPTransfer::Reset()
     }
     mDone = false;
     mAborted = false;
+    mReplaying = false;
+    mLastRecordedResult = RESULT_NOT_STARTED;
 }
 
 std::string HTTPTransfer::GetContent() const
@@ -317,6 +373,12 @@ void HTTPTransfer::SendRequestString(const std::string& theRequest)
     mTransferId = gNextTransferId++;
     mResult = RESULT_NOT_COMPLETED;
     ServerAddress anAddress = ParseServerUrl(gErrorReportServer);
+    HttpDemoSync* aSync = gHttpDemoSync.load();
+    if (aSync != nullptr && aSync->IsPlaying())
+    {
+        mReplaying = true; // the recorded result comes due later; no socket is opened
+        return;
+    }
     mThread = std::thread(&HTTPTransfer::Worker, this, anAddress, theRequest);
 }
 

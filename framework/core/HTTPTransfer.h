@@ -79,6 +79,25 @@ private:
     std::string mContent;
 };
 
+// The demo recorder's side of the transfers: while a demo is recorded every
+// change of a transfer's result is handed to it, and while one is played
+// back no socket is opened and the results come from it instead, so a
+// replay sees the recorded answers without the network.
+class HttpDemoSync
+{
+public:
+    virtual ~HttpDemoSync() = default;
+    virtual bool IsRecording() = 0;
+    virtual bool IsPlaying() = 0;
+    // The content is empty while the result is 2 (in progress).
+    virtual void RecordResult(int theTransferId, int theResult, const std::string& theContent) = 0;
+    // The recorded result of this transfer when its event is due; false
+    // when none is (the event of another transfer stays pending).
+    virtual bool ReplayResult(int theTransferId, int& theResult, std::string& theContent) = 0;
+};
+// Not owned; null when no demo recorder is present.
+void SetHttpDemoSync(HttpDemoSync* theSync);
+
 class HTTPTransfer
 {
 public:
@@ -121,7 +140,8 @@ public:
     // Starts a transfer of theRequest (complete request bytes) to
     // gErrorReportServer; a running transfer is aborted and awaited first.
     void SendRequestString(const std::string& theRequest);
-    int GetResultCode() const { return mResult.load(); }
+    // Passes the result through the demo recorder first.
+    int GetResultCode();
     // The reply body read so far.
     std::string GetContent() const;
     int GetTransferId() const { return mTransferId; }
@@ -141,9 +161,12 @@ public:
 private:
     void Worker(ServerAddress theAddress, std::string theRequest);
     void Finish(int theResult);
+    void SyncDemo();
 
     int mTransferId = 0;
     std::atomic<int> mResult{RESULT_NOT_STARTED};
+    int mLastRecordedResult = RESULT_NOT_STARTED;
+    bool mReplaying = false; // this transfer's result comes from the demo
     std::atomic<bool> mDone{false};
     std::atomic<bool> mAborted{false};
     mutable std::mutex mContentLock;

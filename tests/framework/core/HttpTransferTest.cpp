@@ -273,3 +273,88 @@ TEST(HttpTransfer, AbortEndsASilentTransferAndResetMakesItIdle)
     EXPECT_EQ(aTransfer.GetResultCode(), HTTPTransfer::RESULT_NOT_STARTED);
     EXPECT_EQ(aTransfer.GetContent(), "");
 }
+
+namespace
+{
+
+// Records results as events, and replays due events by transfer id.
+class FakeDemoSync : public HttpDemoSync
+{
+public:
+    struct Event
+    {
+        int mId;
+        int mResult;
+        std::string mContent;
+    };
+    bool IsRecording() override { return mRecording; }
+    bool IsPlaying() override { return mPlaying; }
+    void RecordResult(int theId, int theResult, const std::string& theContent) override
+    {
+        mEvents.push_back({theId, theResult, theContent});
+    }
+    bool ReplayResult(int theId, int& theResult, std::string& theContent) override
+    {
+        if (mEvents.empty() || !mDue || mEvents.front().mId != theId)
+            return false;
+        theResult = mEvents.front().mResult;
+        theContent = mEvents.front().mContent;
+        mEvents.erase(mEvents.begin());
+        return true;
+    }
+    bool mRecording = false;
+    bool mPlaying = false;
+    bool mDue = false;
+    std::vector<Event> mEvents;
+};
+
+} // namespace
+
+TEST(HttpTransfer, ResultsPassThroughTheDemoRecorder)
+{
+    ScriptedServer aServer(Reply("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nreef"));
+    gErrorReportServer = "127.0.0.1:" + std::to_string(aServer.Port());
+    FakeDemoSync aSync;
+    SetHttpDemoSync(&aSync);
+
+    // Recording: every change of the result becomes one event.
+    aSync.mRecording = true;
+    HTTPTransfer aTransfer;
+    aTransfer.SendRequestString("GET / HTTP/1.1\r\n\r\n");
+    aTransfer.GetResultCode();
+    aTransfer.GetResultCode();
+    aTransfer.WaitFinished();
+    EXPECT_EQ(aTransfer.GetResultCode(), HTTPTransfer::RESULT_DONE);
+    ASSERT_EQ(aSync.mEvents.size(), 2u);
+    EXPECT_EQ(aSync.mEvents[0].mResult, HTTPTransfer::RESULT_NOT_COMPLETED);
+    EXPECT_EQ(aSync.mEvents[0].mContent, "");
+    EXPECT_EQ(aSync.mEvents[1].mResult, HTTPTransfer::RESULT_DONE);
+    EXPECT_EQ(aSync.mEvents[1].mContent, "reef");
+    EXPECT_EQ(aSync.mEvents[0].mId, aTransfer.GetTransferId());
+    EXPECT_EQ(aServer.Connections(), 1);
+
+    // Playback: no connection; the result waits for its own event.
+    aSync.mRecording = false;
+    aSync.mPlaying = true;
+    aSync.mEvents.clear();
+    HTTPTransfer aReplayed;
+    aReplayed.SendRequestString("GET / HTTP/1.1\r\n\r\n");
+    aSync.mEvents.push_back({aReplayed.GetTransferId() + 100, HTTPTransfer::RESULT_NOT_FOUND, ""});
+    aSync.mDue = true;
+    EXPECT_EQ(aReplayed.GetResultCode(), HTTPTransfer::RESULT_NOT_COMPLETED); // another transfer's event
+    aSync.mEvents.front().mId = aReplayed.GetTransferId();
+    aSync.mEvents.front().mContent = "recorded";
+    EXPECT_EQ(aReplayed.GetResultCode(), HTTPTransfer::RESULT_NOT_FOUND);
+    EXPECT_EQ(aReplayed.GetContent(), "recorded");
+    aReplayed.WaitFinished();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(aServer.Connections(), 1);
+
+    // A replayed transfer whose event never comes ends with the demo.
+    HTTPTransfer aPending;
+    aPending.SendRequestString("GET / HTTP/1.1\r\n\r\n");
+    aSync.mPlaying = false;
+    aPending.WaitFinished();
+    EXPECT_EQ(aPending.GetResultCode(), HTTPTransfer::RESULT_NOT_COMPLETED);
+    SetHttpDemoSync(nullptr);
+}
