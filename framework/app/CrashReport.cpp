@@ -210,7 +210,11 @@ void FormatCrashReport(SafeText& theText, const Platform::CrashContext& c, const
     theText.AddHex(c.mExceptionCode, 1, true).Add(") at address ").AddHex(c.mPC, 8);
     theText.Add(" in thread ").AddHex(static_cast<uint64_t>(c.mThreadId)).Add("\r\n");
     theText.Add("Signal: ").Add(Platform::SignalName(c.mSignal)).Add(" (").AddDec(c.mSignal).Add("), code ");
-    theText.AddDec(c.mSignalCode).Add(", fault address ").AddHex(c.mFaultAddress, 8).Add("\r\n");
+    theText.AddDec(c.mSignalCode);
+    if (c.mSenderPid != 0)
+        theText.Add(", sent by process ").AddDec(c.mSenderPid).Add("\r\n");
+    else
+        theText.Add(", fault address ").AddHex(c.mFaultAddress, 8).Add("\r\n");
 
     Platform::AddressInfo anInfo;
     bool aFound = Platform::DescribeAddress(c.mPC, anInfo);

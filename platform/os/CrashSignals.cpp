@@ -124,7 +124,10 @@ void OnFatalSignal(int theSignal, siginfo_t* theInfo, void* theContext)
     c.mPC = 0;
     c.mSP = 0;
     ReadRegisters(static_cast<const ucontext_t*>(theContext), c);
-    c.mFaultAddress = (theSignal == SIGSEGV || theSignal == SIGBUS) && theInfo
+    // A signal another process (or kill, raise) sent names its sender
+    // instead of an address.
+    c.mSenderPid = theInfo != nullptr && theInfo->si_code <= 0 ? static_cast<long>(theInfo->si_pid) : 0;
+    c.mFaultAddress = (theSignal == SIGSEGV || theSignal == SIGBUS) && theInfo && theInfo->si_code > 0
                           ? reinterpret_cast<uintptr_t>(theInfo->si_addr)
                           : c.mPC;
     // A fault just below the stack pointer is the stack running out.

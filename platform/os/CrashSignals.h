@@ -29,6 +29,7 @@ struct CrashContext
     int mSignalCode = 0;        // si_code
     uint32_t mExceptionCode = 0; // the Windows exception code of the same fault
     uintptr_t mFaultAddress = 0; // the address touched (SIGSEGV, SIGBUS), else the instruction
+    long mSenderPid = 0;         // the process that sent the signal (0: the fault itself)
     uintptr_t mPC = 0;
     uintptr_t mSP = 0;
     long mThreadId = 0;
