@@ -30,11 +30,9 @@ void VornAppBase::PrepareCrashReport()
 {
     mCrashMainThreadId = Platform::CurrentThreadId();
     std::wstring aFolder = GetAppDataFolder();
+    // The folder is made when a report is written, not before.
     if (!aFolder.empty())
-    {
-        CreateDirectories(aFolder);
         SetCrashReportFolder(WStringToString(aFolder));
-    }
 }
 
 } // namespace Vorn

@@ -10,6 +10,7 @@
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/utsname.h>
 #include <time.h>
@@ -320,6 +321,21 @@ SafeText& SafeText::AddDec(int64_t theValue, int theDigits)
 
 bool WriteFileSafely(const char* thePath, const char* theData, size_t theSize)
 {
+    // The folders along the path (mkdir is signal-safe); existing ones stay.
+    char aFolder[4200];
+    size_t aLength = std::strlen(thePath);
+    if (aLength >= sizeof(aFolder))
+        return false;
+    std::memcpy(aFolder, thePath, aLength + 1);
+    for (size_t i = 1; i < aLength; i++)
+    {
+        if (aFolder[i] != '/')
+            continue;
+        aFolder[i] = 0;
+        mkdir(aFolder, 0700);
+        aFolder[i] = '/';
+    }
+
     char aTemp[4200];
     SafeText aName(aTemp, sizeof(aTemp));
     aName.Add(thePath).Add(".tmp");

@@ -94,7 +94,8 @@ private:
 };
 
 // Writes the bytes to a temporary file beside thePath and renames it over
-// thePath; false when any step failed.
+// thePath, making the missing folders of the path first; false when any
+// step failed.
 bool WriteFileSafely(const char* thePath, const char* theData, size_t theSize);
 
 } // namespace Vorn::Platform

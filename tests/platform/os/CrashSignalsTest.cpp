@@ -49,7 +49,7 @@ TEST(SafeText, FormatsIntoAFixedBufferAndDropsWhatDoesNotFit)
     }
 }
 
-TEST(CrashSignals, FileIsWrittenWholeAndReplacesTheOldOne)
+TEST(CrashSignals, FileIsWrittenWholeInItsFolderAndReplacesTheOldOne)
 {
     ScratchFolder aFolder;
     aFolder.Write("crash.txt", "old report, much longer than the new one");
@@ -57,8 +57,12 @@ TEST(CrashSignals, FileIsWrittenWholeAndReplacesTheOldOne)
     ASSERT_TRUE(WriteFileSafely(aPath.c_str(), "new\r\n", 5));
     EXPECT_EQ(aFolder.Read("crash.txt"), "new\r\n");
     EXPECT_FALSE(std::filesystem::exists(aPath + ".tmp"));
-    std::string aMissing = aFolder.Path("no/such/folder/crash.txt");
-    EXPECT_FALSE(WriteFileSafely(aMissing.c_str(), "x", 1));
+    // Missing folders are made; a path through a file cannot be.
+    std::string aDeep = aFolder.Path("Vorn/ZELK/crash.txt");
+    ASSERT_TRUE(WriteFileSafely(aDeep.c_str(), "x", 1));
+    EXPECT_EQ(aFolder.Read("Vorn/ZELK/crash.txt"), "x");
+    std::string aThroughFile = aFolder.Path("crash.txt/inner/crash.txt");
+    EXPECT_FALSE(WriteFileSafely(aThroughFile.c_str(), "x", 1));
 }
 
 TEST(CrashSignals, AddressesNameTheirModuleAndSymbol)
