@@ -351,7 +351,13 @@ void BuildCrashReport(const Platform::CrashContext& theContext)
     // 1. The report, on disk with signal-safe calls only.
     VornAppBase* anApp = gCrashReportApp.load();
     SafeText aReport(gReportBuffer, sizeof(gReportBuffer));
-    FormatCrashReport(aReport, theContext, anApp, GetTickCountMs());
+    FormatCrashReport(aReport, theContext, nullptr, GetTickCountMs());
+    const size_t aBodyLength = aReport.Length();
+    if (anApp != nullptr)
+    {
+        aReport.Add("\r\n");
+        FormatCrashAppLines(aReport, *anApp, GetTickCountMs());
+    }
     const size_t aReportLength = aReport.Length();
     aReport.Add("\r\n"); // the file holds the report and one more line end
     Platform::WriteFileSafely(gCrashPath, aReport.Get(), aReport.Length());
@@ -365,8 +371,18 @@ void BuildCrashReport(const Platform::CrashContext& theContext)
                                    aFound ? static_cast<unsigned>(theContext.mPC - anInfo.mModuleBase) : 0u);
     }
     gCrashText.assign(aReport.Get(), aReportLength);
+    bool aRewrite = false;
     if (anApp != nullptr)
+    {
         anApp->HideForCrashReport();
+        // The application's own lines: a game may add to the base ones.
+        std::string anInfo = anApp->BuildCrashInfoText();
+        std::string aText(aReport.Get(), aBodyLength);
+        if (!anInfo.empty())
+            aText += "\r\n" + anInfo;
+        aRewrite = aText != gCrashText;
+        gCrashText = aText;
+    }
 
     // Symbols of a linker map file in the working folder, when there is one.
     std::string aFolder = anApp != nullptr ? anApp->mChangeDirTo : Platform::GetCurrentFolder();
@@ -378,14 +394,15 @@ void BuildCrashReport(const Platform::CrashContext& theContext)
         if (Platform::ReadWholeFile(AddTrailingSlash(aFolder) + aData.mFileName, aMap, 64u << 20))
         {
             std::string aText = ApplyMapFileSymbols(gCrashText, std::string(aMap.begin(), aMap.end()));
-            if (aText != gCrashText)
-            {
-                gCrashText = aText;
-                aText += "\r\n";
-                Platform::WriteFileSafely(gCrashPath, aText.data(), aText.size());
-            }
+            aRewrite = aRewrite || aText != gCrashText;
+            gCrashText = aText;
         }
         Platform::FindClose(aFind);
+    }
+    if (aRewrite)
+    {
+        std::string aText = gCrashText + "\r\n";
+        Platform::WriteFileSafely(gCrashPath, aText.data(), aText.size());
     }
 
     // A demo being recorded is saved and offered as the attachment.

@@ -145,7 +145,12 @@ void ShowCrashWindow()
         int aChoice = Platform::ShowCrashChoiceBox("Fatal Error!", aText, aButtons);
         const std::string& aButton = aButtons[static_cast<size_t>(aChoice)];
         if (aButton == "Copy Report")
-            SetClipboardText(gCrashText);
+        {
+            if (VornAppBase* anApp = gCrashReportApp.load())
+                anApp->CopyToClipboard(gCrashText);
+            else
+                SetClipboardText(gCrashText);
+        }
         else if (aButton == "Send Report")
             ShowDetailsWindow();
         else

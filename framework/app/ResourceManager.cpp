@@ -210,8 +210,10 @@ bool ResourceManager::ReadImageElement(XmlReaderElement& theElement)
                             : 0xFFFFFF;
     aRes->mVariant = Narrow(theElement, L"variant");
     aRes->mAlphaGridImage = Has(theElement, L"alphagrid") ? mDefaultPath + Narrow(theElement, L"alphagrid") : "";
-    aRes->mRows = Has(theElement, L"rows") ? WToI(a[L"rows"]) : 1;
-    aRes->mCols = Has(theElement, L"cols") ? WToI(a[L"cols"]) : 1;
+    // A cel grid of less than one row or column would divide by zero when
+    // drawn: such a value counts as 1.
+    aRes->mRows = std::max(1, Has(theElement, L"rows") ? WToI(a[L"rows"]) : 1);
+    aRes->mCols = std::max(1, Has(theElement, L"cols") ? WToI(a[L"cols"]) : 1);
 
     CelAnimation& anAnim = aRes->mAnimInfo;
     anAnim = CelAnimation();

@@ -3,8 +3,10 @@
 #include "framework/core/XMLParser.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "framework/core/Common.h"
+#include "platform/os/Files.h"
 
 namespace Vorn
 {
@@ -29,27 +31,10 @@ void XmlReaderElement::Reset(const std::wstring& theSection)
 bool XmlReader::OpenFile(const std::string& theFileName)
 {
     mOpen = false;
-    FILE* aFile = std::fopen(theFileName.c_str(), "rb");
-    if (aFile == nullptr)
+    std::vector<uint8_t> aBytes;
+    if (!Platform::ReadWholeFile(theFileName, aBytes, kMaxFileBytes))
         return false;
-    std::string aBytes;
-    char aBuffer[65536];
-    size_t aRead;
-    bool tooLarge = false;
-    while ((aRead = std::fread(aBuffer, 1, sizeof(aBuffer), aFile)) > 0)
-    {
-        if (aBytes.size() + aRead > kMaxFileBytes)
-        {
-            tooLarge = true;
-            break;
-        }
-        aBytes.append(aBuffer, aRead);
-    }
-    bool aFailed = std::ferror(aFile) != 0;
-    std::fclose(aFile);
-    if (aFailed || tooLarge)
-        return false;
-    OpenBuffer(aBytes, theFileName);
+    OpenBuffer(std::string(aBytes.begin(), aBytes.end()), theFileName);
     return true;
 }
 

@@ -76,6 +76,7 @@ public:
         mProductVersion = "3.1";
         mLoadingThreadEnabled = false;
     }
+    std::string BuildCrashInfoText() override { return VornAppBase::BuildCrashInfoText() + "Level: reef 3\r\n"; }
     void AddCrashReportFields(std::map<std::string, std::string>& theFields) override
     {
         theFields["zeta"] = "last";
@@ -178,6 +179,8 @@ TEST(CrashReport, CrashedChildWritesItsReport)
             EXPECT_NE(aReport.find("\r\n\r\nProduct: CrashProbe"), std::string::npos);
             EXPECT_NE(aReport.find("\r\nVersion: 3.1\r\nTime Loaded: 00:00:0"), std::string::npos);
             EXPECT_NE(aReport.find("\r\nFullscreen: No\r\nPrimary ThreadId: "), std::string::npos);
+            // The game's own lines follow the base ones.
+            EXPECT_EQ(aReport.substr(aReport.size() - 17), "Level: reef 3\r\n\r\n");
         }
         else
             EXPECT_EQ(aReport.find("Product: "), std::string::npos);

@@ -205,7 +205,7 @@ TEST(ResourceManager, DeclarationsTakeDefaultsAndIds)
     ResourceManager aManager(nullptr);
     ASSERT_TRUE(Parse(aManager, Wrap("<SetDefaults path=\"res/\" idprefix=\"IMAGE_\"/>\n"
                                      "<Image path=\"a/b.png\" anim=\"PingPong\" rows=\"2\" cols=\"3\"/>\n"
-                                     "<Image id=\"SHIP\" path=\"!program\"/>\n"
+                                     "<Image id=\"SHIP\" path=\"!program\" rows=\"0\" cols=\"-3\"/>\n"
                                      "<Sound path=\"/abs/c.wav\" volume=\"0.25\"/>\n")))
         << aManager.GetErrorText();
     auto* anImage = static_cast<ResourceManager::ImageRes*>(aManager.mImageMap.at("IMAGE_b"));
@@ -216,6 +216,9 @@ TEST(ResourceManager, DeclarationsTakeDefaultsAndIds)
     EXPECT_EQ(anImage->mResGroup, "G");
     EXPECT_TRUE(aManager.mImageMap.at("IMAGE_SHIP")->mFromProgram);
     EXPECT_EQ(aManager.mImageMap.at("IMAGE_SHIP")->mPath, "!program");
+    // No cel grid below one row and one column.
+    EXPECT_EQ(static_cast<ResourceManager::ImageRes*>(aManager.mImageMap.at("IMAGE_SHIP"))->mRows, 1);
+    EXPECT_EQ(static_cast<ResourceManager::ImageRes*>(aManager.mImageMap.at("IMAGE_SHIP"))->mCols, 1);
     EXPECT_EQ(aManager.mSoundMap.at("IMAGE_c")->mPath, "res//abs/c.wav");
     EXPECT_EQ(aManager.mResGroupMap["g"].size(), 3u);
     // Ids compare exactly.
