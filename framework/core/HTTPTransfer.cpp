@@ -384,8 +384,10 @@ void HTTPTransfer::SendRequestString(const std::string& theRequest)
 
 void HTTPTransfer::Finish(int theResult)
 {
-    if (!mDone.exchange(true) || theResult == RESULT_ABORTED)
-        mResult = theResult;
+    // Only the worker finishes, once: an abort raised meanwhile has already
+    // turned the result into 5.
+    mResult = theResult;
+    mDone = true;
 }
 
 void HTTPTransfer::Worker(ServerAddress theAddress, std::string theRequest)

@@ -312,10 +312,21 @@ public:
 
 TEST(HttpTransfer, ResultsPassThroughTheDemoRecorder)
 {
-    ScriptedServer aServer(Reply("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nreef"));
+    // The server answers only once the test has seen the transfer running.
+    std::atomic<bool> anAnswer{false};
+    ScriptedServer aServer([&anAnswer](TcpSocket& s) {
+        for (int i = 0; i < 500 && !anAnswer; i++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const std::string aReply = "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nreef";
+        s.SendAll(aReply.data(), aReply.size(), 2000);
+    });
     gErrorReportServer = "127.0.0.1:" + std::to_string(aServer.Port());
     FakeDemoSync aSync;
     SetHttpDemoSync(&aSync);
+    struct Unhook
+    {
+        ~Unhook() { SetHttpDemoSync(nullptr); }
+    } anUnhook;
 
     // Recording: every change of the result becomes one event.
     aSync.mRecording = true;
@@ -323,6 +334,7 @@ TEST(HttpTransfer, ResultsPassThroughTheDemoRecorder)
     aTransfer.SendRequestString("GET / HTTP/1.1\r\n\r\n");
     aTransfer.GetResultCode();
     aTransfer.GetResultCode();
+    anAnswer = true;
     aTransfer.WaitFinished();
     EXPECT_EQ(aTransfer.GetResultCode(), HTTPTransfer::RESULT_DONE);
     ASSERT_EQ(aSync.mEvents.size(), 2u);
@@ -356,5 +368,4 @@ TEST(HttpTransfer, ResultsPassThroughTheDemoRecorder)
     aSync.mPlaying = false;
     aPending.WaitFinished();
     EXPECT_EQ(aPending.GetResultCode(), HTTPTransfer::RESULT_NOT_COMPLETED);
-    SetHttpDemoSync(nullptr);
 }
