@@ -124,8 +124,19 @@ int RunCrashingChild(void (*theCrash)(), const std::string& theFolder, bool with
 
 } // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VORN_TEST_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
+#define VORN_TEST_SANITIZED 1
+#endif
+#endif
+
 TEST(CrashReport, CrashedChildWritesItsReport)
 {
+#ifdef VORN_TEST_SANITIZED
+    GTEST_SKIP() << "the sanitizers stop the deliberate faults with their own reports";
+#endif
     struct Case
     {
         const char* mName;
