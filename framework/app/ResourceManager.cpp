@@ -333,6 +333,7 @@ bool ResourceManager::ParseResources(XmlReader* theReader)
     bool anOk = [&] {
         XmlReaderElement anElement;
         bool inManifest = false;
+        bool sawManifest = false;
         while (mXMLReader->ReadElement(anElement))
         {
             if (anElement.mType == XmlReaderElement::TYPE_START)
@@ -342,6 +343,7 @@ bool ResourceManager::ParseResources(XmlReader* theReader)
                     if (anElement.mValue != L"ResourceManifest")
                         return SetError("Expecting ResourceManifest tag");
                     inManifest = true;
+                    sawManifest = true;
                     continue;
                 }
                 if (anElement.mValue != L"Resources")
@@ -363,7 +365,7 @@ bool ResourceManager::ParseResources(XmlReader* theReader)
         }
         if (mXMLReader->HasFailed())
             return SetError(WStringToString(mXMLReader->GetErrorText()));
-        if (!inManifest && mResGroupMap.empty())
+        if (!sawManifest)
             return SetError("Expecting ResourceManifest tag");
         return !mHasFailed;
     }();

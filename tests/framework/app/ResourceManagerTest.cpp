@@ -241,6 +241,13 @@ TEST(ResourceManager, DeclarationsTakeDefaultsAndIds)
     }
 }
 
+TEST(ResourceManager, AManifestWithoutGroupsIsNoError)
+{
+    ResourceManager aManager(nullptr);
+    EXPECT_TRUE(Parse(aManager, "<ResourceManifest>\n</ResourceManifest>\n")) << aManager.GetErrorText();
+    EXPECT_TRUE(aManager.LoadGroup("Anything")); // an unknown group loads nothing
+}
+
 TEST(ResourceManager, RedefinitionFailsUnlessAllowed)
 {
     const std::string aDoc = Wrap("<Image id=\"A\" path=\"one.png\"/>\n<Image id=\"A\" path=\"two.png\" rows=\"4\"/>\n");
@@ -281,6 +288,7 @@ TEST(ResourceManager, DeclarationErrorsWithTheirLines)
         {"group without an id", "<ResourceManifest><Resources></Resources></ResourceManifest>",
          "No id specified. on Line 1 in File 'res.xml'"},
         {"another root", "<Other/>", "Expecting ResourceManifest tag on Line 1 in File 'res.xml'"},
+        {"no root at all", "<?xml version=\"1.0\"?>\n", "Expecting ResourceManifest tag on Line 2 in File 'res.xml'"},
         {"broken XML", Wrap("<Image path=\"a\"></Sound>\n"),
          "End 'Sound' Doesn't Match Start 'Image' on Line 3 in File 'res.xml'"},
         {"cut short", "<ResourceManifest><Resources id=\"G\"><Image path=\"a\"/>",
