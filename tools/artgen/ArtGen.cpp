@@ -809,6 +809,59 @@ std::vector<uint8_t> EncodeGif(const Canvas& theCanvas)
     return anOut;
 }
 
+namespace
+{
+
+// Signed distance to a rounded box (negative inside).
+float RoundedBoxDistance(float px, float py, float x0, float y0, float x1, float y1, float theRadius)
+{
+    const float qx = std::fabs(px - (x0 + x1) * 0.5f) - ((x1 - x0) * 0.5f - theRadius);
+    const float qy = std::fabs(py - (y0 + y1) * 0.5f) - ((y1 - y0) * 0.5f - theRadius);
+    const float ox = std::max(qx, 0.0f);
+    const float oy = std::max(qy, 0.0f);
+    return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - theRadius;
+}
+
+// A rounded panel: a vertical gradient inside a border, anti-aliased.
+Canvas PaintPanel(int theWidth, int theHeight, float theRadius, float theBorder, const Pixel& theTop,
+                  const Pixel& theBottom, const Pixel& theBorderColor, float theInset)
+{
+    Canvas c(theWidth, theHeight);
+    const float x0 = theInset, y0 = theInset, x1 = theWidth - theInset, y1 = theHeight - theInset;
+    for (int y = 0; y < theHeight; y++)
+        for (int x = 0; x < theWidth; x++)
+        {
+            const float px = x + 0.5f, py = y + 0.5f;
+            const float d = RoundedBoxDistance(px, py, x0, y0, x1, y1, theRadius);
+            const float aCover = Clamp01(0.5f - d);
+            if (aCover <= 0)
+                continue;
+            const float t = Clamp01((py - y0) / (y1 - y0));
+            Pixel aFill = Mix(theTop, theBottom, t);
+            // Light from above on the upper inside edge.
+            if (py - y0 < theBorder + 3)
+                AddLight(aFill, Rgb(1, 1, 1), 0.10f);
+            const float aBorder = Clamp01(d + theBorder + 0.5f);
+            c.Blend(x, y, Mix(aFill, theBorderColor, aBorder), aCover);
+        }
+    return c;
+}
+
+} // namespace
+
+Canvas PaintDialogFrame()
+{
+    // One fill colour: the middle third is tiled, so a gradient would band.
+    return PaintPanel(96, 96, 16, 3, Rgb(0.05f, 0.19f, 0.32f, 0.93f), Rgb(0.05f, 0.19f, 0.32f, 0.93f),
+                      Rgb(0.55f, 0.86f, 0.95f), 1);
+}
+
+Canvas PaintDialogButton()
+{
+    return PaintPanel(48, 40, 10, 2, Rgb(0.16f, 0.62f, 0.66f), Rgb(0.04f, 0.30f, 0.38f),
+                      Rgb(0.85f, 0.97f, 1.0f), 0.5f);
+}
+
 std::vector<GeneratedFile> GeneratedFiles()
 {
     return {{"images/background.jpg", kBackgroundWidth, kBackgroundHeight, true},
@@ -818,7 +871,9 @@ std::vector<GeneratedFile> GeneratedFiles()
             {"images/pearl.gif", 40, 40, true},
             {"images/starfish.jp2", 64, 64, true},
             {"images/starfish_.png", 64, 64, true},
-            {"images/shell.tga", 72, 64, false}};
+            {"images/shell.tga", 72, 64, false},
+            {"images/dialog.png", 96, 96, true},
+            {"images/dialog_button.png", 48, 40, true}};
 }
 
 namespace
@@ -914,6 +969,8 @@ bool GenerateArt(const std::string& theFolder, std::string* theError)
         [&](const std::string& p) { return WriteJp2(p, BleedColor(aStarfish)); },
         [&](const std::string& p) { return WriteWithImageLib(ImageLib::WritePng, p, AlphaMask(aStarfish)); },
         [](const std::string& p) { return WriteBytes(p, EncodeTga(PaintShell())); },
+        [](const std::string& p) { return WriteWithImageLib(ImageLib::WritePng, p, PaintDialogFrame()); },
+        [](const std::string& p) { return WriteWithImageLib(ImageLib::WritePng, p, PaintDialogButton()); },
     };
     std::vector<GeneratedFile> aFiles = GeneratedFiles();
 

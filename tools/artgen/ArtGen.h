@@ -12,6 +12,8 @@
 //   images/starfish.jp2     starfish colour (JPEG 2000), alpha from
 //   images/starfish_.png    its greyscale mask
 //   images/shell.tga        shell, 32-bit with alpha (loose file)
+//   images/dialog.png       dialog frame, a nine-patch with alpha
+//   images/dialog_button.png  dialog button frame, a nine-patch
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -60,6 +62,10 @@ Canvas PaintBubble();
 Canvas PaintPearl();
 Canvas PaintShell();
 Canvas PaintStarfish();
+// The dialog frame (96 x 96) and the dialog button frame (48 x 40), drawn as
+// nine-patches: corners and edges stay inside the outer thirds.
+Canvas PaintDialogFrame();
+Canvas PaintDialogButton();
 
 // A colour picture for a translucent one: colours under partly transparent
 // edges are kept, fully transparent pixels take the colour of the nearest
