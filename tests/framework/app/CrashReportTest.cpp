@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -197,6 +199,40 @@ TEST(CrashReport, CrashedChildWritesItsReport)
             EXPECT_EQ(aReport.find("Product: "), std::string::npos);
         EXPECT_FALSE(std::filesystem::exists(aFolder.Path("crash.txt.tmp")));
     }
+}
+
+// Four threads fault together: one writes the report, the others wait for
+// it to end the process.
+void CrashFourThreads()
+{
+    std::atomic<bool> aGo{false};
+    std::vector<std::thread> aThreads;
+    for (int i = 0; i < 4; i++)
+        aThreads.emplace_back([&aGo] {
+            while (!aGo)
+            {
+            }
+            VornCrashProbeNullWrite();
+        });
+    aGo = true;
+    for (std::thread& aThread : aThreads)
+        aThread.join();
+}
+
+TEST(CrashReport, ThreadsCrashingTogetherGiveOneReport)
+{
+#ifdef VORN_TEST_SANITIZED
+    GTEST_SKIP() << "the sanitizers stop the deliberate faults with their own reports";
+#endif
+    ScratchFolder aFolder;
+    int aStatus = RunCrashingChild(CrashFourThreads, aFolder.Root().string(), false);
+    ASSERT_NE(aStatus, -1) << "the child hung";
+    ASSERT_TRUE(WIFSIGNALED(aStatus));
+    EXPECT_EQ(WTERMSIG(aStatus), SIGSEGV);
+    std::string aReport = ReadFile(aFolder.Path("crash.txt"));
+    EXPECT_EQ(aReport.rfind("Exception: Access Violation", 0), 0u);
+    EXPECT_EQ(aReport.find("Exception:", 1), std::string::npos);
+    EXPECT_NE(aReport.find("VornCrashProbeNullWrite"), std::string::npos);
 }
 
 TEST(CrashReport, ExceptionNamesFileNamesAndHexDigits)
