@@ -279,6 +279,8 @@ TEST(ResourceManager, DeclarationErrorsWithTheirLines)
         {"no path", Wrap("<Image id=\"A\"/>\n"), "No path specified. on Line 3 in File 'res.xml'"},
         {"unknown animation", Wrap("<Image path=\"a\" anim=\"bounce\"/>\n"),
          "Invalid animation type. on Line 3 in File 'res.xml'"},
+        {"animation of more frames than any sheet holds", Wrap("<Image path=\"a\" anim=\"loop\" cols=\"100000\"/>\n"),
+         "Invalid animation type. on Line 3 in File 'res.xml'"},
         {"unknown element", Wrap("<Music path=\"a\"/>\n"), "Invalid Section 'Music' on Line 3 in File 'res.xml'"},
         {"text in a group", Wrap("stray words\n"), "Element Not Expected 'stray words' on Line 4 in File 'res.xml'"},
         {"element inside a resource", Wrap("<Image path=\"a\"><Image path=\"b\"/></Image>\n"),
