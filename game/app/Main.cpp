@@ -17,6 +17,8 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/ImageFont.h"
 #include "framework/graphics/SysFont.h"
+#include "framework/sound/MusicInterface.h"
+#include "framework/sound/SoundManager.h"
 
 namespace
 {
@@ -79,6 +81,16 @@ public:
             delete anImage;
     }
 
+    // The store's song fades in, as the game's scenes do.
+    void AfterInit() override
+    {
+        if (mMusicInterface != nullptr && mMusicInterface->LoadMusic(0, "music/store_music.ogg"))
+        {
+            mMusicInterface->FadeIn(0, 0, 0.002);
+            mMusicInterface->PlayMusic(0, 0);
+        }
+    }
+
     void UpdateFrame() override
     {
         VornAppBase::UpdateFrame();
@@ -87,10 +99,21 @@ public:
         {
             aFish.mX += aFish.mSpeed * kStep;
             float aWidth = 180 * aFish.mScale;
+            bool aWrapped = false;
             if (aFish.mSpeed > 0 && aFish.mX > mWidth + 20)
+            {
                 aFish.mX = -aWidth - 20;
+                aWrapped = true;
+            }
             if (aFish.mSpeed < 0 && aFish.mX < -aWidth - 20)
+            {
                 aFish.mX = float(mWidth + 20);
+                aWrapped = true;
+            }
+            // A fish coming back in splashes, panned to its side.
+            if (aWrapped && mSoundManager != nullptr)
+                PlaySoundIdPanned(mSoundManager->LoadSoundByName("sounds/chain_sounds/drop_down"),
+                                  aFish.mSpeed > 0 ? -3000 : 3000);
         }
         for (Bubble& aBubble : mBubbles)
         {
