@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstdio>
 
+#include "framework/app/CrashReport.h"
+#include "framework/app/ResourceManager.h"
 #include "framework/core/Common.h"
 #include "framework/core/PakInterface.h"
 #include "framework/core/Random.h"
@@ -59,10 +61,16 @@ VornAppBase::VornAppBase()
     mSharedImages.SetLock(&GetLock());
     mSharedImages.mLoadImage = [this](const std::string& theFileName) -> Image* { return LoadImage(theFileName, false); };
     mSharedImages.mMakeBlankImage = [this](const std::string&) -> Image* { return new DDImage(mDDInterface); };
+
+    mResourceManager = new ResourceManager(this);
+    gCrashReportApp = this;
 }
 
 VornAppBase::~VornAppBase()
 {
+    // A crash from here on must not reach an object being taken apart.
+    VornAppBase* aSelf = this;
+    gCrashReportApp.compare_exchange_strong(aSelf, nullptr);
     Shutdown();
 
     bool askedQuestion = false;
@@ -103,6 +111,8 @@ VornAppBase::~VornAppBase()
     mInvisWindow = nullptr;
     delete mWidgetManager;
     mWidgetManager = nullptr;
+    delete mResourceManager;
+    mResourceManager = nullptr;
     mSharedImages.Clear();
     mOverlayImage.reset();
     mOverlayFont.reset();
@@ -217,6 +227,8 @@ void VornAppBase::Init()
             mDemoFileName = GetAppDataFolder() + mDemoFileName;
     }
 
+    PrepareCrashReport();
+
     if (!mCmdLineParsed)
         ReadCommandLine();
     if (mIsScreenSaver)
@@ -225,8 +237,8 @@ void VornAppBase::Init()
     if (!SkipChangeDirectory(mChangeDirTo) && !mChangeDirTo.empty())
         Platform::SetCurrentFolder(mChangeDirTo);
 
-    if (gPakInterface != nullptr && Platform::FileExists("main.pak"))
-        gPakInterface->AddArchive("main.pak");
+    if (gPakInterface != nullptr)
+        gPakInterface->AddArchiveOrReport("main.pak");
 
     mNotifyMessage = RegisterMessage("Notify" + mProdName);
     mSingleInstance = std::make_unique<SingleInstance>(mProdName + "Mutex");

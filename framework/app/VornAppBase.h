@@ -52,6 +52,7 @@ class Widget;
 class WidgetManager;
 class Window;
 class Cursor;
+class ResourceManager;
 
 // Registry value types, as the settings store keeps them.
 enum RegistryType : uint32_t
@@ -509,6 +510,20 @@ public:
     // Volumes
     int mMuteCount = 0;
     int mAutoMuteCount = 0;
+
+    // Crash report, error-report upload and resources (VornAppBaseCrash.cpp)
+    virtual void HideForCrashReport();
+    virtual std::string BuildCrashInfoText();
+    virtual std::string GetExtraCrashInfo() { return std::string(); }
+    virtual void AddCrashReportFields(std::map<std::string, std::string>&) {}
+    // Saves a demo being recorded when the program crashed; true when saved.
+    // The demo recorder provides it; without one nothing is saved.
+    virtual bool SaveDemoAfterCrash() { return false; }
+    // Where the crash report goes and which thread is the main one; run by
+    // Init once the per-user data folder is known.
+    void PrepareCrashReport();
+    long mCrashMainThreadId = 0;
+    ResourceManager* mResourceManager = nullptr;
 
 protected:
     void FinishUpdate(double thePeriod);

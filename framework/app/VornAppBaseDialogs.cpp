@@ -166,18 +166,11 @@ int VornAppBase::ShowMessageBox(const std::wstring& theText, const std::wstring&
     return aResult;
 }
 
+// The narrow forms read their bytes as UTF-8, other bytes as Latin-1, as
+// the platform's narrow message box does.
 int VornAppBase::ShowMessageBoxNarrow(const std::string& theText, const std::string& theTitle, int theFlags)
 {
-    if (IsScreenSaver())
-    {
-        LogScreenSaverError(theText);
-        return VID_OK;
-    }
-    EnterSystemDialog();
-    const int aResult = Vorn::ShowMessageBoxNarrow(mMainWindow != nullptr ? mMainWindow->GetHandle() : 0, theText,
-                                                   theTitle, static_cast<uint32_t>(theFlags));
-    LeaveSystemDialog();
-    return aResult;
+    return ShowMessageBox(StringToWString(theText), StringToWString(theTitle), theFlags);
 }
 
 void VornAppBase::ShowErrorPopup(const std::wstring& theError)
@@ -194,19 +187,7 @@ void VornAppBase::ShowErrorPopup(const std::wstring& theError)
     LeaveSystemDialog();
 }
 
-void VornAppBase::ShowErrorPopupNarrow(const std::string& theError)
-{
-    if (IsScreenSaver())
-    {
-        LogScreenSaverError(theError);
-        return;
-    }
-    EnterSystemDialog();
-    if (!mShutdown)
-        Vorn::ShowMessageBoxNarrow(mMainWindow != nullptr ? mMainWindow->GetHandle() : 0, theError,
-                                   WStringToString(GetString("FATAL_ERROR", L"FATAL ERROR")), VMB_ICONERROR);
-    LeaveSystemDialog();
-}
+void VornAppBase::ShowErrorPopupNarrow(const std::string& theError) { ShowErrorPopup(StringToWString(theError)); }
 
 void VornAppBase::LogScreenSaverError(const std::string& theError)
 {

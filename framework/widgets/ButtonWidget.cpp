@@ -121,34 +121,24 @@ void ButtonWidget::Draw(Graphics* g)
             g->SetColor(GetColor(COLOR_BKG));
             g->FillRect(0, 0, mWidth, mHeight);
         }
+        if (!mFrameNoDraw)
+        {
+            // The bevel: light above and left when up, dark when pressed.
+            const int w = mWidth, h = mHeight;
+            g->SetColor(GetColor(isPressed ? COLOR_DARK_OUTLINE : COLOR_LIGHT_OUTLINE));
+            g->FillRect(0, 0, w - 1, 1);
+            g->FillRect(0, 0, 1, h - 1);
+            g->SetColor(GetColor(isPressed ? COLOR_LIGHT_OUTLINE : COLOR_DARK_OUTLINE));
+            g->FillRect(0, h - 1, w, 1);
+            g->FillRect(w - 1, 0, 1, h);
+            g->SetColor(GetColor(COLOR_MEDIUM_OUTLINE));
+            g->FillRect(isPressed ? Rect(1, 1, w - 3, 1) : Rect(1, h - 2, w - 2, 1));
+            g->FillRect(isPressed ? Rect(1, 1, 1, h - 3) : Rect(w - 2, 1, 1, h - 2));
+        }
         if (isPressed)
         {
-            if (!mFrameNoDraw)
-            {
-                g->SetColor(GetColor(COLOR_DARK_OUTLINE));
-                g->FillRect(0, 0, mWidth - 1, 1);
-                g->FillRect(0, 0, 1, mHeight - 1);
-                g->SetColor(GetColor(COLOR_LIGHT_OUTLINE));
-                g->FillRect(0, mHeight - 1, mWidth, 1);
-                g->FillRect(mWidth - 1, 0, 1, mHeight);
-                g->SetColor(GetColor(COLOR_MEDIUM_OUTLINE));
-                g->FillRect(1, 1, mWidth - 3, 1);
-                g->FillRect(1, 1, 1, mHeight - 3);
-            }
             aFontX++;
             aFontY++;
-        }
-        else if (!mFrameNoDraw)
-        {
-            g->SetColor(GetColor(COLOR_LIGHT_OUTLINE));
-            g->FillRect(0, 0, mWidth - 1, 1);
-            g->FillRect(0, 0, 1, mHeight - 1);
-            g->SetColor(GetColor(COLOR_DARK_OUTLINE));
-            g->FillRect(0, mHeight - 1, mWidth, 1);
-            g->FillRect(mWidth - 1, 0, 1, mHeight);
-            g->SetColor(GetColor(COLOR_MEDIUM_OUTLINE));
-            g->FillRect(1, mHeight - 2, mWidth - 2, 1);
-            g->FillRect(mWidth - 2, 1, 1, mHeight - 2);
         }
         g->SetColor(GetColor(mIsOver ? COLOR_LABEL_HILITE : COLOR_LABEL));
     }

@@ -169,68 +169,42 @@ void WidgetContainer::MarkAllDirty()
     }
 }
 
-void WidgetContainer::BringToFront(Widget* theWidget)
+void WidgetContainer::MoveChild(Widget* theWidget, InsertFrom theFrom, Widget* theRefWidget)
 {
-    for (auto it = mWidgets.begin(); it != mWidgets.end(); ++it)
+    auto it = mWidgets.begin();
+    while (it != mWidgets.end() && *it != theWidget)
+        ++it;
+    if (it == mWidgets.end())
+        return;
+    EraseChild(it);
+    auto aStart = mWidgets.end();
+    const InsertFrom aFrom = theFrom;
+    if (aFrom == InsertFrom::Start)
+        aStart = mWidgets.begin();
+    else if (aFrom == InsertFrom::Behind || aFrom == InsertFrom::InFront)
     {
-        if (*it == theWidget)
-        {
-            EraseChild(it);
-            InsertWidgetHelper(mWidgets.end(), theWidget);
-            theWidget->ZOrderChanged();
-            return;
-        }
+        aStart = mWidgets.begin();
+        while (aStart != mWidgets.end() && *aStart != theRefWidget)
+            ++aStart;
+        if (aFrom == InsertFrom::InFront && aStart != mWidgets.end())
+            ++aStart;
     }
+    InsertWidgetHelper(aStart, theWidget);
+    theWidget->ZOrderChanged();
 }
 
-void WidgetContainer::BringToBack(Widget* theWidget)
-{
-    for (auto it = mWidgets.begin(); it != mWidgets.end(); ++it)
-    {
-        if (*it == theWidget)
-        {
-            EraseChild(it);
-            InsertWidgetHelper(mWidgets.begin(), theWidget);
-            theWidget->ZOrderChanged();
-            return;
-        }
-    }
-}
+void WidgetContainer::BringToFront(Widget* theWidget) { MoveChild(theWidget, InsertFrom::End, nullptr); }
+
+void WidgetContainer::BringToBack(Widget* theWidget) { MoveChild(theWidget, InsertFrom::Start, nullptr); }
 
 void WidgetContainer::PutBehind(Widget* theWidget, Widget* theRefWidget)
 {
-    for (auto it = mWidgets.begin(); it != mWidgets.end(); ++it)
-    {
-        if (*it == theWidget)
-        {
-            EraseChild(it);
-            auto aRef = mWidgets.begin();
-            while (aRef != mWidgets.end() && *aRef != theRefWidget)
-                ++aRef;
-            InsertWidgetHelper(aRef, theWidget);
-            theWidget->ZOrderChanged();
-            return;
-        }
-    }
+    MoveChild(theWidget, InsertFrom::Behind, theRefWidget);
 }
 
 void WidgetContainer::PutInFront(Widget* theWidget, Widget* theRefWidget)
 {
-    for (auto it = mWidgets.begin(); it != mWidgets.end(); ++it)
-    {
-        if (*it == theWidget)
-        {
-            EraseChild(it);
-            auto aRef = mWidgets.begin();
-            while (aRef != mWidgets.end() && *aRef != theRefWidget)
-                ++aRef;
-            if (aRef != mWidgets.end())
-                ++aRef;
-            InsertWidgetHelper(aRef, theWidget);
-            theWidget->ZOrderChanged();
-            return;
-        }
-    }
+    MoveChild(theWidget, InsertFrom::InFront, theRefWidget);
 }
 
 void WidgetContainer::GetAbsPos(int& theX, int& theY)

@@ -122,6 +122,18 @@ protected:
     void InsertWidgetHelper(std::list<Widget*>::iterator theStart, Widget* theWidget);
     // Takes the child out of the list, advancing a running update walk.
     void EraseChild(std::list<Widget*>::iterator theWhere);
+    // Where a re-inserted child starts its search for its place: the back,
+    // the front, or a reference child (behind it or in front of it; the back
+    // when the reference is not a child).
+    enum class InsertFrom
+    {
+        End,
+        Start,
+        Behind,
+        InFront
+    };
+    // Re-inserts a child by z-order from the place theFrom names.
+    void MoveChild(Widget* theWidget, InsertFrom theFrom, Widget* theRefWidget);
 };
 
 // Detaches a widget and its subtree from its manager: every pointer the
