@@ -13,6 +13,7 @@ namespace Vorn
 {
 
 static constexpr int kKeyReturn = 13;
+static constexpr int kKeyShift = 16;
 static constexpr int kKeyControl = 17;
 static constexpr int kKeyMenu = 18;
 
@@ -83,7 +84,9 @@ static intptr_t DefaultProcessing(VornAppBase* theApp, const Message& theMessage
 
 intptr_t VornAppBase::WindowProc(const Message& theMessage)
 {
-    // Screensaver mode's filter sees every message first (not built here).
+    intptr_t aFilterResult = 0;
+    if (mIsScreenSaver && ScreenSaverFilter(theMessage, aFilterResult))
+        return aFilterResult;
     bool isMain = mMainWindow != nullptr && theMessage.mWindow == mMainWindow->GetHandle();
     switch (theMessage.mMessage)
     {
@@ -131,7 +134,9 @@ intptr_t VornAppBase::WindowProc(const Message& theMessage)
     {
         bool isDown = aMsg == VM_KEYDOWN || aMsg == VM_SYSKEYDOWN;
         int aKey = static_cast<int>(theMessage.mWParam);
-        if (aKey == kKeyControl)
+        if (aKey == kKeyShift)
+            mShiftDown = isDown;
+        else if (aKey == kKeyControl)
             mCtrlDown = isDown;
         else if (aKey == kKeyMenu)
             mAltDown = isDown;
@@ -142,6 +147,8 @@ intptr_t VornAppBase::WindowProc(const Message& theMessage)
     // controls and the debug keys at once.
     if (mPlayingDemo && aMsg == VM_KEYDOWN)
         HandleDebugKey(static_cast<int>(theMessage.mWParam));
+    if (mPlayingDemo && aMsg == VM_CHAR)
+        DemoPlaybackChar(static_cast<int>(theMessage.mWParam));
 
     QueueMessage(theMessage);
 
@@ -219,8 +226,9 @@ bool VornAppBase::HandleQueuedMessage()
     Message aMessage = mMessageQueue.front();
     mMessageQueue.pop_front();
 
-    // Demo recording writes the input events of the record here; while a
-    // demo plays only the close is acted on (the input is replayed).
+    // While a demo plays only the close is acted on (the input is replayed).
+    if (mRecordingDemo && !mShutdown)
+        RecordDemoInput(aMessage);
     bool isMain = mMainWindow != nullptr && aMessage.mWindow == mMainWindow->GetHandle();
     bool isOurs = isMain || (mInvisWindow != nullptr && aMessage.mWindow == mInvisWindow->GetHandle());
     uint32_t aMsg = aMessage.mMessage;
@@ -325,6 +333,8 @@ bool VornAppBase::HandleQueuedMessage()
                 }
                 if (isIn != mMouseIn)
                 {
+                    if (mRecordingDemo && !mShutdown)
+                        RecordDemoCommand(isIn ? kDemoMouseEnter : kDemoMouseLeave);
                     if (!isIn)
                         mWidgetManager->MouseExit();
                     mMouseIn = isIn;
@@ -343,6 +353,8 @@ bool VornAppBase::HandleQueuedMessage()
         {
             if (CanClose())
             {
+                if (mRecordingDemo && !mShutdown)
+                    RecordDemoCommand(kDemoClose);
                 mClosedByUser = true;
                 Shutdown();
             }
@@ -355,6 +367,8 @@ bool VornAppBase::HandleQueuedMessage()
             int aX = LowWordSigned(aMessage.mLParam);
             int aY = HighWordSigned(aMessage.mLParam);
             mWidgetManager->MapWindowPoint(aX, aY);
+            if (mRecordingDemo && !mShutdown)
+                RecordDemoMouse(aMsg, aX, aY);
             mLastInputTime = mLastTimerTick;
             mWidgetManager->MouseMove(aX, aY);
             if (!mMouseIn)

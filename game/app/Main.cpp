@@ -17,6 +17,7 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/ImageFont.h"
 #include "framework/graphics/SysFont.h"
+#include "platform/os/CommandLine.h"
 
 namespace
 {
@@ -246,8 +247,9 @@ private:
 
 } // namespace
 
-int main(int, char**)
+int main(int argc, char** argv)
 {
+    Vorn::Platform::SetProcessArguments(argc, argv);
     SampleApp* anApp = new SampleApp();
     anApp->Init();
     anApp->Start();
