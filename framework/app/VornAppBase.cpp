@@ -97,7 +97,7 @@ VornAppBase::~VornAppBase()
     // Nothing the loading thread may still reach is deleted under it.
     WaitForLoadingThread();
 
-    // Dialogs are removed and deleted here by the dialog table.
+    DeleteAllDialogs();
 
     delete mInvisWindow;
     mInvisWindow = nullptr;
@@ -394,37 +394,6 @@ void VornAppBase::Shutdown()
         SaveSettings();
 
     ImageLib::FreeJ2KModule();
-}
-
-int VornAppBase::ShowMessageBox(const std::wstring& theText, const std::wstring& theTitle, int theFlags)
-{
-    EnterSystemDialog();
-    int aResult = Vorn::ShowMessageBox(0, theText, theTitle, static_cast<uint32_t>(theFlags));
-    LeaveSystemDialog();
-    return aResult;
-}
-
-void VornAppBase::ShowErrorPopup(const std::wstring& theError)
-{
-    ShowMessageBox(theError, L"FATAL ERROR", VMB_OK | VMB_ICONERROR);
-}
-
-void VornAppBase::EnterSystemDialog()
-{
-    if (mDDInterface != nullptr && !mIsPhysWindowed)
-        mDDInterface->FlipToGDISurface();
-    mInSystemDialog = true;
-}
-
-void VornAppBase::LeaveSystemDialog()
-{
-    mInSystemDialog = false;
-    // Input made while the box was open is not delivered afterwards.
-    if (mMainWindow != nullptr)
-        FlushInput();
-    if (mWidgetManager != nullptr)
-        mWidgetManager->CancelMouseDown();
-    ResetTimingBase();
 }
 
 } // namespace Vorn

@@ -28,6 +28,7 @@
 #include "framework/core/Rect.h"
 #include "framework/graphics/MemoryImageSet.h"
 #include "framework/graphics/SharedImage.h"
+#include "framework/widgets/WidgetListeners.h"
 #include "platform/window/Cursor.h"
 #include "platform/window/Messages.h"
 
@@ -48,6 +49,7 @@ class MemoryImage;
 class MusicInterface;
 class SingleInstance;
 class SoundManager;
+class Dialog;
 class Widget;
 class WidgetManager;
 class Window;
@@ -80,7 +82,7 @@ enum CursorNumber
     kNumCursors = 13,
 };
 
-class VornAppBase : public MemoryImageSet
+class VornAppBase : public MemoryImageSet, public DialogListener, public ButtonListener
 {
 public:
     VornAppBase();
@@ -119,6 +121,46 @@ public:
     virtual void ShowErrorPopup(const std::wstring& theError);
     virtual void EnterSystemDialog();
     virtual void LeaveSystemDialog();
+
+    // --- dialog table, message boxes and links (VornAppBaseDialogs.cpp) ------
+    virtual Dialog* CreateDialog(int theDialogId, bool isModal, const std::wstring& theDialogHeader,
+                                 const std::wstring& theDialogLines, const std::wstring& theDialogFooter,
+                                 int theButtonMode);
+    virtual Dialog* ShowDialog(int theDialogId, bool isModal, const std::wstring& theDialogHeader,
+                               const std::wstring& theDialogLines, const std::wstring& theDialogFooter,
+                               int theButtonMode);
+    virtual Dialog* FindDialog(int theDialogId);
+    virtual void AddDialogObject(Dialog* theDialog);
+    virtual void AddDialog(int theDialogId, Dialog* theDialog);
+    virtual bool CloseDialogObject(Dialog* theDialog);
+    virtual bool CloseDialog(int theDialogId);
+    virtual bool CloseDialogEx(int theDialogId, bool removeWidget, bool deleteWidget);
+    virtual int CountDialogs();
+    virtual int ShowMessageBoxNarrow(const std::string& theText, const std::string& theTitle, int theFlags);
+    virtual void ShowErrorPopupNarrow(const std::string& theError);
+    // Appends a line to "ScrError.txt" in the per-user data folder.
+    virtual void LogScreenSaverError(const std::string& theError);
+    virtual void OnUrlOpenFailed(const std::string& theUrl);
+    virtual void OnUrlOpenSucceeded(const std::string& theUrl);
+    // Opens an http or https link in the browser; anything else is refused.
+    virtual bool OpenUrl(const std::string& theUrl, bool shutdownOnOpen = false);
+    // Executables carry no version resource here: always "".
+    virtual std::string ReadProductVersion(const std::string& thePath);
+    void DialogButtonPress(int theDialogId, int theButtonId) override;
+    void DialogButtonDepress(int theDialogId, int theButtonId) override;
+    // Settles a pending link open by the time since the request (called
+    // from the queued-message handling).
+    void CheckPendingLink();
+    // Closes and deletes every open dialog at once (the destructor's).
+    void DeleteAllDialogs();
+    std::map<int, Dialog*> mDialogMap;
+    std::vector<Dialog*> mDialogList;
+    bool mLinkPending = false;
+    bool mShutdownAfterLink = false;
+    std::string mPendingLink;
+    uint32_t mLinkRequestTime = 0;
+    bool mScreenSaverLogStarted = false;
+    std::string mScreenSaverLogPath; // "" for the per-user data folder's "ScrError.txt"
 
     // Queues an object (any class with a virtual destructor) for deletion at
     // the end of the current loop step. Queuing the same object twice

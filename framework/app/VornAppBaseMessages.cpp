@@ -284,7 +284,9 @@ bool VornAppBase::HandleQueuedMessage()
             UpdateFocusState();
             if (mActive && !mIsPhysWindowed)
                 mWidgetManager->MarkAllDirty();
-            // A pending link open is confirmed here by the dialog table.
+            // Losing activation to the browser confirms a pending link open.
+            if (!mActive && mLinkPending)
+                OnUrlOpenSucceeded(mPendingLink);
         }
         break;
 
@@ -321,7 +323,7 @@ bool VornAppBase::HandleQueuedMessage()
             if (static_cast<uint32_t>(aNow - mLastTimerTick) > 500)
                 mTimerResumeTick = aNow;
             mLastTimerTick = aNow;
-            // A pending link open times out here (dialog table).
+            CheckPendingLink();
             if (mMainWindow != nullptr && mDDInterface != nullptr)
             {
                 bool isIn = mMainWindow->IsMouseInClient();

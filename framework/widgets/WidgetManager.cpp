@@ -1,14 +1,27 @@
+// The widget manager: input dispatch, focus, modal layers, updates and the
+// dirty-widget redraw with deferred overlays.
 #include "framework/widgets/WidgetManager.h"
+
+#include "framework/app/VornAppBase.h"
+#include "framework/display/DDImage.h"
+#include "framework/graphics/Graphics.h"
 
 namespace Vorn
 {
 
 static constexpr int kKeyTab = 9;
 static constexpr int kKeyControl = 17;
+static constexpr int kLargestInt = 2147483647;
 
 WidgetManager::WidgetManager(VornAppBase* theApp) : mApp(theApp) { mWidgetManager = this; }
 
-WidgetManager::~WidgetManager() = default;
+WidgetManager::~WidgetManager()
+{
+    while (!mWidgets.empty())
+        RemoveWidget(mWidgets.front());
+    mFocusWidget = mLastDownWidget = mOverWidget = mBaseModalWidget = nullptr;
+    mModalLayers.clear();
+}
 
 void WidgetManager::SetScreenMapping(const Rect& theWindowRect, const Rect& theAppRect)
 {
@@ -27,32 +40,126 @@ void WidgetManager::MapWindowPoint(int& theX, int& theY) const
         theY = (theY - mWindowRect.mY) * mAppRect.mHeight / mWindowRect.mHeight + mAppRect.mY;
 }
 
+void WidgetManager::InitFlagState(WidgetFlagState& theState)
+{
+    theState.mPastModal = mBaseModalWidget == nullptr;
+    theState.mAboveFlags = GetWidgetFlags();
+    theState.mBelowFlags = ApplyFlagMasks(theState.mAboveFlags, mBelowModalFlagsMod);
+}
+
 bool WidgetManager::UpdateFrame()
 {
+    WidgetFlagState aState;
+    InitFlagState(aState);
     mUpdateCnt++;
+    mLastWMUpdateCount = mUpdateCnt;
+    UpdateAll(aState);
     return mDirty;
 }
 
-bool WidgetManager::UpdateFrameF(float) { return mDirty; }
+bool WidgetManager::UpdateFrameF(float theFraction)
+{
+    WidgetFlagState aState;
+    InitFlagState(aState);
+    UpdateAllF(aState, theFraction);
+    return mDirty;
+}
 
 bool WidgetManager::DrawScreen()
 {
-    // Drawing the widgets themselves belongs to the controls; a top-level
-    // widget that is dirty is taken as drawn and its dirty byte cleared.
-    bool aDrewSomething = false;
-    mDeferredOverlays.clear();
-    mMinDeferredOverlayPriority = 2147483647;
+    WidgetFlagState aState;
+    InitFlagState(aState);
+    int aDirtyCount = 0;
     for (Widget* aWidget : mWidgets)
+        if (aWidget->mDirty)
+            aDirtyCount++;
+    mDeferredOverlays.clear();
+    mMinDeferredOverlayPriority = kLargestInt;
+
+    Graphics aScreenG(mImage);
+    mCurG = &aScreenG;
+    DDImage* aDDImage = dynamic_cast<DDImage*>(mImage);
+    const bool aLocked = aDDImage != nullptr && aDDImage->LockSurface();
+
+    bool aDrewSomething = false;
+    if (aDirtyCount > 0)
     {
-        if (aWidget->mDirty && aWidget->mVisible)
+        Graphics aG(aScreenG);
+        aG.Translate(-mAppRect.mX, -mAppRect.mY);
+        const bool is3D = mApp != nullptr && mApp->Is3DAccelerated();
+        for (auto it = mWidgets.begin(); it != mWidgets.end(); ++it)
         {
-            aDrewSomething = true;
-            aWidget->mDirty = false;
+            Widget* aWidget = *it;
+            if (aWidget == mBaseModalWidget)
+                aState.mPastModal = true;
+            if (aWidget->mDirty && aWidget->mVisible)
+            {
+                Graphics aChildG(aG);
+                aChildG.SetFastStretch(!is3D);
+                aChildG.SetLinearBlend(is3D);
+                aChildG.Translate(aWidget->mX, aWidget->mY);
+                aWidget->DrawAll(aState, &aChildG);
+                aDrewSomething = true;
+                aWidget->mDirty = false;
+            }
         }
     }
-    mDeferredOverlays.clear();
-    mMinDeferredOverlayPriority = 2147483647;
+    FlushDeferredOverlays(kLargestInt);
+
+    if (aLocked)
+        aDDImage->UnlockSurface();
+    mCurG = nullptr;
     return aDrewSomething;
+}
+
+void WidgetManager::DeferOverlay(Widget* theWidget, int thePriority)
+{
+    mDeferredOverlays.push_back(DeferredOverlay{theWidget, thePriority});
+    if (thePriority < mMinDeferredOverlayPriority)
+        mMinDeferredOverlayPriority = thePriority;
+}
+
+void WidgetManager::FlushDeferredOverlays(int theMaxPriority)
+{
+    if (mCurG == nullptr)
+    {
+        // Nothing is being drawn: the queue cannot be drawn, only emptied.
+        mDeferredOverlays.clear();
+        mMinDeferredOverlayPriority = kLargestInt;
+        return;
+    }
+    for (;;)
+    {
+        int aNextMin = kLargestInt;
+        // Overlays queued while one is drawn join this pass: index, not iterate.
+        for (size_t i = 0; i < mDeferredOverlays.size(); i++)
+        {
+            DeferredOverlay anEntry = mDeferredOverlays[i];
+            if (anEntry.mWidget == nullptr)
+                continue;
+            if (anEntry.mPriority == mMinDeferredOverlayPriority)
+            {
+                mDeferredOverlays[i].mWidget = nullptr;
+                Graphics aG(*mCurG);
+                aG.Translate(-mAppRect.mX, -mAppRect.mY);
+                aG.Translate(anEntry.mWidget->mX, anEntry.mWidget->mY);
+                const bool on3D = IsImageOn3DScreenHooked(aG.mDestImage);
+                aG.SetFastStretch(!on3D);
+                aG.SetLinearBlend(on3D);
+                anEntry.mWidget->DrawOverlayAt(&aG, anEntry.mPriority);
+            }
+            else if (anEntry.mPriority < aNextMin)
+                aNextMin = anEntry.mPriority;
+        }
+        mMinDeferredOverlayPriority = aNextMin;
+        if (aNextMin == kLargestInt)
+        {
+            mDeferredOverlays.clear();
+            return;
+        }
+        if (aNextMin >= theMaxPriority)
+            return;
+    }
 }
 
 void WidgetManager::SetFocus(Widget* theWidget)
@@ -60,7 +167,11 @@ void WidgetManager::SetFocus(Widget* theWidget)
     if (theWidget == mFocusWidget)
         return;
     if (mFocusWidget != nullptr)
-        mFocusWidget->LostFocus();
+    {
+        Widget* anOld = mFocusWidget;
+        mFocusWidget = nullptr;
+        anOld->LostFocus();
+    }
     if (theWidget != nullptr && theWidget->mWidgetManager == this)
     {
         mFocusWidget = theWidget;
@@ -69,6 +180,34 @@ void WidgetManager::SetFocus(Widget* theWidget)
     }
     else
         mFocusWidget = nullptr;
+}
+
+void WidgetManager::DropWidgetRefs(Widget* theWidget)
+{
+    if (theWidget == nullptr)
+        return;
+    if (mOverWidget == theWidget)
+    {
+        mOverWidget = nullptr;
+        LeaveWidget(theWidget);
+    }
+    if (mLastDownWidget == theWidget)
+    {
+        const int aButtons = mDownButtons;
+        mLastDownWidget = nullptr;
+        mDownButtons = 0;
+        SendMouseUps(theWidget, aButtons);
+    }
+    if (mFocusWidget == theWidget)
+    {
+        mFocusWidget = nullptr;
+        theWidget->LostFocus();
+    }
+    if (mBaseModalWidget == theWidget)
+        mBaseModalWidget = nullptr;
+    for (DeferredOverlay& anEntry : mDeferredOverlays)
+        if (anEntry.mWidget == theWidget)
+            anEntry.mWidget = nullptr;
 }
 
 void WidgetManager::GotFocus()
@@ -102,12 +241,17 @@ void WidgetManager::ClearKeyTable()
 void WidgetManager::SendMouseUps(Widget* theWidget, int theButtons)
 {
     static const int kCodes[3] = {1, -1, 3};
+    // The release is given in the widget's own coordinates, as every other
+    // mouse call is.
+    int anAbsX = 0;
+    int anAbsY = 0;
+    theWidget->GetAbsPos(anAbsX, anAbsY);
     for (int i = 0; i < 3; i++)
     {
         if (theButtons & (1 << i))
         {
             theWidget->mIsDown = false;
-            theWidget->MouseUp(mLastMouseX - theWidget->mX, mLastMouseY - theWidget->mY, kCodes[i]);
+            theWidget->MouseUp(mLastMouseX - anAbsX, mLastMouseY - anAbsY, kCodes[i]);
         }
     }
 }
@@ -117,7 +261,7 @@ void WidgetManager::CancelMouseDown()
     if (mLastDownWidget != nullptr && mDownButtons != 0)
     {
         Widget* aWidget = mLastDownWidget;
-        int aButtons = mDownButtons;
+        const int aButtons = mDownButtons;
         mDownButtons = 0;
         mLastDownWidget = nullptr;
         SendMouseUps(aWidget, aButtons);
@@ -140,26 +284,28 @@ void WidgetManager::LeaveWidget(Widget* theWidget)
         theWidget->ShowFinger(false);
 }
 
+Widget* WidgetManager::FindWidgetAt(int theX, int theY, int* theLocalX, int* theLocalY)
+{
+    bool aFound = false;
+    int aLocalX = 0;
+    int aLocalY = 0;
+    Widget* aWidget = FindWidgetAtHelper(theX, theY, GetWidgetFlags(), aFound, aLocalX, aLocalY);
+    if (theLocalX != nullptr)
+        *theLocalX = aLocalX;
+    if (theLocalY != nullptr)
+        *theLocalY = aLocalY;
+    return aWidget;
+}
+
 Widget* WidgetManager::GetWidgetAt(int theX, int theY, int* theLocalX, int* theLocalY)
 {
-    for (auto it = mWidgets.rbegin(); it != mWidgets.rend(); ++it)
-    {
-        Widget* aWidget = *it;
-        if (aWidget->mVisible && aWidget->GetRect().Contains(theX, theY))
-        {
-            if (theLocalX != nullptr)
-                *theLocalX = theX - aWidget->mX;
-            if (theLocalY != nullptr)
-                *theLocalY = theY - aWidget->mY;
-            return aWidget->mDisabled ? nullptr : aWidget;
-        }
-    }
-    return nullptr;
+    Widget* aWidget = FindWidgetAt(theX, theY, theLocalX, theLocalY);
+    return aWidget != nullptr && aWidget->mDisabled ? nullptr : aWidget;
 }
 
 void WidgetManager::TrackMouse(int theX, int theY)
 {
-    bool aMoved = theX != mLastMouseX || theY != mLastMouseY;
+    const bool aMoved = theX != mLastMouseX || theY != mLastMouseY;
     mLastMouseX = theX;
     mLastMouseY = theY;
     int aLocalX = 0;
@@ -171,15 +317,34 @@ void WidgetManager::TrackMouse(int theX, int theY)
         mOverWidget = nullptr;
         if (anOld != nullptr)
             LeaveWidget(anOld);
+        // The leave handler may have changed the tree: look again.
+        if (anOld != nullptr)
+            aWidget = GetWidgetAt(theX, theY, &aLocalX, &aLocalY);
         mOverWidget = aWidget;
         if (aWidget != nullptr)
         {
             EnterWidget(aWidget);
-            aWidget->MouseMove(aLocalX, aLocalY);
+            if (mOverWidget == aWidget)
+                aWidget->MouseMove(aLocalX, aLocalY);
         }
     }
     else if (aWidget != nullptr && aMoved)
         aWidget->MouseMove(aLocalX, aLocalY);
+}
+
+void WidgetManager::RecheckMouse()
+{
+    if (mLastDownWidget != nullptr)
+    {
+        if (mOverWidget != nullptr && GetWidgetAt(mLastMouseX, mLastMouseY, nullptr, nullptr) != mLastDownWidget)
+        {
+            Widget* anOld = mOverWidget;
+            mOverWidget = nullptr;
+            LeaveWidget(anOld);
+        }
+    }
+    else if (mMouseIn)
+        TrackMouse(mLastMouseX, mLastMouseY);
 }
 
 bool WidgetManager::MouseMove(int theX, int theY)
@@ -190,17 +355,6 @@ bool WidgetManager::MouseMove(int theX, int theY)
     mMouseIn = true;
     TrackMouse(theX, theY);
     return true;
-}
-
-static void AbsPos(Widget* theWidget, int& theX, int& theY)
-{
-    theX = 0;
-    theY = 0;
-    for (WidgetContainer* aContainer = theWidget; aContainer != nullptr; aContainer = aContainer->mParent)
-    {
-        theX += aContainer->mX;
-        theY += aContainer->mY;
-    }
 }
 
 bool WidgetManager::MouseDrag(int theX, int theY)
@@ -219,9 +373,11 @@ bool WidgetManager::MouseDrag(int theX, int theY)
     {
         int anAbsX = 0;
         int anAbsY = 0;
-        AbsPos(mLastDownWidget, anAbsX, anAbsY);
+        mLastDownWidget->GetAbsPos(anAbsX, anAbsY);
         mLastDownWidget->MouseDrag(theX - anAbsX, theY - anAbsY);
         Widget* aWidget = GetWidgetAt(theX, theY, nullptr, nullptr);
+        if (mLastDownWidget == nullptr)
+            return true; // the drag handler took the widget away
         if (aWidget == mLastDownWidget && mOverWidget == nullptr)
         {
             mOverWidget = aWidget;
@@ -237,36 +393,47 @@ bool WidgetManager::MouseDrag(int theX, int theY)
     return true;
 }
 
-static int ButtonBit(int theClickCount) { return theClickCount < 0 ? 2 : (theClickCount == 3 ? 4 : 1); }
+static int ButtonBit(int theClickCode) { return theClickCode < 0 ? 2 : (theClickCode == 3 ? 4 : 1); }
 
-bool WidgetManager::MouseDown(int theX, int theY, int theClickCount)
+bool WidgetManager::MouseDown(int theX, int theY, int theClickCode)
 {
     mLastInputUpdateCnt = mUpdateCnt;
-    int aBit = ButtonBit(theClickCount);
+    const int aBit = ButtonBit(theClickCode);
     mActualDownButtons |= aBit;
     TrackMouse(theX, theY);
     int aLocalX = 0;
     int aLocalY = 0;
     Widget* aWidget = GetWidgetAt(theX, theY, &aLocalX, &aLocalY);
     if (mLastDownWidget != nullptr)
+    {
+        // The capturing widget keeps the mouse; the press is given in its
+        // own coordinates, not in those of whatever lies under the mouse.
         aWidget = mLastDownWidget;
+        int anAbsX = 0;
+        int anAbsY = 0;
+        aWidget->GetAbsPos(anAbsX, anAbsY);
+        aLocalX = theX - anAbsX;
+        aLocalY = theY - anAbsY;
+    }
     mDownButtons |= aBit;
-    mLastDownButtonId = theClickCount < 0 ? -1 : (theClickCount == 3 ? 2 : 1);
+    mLastDownButtonId = theClickCode < 0 ? -1 : (theClickCode == 3 ? 2 : 1);
     mLastDownWidget = aWidget;
     if (aWidget != nullptr)
     {
         if (aWidget->WantsFocus())
             SetFocus(aWidget);
+        if (mLastDownWidget != aWidget)
+            return true; // the focus change took the widget away
         aWidget->mIsDown = true;
-        aWidget->MouseDown(aLocalX, aLocalY, theClickCount);
+        aWidget->MouseDown(aLocalX, aLocalY, theClickCode);
     }
     return true;
 }
 
-bool WidgetManager::MouseUp(int theX, int theY, int theClickCount)
+bool WidgetManager::MouseUp(int theX, int theY, int theClickCode)
 {
     mLastInputUpdateCnt = mUpdateCnt;
-    int aBit = ButtonBit(theClickCount);
+    const int aBit = ButtonBit(theClickCode);
     mActualDownButtons &= ~aBit;
     if (mLastDownWidget != nullptr && (mDownButtons & aBit) != 0)
     {
@@ -275,7 +442,11 @@ bool WidgetManager::MouseUp(int theX, int theY, int theClickCount)
         if (mDownButtons == 0)
             mLastDownWidget = nullptr;
         aWidget->mIsDown = false;
-        aWidget->MouseUp(theX - aWidget->mX, theY - aWidget->mY, theClickCount);
+        // In the widget's own coordinates (also for a nested widget).
+        int anAbsX = 0;
+        int anAbsY = 0;
+        aWidget->GetAbsPos(anAbsX, anAbsY);
+        aWidget->MouseUp(theX - anAbsX, theY - anAbsY, theClickCode);
     }
     else
         mDownButtons &= ~aBit;
@@ -334,6 +505,66 @@ bool WidgetManager::KeyUp(int theKey)
     if (mFocusWidget != nullptr)
         mFocusWidget->KeyUp(theKey);
     return true;
+}
+
+void WidgetManager::SetBaseModal(Widget* theWidget, const WidgetFlagMasks& theBelowFlagsMod)
+{
+    mBaseModalWidget = theWidget;
+    mBelowModalFlagsMod = theBelowFlagsMod;
+    if (theBelowFlagsMod.mRemoveFlags & WidgetFlag::AllowMouse)
+    {
+        if (mOverWidget != nullptr && IsBelow(mOverWidget, mBaseModalWidget))
+        {
+            Widget* anOld = mOverWidget;
+            mOverWidget = nullptr;
+            LeaveWidget(anOld);
+        }
+        if (mLastDownWidget != nullptr && IsBelow(mLastDownWidget, mBaseModalWidget))
+        {
+            Widget* aWidget = mLastDownWidget;
+            const int aButtons = mDownButtons;
+            mLastDownWidget = nullptr;
+            mDownButtons = 0;
+            SendMouseUps(aWidget, aButtons);
+        }
+    }
+    if ((theBelowFlagsMod.mRemoveFlags & WidgetFlag::AllowFocus) && mFocusWidget != nullptr &&
+        IsBelow(mFocusWidget, mBaseModalWidget))
+    {
+        Widget* anOld = mFocusWidget;
+        mFocusWidget = nullptr;
+        anOld->LostFocus();
+    }
+}
+
+void WidgetManager::PushBaseModal(Widget* theWidget, const WidgetFlagMasks& theBelowFlagsMod)
+{
+    mModalLayers.push_back(ModalLayer{theWidget, mBaseModalWidget, mFocusWidget, mBelowModalFlagsMod});
+    SetBaseModal(theWidget, theBelowFlagsMod);
+}
+
+void WidgetManager::AddBaseModal(Widget* theWidget) { PushBaseModal(theWidget, mDefaultBelowModalFlagsMod); }
+
+void WidgetManager::RemoveBaseModal(Widget* theWidget)
+{
+    if (mModalLayers.empty() || mModalLayers.back().mWidget != theWidget)
+        return;
+    // Pops the layer, and further layers while the restored base modal
+    // widget is gone (its dialog was closed out of order).
+    while (!mModalLayers.empty())
+    {
+        const bool aMoreThanOne = mModalLayers.size() > 1;
+        ModalLayer aLayer = mModalLayers.back();
+        SetBaseModal(aLayer.mPrevBaseModalWidget, aLayer.mPrevBelowModalFlagsMod);
+        if (mFocusWidget == nullptr && aLayer.mPrevFocusWidget != nullptr)
+        {
+            mFocusWidget = aLayer.mPrevFocusWidget;
+            mFocusWidget->GotFocus();
+        }
+        mModalLayers.pop_back();
+        if (mBaseModalWidget != nullptr || !aMoreThanOne)
+            break;
+    }
 }
 
 } // namespace Vorn

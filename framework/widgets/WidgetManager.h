@@ -1,8 +1,14 @@
 #pragma once
 // The root of the widget tree and the dispatcher of the application's
-// input: mouse positions mapped from the window, the button capture, the
-// key table, the keyboard focus and the window focus, once-per-step updates
-// and screen drawing.
+// input: mouse positions mapped from the window, the hit test, the button
+// capture, the key table, the keyboard focus and the window focus, modal
+// layers, once-per-step updates, and screen drawing with deferred overlays.
+//
+// The manager keeps pointers to widgets it does not own (focus, mouse-down,
+// over, base modal, the modal layers' saved ones, queued overlays). Every one
+// of them is cleared when its widget is disabled, leaves the tree, or is
+// deleted (DropWidgetRefs).
+#include <list>
 #include <vector>
 
 #include "framework/core/Rect.h"
@@ -21,10 +27,19 @@ struct DeferredOverlay
     int mPriority = 0;
 };
 
+struct ModalLayer
+{
+    Widget* mWidget = nullptr;
+    Widget* mPrevBaseModalWidget = nullptr;
+    Widget* mPrevFocusWidget = nullptr;
+    WidgetFlagMasks mPrevBelowModalFlagsMod;
+};
+
 class WidgetManager : public WidgetContainer
 {
 public:
     explicit WidgetManager(VornAppBase* theApp);
+    // Detaches the widgets still in the tree (they are not deleted).
     ~WidgetManager() override;
 
     // windowRect: the window's client area as the display presents it;
@@ -37,31 +52,47 @@ public:
     void SetImage(Image* theImage) { mImage = theImage; }
     Image* GetImage() const { return mImage; }
 
+    int GetWidgetFlags() const { return mWidgetFlags; }
+    void InitFlagState(WidgetFlagState& theState);
+
     // Once per update step; returns the manager's own dirty byte.
     bool UpdateFrame();
     bool UpdateFrameF(float theFraction);
-    // Redraws the dirty top-level widgets and the deferred overlays; true
-    // when anything was drawn.
+    // Redraws the dirty top-level widgets and then the deferred overlays;
+    // true when anything was drawn.
     bool DrawScreen();
+    void DeferOverlay(Widget* theWidget, int thePriority);
+    void FlushDeferredOverlays(int theMaxPriority);
 
-    virtual void SetFocus(Widget* theWidget);
+    void SetFocus(Widget* theWidget) override;
+    void DropWidgetRefs(Widget* theWidget) override;
     void GotFocus();
     void LostFocus();
     void CancelMouseDown();
 
+    void TrackMouse(int theX, int theY);
+    void RecheckMouse();
     bool MouseMove(int theX, int theY);
     bool MouseDrag(int theX, int theY);
-    bool MouseDown(int theX, int theY, int theClickCount);
-    bool MouseUp(int theX, int theY, int theClickCount);
+    bool MouseDown(int theX, int theY, int theClickCode);
+    bool MouseUp(int theX, int theY, int theClickCode);
     bool MouseExit();
     bool MouseWheel(int theDelta);
     bool KeyChar(wchar_t theChar);
     bool KeyDown(int theKey);
     bool KeyUp(int theKey);
 
-    // The top-most visible widget at the point (null over no widget, or
-    // when the widget found is disabled); theLocalX/Y receive the point in
-    // its own coordinates.
+    // Modal layers: below the base modal widget, widgets still update and
+    // draw but get neither mouse nor focus (the default masks).
+    void SetBaseModal(Widget* theWidget, const WidgetFlagMasks& theBelowFlagsMod);
+    void PushBaseModal(Widget* theWidget, const WidgetFlagMasks& theBelowFlagsMod);
+    void AddBaseModal(Widget* theWidget);
+    void RemoveBaseModal(Widget* theWidget);
+
+    // The widget hit at the point (manager coordinates) and the point in
+    // its own coordinates. GetWidgetAt gives null for a disabled widget, so
+    // that it swallows the event.
+    Widget* FindWidgetAt(int theX, int theY, int* theLocalX, int* theLocalY);
     Widget* GetWidgetAt(int theX, int theY, int* theLocalX, int* theLocalY);
     void ClearKeyTable();
 
@@ -75,6 +106,9 @@ public:
     Widget* mLastDownWidget = nullptr;
     Widget* mOverWidget = nullptr;
     Widget* mBaseModalWidget = nullptr;
+    WidgetFlagMasks mBelowModalFlagsMod;
+    WidgetFlagMasks mDefaultBelowModalFlagsMod{0, WidgetFlag::AllowMouse | WidgetFlag::AllowFocus};
+    std::list<ModalLayer> mModalLayers;
     Rect mAppRect;
     Rect mWindowRect;
     bool mMouseIn = false;
@@ -88,7 +122,6 @@ public:
     int mWidgetFlags = 0x3D;
 
 private:
-    void TrackMouse(int theX, int theY);
     void EnterWidget(Widget* theWidget);
     void LeaveWidget(Widget* theWidget);
     void SendMouseUps(Widget* theWidget, int theButtons);

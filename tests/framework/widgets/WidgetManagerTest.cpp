@@ -156,14 +156,14 @@ TEST(WidgetManager, TheWidgetPressedKeepsTheMouseUntilItsLastButtonIsUp)
     aManager.MouseMove(10, 10);
     aManager.MouseDown(10, 10, 1);
     aManager.MouseMove(110, 10); // a drag: A keeps the mouse, leaves hover
-    aManager.MouseDown(110, 10, -1); // the right button still goes to A
+    aManager.MouseDown(110, 10, -1); // the right button still goes to A, at A's own position
     aManager.MouseUp(110, 10, 1);
     EXPECT_EQ(aManager.mLastDownWidget, &anA);
     aManager.MouseUp(110, 10, -1);
     EXPECT_EQ(aManager.mLastDownWidget, nullptr);
     std::vector<std::string> anExpected = {
         "a enter",         "a gotfocus",      "a mdown 10,10 1",  "a drag 110,10", "a leave",
-        "b enter",         "a mdown 10,10 -1", "a mup 110,10 1",  "a mup 110,10 -1",
+        "b enter",         "a mdown 110,10 -1", "a mup 110,10 1",  "a mup 110,10 -1",
     };
     EXPECT_EQ(aLog, anExpected);
     aManager.mWidgets.clear();
