@@ -246,6 +246,7 @@ void VornAppBase::Init()
         }
         UseReplayScratchFolder();
     }
+    mDemoActive = mPlayingDemo || mRecordingDemo;
     std::srand(GetTickCountMs());
 
     WindowDesc anInvisDesc;
@@ -268,7 +269,7 @@ void VornAppBase::Init()
     }
 
     CreateMainWindow();
-    if (mPlayingDemo)
+    if (DemoReplaying())
         ReadDemoDisplayMode();
 
     if (mSoundManager == nullptr)

@@ -549,6 +549,10 @@ public:
     // A replay that went out of step: ends it with "Invalid demo file.".
     void FailDemo(const char* theWhy);
     bool DemoReplayStopped() const { return mClosedByUser || mDemoFailed; }
+    // Recording or replaying once start-up reached the demo (the settings
+    // read before it belong to neither).
+    bool DemoRecording() const { return mRecordingDemo && mDemoActive; }
+    bool DemoReplaying() const { return mPlayingDemo && mDemoActive; }
     void ParseCommandLine(const std::string& theCommandLine);
     virtual void SplitCommandLine(const std::string& theText);
     virtual void HandleCommandLineOption(const std::string& theName, const std::string& theValue);
@@ -579,6 +583,7 @@ public:
     int mDemoMouseX = 0;
     int mDemoMouseY = 0;
     uint32_t mRandSeed = 0;
+    bool mDemoActive = false;
     bool mDemoFailed = false;
     bool mDemoFailShown = false;
     std::string mDemoError;

@@ -107,7 +107,7 @@ void VornAppBase::WriteDemoEventHeader() { WriteDemoHeader(mDemoBuffer, mLastDem
 
 void VornAppBase::RecordDemoEvent(const DemoEvent& theEvent)
 {
-    if (!mRecordingDemo)
+    if (!DemoRecording())
         return;
     std::lock_guard<std::recursive_mutex> aGuard(mDemoLock);
     WriteDemoEventHeader();
@@ -294,7 +294,7 @@ void VornAppBase::HandOverLoading()
 
 void VornAppBase::ReplayDemoEvents()
 {
-    if (!mPlayingDemo || mShutdown)
+    if (!DemoReplaying() || mShutdown)
         return;
     if (mDemoFailed)
     {
@@ -420,7 +420,7 @@ void VornAppBase::ReplayDemoEvents()
 bool VornAppBase::FileExists(const std::string& thePath)
 {
     bool onLoadingThread = mMainThreadKnown && std::this_thread::get_id() != mMainThreadId;
-    if (mPlayingDemo)
+    if (DemoReplaying())
     {
         std::lock_guard<std::recursive_mutex> aGuard(mDemoLock);
         if (DemoReplayStopped())
@@ -443,7 +443,7 @@ bool VornAppBase::FileExists(const std::string& thePath)
     bool anExists = aFile != nullptr;
     if (aFile != nullptr)
         PakCloseFile(aFile);
-    if (mRecordingDemo)
+    if (DemoRecording())
     {
         std::lock_guard<std::recursive_mutex> aGuard(mDemoLock);
         if (onLoadingThread && !mHandOverDone)
@@ -463,7 +463,7 @@ void DemoSyncBuffer(Buffer& theData, VornAppBase* theApp)
 {
     if (theApp == nullptr)
         return;
-    if (theApp->mPlayingDemo)
+    if (theApp->DemoReplaying())
     {
         const DemoEvent* anAnswer = theApp->TakeDemoAnswer(kDemoSyncData);
         if (anAnswer == nullptr)
@@ -471,7 +471,7 @@ void DemoSyncBuffer(Buffer& theData, VornAppBase* theApp)
         theData.Clear();
         theData.WriteBytes(anAnswer->mData.data(), anAnswer->mData.size());
     }
-    else if (theApp->mRecordingDemo)
+    else if (theApp->DemoRecording())
     {
         DemoEvent anEvent;
         anEvent.mCode = kDemoSyncData;

@@ -268,7 +268,7 @@ bool VornAppBase::TryUpdateFrame()
 {
     if (mScreenSaverSuspended)
         return false;
-    if (mPlayingDemo)
+    if (DemoReplaying())
     {
         // The replay hands over where its stream does (ReplayDemoEvents);
         // no update runs while events of the current step wait.
@@ -277,7 +277,7 @@ bool VornAppBase::TryUpdateFrame()
     }
     else if (mLoadingFinished && !mHandOverDone)
     {
-        if (mRecordingDemo)
+        if (DemoRecording())
             RecordLoadingHandOver();
         HandOverLoading();
     }

@@ -49,7 +49,7 @@ bool VornAppBase::RegistryWrite(const std::string& theValueName, uint32_t theTyp
     if (mRegKey.empty())
         return false;
     // A replay returns the recorded outcome and leaves the store alone.
-    if (mPlayingDemo)
+    if (DemoReplaying())
     {
         if (DemoReplayStopped())
             return true;
@@ -97,7 +97,7 @@ bool VornAppBase::RegistryRead(const std::string& theValueName, uint32_t* theTyp
     uint32_t aType = 0;
     std::vector<uint8_t> aData;
     bool anOk = false;
-    if (mPlayingDemo)
+    if (DemoReplaying())
     {
         // The recorded outcome, type and bytes; the store is not read.
         const DemoEvent* anAnswer = DemoReplayStopped() ? nullptr : TakeDemoAnswer(kDemoRegistryRead);
@@ -119,7 +119,7 @@ bool VornAppBase::RegistryRead(const std::string& theValueName, uint32_t* theTyp
     bool aFits = aData.size() <= aCapacity && (theValue != nullptr || aData.empty());
     if (anOk && theLength != nullptr)
         *theLength = static_cast<uint32_t>(aData.size());
-    if (mPlayingDemo && !aFits)
+    if (DemoReplaying() && !aFits)
     {
         // Never met in a recorded run: the recorder records such a read as failed.
         FailDemo("a recorded registry value does not fit the caller's variable");
@@ -133,7 +133,7 @@ bool VornAppBase::RegistryRead(const std::string& theValueName, uint32_t* theTyp
         if (!aData.empty())
             std::memcpy(theValue, aData.data(), aData.size());
     }
-    if (mRecordingDemo)
+    if (DemoRecording())
     {
         DemoEvent anEvent;
         anEvent.mCode = kDemoRegistryRead;
