@@ -516,6 +516,8 @@ public:
     // (VornAppBaseDemo.cpp, VornAppBaseCommandLine.cpp, DemoPlayback.cpp,
     // VornAppBaseScreenshots.cpp)
     bool LoadDemo(std::string& theError);
+    // The demo file's bytes, checked whole; the stream is ready to replay.
+    bool LoadDemoBytes(const uint8_t* theData, size_t theSize, std::string& theError);
     // Writes the demo file while recording; false when it could not be written.
     bool SaveDemo();
     void WriteDemoEventHeader();

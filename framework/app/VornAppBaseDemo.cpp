@@ -40,8 +40,13 @@ bool VornAppBase::LoadDemo(std::string& theError)
         theError = "Demo file not found: " + aPath;
         return false;
     }
+    return LoadDemoBytes(aBytes.data(), aBytes.size(), theError);
+}
+
+bool VornAppBase::LoadDemoBytes(const uint8_t* theData, size_t theSize, std::string& theError)
+{
     DemoFileContents aContents;
-    if (!ParseDemoFile(aBytes.data(), aBytes.size(), mProductVersion, aContents, theError))
+    if (!ParseDemoFile(theData, theSize, mProductVersion, aContents, theError))
         return false;
     std::string aWhy;
     std::vector<DemoEvent> anEvents;
