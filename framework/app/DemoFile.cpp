@@ -63,10 +63,13 @@ const char kInvalid[] = "Invalid demo file.";
 
 bool ParseMarkers(const uint8_t* theData, size_t theSize, std::vector<DemoMarker>& theMarkers)
 {
+    // The count is read as the stream reads it: missing bytes count as 0.
+    uint8_t aCountBytes[4] = {};
+    std::memcpy(aCountBytes, theData, theSize < 4 ? theSize : 4);
+    uint32_t aCount = uint32_t(aCountBytes[0]) | uint32_t(aCountBytes[1]) << 8 | uint32_t(aCountBytes[2]) << 16 |
+                      uint32_t(aCountBytes[3]) << 24;
     ByteReader aReader(theData, theSize);
-    uint32_t aCount = 0;
-    if (!aReader.ReadU32(aCount))
-        return false;
+    aReader.Skip(theSize < 4 ? theSize : 4);
     // Each marker takes at least 6 bytes: a count beyond that is a lie.
     if (aCount > aReader.Remaining() / 6)
         return false;

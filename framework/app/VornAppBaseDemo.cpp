@@ -262,6 +262,8 @@ const DemoEvent* VornAppBase::TakeDemoAnswer(int theCode)
     const DemoEvent& anEvent = mDemoEvents[mDemoEventIndex];
     if (anEvent.mMouse || anEvent.mCode != theCode || anEvent.mStep != mUpdateCount)
     {
+        DebugPrint(L"Asked %d at step %d; the stream holds %ls %d at step %d\r\n", theCode, mUpdateCount,
+                   anEvent.mMouse ? L"mouse event" : L"command", anEvent.mCode, anEvent.mStep);
         FailDemo("the stream does not answer the question the program asks");
         return nullptr;
     }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <unistd.h>
 
 #include "support/ScratchFolder.h"
@@ -128,7 +129,13 @@ public:
     bool TimingStep(bool allowSleep) override
     {
         bool aResult = VornAppBase::TimingStep(allowSleep);
-        if (++mStepsSinceUpdate > 5000 && !mShutdown)
+        // A replay may wait (real time) for its loading thread: only a long
+        // wait counts as stalled.
+        if (++mStepsSinceUpdate == 1)
+            mWaitStart = std::chrono::steady_clock::now();
+        bool aLoading = mLoadingStarted && !mLoadingFinished;
+        if (mStepsSinceUpdate > 2000 &&
+            (!aLoading || std::chrono::steady_clock::now() - mWaitStart > std::chrono::seconds(3)) && !mShutdown)
         {
             mStalled = true;
             Shutdown();
@@ -143,6 +150,7 @@ public:
     bool mClosePosted = false;
     bool mStalled = false;
     int mStepsSinceUpdate = 0;
+    std::chrono::steady_clock::time_point mWaitStart;
     std::string mLoadingAnswers;
     std::vector<std::string> mStates;
 };
