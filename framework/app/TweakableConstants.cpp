@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "framework/core/Common.h"
+#include "platform/os/CommandLine.h"
 #include "platform/window/MessageBox.h"
 
 namespace Vorn
@@ -302,7 +303,7 @@ bool ReparseModValues()
     if (!aRegistry.mBaselineSet)
     {
         aRegistry.mBaselineSet = true;
-        aRegistry.mBaseline = GetFileDate("/proc/self/exe");
+        aRegistry.mBaseline = GetFileDate(Platform::GetProgramFile());
     }
     bool aChanged = false;
     std::string aParsed;

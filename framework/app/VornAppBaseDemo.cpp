@@ -79,7 +79,8 @@ bool VornAppBase::LoadDemoBytes(const uint8_t* theData, size_t theSize, std::str
 
 bool VornAppBase::SaveDemo()
 {
-    if (!mRecordingDemo)
+    // Only a recording that start-up began (with its seed) is written.
+    if (!DemoRecording())
         return false;
     DemoFileContents aContents;
     {

@@ -2,6 +2,7 @@
 #include "platform/os/CommandLine.h"
 
 #include <mutex>
+#include <unistd.h>
 
 namespace Vorn::Platform
 {
@@ -41,6 +42,13 @@ std::string GetProcessCommandLine()
 {
     std::lock_guard<std::mutex> aGuard(sLock);
     return sCommandLine;
+}
+
+std::string GetProgramFile()
+{
+    char aPath[4096];
+    ssize_t aLength = readlink("/proc/self/exe", aPath, sizeof(aPath) - 1);
+    return aLength > 0 ? std::string(aPath, size_t(aLength)) : std::string();
 }
 
 } // namespace Vorn::Platform

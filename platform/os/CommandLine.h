@@ -13,6 +13,8 @@ namespace Vorn::Platform
 void SetProcessArguments(int theCount, const char* const* theArguments);
 // The command line of this process; empty before SetProcessArguments.
 std::string GetProcessCommandLine();
+// The path of the running program's file; empty when unknown.
+std::string GetProgramFile();
 // The arguments joined as above.
 std::string JoinCommandLine(const std::vector<std::string>& theArguments);
 
