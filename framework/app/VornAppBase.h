@@ -562,6 +562,9 @@ public:
     void ShowVideoStats();
     // The playback controls: a typed character while a demo plays.
     void DemoPlaybackChar(int theChar);
+    // Runs a playback dialog until it gives a result; the watcher's input
+    // reaches it, no update step runs.
+    int RunDemoDialog(Dialog* theDialog);
     int ShowMarkerListDialog();
     int ShowJumpToTimeDialog();
     void ToggleDemoSound();
@@ -600,6 +603,7 @@ public:
     int mScreenSaverMouseX = -1;
     int mScreenSaverMouseY = -1;
     bool mScreenSaverClosing = false;
+    bool mDemoDialogOpen = false;
     bool mShiftDown = false; // the live Shift key (the key table holds a replay's keys)
 
 protected:

@@ -145,9 +145,9 @@ intptr_t VornAppBase::WindowProc(const Message& theMessage)
     }
     // While a demo plays, typed characters and key downs go to the playback
     // controls and the debug keys at once.
-    if (mPlayingDemo && aMsg == VM_KEYDOWN)
+    if (mPlayingDemo && !mDemoDialogOpen && aMsg == VM_KEYDOWN)
         HandleDebugKey(static_cast<int>(theMessage.mWParam));
-    if (mPlayingDemo && aMsg == VM_CHAR)
+    if (mPlayingDemo && !mDemoDialogOpen && aMsg == VM_CHAR)
         DemoPlaybackChar(static_cast<int>(theMessage.mWParam));
 
     QueueMessage(theMessage);
@@ -233,7 +233,7 @@ bool VornAppBase::HandleQueuedMessage()
     bool isOurs = isMain || (mInvisWindow != nullptr && aMessage.mWindow == mInvisWindow->GetHandle());
     uint32_t aMsg = aMessage.mMessage;
 
-    if (mPlayingDemo && aMsg != VM_CLOSE)
+    if (mPlayingDemo && aMsg != VM_CLOSE && !mDemoDialogOpen)
         return !mMessageQueue.empty();
 
     switch (aMsg)
