@@ -60,14 +60,25 @@ TEST(DemoDialogs, ATypedTimeJumpsAndIsRememberedForNextTime)
     anApp.mPlayingDemo = true;
     anApp.mDemoLength = 60000;
     WindowHandle aWindow = anApp.mMainWindow->GetHandle();
-    SimulateText(aWindow, "0:1x0");
-    SimulateKey(aWindow, VKEY_RETURN, true);
+    // Typed characters as the window procedure queues them for the dialog.
+    for (char c : std::string("0:1x0\r"))
+    {
+        Message aChar;
+        aChar.mWindow = aWindow;
+        aChar.mMessage = VM_CHAR;
+        aChar.mWParam = uintptr_t(c);
+        anApp.mMessageQueue.push_back(aChar);
+    }
     EXPECT_EQ(anApp.ShowJumpToTimeDialog(), 1);
     EXPECT_EQ(anApp.mFastForwardToUpdateNum, 58900);
 
     // The dialog starts with the last time; Escape leaves without a jump.
     anApp.mFastForwardToUpdateNum = 0;
-    SimulateKey(aWindow, VKEY_ESCAPE, true);
+    Message anEscape;
+    anEscape.mWindow = aWindow;
+    anEscape.mMessage = VM_CHAR;
+    anEscape.mWParam = 27;
+    anApp.mMessageQueue.push_back(anEscape);
     EXPECT_EQ(anApp.ShowJumpToTimeDialog(), 0);
     EXPECT_EQ(anApp.mFastForwardToUpdateNum, 0);
     std::string aStored;
