@@ -520,6 +520,9 @@ public:
     bool LoadDemoBytes(const uint8_t* theData, size_t theSize, std::string& theError);
     // Writes the demo file while recording; false when it could not be written.
     bool SaveDemo();
+    // After a crash while recording: a last no-op event, the file written,
+    // recording off.
+    bool SaveDemoAfterCrash();
     void WriteDemoEventHeader();
     bool PeekDemoEvent();
     void ReplayDemoEvents();
@@ -585,8 +588,8 @@ public:
     int mDemoLength = 0;
     std::vector<DemoMarker> mDemoMarkerList;
     bool mDemoLoadingComplete = false;
-    int mDemoMouseX = 0;
-    int mDemoMouseY = 0;
+    std::atomic<int> mDemoMouseX{0}; // also read by the cursor thread
+    std::atomic<int> mDemoMouseY{0};
     uint32_t mRandSeed = 0;
     bool mDemoActive = false;
     bool mDemoFailed = false;

@@ -106,6 +106,16 @@ bool VornAppBase::SaveDemo()
     return true;
 }
 
+bool VornAppBase::SaveDemoAfterCrash()
+{
+    if (!DemoRecording())
+        return false;
+    RecordDemoCommand(kDemoNoOp);
+    bool anOk = SaveDemo();
+    mRecordingDemo = false;
+    return anOk;
+}
+
 // ---------------------------------------------------------------------------
 // Recording
 
@@ -364,6 +374,8 @@ void VornAppBase::ReplayDemoEvents()
                 UpdateFocusState();
                 if (mActive && !mIsWindowed)
                     mWidgetManager->MarkAllDirty();
+                if (!mActive && mLinkPending)
+                    OnUrlOpenSucceeded(mPendingLink);
                 break;
             case kDemoMinimize:
                 if (!mShutdown && (anEvent.mA != 0) != mMinimized)

@@ -475,6 +475,12 @@ void VornAppBase::CursorThreadProc()
                 aPos = mMainWindow->GetMousePosition();
                 aHavePos = true;
             }
+            if (aHavePos && mPlayingDemo)
+            {
+                // A replay shows the recorded mouse.
+                aPos.mX = mDemoMouseX;
+                aPos.mY = mDemoMouseY;
+            }
         }
         if (aHavePos && mDDInterface != nullptr)
         {
