@@ -9,6 +9,7 @@
 #include "framework/core/Common.h"
 #include "platform/os/CommandLine.h"
 #include "platform/os/Files.h"
+#include "platform/window/Window.h"
 #include "support/ScratchFolder.h"
 
 using namespace Vorn;
@@ -154,4 +155,45 @@ TEST(CommandLineDeathTest, AnUnknownSwitchEndsTheProgramWithItsName)
             anApp.ParseCommandLine("vorn -play -foo=1");
         },
         ::testing::ExitedWithCode(0), "Invalid command line parameter: -foo");
+}
+
+TEST(ScreenSaverMode, TheFirstRealInputEndsTheProgram)
+{
+    const struct
+    {
+        const char* mName;
+        std::vector<Message> mMessages; // window filled in below
+        bool mCloses;
+    } kCases[] = {
+        {"three small movements are ignored",
+         {{0, VM_MOUSEMOVE, 0, 10 | 10 << 16}, {0, VM_MOUSEMOVE, 0, 11 | 10 << 16}, {0, VM_MOUSEMOVE, 0, 12 | 10 << 16},
+          {0, VM_MOUSEMOVE, 0, 12 | 11 << 16}, {0, VM_MOUSEMOVE, 0, 12 | 11 << 16}},
+         false},
+        {"the fourth ends it",
+         {{0, VM_MOUSEMOVE, 0, 10 | 10 << 16}, {0, VM_MOUSEMOVE, 0, 11 | 10 << 16}, {0, VM_MOUSEMOVE, 0, 12 | 10 << 16},
+          {0, VM_MOUSEMOVE, 0, 13 | 10 << 16}, {0, VM_MOUSEMOVE, 0, 14 | 10 << 16}},
+         true},
+        {"a key", {{0, VM_KEYDOWN, 'A', 0}}, true},
+        {"a button", {{0, VM_RBUTTONDOWN, 0, 0}}, true},
+        {"losing the activation", {{0, VM_ACTIVATEAPP, 0, 0}}, true},
+        {"gaining it", {{0, VM_ACTIVATEAPP, 1, 0}}, false},
+    };
+    for (const auto& aCase : kCases)
+    {
+        SCOPED_TRACE(aCase.mName);
+        VornAppBase anApp;
+        anApp.mProdName = "VornSaver" + std::to_string(getpid());
+        anApp.mWidth = 64;
+        anApp.mHeight = 48;
+        anApp.ParseCommandLine("vorn -screensaver");
+        anApp.Init();
+        EXPECT_FALSE(anApp.mOnlyAllowOneCopyToRun);
+        for (Message aMessage : aCase.mMessages)
+        {
+            aMessage.mWindow = anApp.mMainWindow->GetHandle();
+            anApp.WindowProc(aMessage);
+        }
+        EXPECT_EQ(anApp.mScreenSaverClosing, aCase.mCloses);
+        anApp.Shutdown();
+    }
 }
