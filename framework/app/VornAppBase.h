@@ -277,6 +277,8 @@ public:
     bool QueueMessage(const Message& theMessage);
     bool HandleQueuedMessage();
     void UpdateFocusState();
+    // The window was minimised or restored: automatic mute, redraw, focus.
+    void SetMinimizedState(bool isMinimized);
     void ClearKeyStates();
     // Takes and dispatches every pending window message.
     void PumpMessages();

@@ -378,22 +378,8 @@ void VornAppBase::ReplayDemoEvents()
                     OnUrlOpenSucceeded(mPendingLink);
                 break;
             case kDemoMinimize:
-                if (!mShutdown && (anEvent.mA != 0) != mMinimized)
-                {
-                    mMinimized = anEvent.mA != 0;
-                    if (mMinimized)
-                    {
-                        if (mMuteOnLostFocus)
-                            Mute(true);
-                    }
-                    else
-                    {
-                        if (mMuteOnLostFocus)
-                            Unmute(true);
-                        mWidgetManager->MarkAllDirty();
-                    }
-                }
-                UpdateFocusState();
+                if (!mShutdown)
+                    SetMinimizedState(anEvent.mA != 0);
                 break;
             case kDemoKeyDown:
                 mWidgetManager->KeyDown(anEvent.mA);

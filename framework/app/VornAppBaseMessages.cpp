@@ -195,6 +195,26 @@ void VornAppBase::ClearKeyStates()
     mAltDown = false;
 }
 
+void VornAppBase::SetMinimizedState(bool isMinimized)
+{
+    if (isMinimized != mMinimized)
+    {
+        mMinimized = isMinimized;
+        if (isMinimized)
+        {
+            if (mMuteOnLostFocus)
+                Mute(true);
+        }
+        else
+        {
+            if (mMuteOnLostFocus)
+                Unmute(true);
+            mWidgetManager->MarkAllDirty();
+        }
+    }
+    UpdateFocusState();
+}
+
 void VornAppBase::UpdateFocusState()
 {
     bool aFocus = mActive && !mMinimized;
@@ -250,23 +270,7 @@ bool VornAppBase::HandleQueuedMessage()
     case VM_SIZE:
         if (isMain && !mShutdown)
         {
-            bool isMinimized = aMessage.mWParam == VSIZE_MINIMIZED;
-            if (isMinimized != mMinimized)
-            {
-                mMinimized = isMinimized;
-                if (isMinimized)
-                {
-                    if (mMuteOnLostFocus)
-                        Mute(true);
-                }
-                else
-                {
-                    if (mMuteOnLostFocus)
-                        Unmute(true);
-                    mWidgetManager->MarkAllDirty();
-                }
-            }
-            UpdateFocusState();
+            SetMinimizedState(aMessage.mWParam == VSIZE_MINIMIZED);
             if (aMessage.mWParam == VSIZE_MAXIMIZED)
                 SetWindowed(false);
         }
