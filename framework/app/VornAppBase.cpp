@@ -136,6 +136,8 @@ VornAppBase::~VornAppBase()
 
     if (mRecordingDemo)
         SaveDemo();
+    if (!mPlayerDataFolder.empty())
+        SetAppDataFolder(mPlayerDataFolder); // back from a replay's scratch copy
     mSingleInstance.reset();
     if (GetDefaultImageSet() == this)
         SetDefaultImageSet(nullptr);

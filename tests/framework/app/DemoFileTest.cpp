@@ -315,3 +315,32 @@ TEST(DemoFile, AfterTheUserClosedAReplayAnswersNeedNoStream)
     EXPECT_TRUE(anApp.mDemoFailed);
     EXPECT_EQ(anApp.mDemoError, "Invalid demo file.");
 }
+
+TEST(DemoFile, ARecordedAnswerMustFitWhatTheProgramAsksAbout)
+{
+    std::string aText = "pearl";
+    // A data block holding the string as the clipboard's synchronisation
+    // writes it, then a registry read of 8 bytes.
+    std::vector<Field> aBits = {{0, 4}, {0, 1}, {18, 5}, {7, 32}, {5, 8}, {0, 8}};
+    for (char c : aText)
+        aBits.push_back({c, 8});
+    std::vector<Field> aRead = {{0, 4}, {0, 1}, {11, 5}, {1, 1}, {4, 32}, {8, 32}};
+    aBits.insert(aBits.end(), aRead.begin(), aRead.end());
+    for (int i = 0; i < 8; i++)
+        aBits.push_back({0, 8});
+    std::vector<uint8_t> aFile = FileBytes(2, "1.0", {}, true, 1, Pack(aBits));
+    VornAppBase anApp;
+    anApp.mRegKey = "VornDemoFit";
+    anApp.mProductVersion = "1.0";
+    std::string anError;
+    ASSERT_TRUE(anApp.LoadDemoBytes(aFile.data(), aFile.size(), anError)) << anError;
+    anApp.mPlayingDemo = true;
+    anApp.mDemoActive = true;
+    // The replay gives the recorded clipboard text, not this machine's.
+    EXPECT_EQ(anApp.GetClipboardText(), "pearl");
+    // A 4-byte integer cannot take a recorded 8-byte value.
+    int aValue = 0;
+    EXPECT_FALSE(anApp.RegistryReadInteger("Score", &aValue));
+    EXPECT_TRUE(anApp.mDemoFailed);
+    EXPECT_EQ(anApp.mDemoError, "Invalid demo file.");
+}

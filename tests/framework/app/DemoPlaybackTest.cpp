@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
+#include "framework/app/TweakableConstants.h"
 #include "framework/app/VornAppBase.h"
+#include "framework/widgets/WidgetManager.h"
 #include "platform/window/VirtualKeys.h"
 
 using namespace Vorn;
@@ -137,4 +139,20 @@ TEST(DemoPlayback, DeveloperKeys)
         EXPECT_EQ(anApp.mShowFPS, aCase.mShowFPS);
         EXPECT_EQ(anApp.mShowFPSMode, aCase.mFPSMode);
     }
+}
+
+TEST(DemoPlayback, CtrlRRereadsTheTweakableConstants)
+{
+    ResetModValues();
+    VornTest::LoopApp anApp;
+    anApp.mWidgetManager->mKeyDown['X'] = true;
+    anApp.mAltDown = true; // Alt+R never reaches the key handler; Ctrl+R does
+    EXPECT_FALSE(anApp.HandleDebugKey('R'));
+    EXPECT_EQ(GetModValMessage(), "");
+    anApp.mAltDown = false;
+    anApp.mCtrlDown = true;
+    EXPECT_FALSE(anApp.HandleDebugKey('R'));
+    EXPECT_NE(GetModValMessage().find("No file changes detected"), std::string::npos);
+    // Nothing was reread: the key table is cleared.
+    EXPECT_FALSE(anApp.mWidgetManager->mKeyDown['X']);
 }

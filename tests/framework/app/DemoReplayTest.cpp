@@ -94,6 +94,13 @@ public:
         aLine += " x" + std::to_string(mWidgetManager->mLastMouseX) + "," + std::to_string(mWidgetManager->mLastMouseY);
         mWidget->mLog.clear();
         mStates.push_back(aLine);
+        if (mUpdateCount == 50)
+        {
+            // A save of the program's own, in the per-user data folder.
+            std::string aSave = mScripted ? "recorded" : "replayed";
+            Platform::CreateFolders(WStringToString(GetAppDataFolder()));
+            Platform::WriteFileAtomically(WStringToString(GetAppDataFolder()) + "save.txt", aSave.data(), aSave.size());
+        }
         if (mScripted)
             Script();
     }
@@ -166,7 +173,8 @@ struct RunResult
     std::string mError;
 };
 
-RunResult RunScript(const std::string& theName, const std::string& theFolder, const std::string& theDemo, bool record)
+RunResult RunScript(const std::string& theName, const std::string& theFolder, const std::string& theDemo, bool record,
+                    bool jumpToTheEnd = false)
 {
     RunResult aResult;
     {
@@ -184,6 +192,8 @@ RunResult RunScript(const std::string& theName, const std::string& theFolder, co
             return aResult;
         }
         anApp.Init();
+        if (jumpToTheEnd)
+            anApp.DemoPlaybackChar('0');
         anApp.Start();
         aResult.mStates = anApp.mStates;
         aResult.mLoadingAnswers = anApp.mLoadingAnswers;
@@ -225,6 +235,7 @@ TEST_F(DemoReplay, ARecordedRunReplaysStepForStepAfterTheWorldChanged)
     RunResult aRecorded = RunScript(mName, mScratch.Root().string(), mDemo, true);
     ASSERT_GE(aRecorded.mUpdateCount, 150);
     ASSERT_TRUE(Platform::FileExists(mDemo));
+    std::string aData = WStringToString(GetAppDataFolder());
     // The run saw what the script made.
     std::string anAll;
     for (const std::string& aLine : aRecorded.mStates)
@@ -252,6 +263,18 @@ TEST_F(DemoReplay, ARecordedRunReplaysStepForStepAfterTheWorldChanged)
     for (size_t i = 0; i < aRecorded.mStates.size(); i++)
         ASSERT_EQ(aReplayed.mStates[i], aRecorded.mStates[i]) << "update " << i + 1;
     EXPECT_EQ(aReplayed.mNextDraw, aRecorded.mNextDraw);
+    // Jumping to the end runs the same steps without waiting for the clock.
+    RunResult aJumped = RunScript(mName, mScratch.Root().string(), mDemo, false, true);
+    EXPECT_FALSE(aJumped.mFailed);
+    EXPECT_EQ(aJumped.mStates, aRecorded.mStates);
+
+    // The replays wrote their save into the scratch copy, not the player's.
+    EXPECT_EQ(WStringToString(GetAppDataFolder()), aData);
+    std::vector<uint8_t> aSave;
+    ASSERT_TRUE(Platform::ReadWholeFile(aData + "save.txt", aSave));
+    EXPECT_EQ(std::string(aSave.begin(), aSave.end()), "recorded");
+    ASSERT_TRUE(Platform::ReadWholeFile(aData + "_replay/save.txt", aSave));
+    EXPECT_EQ(std::string(aSave.begin(), aSave.end()), "replayed");
     // The replay left the player's registry alone.
     ScriptApp aReader(mName, mScratch.Root().string());
     int aScore = 0;
