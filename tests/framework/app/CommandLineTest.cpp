@@ -2,6 +2,7 @@
 // does, numbered demo files, and the error for a switch that does not exist.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <unistd.h>
 
 #include "framework/app/DemoFile.h"
@@ -196,4 +197,15 @@ TEST(ScreenSaverMode, TheFirstRealInputEndsTheProgram)
         EXPECT_EQ(anApp.mScreenSaverClosing, aCase.mCloses);
         anApp.Shutdown();
     }
+}
+
+TEST(CommandLineDeathTest, CrashFaultsAtOnce)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            VornAppBase anApp;
+            anApp.ParseCommandLine("vorn -crash -play");
+        },
+        ::testing::KilledBySignal(SIGSEGV), "");
 }
