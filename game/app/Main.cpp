@@ -19,6 +19,7 @@
 #include "framework/graphics/SysFont.h"
 #include "framework/sound/MusicInterface.h"
 #include "framework/sound/SoundManager.h"
+#include "platform/os/CommandLine.h"
 
 namespace
 {
@@ -269,8 +270,9 @@ private:
 
 } // namespace
 
-int main(int, char**)
+int main(int argc, char** argv)
 {
+    Vorn::Platform::SetProcessArguments(argc, argv);
     SampleApp* anApp = new SampleApp();
     anApp->Init();
     anApp->Start();
