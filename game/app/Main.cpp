@@ -3,9 +3,11 @@
 #include "framework/core/PakInterface.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameGlobals.h"
+#include "platform/os/CommandLine.h"
 
-int main(int, char**)
+int main(int argc, char** argv)
 {
+    Vorn::Platform::SetProcessArguments(argc, argv);
     Vorn::CGameApp* anApp = new Vorn::CGameApp();
     Vorn::gAppBase = anApp;
     anApp->Init();

@@ -14,7 +14,7 @@
 #include "framework/graphics/ImageFont.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/SysFont.h"
-#include "framework/sound/SoundManager.h"
+#include "framework/sound/DSoundManager.h"
 #include "platform/os/Files.h"
 
 using namespace Vorn;
@@ -22,23 +22,31 @@ using namespace Vorn;
 namespace
 {
 
-// Loads a sound when its file (with or without ".wav") exists, and keeps
-// what it was asked.
-class RecordingSoundManager : public SilentSoundManager
+// A sound manager without a device (so it plays nothing) that loads a sound
+// when its file (with or without ".wav") exists, and keeps what it was asked.
+class RecordingSoundManager : public DSoundManager
 {
 public:
+    RecordingSoundManager() : DSoundManager(nullptr, false) {}
     bool LoadSound(int theSfxId, const std::string& thePath) override
     {
         if (!Platform::FileExists(thePath + ".wav") && !Platform::FileExists(thePath))
             return false;
         mLoaded[theSfxId] = thePath;
-        LoadSoundByName(thePath); // takes the id
         return true;
     }
     void ReleaseSound(int theSfxId) override
     {
         mLoaded.erase(theSfxId);
-        SilentSoundManager::ReleaseSound(theSfxId);
+        DSoundManager::ReleaseSound(theSfxId);
+    }
+    // The highest id not taken, as the real manager hands them out.
+    int FindFreeId() override
+    {
+        for (int anId = 255; anId >= 0; anId--)
+            if (mLoaded.find(anId) == mLoaded.end())
+                return anId;
+        return -1;
     }
     bool SetBaseVolume(int theSfxId, double theVolume) override
     {
