@@ -338,7 +338,7 @@ TEST_F(ProfileTest, KillDuringSavesLosesNothing)
         aLastMoney = aMoney;
     }
     EXPECT_GT(aLastMoney, 250);
-    // Temporary files of interrupted saves are gone after a load.
+    // Temporary files of interrupted saves are gone after the next save.
     for (const auto& anEntry : std::filesystem::directory_iterator(mFolder.Root()))
         EXPECT_EQ(anEntry.path().filename().string().find(".profiles.xml.tmp-"), std::string::npos)
             << anEntry.path();
