@@ -14,7 +14,7 @@
 #include "framework/graphics/ImageFont.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/SysFont.h"
-#include "framework/sound/SoundManager.h"
+#include "framework/sound/DSoundManager.h"
 #include "platform/os/Files.h"
 
 using namespace Vorn;
@@ -23,23 +23,26 @@ namespace
 {
 
 // Loads a sound when its file (with or without ".wav") exists, and keeps
-// what it was asked.
-class RecordingSoundManager : public SilentSoundManager
+// what it was asked; an id is free while nothing is loaded into it.
+class RecordingSoundManager : public DSoundManager
 {
 public:
+    RecordingSoundManager() : DSoundManager(static_cast<Window*>(nullptr), false) {}
     bool LoadSound(int theSfxId, const std::string& thePath) override
     {
         if (!Platform::FileExists(thePath + ".wav") && !Platform::FileExists(thePath))
             return false;
         mLoaded[theSfxId] = thePath;
-        LoadSoundByName(thePath); // takes the id
         return true;
     }
-    void ReleaseSound(int theSfxId) override
+    int FindFreeId() override
     {
-        mLoaded.erase(theSfxId);
-        SilentSoundManager::ReleaseSound(theSfxId);
+        for (int i = 0; i < kMaxSoundIds; i++)
+            if (mLoaded.count(i) == 0)
+                return i;
+        return -1;
     }
+    void ReleaseSound(int theSfxId) override { mLoaded.erase(theSfxId); }
     bool SetBaseVolume(int theSfxId, double theVolume) override
     {
         mVolumes[theSfxId] = theVolume;
