@@ -170,6 +170,11 @@ TEST_F(SampleResources, GroupsLoadLookUpAndRelease)
     // Released records stay declared and load again.
     EXPECT_TRUE(aManager->LoadGroup("Init")) << aManager->GetErrorText();
     EXPECT_GE(aManager->GetSoundOrThrow("SOUND_BUBBLE"), 0);
+    // Released under a name in another case, as it was loaded.
+    aManager->ReleaseGroup("INIT");
+    EXPECT_FALSE(aManager->IsGroupLoaded("Init"));
+    EXPECT_TRUE(anApp.mSounds->mLoaded.empty());
+    EXPECT_THROW(aManager->GetFontOrThrow("FONT_SIMPLE"), ResourceManagerException);
     anApp.Shutdown();
 }
 
