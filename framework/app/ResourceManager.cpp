@@ -618,8 +618,10 @@ bool ResourceManager::LoadGroup(const std::string& theGroup)
 
 void ResourceManager::ReleaseMapGroup(ResMap& theMap, const std::string& theGroup)
 {
+    // Group names match without regard to case, as they do when loaded.
+    NoCaseLess aLess;
     for (auto& [anId, aRes] : theMap)
-        if (theGroup.empty() || aRes->mResGroup == theGroup)
+        if (theGroup.empty() || (!aLess(aRes->mResGroup, theGroup) && !aLess(theGroup, aRes->mResGroup)))
             aRes->ReleaseItem();
 }
 

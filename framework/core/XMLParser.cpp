@@ -206,6 +206,7 @@ bool XmlReader::ReadElement(XmlReaderElement& theElement)
         bool inAttrValue = false;  // past the '=' of the pending attribute
         bool attrQuoted = false;   // the pending attribute's value was quoted
         bool trailingSlash = false; // the last character of the tag was an unquoted '/'
+        bool commentOpened = false; // "<!--" just read: one blank after it opens the body
         std::wstring anAttrName;
         std::wstring anAttrValue;
         size_t aLength = 0;
@@ -237,9 +238,11 @@ bool XmlReader::ReadElement(XmlReaderElement& theElement)
             CharResult aResult = NextChar(c);
             if (aResult != CharResult::Char)
             {
+                // Input stops at an illegal character as at its end: an
+                // element under way reports the end it did not reach.
                 if (aResult == CharResult::Invalid)
                     SetError(L"Illegal Character");
-                else if (theElement.mType != T::TYPE_NONE)
+                if (theElement.mType != T::TYPE_NONE)
                     SetError(L"Unexpected End of File");
                 return false;
             }
@@ -251,6 +254,10 @@ bool XmlReader::ReadElement(XmlReaderElement& theElement)
 
             if (theElement.mType == T::TYPE_COMMENT)
             {
+                bool isOpeningBlank = commentOpened && IsXmlSpace(c);
+                commentOpened = false;
+                if (isOpeningBlank)
+                    continue;
                 theElement.mInstruction += c;
                 if (c == L'>' && theElement.mInstruction.size() > 2 &&
                     EndsWith(theElement.mInstruction, L"-->", 3))
@@ -424,7 +431,10 @@ bool XmlReader::ReadElement(XmlReaderElement& theElement)
                     theElement.mValue += c;
                     // "<!--" opens a comment whether or not a blank follows.
                     if (theElement.mValue == L"!--")
+                    {
                         theElement.mType = T::TYPE_COMMENT;
+                        commentOpened = true;
+                    }
                     break;
                 }
                 if (c == L'=' && !inQuote && !inAttrValue)

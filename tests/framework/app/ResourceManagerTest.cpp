@@ -22,12 +22,12 @@ using namespace Vorn;
 namespace
 {
 
-// A sound manager without a device (so it plays nothing) that loads a sound
-// when its file (with or without ".wav") exists, and keeps what it was asked.
+// Loads a sound when its file (with or without ".wav") exists, and keeps
+// what it was asked; an id is free while nothing is loaded into it.
 class RecordingSoundManager : public DSoundManager
 {
 public:
-    RecordingSoundManager() : DSoundManager(nullptr, false) {}
+    RecordingSoundManager() : DSoundManager(static_cast<Window*>(nullptr), false) {}
     bool LoadSound(int theSfxId, const std::string& thePath) override
     {
         if (!Platform::FileExists(thePath + ".wav") && !Platform::FileExists(thePath))
@@ -35,19 +35,14 @@ public:
         mLoaded[theSfxId] = thePath;
         return true;
     }
-    void ReleaseSound(int theSfxId) override
-    {
-        mLoaded.erase(theSfxId);
-        DSoundManager::ReleaseSound(theSfxId);
-    }
-    // The highest id not taken, as the real manager hands them out.
     int FindFreeId() override
     {
-        for (int anId = 255; anId >= 0; anId--)
-            if (mLoaded.find(anId) == mLoaded.end())
-                return anId;
+        for (int i = 0; i < kMaxSoundIds; i++)
+            if (mLoaded.count(i) == 0)
+                return i;
         return -1;
     }
+    void ReleaseSound(int theSfxId) override { mLoaded.erase(theSfxId); }
     bool SetBaseVolume(int theSfxId, double theVolume) override
     {
         mVolumes[theSfxId] = theVolume;
@@ -175,6 +170,11 @@ TEST_F(SampleResources, GroupsLoadLookUpAndRelease)
     // Released records stay declared and load again.
     EXPECT_TRUE(aManager->LoadGroup("Init")) << aManager->GetErrorText();
     EXPECT_GE(aManager->GetSoundOrThrow("SOUND_BUBBLE"), 0);
+    // Released under a name in another case, as it was loaded.
+    aManager->ReleaseGroup("INIT");
+    EXPECT_FALSE(aManager->IsGroupLoaded("Init"));
+    EXPECT_TRUE(anApp.mSounds->mLoaded.empty());
+    EXPECT_THROW(aManager->GetFontOrThrow("FONT_SIMPLE"), ResourceManagerException);
     anApp.Shutdown();
 }
 

@@ -74,7 +74,11 @@ TEST(XmlReader, ElementsOfWellFormedDocuments)
         {"instruction splits its first word", "<?xml version=\"1.0\"?><r/>", false,
          {"I[]xml| version=\"1.0\"", "S[]r", "E[r]r"}},
         {"comment skipped by default", "<r><!-- note --></r>", false, {"S[]r", "E[r]r"}},
-        {"comment kept on request", "<r><!-- note --></r>", true, {"S[]r", "C[r]!--| note ", "E[r]r"}},
+        {"comment kept on request, the blank that opens it dropped", "<r><!-- note --></r>", true,
+         {"S[]r", "C[r]!--|note ", "E[r]r"}},
+        {"comment opened by a line end keeps the blanks after it", "<r><!--\n  note --></r>", true,
+         {"S[]r", "C[r]!--|  note ", "E[r]r"}},
+        {"comment of one blank is empty", "<r><!-- --></r>", true, {"S[]r", "C[r]!--", "E[r]r"}},
         {"comment without a blank after its opening", "<r><!--x--></r>", true, {"S[]r", "C[r]!--|x", "E[r]r"}},
         {"empty comment", "<r><!----></r>", true, {"S[]r", "C[r]!--", "E[r]r"}},
         {"attributes stored in document order", "<r z=\"1\" a=\"2\"/>", false, {"S[]r z=1 a=2", "E[r]r"}},
@@ -132,7 +136,10 @@ TEST(XmlReader, ErrorsCarryTheirTextAndLine)
         {"overlong UTF-8", "<a>\xC0\xAF</a>", L"Illegal Character", 1, 1},
         {"end of input inside a tag", "<a><b", L"Unexpected End of File", 1, 1},
         {"end of input inside a comment", "<a><!-- x", L"Unexpected End of File", 1, 1},
-        {"odd UTF-16 length", std::string("\xFF\xFE<\0a", 5), L"Illegal Character", 1, 0},
+        {"odd UTF-16 length inside a tag", std::string("\xFF\xFE<\0a", 5), L"Unexpected End of File", 1, 0},
+        {"odd UTF-16 length between elements", std::string("\xFF\xFE<\0a\0>\0\n", 9), L"Illegal Character", 1, 1},
+        {"broken UTF-8 inside a text", "<a>x\xC3(</a>", L"Unexpected End of File", 1, 1},
+        {"broken UTF-8 inside a tag", "<a><b c=\"\xE0\x80\"/></a>", L"Unexpected End of File", 1, 1},
     };
     for (const Case& aCase : kCases)
     {
