@@ -14,6 +14,7 @@
 #include "framework/graphics/ImageFont.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/SysFont.h"
+#include "framework/sound/DSoundManager.h"
 #include "framework/sound/SoundManager.h"
 #include "platform/os/Files.h"
 
@@ -24,9 +25,10 @@ namespace
 
 // Loads a sound when its file (with or without ".wav") exists, and keeps
 // what it was asked.
-class RecordingSoundManager : public SilentSoundManager
+class RecordingSoundManager : public DSoundManager
 {
 public:
+    RecordingSoundManager() : DSoundManager(static_cast<Window*>(nullptr), false) {}
     bool LoadSound(int theSfxId, const std::string& thePath) override
     {
         if (!Platform::FileExists(thePath + ".wav") && !Platform::FileExists(thePath))
@@ -38,7 +40,7 @@ public:
     void ReleaseSound(int theSfxId) override
     {
         mLoaded.erase(theSfxId);
-        SilentSoundManager::ReleaseSound(theSfxId);
+        DSoundManager::ReleaseSound(theSfxId);
     }
     bool SetBaseVolume(int theSfxId, double theVolume) override
     {
