@@ -47,6 +47,16 @@ void VornAppBase::AddDialogObject(Dialog* theDialog) { AddDialog(theDialog->mId,
 
 void VornAppBase::AddDialog(int theDialogId, Dialog* theDialog)
 {
+    // A dialog added again is taken out of the table, not deleted: the
+    // table would keep it after its deferred deletion.
+    for (auto it = mDialogMap.begin(); it != mDialogMap.end(); ++it)
+    {
+        if (it->second == theDialog)
+        {
+            CloseDialogEx(it->first, true, false);
+            break;
+        }
+    }
     CloseDialog(theDialogId);
     if (theDialog->mWidth == 0)
     {

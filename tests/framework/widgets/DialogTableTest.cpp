@@ -113,6 +113,30 @@ TEST(DialogTable, ModalDialogsPushOneLayerAndCloseWithDeferredDeletion)
     EXPECT_TRUE(anApp.mWidgetManager->mWidgets.empty());
 }
 
+TEST(DialogTable, ADialogAddedAgainStaysAliveUnderOneId)
+{
+    TableApp anApp;
+    int aDeleted = 0;
+    auto* aDialog = new CountedDialog(5, true, &aDeleted);
+    anApp.AddDialog(5, aDialog);
+    anApp.AddDialog(5, aDialog); // the same id again
+    anApp.AddDialog(6, aDialog); // and under another id
+    anApp.ProcessDeferredDeletes();
+    EXPECT_EQ(aDeleted, 0);
+    EXPECT_EQ(anApp.CountDialogs(), 1);
+    EXPECT_EQ(anApp.FindDialog(5), nullptr);
+    EXPECT_EQ(anApp.FindDialog(6), aDialog);
+    EXPECT_EQ(aDialog->mParent, anApp.mWidgetManager);
+    EXPECT_EQ(anApp.mWidgetManager->mModalLayers.size(), 1u);
+    EXPECT_EQ(anApp.mWidgetManager->mBaseModalWidget, aDialog);
+
+    EXPECT_TRUE(anApp.CloseDialog(6));
+    anApp.ProcessDeferredDeletes();
+    EXPECT_EQ(aDeleted, 1);
+    EXPECT_TRUE(anApp.mWidgetManager->mModalLayers.empty());
+    EXPECT_TRUE(anApp.mWidgetManager->mWidgets.empty());
+}
+
 TEST(DialogTable, DialogButtonsBecomeTheApplicationsButtonIds)
 {
     TableApp anApp;
