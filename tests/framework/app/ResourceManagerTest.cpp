@@ -34,8 +34,15 @@ public:
         if (!Platform::FileExists(thePath + ".wav") && !Platform::FileExists(thePath))
             return false;
         mLoaded[theSfxId] = thePath;
-        LoadSoundByName(thePath); // takes the id
         return true;
+    }
+    // The silent manager keeps no sounds: the ids taken are those loaded here.
+    int FindFreeId() override
+    {
+        for (int i = 0; i < 256; i++)
+            if (mLoaded.count(i) == 0)
+                return i;
+        return -1;
     }
     void ReleaseSound(int theSfxId) override
     {
