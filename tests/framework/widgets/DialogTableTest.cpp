@@ -261,3 +261,35 @@ TEST(DialogTable, WaitForResultRunsLoopStepsUntilAButtonAnswers)
     EXPECT_EQ(anApp.mButtons, (Log{"depress 3008"}));
     anApp.ProcessDeferredDeletes();
 }
+
+TEST(DialogTable, WaitForResultNeverReadsADialogItsAnswerClosed)
+{
+    // The answer closes the dialog (deleted at the end of that step) and
+    // opens another one under the same id.
+    struct ClosingApp : TableApp
+    {
+        int mUpdates = 0;
+        Dialog* mFollowUp = nullptr;
+        void UpdateFrame() override
+        {
+            TableApp::UpdateFrame();
+            if (++mUpdates == 3)
+                FindDialog(8)->ButtonDepress(Dialog::ID_NO);
+            if (mUpdates > 200)
+                mLeaveLoop = true; // a wait that never ends fails, not hangs
+        }
+        void ButtonDepress(int theId) override
+        {
+            TableApp::ButtonDepress(theId);
+            CloseDialog(8);
+            mFollowUp = ShowDialog(8, false, L"Bye", L"", L"", Dialog::BUTTONS_FOOTER);
+        }
+    };
+    ClosingApp anApp;
+    Dialog* aDialog = anApp.ShowDialog(8, true, L"Leave?", L"", L"", Dialog::BUTTONS_YES_NO);
+    EXPECT_EQ(aDialog->WaitForResult(true), int(Dialog::ID_NO));
+    EXPECT_EQ(anApp.mButtons, (Log{"depress 3008"}));
+    ASSERT_NE(anApp.mFollowUp, nullptr);
+    EXPECT_EQ(anApp.FindDialog(8), anApp.mFollowUp); // the follow-up stays open
+    EXPECT_LT(anApp.mUpdates, 200);
+}
