@@ -137,6 +137,19 @@ TEST(DialogTable, ADialogAddedAgainStaysAliveUnderOneId)
     EXPECT_TRUE(anApp.mWidgetManager->mWidgets.empty());
 }
 
+TEST(DialogTable, ADialogAddedUnderAnotherIdIsDeletedOnceAtTheEnd)
+{
+    int aDeleted = 0;
+    {
+        TableApp anApp;
+        anApp.AddDialog(5, new CountedDialog(7, true, &aDeleted));
+        anApp.AddDialog(6, new CountedDialog(6, false, &aDeleted));
+        EXPECT_EQ(anApp.CountDialogs(), 2);
+        EXPECT_EQ(anApp.FindDialog(7), nullptr);
+    } // the application's destructor deletes what is still open
+    EXPECT_EQ(aDeleted, 2);
+}
+
 TEST(DialogTable, DialogButtonsBecomeTheApplicationsButtonIds)
 {
     TableApp anApp;
