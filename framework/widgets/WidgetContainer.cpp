@@ -318,6 +318,10 @@ void WidgetContainer::RemovedFromManager(WidgetManager* theManager)
 {
     for (Widget* aChild : mWidgets)
     {
+        // RemoveWidgetFromManager detaches the children first: a child
+        // already detached is not told a second time.
+        if (aChild->mWidgetManager != theManager)
+            continue;
         theManager->DropWidgetRefs(aChild);
         aChild->RemovedFromManager(theManager);
         aChild->mWidgetManager = nullptr;

@@ -373,6 +373,19 @@ TEST_F(ListFixture, RemovingALineKeepsHiliteAndSelectionOnTheirLines)
     EXPECT_EQ(mListener.mLog, (Log{"listclosed 3"}));
 }
 
+TEST(ListWidget, AListInsideAnotherWidgetIsReportedClosedOnce)
+{
+    TestManager aManager;
+    RecordingListener aListener;
+    Widget aPanel;
+    ListWidget aList(5, nullptr, &aListener);
+    aPanel.AddWidget(&aList);
+    aManager.AddWidget(&aPanel);
+    aManager.RemoveWidget(&aPanel);
+    EXPECT_EQ(aListener.mLog, (Log{"listclosed 5"}));
+    EXPECT_EQ(aList.mWidgetManager, nullptr);
+}
+
 TEST(ListWidget, WithoutAFontNothingDividesByTheLineHeight)
 {
     TestManager aManager;
