@@ -144,7 +144,10 @@ VornAppBase::~VornAppBase()
         aCursor.reset();
     mPictureCursor.reset();
 
-    // Demo recording writes its file here.
+    if (mRecordingDemo)
+        SaveDemo();
+    if (!mPlayerDataFolder.empty())
+        SetAppDataFolder(mPlayerDataFolder); // back from a replay's scratch copy
     mSingleInstance.reset();
     if (GetDefaultImageSet() == this)
         SetDefaultImageSet(nullptr);
@@ -167,9 +170,7 @@ std::wstring VornAppBase::GetString(const std::string& theId, const std::wstring
 
 void VornAppBase::SetString(const std::string& theId, const std::wstring& theText) { mStringTable[theId] = theText; }
 
-// A demo path counts as absolute when its second character is ':' or its
-// third is '\' (drive forms), or it starts with a separator.
-static bool IsAbsoluteDemoPath(const std::wstring& thePath)
+bool IsAbsoluteDemoPath(const std::wstring& thePath)
 {
     if (!thePath.empty() && (thePath[0] == L'/' || thePath[0] == L'\\'))
         return true;
@@ -246,9 +247,20 @@ void VornAppBase::Init()
         NotifyFirstInstance();
 
     mStartTick = GetTickCountMs();
+    mRandSeed = mStartTick;
     SeedRandom(mStartTick);
-    // Demo playback loads its file here (and ends the process with code 0
-    // when it cannot).
+    if (mPlayingDemo)
+    {
+        std::string aDemoError;
+        if (!LoadDemo(aDemoError))
+        {
+            mPlayingDemo = false;
+            ShowErrorPopup(StringToWString(aDemoError));
+            ExitProcess(0);
+        }
+        UseReplayScratchFolder();
+    }
+    mDemoActive = mPlayingDemo || mRecordingDemo;
     std::srand(GetTickCountMs());
 
     WindowDesc anInvisDesc;
@@ -271,6 +283,8 @@ void VornAppBase::Init()
     }
 
     CreateMainWindow();
+    if (DemoReplaying())
+        ReadDemoDisplayMode();
 
     if (mSoundManager == nullptr)
         mSoundManager = GetSoundFactory()->CreateSoundManager(mNoSoundNeeded ? nullptr : mMainWindow, mWantMP3);

@@ -15,7 +15,6 @@
 #include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/SysFont.h"
 #include "framework/sound/DSoundManager.h"
-#include "framework/sound/SoundManager.h"
 #include "platform/os/Files.h"
 
 using namespace Vorn;
@@ -23,12 +22,12 @@ using namespace Vorn;
 namespace
 {
 
-// Loads a sound when its file (with or without ".wav") exists, and keeps
-// what it was asked.
+// A sound manager without a device (so it plays nothing) that loads a sound
+// when its file (with or without ".wav") exists, and keeps what it was asked.
 class RecordingSoundManager : public DSoundManager
 {
 public:
-    RecordingSoundManager() : DSoundManager(static_cast<Window*>(nullptr), false) {}
+    RecordingSoundManager() : DSoundManager(nullptr, false) {}
     bool LoadSound(int theSfxId, const std::string& thePath) override
     {
         if (!Platform::FileExists(thePath + ".wav") && !Platform::FileExists(thePath))
@@ -36,18 +35,18 @@ public:
         mLoaded[theSfxId] = thePath;
         return true;
     }
-    // The silent manager keeps no sounds: the ids taken are those loaded here.
-    int FindFreeId() override
-    {
-        for (int i = 0; i < 256; i++)
-            if (mLoaded.count(i) == 0)
-                return i;
-        return -1;
-    }
     void ReleaseSound(int theSfxId) override
     {
         mLoaded.erase(theSfxId);
         DSoundManager::ReleaseSound(theSfxId);
+    }
+    // The highest id not taken, as the real manager hands them out.
+    int FindFreeId() override
+    {
+        for (int anId = 255; anId >= 0; anId--)
+            if (mLoaded.find(anId) == mLoaded.end())
+                return anId;
+        return -1;
     }
     bool SetBaseVolume(int theSfxId, double theVolume) override
     {
