@@ -154,6 +154,11 @@ public:
 
 private:
     D3DInterface* ScreenDevice();
+    // Locks the surface for a renderer (false: draw in memory instead).
+    bool BeginSurfaceDraw(bool testSoftware);
+    void EndSurfaceDraw();
+    // Horizontal and vertical lines (and points) as one-pixel fills.
+    bool LineAsFill(double x1, double y1, double x2, double y2, const Color& theColor, int theDrawMode);
     void BlitRuns(MemoryImage* theSource, int theX, int theY, const Rect& theSrcRect, const Color& theColor,
                   bool mirrored);
     void BlitAdditiveRuns(Image* theImage, int theX, int theY, const Rect& theSrcRect, const Color& theColor,

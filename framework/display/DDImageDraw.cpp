@@ -43,12 +43,56 @@ bool DDImage::FillPolygon(const PolygonVertex* theVertices, int theNumVertices, 
     return MemoryImage::FillPolygon(theVertices, theNumVertices, theClipRect, theColor, theDrawMode, theTx, theTy);
 }
 
+bool DDImage::BeginSurfaceDraw(bool testSoftware)
+{
+    if (testSoftware && UsesSoftwarePath())
+        return false;
+    // An image whose surface cannot be had (one with alpha, one off any
+    // display) is drawn in memory rather than not at all.
+    if (!LockSurface())
+        return false;
+    // Pixels drawn in memory since the surface was last written go first.
+    FlushToSurface();
+    return true;
+}
+
+void DDImage::EndSurfaceDraw()
+{
+    UnlockSurface();
+    DiscardMemoryCopies();
+}
+
 void DDImage::FillRect(const Rect& theRect, const Color& theColor, int theDrawMode)
 {
     if (D3DInterface* aDevice = ScreenDevice())
         aDevice->FillRect(theRect, theColor, theDrawMode);
+    else if (BeginSurfaceDraw(true))
+    {
+        if (theDrawMode == DRAWMODE_NORMAL)
+            FillRectNormal(theRect, theColor);
+        else if (theDrawMode == DRAWMODE_ADDITIVE)
+            FillRectAdditive(theRect, theColor);
+        EndSurfaceDraw();
+    }
     else
         MemoryImage::FillRect(theRect, theColor, theDrawMode);
+}
+
+bool DDImage::LineAsFill(double x1, double y1, double x2, double y2, const Color& theColor, int theDrawMode)
+{
+    if (y1 == y2)
+    {
+        int aLeft = int(std::min(x1, x2)), aRight = int(std::max(x1, x2));
+        FillRect(Rect(aLeft, int(y1), aRight - aLeft + 1, int(y2 - y1 + 1)), theColor, theDrawMode);
+        return true;
+    }
+    if (x1 == x2)
+    {
+        int aTop = int(std::min(y1, y2)), aBottom = int(std::max(y1, y2));
+        FillRect(Rect(int(x1), aTop, 1, aBottom - aTop + 1), theColor, theDrawMode);
+        return true;
+    }
+    return false;
 }
 
 void DDImage::DrawLine(double theStartX, double theStartY, double theEndX, double theEndY, const Color& theColor,
@@ -56,6 +100,16 @@ void DDImage::DrawLine(double theStartX, double theStartY, double theEndX, doubl
 {
     if (D3DInterface* aDevice = ScreenDevice())
         aDevice->DrawLine(theStartX, theStartY, theEndX, theEndY, theColor, theDrawMode);
+    else if (!UsesSoftwarePath() && LineAsFill(theStartX, theStartY, theEndX, theEndY, theColor, theDrawMode))
+        return;
+    else if (BeginSurfaceDraw(true))
+    {
+        if (theDrawMode == DRAWMODE_NORMAL)
+            DrawLineNormal(theStartX, theStartY, theEndX, theEndY, theColor);
+        else if (theDrawMode == DRAWMODE_ADDITIVE)
+            DrawLineAdditive(theStartX, theStartY, theEndX, theEndY, theColor);
+        EndSurfaceDraw();
+    }
     else
         MemoryImage::DrawLine(theStartX, theStartY, theEndX, theEndY, theColor, theDrawMode);
 }
@@ -65,6 +119,16 @@ void DDImage::DrawLineSmooth(double theStartX, double theStartY, double theEndX,
 {
     if (D3DInterface* aDevice = ScreenDevice())
         aDevice->DrawLine(theStartX, theStartY, theEndX, theEndY, theColor, theDrawMode);
+    else if (!UsesSoftwarePath() && LineAsFill(theStartX, theStartY, theEndX, theEndY, theColor, theDrawMode))
+        return;
+    else if (BeginSurfaceDraw(true))
+    {
+        if (theDrawMode == DRAWMODE_NORMAL)
+            DrawLineSmoothNormal(theStartX, theStartY, theEndX, theEndY, theColor);
+        else if (theDrawMode == DRAWMODE_ADDITIVE)
+            DrawLineSmoothAdditive(theStartX, theStartY, theEndX, theEndY, theColor);
+        EndSurfaceDraw();
+    }
     else
         MemoryImage::DrawLineSmooth(theStartX, theStartY, theEndX, theEndY, theColor, theDrawMode);
 }
@@ -134,6 +198,14 @@ void DDImage::Blit(Image* theImage, int theX, int theY, const Rect& theSrcRect, 
     MarkSource(theImage);
     if (D3DInterface* aDevice = ScreenDevice())
         aDevice->Blt(theImage, float(theX), float(theY), theSrcRect, theColor, theDrawMode, false);
+    else if (dynamic_cast<MemoryImage*>(theImage) != nullptr && BeginSurfaceDraw(true))
+    {
+        if (theDrawMode == DRAWMODE_NORMAL)
+            BlitNormal(theImage, theX, theY, theSrcRect, theColor);
+        else if (theDrawMode == DRAWMODE_ADDITIVE)
+            BlitAdditive(theImage, theX, theY, theSrcRect, theColor);
+        EndSurfaceDraw();
+    }
     else
         MemoryImage::Blit(theImage, theX, theY, theSrcRect, theColor, theDrawMode);
 }
@@ -214,6 +286,15 @@ void DDImage::BlitMirrored(Image* theImage, int theX, int theY, const Rect& theS
     {
         MarkSource(theImage);
         aDevice->BltMirror(theImage, float(theX), float(theY), theSrcRect, theColor, theDrawMode);
+    }
+    else if (dynamic_cast<MemoryImage*>(theImage) != nullptr && !(mDDInterface != nullptr && mDDInterface->mIs3D) &&
+             BeginSurfaceDraw(false))
+    {
+        if (theDrawMode == DRAWMODE_NORMAL)
+            BlitMirroredNormal(theImage, theX, theY, theSrcRect, theColor);
+        else if (theDrawMode == DRAWMODE_ADDITIVE)
+            BlitMirroredAdditive(theImage, theX, theY, theSrcRect, theColor);
+        EndSurfaceDraw();
     }
     else
         MemoryImage::BlitMirrored(theImage, theX, theY, theSrcRect, theColor, theDrawMode);
