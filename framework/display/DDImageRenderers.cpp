@@ -454,6 +454,59 @@ void DDImage::BlitRuns(MemoryImage* theSource, int theX, int theY, const Rect& t
     const int aSourceWidth = theSource->mWidth;
 
     auto anEntry = [&](size_t i) { return anIndices != nullptr ? aNative[anIndices[i]] : aNative[i]; };
+    if (aWhite && !mirrored && anIndices == nullptr)
+    {
+        // The common case, one loop per layout: opaque runs copied whole,
+        // transparent runs skipped, partial pixels blended.
+        for (int i = 0; i < theSrcRect.mHeight; ++i)
+        {
+            size_t aRow = size_t(theSrcRect.mY + i) * size_t(aSourceWidth) + size_t(theSrcRect.mX);
+            const uint32_t* anIn = aNative + aRow;
+            const uint8_t* aRun = aRuns + aRow;
+            for (int j = 0; j < theSrcRect.mWidth;)
+            {
+                int L = std::max(1, std::min(int(aRun[j]), theSrcRect.mWidth - j));
+                uint32_t A = anIn[j] >> 24;
+                if (t.mBitCount == 32)
+                {
+                    uint32_t* anOut = t.Row32(theY + i) + theX;
+                    if (A == 255)
+                        std::copy(anIn + j, anIn + j + L, anOut + j);
+                    else if (A != 0)
+                        for (int k = j; k < j + L; ++k)
+                        {
+                            uint32_t e = anIn[k], d = anOut[k], W = 256 - (e >> 24);
+                            anOut[k] = (((d & 0x0000FF00) * W) >> 8 & 0x0000FF00) + (((d & 0x00FF00FF) * W) >> 8 & 0x00FF00FF) + e;
+                        }
+                }
+                else
+                {
+                    uint16_t* anOut = t.Row16(theY + i) + theX;
+                    if (A == 255)
+                        for (int k = j; k < j + L; ++k)
+                            anOut[k] = uint16_t(anIn[k]);
+                    else if (A != 0)
+                        for (int k = j; k < j + L; ++k)
+                        {
+                            uint32_t e = anIn[k], d = anOut[k], W = 256 - (e >> 24), v;
+                            if (M != 0)
+                                v = Back16(((Spread(d, M) * (W >> 3)) >> 5) & M) + (e & 0xFFFF);
+                            else
+                            {
+                                v = 0;
+                                for (const Channel& ch : t.mChannels)
+                                    v += ((d & ch.mMask) * W) >> 8 & ch.mMask;
+                                v += e & 0xFFFF;
+                            }
+                            anOut[k] = uint16_t(v);
+                        }
+                }
+                j += L;
+            }
+        }
+        UnlockSurface();
+        return;
+    }
     for (int i = 0; i < theSrcRect.mHeight; ++i)
     {
         size_t aRow = size_t(theSrcRect.mY + i) * size_t(aSourceWidth) + size_t(theSrcRect.mX);
