@@ -112,6 +112,11 @@ public:
                                     const Color& theColor);
     virtual void BlitMirroredAdditive(Image* theImage, int theX, int theY, const Rect& theSrcRect,
                                       const Color& theColor);
+    // The nearest-sample stretch into the surface (theSrc in the source's
+    // own coordinates, theDest already clipped); mirrored writes the columns
+    // right to left.
+    void StretchNearest(MemoryImage* theSource, const Rect& theDest, const RectD& theSrc, const Color& theColor,
+                        int theDrawMode, bool mirrored);
     // Drawing goes to the memory image instead of the surface: the image has
     // alpha or transparency, or the display draws in 3-D.
     bool UsesSoftwarePath();

@@ -9,12 +9,20 @@
 #include "framework/display/D3DInterface.h"
 #include "framework/display/DDImage.h"
 #include "framework/display/DDInterface.h"
+#include "platform/video/Surface.h"
 
 namespace Vorn
 {
 
+using namespace Platform;
+
 namespace
 {
+
+bool IsWhiteColor(const Color& theColor)
+{
+    return theColor.mRed == 255 && theColor.mGreen == 255 && theColor.mBlue == 255 && theColor.mAlpha == 255;
+}
 
 void MarkSource(Image* theImage)
 {
@@ -247,9 +255,58 @@ void DDImage::BlitStretched(Image* theImage, const Rect& theDestRect, const Rect
 {
     MarkSource(theImage);
     if (D3DInterface* aDevice = ScreenDevice())
+    {
         aDevice->StretchBlt(theImage, theDestRect, theSrcRect, &theClipRect, theColor, theDrawMode, fastStretch, false);
-    else
+        return;
+    }
+    MemoryImage* aSource = dynamic_cast<MemoryImage*>(theImage);
+    Rect aDest;
+    RectD aSrc;
+    if (aSource == nullptr || (theDrawMode != DRAWMODE_NORMAL && theDrawMode != DRAWMODE_ADDITIVE) ||
+        !ComputeStretchSource(theDestRect, theSrcRect, theClipRect, aDest, aSrc))
+    {
         MemoryImage::BlitStretched(theImage, theDestRect, theSrcRect, theClipRect, theColor, theDrawMode, fastStretch);
+        return;
+    }
+    if (!fastStretch)
+    {
+        if (UsesSoftwarePath() || !BeginSurfaceDraw(false))
+        {
+            MemoryImage::BlitStretched(theImage, theDestRect, theSrcRect, theClipRect, theColor, theDrawMode, false);
+            return;
+        }
+        // Area-averaged once into a picture of the destination's size, then
+        // blitted like any picture.
+        MemoryImage aTemp;
+        aTemp.Create(aDest.mWidth, aDest.mHeight);
+        MemoryImage::BlitStretchedSmooth(&aTemp, aSource, Rect(0, 0, aDest.mWidth, aDest.mHeight), aSrc);
+        aTemp.CommitPixels();
+        Blit(&aTemp, aDest.mX, aDest.mY, Rect(0, 0, aDest.mWidth, aDest.mHeight), theColor, theDrawMode);
+        EndSurfaceDraw();
+        return;
+    }
+    if (!BeginSurfaceDraw(false))
+    {
+        MemoryImage::BlitStretched(theImage, theDestRect, theSrcRect, theClipRect, theColor, theDrawMode, true);
+        return;
+    }
+    DDImage* aSurfaceSource = dynamic_cast<DDImage*>(theImage);
+    aSource->CommitPixels();
+    if (aSurfaceSource != nullptr && aSurfaceSource != this && IsWhiteColor(theColor) &&
+        theDrawMode == DRAWMODE_NORMAL && !aSurfaceSource->mHasAlpha && aSurfaceSource->mLockCount == 0 &&
+        aSurfaceSource->GetSurface() != nullptr)
+    {
+        // The display stretches surface to surface.
+        mSurface->Unlock();
+        SurfaceRect aTo{aDest.mX, aDest.mY, aDest.mX + aDest.mWidth, aDest.mY + aDest.mHeight};
+        SurfaceRect aFrom{int(aSrc.mX), int(aSrc.mY), int(aSrc.mX + aSrc.mWidth), int(aSrc.mY + aSrc.mHeight)};
+        mSurface->Blt(&aTo, aSurfaceSource->mSurface, &aFrom,
+                      kBltWait | (aSurfaceSource->mHasTrans ? kBltKeySrc : 0u));
+        mSurface->Lock(mLockedSurfaceDesc, kLockWait);
+    }
+    else
+        StretchNearest(aSource, aDest, aSrc, theColor, theDrawMode, false);
+    EndSurfaceDraw();
 }
 
 void DDImage::BlitTransformed(Image* theImage, float theX, float theY, const Matrix3x3& theTransform,
@@ -305,10 +362,23 @@ void DDImage::BlitStretchedMirrored(Image* theImage, const Rect& theDestRect, co
 {
     MarkSource(theImage);
     if (D3DInterface* aDevice = ScreenDevice())
+    {
         aDevice->StretchBlt(theImage, theDestRect, theSrcRect, &theClipRect, theColor, theDrawMode, fastStretch, true);
-    else
-        MemoryImage::BlitStretchedMirrored(theImage, theDestRect, theSrcRect, theClipRect, theColor, theDrawMode,
-                                           fastStretch);
+        return;
+    }
+    MemoryImage* aSource = dynamic_cast<MemoryImage*>(theImage);
+    Rect aDest;
+    RectD aSrc;
+    if (aSource != nullptr && (theDrawMode == DRAWMODE_NORMAL || theDrawMode == DRAWMODE_ADDITIVE) &&
+        !(mDDInterface != nullptr && mDDInterface->mIs3D) &&
+        ComputeMirroredStretchSource(theDestRect, theSrcRect, theClipRect, aDest, aSrc) && BeginSurfaceDraw(false))
+    {
+        StretchNearest(aSource, aDest, aSrc, theColor, theDrawMode, true);
+        EndSurfaceDraw();
+        return;
+    }
+    MemoryImage::BlitStretchedMirrored(theImage, theDestRect, theSrcRect, theClipRect, theColor, theDrawMode,
+                                       fastStretch);
 }
 
 } // namespace Vorn

@@ -711,3 +711,88 @@ void DDImage::BlitMirroredAdditive(Image* theImage, int theX, int theY, const Re
 }
 
 } // namespace Vorn
+
+namespace Vorn
+{
+
+// ---------------------------------------------------------------------------
+// The nearest-sample stretch renderer
+
+void DDImage::StretchNearest(MemoryImage* theSource, const Rect& theDest, const RectD& theSrc,
+                             const Color& theColor, int theDrawMode, bool mirrored)
+{
+    if (theDest.mWidth <= 0 || theDest.mHeight <= 0 || mVideoOnly || !LockSurface())
+        return;
+    Target t;
+    theSource->CommitPixels();
+    const uint32_t* aNative =
+        ReadTarget(mLockedSurfaceDesc, mDDInterface, t) ? theSource->GetNativeAlphaData(mDDInterface) : nullptr;
+    if (aNative == nullptr || theSource->mWidth <= 0 || theSource->mHeight <= 0)
+    {
+        UnlockSurface();
+        return;
+    }
+    const uint8_t* anIndices = theSource->mColorTable != nullptr ? theSource->mColorIndices : nullptr;
+    const bool aWhite = IsWhite(theColor);
+    const uint32_t Ca = uint32_t(theColor.mAlpha);
+    uint32_t aPrime[3];
+    for (int c = 0; c < 3; ++c)
+        aPrime[c] = uint32_t(ColorChannel(theColor, c)) * Ca / 255;
+    const int64_t U0 = int64_t(theSrc.mX * 65536.0), V0 = int64_t(theSrc.mY * 65536.0);
+    const int64_t du = int64_t(theSrc.mWidth * 65536.0 / theDest.mWidth);
+    const int64_t dv = int64_t(theSrc.mHeight * 65536.0 / theDest.mHeight);
+    for (int j = 0; j < theDest.mHeight; ++j)
+    {
+        // Samples stay inside the source whatever the rounding did.
+        int sy = int(std::clamp<int64_t>((V0 + j * dv) >> 16, 0, theSource->mHeight - 1));
+        for (int i = 0; i < theDest.mWidth; ++i)
+        {
+            int sx = int(std::clamp<int64_t>((U0 + i * du) >> 16, 0, theSource->mWidth - 1));
+            size_t anAt = size_t(sy) * size_t(theSource->mWidth) + size_t(sx);
+            uint32_t e = anIndices != nullptr ? aNative[anIndices[anAt]] : aNative[anAt];
+            uint32_t A = e >> 24;
+            int x = mirrored ? theDest.mX + theDest.mWidth - 1 - i : theDest.mX + i;
+            int y = theDest.mY + j;
+            uint32_t d = t.Get(x, y), v = 0;
+            if (theDrawMode == DRAWMODE_NORMAL)
+            {
+                if (aWhite)
+                {
+                    if (A == 0)
+                        continue;
+                    for (const Channel& ch : t.mChannels)
+                        v += ((d & ch.mMask) * (256 - A)) >> 8 & ch.mMask;
+                    v += t.mBitCount == 16 ? (e & 0xFFFF) : e;
+                }
+                else
+                {
+                    uint32_t A2 = A * Ca / 255;
+                    if (A2 == 0)
+                        continue;
+                    uint32_t X = 256 - A2;
+                    for (int c = 0; c < 3; ++c)
+                    {
+                        uint32_t m = t.mChannels[c].mMask;
+                        v += ((((d & m) * X) + ((e & m) * aPrime[c])) >> 8) & m;
+                    }
+                }
+            }
+            else
+            {
+                if (e == 0)
+                    continue;
+                for (int c = 0; c < 3; ++c)
+                {
+                    const Channel& ch = t.mChannels[c];
+                    uint32_t aSum = aWhite ? ((d & ch.mMask) + (e & ch.mMask)) >> ch.mShift
+                                           : ((d & ch.mMask) >> ch.mShift) + ((((e & ch.mMask) >> ch.mShift) * aPrime[c]) / 256);
+                    v += uint32_t(ch.mClamp[aSum]) << ch.mShift;
+                }
+            }
+            t.Put(x, y, v);
+        }
+    }
+    UnlockSurface();
+}
+
+} // namespace Vorn

@@ -136,6 +136,11 @@ TEST_P(SurfaceRendererTest, EachRendererMatchesTheMemoryImage)
         {"mirrored blit", [&](Image* i) { i->BlitMirrored(anAlpha, 14, 5, Rect(0, 0, 12, 10), gColorWhite, 0); }},
         {"mirrored coloured blit", [&](Image* i) { i->BlitMirrored(anOpaque, 14, 5, Rect(0, 0, 12, 10), Color(60, 60, 60, 255), 0); }},
         {"mirrored additive blit", [&](Image* i) { i->BlitMirrored(anOpaque, 14, 5, Rect(0, 0, 12, 10), gColorWhite, 1); }},
+        {"fast stretch of a surface picture", [&](Image* i) { i->BlitStretched(anOpaque, Rect(2, 1, 24, 20), Rect(0, 0, 12, 10), Rect(0, 0, kW, kH), gColorWhite, 0, true); }},
+        {"fast stretch with alpha", [&](Image* i) { i->BlitStretched(anAlpha, Rect(2, 1, 24, 20), Rect(0, 0, 12, 10), Rect(0, 0, kW, kH), gColorWhite, 0, true); }},
+        {"clipped coloured fast stretch", [&](Image* i) { i->BlitStretched(anAlpha, Rect(-4, 1, 24, 20), Rect(0, 0, 12, 10), Rect(0, 0, 30, 15), Color(200, 100, 255, 180), 0, true); }},
+        {"smooth stretch", [&](Image* i) { i->BlitStretched(anOpaque, Rect(2, 1, 24, 20), Rect(0, 0, 12, 10), Rect(0, 0, kW, kH), gColorWhite, 0, false); }},
+        {"mirrored stretch", [&](Image* i) { i->BlitStretchedMirrored(anAlpha, Rect(2, 1, 24, 20), Rect(0, 0, 12, 10), Rect(0, 0, kW, kH), gColorWhite, 0, true); }},
     };
     for (const Case& aCase : aCases)
     {
@@ -262,6 +267,31 @@ TEST_P(SurfaceRendererTest, ColourisedBlitsOf565PixelsKeepThePartsValues)
     anImage->FillRectNormal(Rect(0, 1, 2, 1), Color(255, 255, 255));
     anImage->BlitAdditive(aWhite, 0, 1, Rect(0, 0, 1, 1), gColorWhite);
     EXPECT_EQ(At(anImage, 0, 1), 0xFFFFu);
+}
+
+TEST_P(SurfaceRendererTest, NearestStretchSamplesAndMirrors)
+{
+    DDImage* aPair = Source([](int x, int y) { return x == 0 ? 0xFFF80000u : y == 0 ? 0xFF0000F8u : 0xFF00F800u; }, 2, 2);
+    aPair->mWidth = 2;
+    DDImage* anImage = Destination();
+    anImage->FillRectNormal(Rect(0, 0, kW, kH), Color(0, 0, 0));
+    anImage->StretchNearest(aPair, Rect(0, 0, 32, 16), RectD(0, 0, 2, 2), gColorWhite, 0, false);
+    const uint32_t aRed = At(anImage, 0, 0);
+    EXPECT_NE(aRed, 0u);
+    // Each source column covers 16 columns (step 65536 x 2 / 32), each row 8 rows.
+    EXPECT_EQ(At(anImage, 15, 0), aRed);
+    EXPECT_NE(At(anImage, 16, 0), aRed);
+    EXPECT_NE(At(anImage, 16, 8), At(anImage, 16, 7));
+    // Mirrored: the leftmost source column lands in the rightmost columns.
+    anImage->StretchNearest(aPair, Rect(0, 0, 32, 16), RectD(0, 0, 2, 2), gColorWhite, 0, true);
+    EXPECT_EQ(At(anImage, 31, 0), aRed);
+    EXPECT_NE(At(anImage, 0, 0), aRed);
+    // Additive: the saturated sum, black and transparent samples skipped.
+    anImage->FillRectNormal(Rect(0, 0, 32, 16), Color(0, 0, 0));
+    anImage->StretchNearest(aPair, Rect(0, 0, 32, 16), RectD(0, 0, 2, 2), gColorWhite, 1, false);
+    anImage->StretchNearest(aPair, Rect(0, 0, 32, 16), RectD(0, 0, 2, 2), gColorWhite, 1, false);
+    const uint32_t aFullRed = GetParam().mDepth == 32 ? 0xFF0000u : GetParam().m555 ? 0x7C00u : 0xF800u;
+    EXPECT_EQ(At(anImage, 0, 0), aFullRed);
 }
 
 TEST_P(SurfaceRendererTest, AntiAliasedLineWeightsAndBounds)
