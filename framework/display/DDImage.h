@@ -117,6 +117,10 @@ public:
     // right to left.
     void StretchNearest(MemoryImage* theSource, const Rect& theDest, const RectD& theSrc, const Color& theColor,
                         int theDrawMode, bool mirrored);
+    // The bilinear rotated renderer into the surface, over theBounds from
+    // ComputeRotatedBounds.
+    void RotateBilinear(MemoryImage* theSource, float theX, float theY, const Rect& theSrcRect, const RectD& theBounds,
+                        const Color& theColor, int theDrawMode, double theRot, float theCentreX, float theCentreY);
     // Drawing goes to the memory image instead of the surface: the image has
     // alpha or transparency, or the display draws in 3-D.
     bool UsesSoftwarePath();

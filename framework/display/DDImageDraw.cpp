@@ -225,7 +225,7 @@ void DDImage::BlitFloat(Image* theImage, float theX, float theY, const Rect& the
     D3DInterface* aDevice = ScreenDevice();
     if (aDevice == nullptr)
     {
-        MemoryImage::BlitFloat(theImage, theX, theY, theSrcRect, theClipRect, theColor, theDrawMode);
+        BlitRotated(theImage, theX, theY, theSrcRect, theClipRect, theColor, theDrawMode, 0.0, 0.0f, 0.0f);
         return;
     }
     RectD aDest(theX, theY, theSrcRect.mWidth, theSrcRect.mHeight);
@@ -242,12 +242,27 @@ void DDImage::BlitRotated(Image* theImage, float theX, float theY, const Rect& t
                           float theRotCenterY)
 {
     MarkSource(theImage);
+    if (mVideoOnly)
+        return;
     if (D3DInterface* aDevice = ScreenDevice())
+    {
         aDevice->BltRotated(theImage, theX, theY, &theClipRect, theColor, theDrawMode, theRot, theRotCenterX,
                             theRotCenterY, theSrcRect);
-    else
-        MemoryImage::BlitRotated(theImage, theX, theY, theSrcRect, theClipRect, theColor, theDrawMode, theRot,
-                                 theRotCenterX, theRotCenterY);
+        return;
+    }
+    MemoryImage* aSource = dynamic_cast<MemoryImage*>(theImage);
+    RectD aBounds;
+    if (aSource != nullptr && !UsesSoftwarePath() &&
+        ComputeRotatedBounds(theX, theY, theSrcRect, theClipRect, theRot, theRotCenterX, theRotCenterY, aBounds) &&
+        BeginSurfaceDraw(false))
+    {
+        RotateBilinear(aSource, theX, theY, theSrcRect, aBounds, theColor, theDrawMode, theRot, theRotCenterX,
+                       theRotCenterY);
+        EndSurfaceDraw();
+        return;
+    }
+    MemoryImage::BlitRotated(theImage, theX, theY, theSrcRect, theClipRect, theColor, theDrawMode, theRot,
+                             theRotCenterX, theRotCenterY);
 }
 
 void DDImage::BlitStretched(Image* theImage, const Rect& theDestRect, const Rect& theSrcRect, const Rect& theClipRect,

@@ -796,3 +796,171 @@ void DDImage::StretchNearest(MemoryImage* theSource, const Rect& theDest, const 
 }
 
 } // namespace Vorn
+
+namespace Vorn
+{
+
+// ---------------------------------------------------------------------------
+// The bilinear rotated renderer
+
+void DDImage::RotateBilinear(MemoryImage* theSource, float theX, float theY, const Rect& theSrcRect,
+                             const RectD& theBounds, const Color& theColor, int theDrawMode, double theRot,
+                             float theCentreX, float theCentreY)
+{
+    if (!LockSurface())
+        return;
+    Target t;
+    theSource->CommitPixels();
+    const uint32_t* aPixels = ReadTarget(mLockedSurfaceDesc, mDDInterface, t) ? theSource->GetPixels() : nullptr;
+    const int W = theSrcRect.mWidth, H = theSrcRect.mHeight;
+    if (aPixels == nullptr || W < 2 || H < 2 || theSrcRect.mX < 0 || theSrcRect.mY < 0 ||
+        theSrcRect.mX + W > theSource->mWidth || theSrcRect.mY + H > theSource->mHeight)
+    {
+        UnlockSurface();
+        return;
+    }
+    const uint8_t* anIndices = theSource->mColorTable != nullptr ? theSource->mColorIndices : nullptr;
+    const uint32_t* aPalette = theSource->mColorTable;
+    auto aTexel = [&](int64_t i, int64_t j) {
+        size_t anAt = size_t(theSrcRect.mY + j) * size_t(theSource->mWidth) + size_t(theSrcRect.mX + i);
+        return anIndices != nullptr ? aPalette[anIndices[anAt]] : aPixels[anAt];
+    };
+    const bool aWhite = IsWhite(theColor);
+    const uint32_t Ca = uint32_t(theColor.mAlpha);
+    const uint32_t aColor[3] = {uint32_t(theColor.mRed), uint32_t(theColor.mGreen), uint32_t(theColor.mBlue)};
+    uint32_t aPrime[3];
+    for (int c = 0; c < 3; ++c)
+        aPrime[c] = aColor[c] * Ca / 255;
+    const int P[3] = {32, 24, 16};
+    const double aCos = std::cos(theRot), aSin = std::sin(theRot);
+    const int64_t du = int64_t(aCos * 65536), dv = int64_t(aSin * 65536);
+    const int X0 = int(theBounds.mX), Y0 = int(theBounds.mY);
+    const bool aPacked32 = gDisplayRGBOrder && t.mBitCount == 32;
+    const bool aPacked16 = gDisplayRGBOrder && t.mSpreadMask != 0;
+    const uint32_t M = t.mSpreadMask;
+
+    for (int r = 0; double(r) < theBounds.mHeight; ++r)
+    {
+        const int Y = Y0 + r;
+        float a = float(X0) - theCentreX - theX, b = float(Y) - theCentreY - theY;
+        int64_t U0 = int64_t((double(a) * aCos - double(b) * aSin + theCentreX) * 65536.0);
+        int64_t V0 = int64_t((double(a) * aSin + double(b) * aCos + theCentreY) * 65536.0);
+        int64_t aFirst = 0, aLast = int64_t(theBounds.mWidth - 1);
+        // Each row is narrowed once to the pixels whose 2 x 2 texels lie in
+        // the source rectangle.
+        if (du <= -1)
+        {
+            if ((U0 >> 16) < 0)
+                continue;
+            int64_t f = (int64_t(W) * 65536 - U0 - 0x27FFF) / du;
+            if (f >= 0)
+                aFirst = f;
+            aLast = std::min(aLast, (0x7FFF - U0) / du);
+        }
+        else if (du >= 1)
+        {
+            if ((U0 >> 16) >= W - 1)
+                continue;
+            int64_t f = (0x10000 - U0) / du;
+            if (f > 0)
+                aFirst = f;
+            aLast = std::min(aLast, (int64_t(W) * 65536 - U0 - 0x17FFF) / du);
+        }
+        else if (!(U0 >= 0 && U0 < int64_t(W - 1) * 65536))
+            continue;
+        if (dv <= -1)
+        {
+            if ((V0 >> 16) < 0)
+                continue;
+            aFirst = std::max(aFirst, (int64_t(H) * 65536 - V0 - 0x27FFF) / dv);
+            aLast = std::min(aLast, -(V0 / dv));
+        }
+        else if (dv >= 1)
+        {
+            if ((V0 >> 16) >= H - 1)
+                continue;
+            aFirst = std::max(aFirst, (0x10000 - V0) / dv);
+            aLast = std::min(aLast, (int64_t(H) * 65536 - V0 - 0x17FFF) / dv);
+        }
+        else if (!(V0 >= 0 && V0 < int64_t(H - 1) * 65536))
+            continue;
+        if (Y < 0 || Y >= mHeight)
+            continue;
+        for (int64_t i = aFirst; i <= aLast; ++i)
+        {
+            int64_t u = U0 + i * du, v = V0 + i * dv;
+            int64_t tu = u >> 16, tv = v >> 16;
+            int x = X0 + int(i);
+            // Bounds the narrowing should already keep; never read or write past them.
+            if (tu < 0 || tv < 0 || tu >= W - 1 || tv >= H - 1 || x < 0 || x >= mWidth)
+                continue;
+            uint32_t p[4] = {aTexel(tu, tv), aTexel(tu + 1, tv), aTexel(tu, tv + 1), aTexel(tu + 1, tv + 1)};
+            uint32_t fx = (uint32_t(u) & 0xFFFE) + 1, fy = (uint32_t(v) & 0xFFFE) + 1;
+            uint32_t anArea[4] = {((65536 - fx) * (65536 - fy)) >> 16, (fx * (65536 - fy)) >> 16,
+                                  ((65536 - fx) * fy) >> 16, (fx * fy) >> 16};
+            uint32_t w[4], aSumW = 0;
+            for (int k = 0; k < 4; ++k)
+            {
+                w[k] = (anArea[k] * (p[k] >> 24)) >> 16;
+                if (theDrawMode == DRAWMODE_NORMAL && !aWhite)
+                    w[k] = (w[k] * Ca) >> 8;
+                aSumW += w[k];
+            }
+            uint32_t X = 256 - aSumW;
+            uint32_t S[3] = {0, 0, 0};
+            for (int c = 0; c < 3; ++c)
+                for (int k = 0; k < 4; ++k)
+                    S[c] += (p[k] & (0xFFu << (P[c] - 16))) * w[k];
+            uint32_t d = t.Get(x, Y), aNew = 0;
+            if (theDrawMode == DRAWMODE_NORMAL && !aWhite)
+            {
+                for (int c = 0; c < 3; ++c)
+                {
+                    const Channel& ch = t.mChannels[c];
+                    aNew += ((((S[c] >> 8) * (aColor[c] + 1)) >> (P[c] - ch.mBits)) << ch.mShift) +
+                            ((((d & ch.mMask) * X) >> 8) & ch.mMask);
+                }
+            }
+            else if (theDrawMode == DRAWMODE_NORMAL && aPacked32)
+            {
+                // Per 8-bit lane: (sum of p x w + d x X) >> 8.
+                for (int c = 0; c < 3; ++c)
+                {
+                    int aShift = 8 * (2 - c);
+                    aNew |= (((S[c] >> aShift) + ((d >> aShift) & 0xFF) * X) >> 8 & 0xFF) << aShift;
+                }
+            }
+            else if (theDrawMode == DRAWMODE_NORMAL && aPacked16)
+            {
+                uint32_t r8 = S[0] >> 24, g8 = S[1] >> 16, b8 = S[2] >> 8;
+                uint32_t s16 = M == kSpread565 ? ((r8 >> 3) << 11) | ((g8 >> 2) << 5) | (b8 >> 3)
+                                               : ((r8 >> 3) << 10) | ((g8 >> 3) << 5) | (b8 >> 3);
+                aNew = Back16(Spread(s16, M) + (((Spread(d, M) * (X >> 3)) >> 5) & M));
+            }
+            else if (theDrawMode == DRAWMODE_NORMAL)
+            {
+                for (int c = 0; c < 3; ++c)
+                {
+                    const Channel& ch = t.mChannels[c];
+                    aNew += ((S[c] >> (P[c] - ch.mBits)) << ch.mShift) + ((((d & ch.mMask) * X) >> 8) & ch.mMask);
+                }
+            }
+            else
+            {
+                const Channel* ch = t.mChannels;
+                uint32_t V[3] = {((S[0] >> (32 - ch[0].mBits)) * aPrime[0]) >> 8,
+                                 (S[1] * aPrime[1]) >> (32 - ch[1].mBits), (S[2] * aPrime[2]) >> (24 - ch[2].mBits)};
+                for (int c = 0; c < 3; ++c)
+                {
+                    uint32_t aMax = (1u << ch[c].mBits) - 1;
+                    uint32_t anIndex = std::min(V[c], aMax) + ((d & ch[c].mMask) >> ch[c].mShift);
+                    aNew |= uint32_t(ch[c].mClamp[anIndex]) << ch[c].mShift;
+                }
+            }
+            t.Put(x, Y, t.mBitCount == 32 ? (aNew & 0x00FFFFFF) : aNew);
+        }
+    }
+    UnlockSurface();
+}
+
+} // namespace Vorn

@@ -118,6 +118,9 @@ TEST_P(SurfaceRendererTest, EachRendererMatchesTheMemoryImage)
     {
         const char* mName;
         Op mDraw;
+        // Bilinear samples: the renderer weighs with 16-bit fractions, the
+        // memory image's rasterizer with its own, a few levels apart.
+        int mResampling = 0;
     };
     const Case aCases[] = {
         {"opaque fill", [](Image* i) { i->FillRect(Rect(3, 2, 20, 9), Color(200, 100, 50), 0); }},
@@ -140,6 +143,10 @@ TEST_P(SurfaceRendererTest, EachRendererMatchesTheMemoryImage)
         {"fast stretch with alpha", [&](Image* i) { i->BlitStretched(anAlpha, Rect(2, 1, 24, 20), Rect(0, 0, 12, 10), Rect(0, 0, kW, kH), gColorWhite, 0, true); }},
         {"clipped coloured fast stretch", [&](Image* i) { i->BlitStretched(anAlpha, Rect(-4, 1, 24, 20), Rect(0, 0, 12, 10), Rect(0, 0, 30, 15), Color(200, 100, 255, 180), 0, true); }},
         {"smooth stretch", [&](Image* i) { i->BlitStretched(anOpaque, Rect(2, 1, 24, 20), Rect(0, 0, 12, 10), Rect(0, 0, kW, kH), gColorWhite, 0, false); }},
+        {"rotated", [&](Image* i) { i->BlitRotated(anOpaque, 8, 4, Rect(0, 0, 12, 10), Rect(0, 0, kW, kH), gColorWhite, 0, 0.5, 6, 5); }, 6},
+        {"rotated with alpha", [&](Image* i) { i->BlitRotated(anAlpha, 8, 4, Rect(0, 0, 12, 10), Rect(0, 0, kW, kH), gColorWhite, 0, -0.7, 6, 5); }, 6},
+        {"rotated coloured", [&](Image* i) { i->BlitRotated(anOpaque, 8, 4, Rect(0, 0, 12, 10), Rect(0, 0, kW, kH), Color(255, 128, 64, 200), 0, 2.0, 6, 5); }, 6},
+        {"float position", [&](Image* i) { i->BlitFloat(anOpaque, 8.25f, 4.5f, Rect(0, 0, 12, 10), Rect(0, 0, kW, kH), gColorWhite, 0); }, 6},
         {"mirrored stretch", [&](Image* i) { i->BlitStretchedMirrored(anAlpha, Rect(2, 1, 24, 20), Rect(0, 0, 12, 10), Rect(0, 0, kW, kH), gColorWhite, 0, true); }},
     };
     for (const Case& aCase : aCases)
@@ -161,7 +168,7 @@ TEST_P(SurfaceRendererTest, EachRendererMatchesTheMemoryImage)
                 aWorst = Difference(aGot[i], aWant[i]);
                 aWhere = i;
             }
-        EXPECT_LE(aWorst, GetParam().mTolerance)
+        EXPECT_LE(aWorst, GetParam().mTolerance + aCase.mResampling)
             << "at (" << aWhere % kW << ", " << aWhere / kW << "): got " << std::hex << aGot[aWhere] << ", want "
             << aWant[aWhere];
     }
@@ -292,6 +299,30 @@ TEST_P(SurfaceRendererTest, NearestStretchSamplesAndMirrors)
     anImage->StretchNearest(aPair, Rect(0, 0, 32, 16), RectD(0, 0, 2, 2), gColorWhite, 1, false);
     const uint32_t aFullRed = GetParam().mDepth == 32 ? 0xFF0000u : GetParam().m555 ? 0x7C00u : 0xF800u;
     EXPECT_EQ(At(anImage, 0, 0), aFullRed);
+}
+
+TEST_P(SurfaceRendererTest, RotatedBlitEdgesAndNothingCases)
+{
+    DDImage* aSource = Source([](int, int) { return 0xFFFFFFFFu; }, 8, 8);
+    DDImage* anImage = Destination();
+    anImage->FillRectNormal(Rect(0, 0, kW, kH), Color(0, 0, 0));
+    // Whole-pixel position: the inside is the picture, the border pixels
+    // whose 2 x 2 texels would leave the source stay as they were.
+    anImage->BlitRotated(aSource, 10, 5, Rect(0, 0, 8, 8), Rect(0, 0, kW, kH), gColorWhite, 0, 0.0, 0, 0);
+    EXPECT_NE(At(anImage, 12, 7), 0u);
+    EXPECT_EQ(At(anImage, 17, 7), 0u);
+    EXPECT_EQ(At(anImage, 12, 12), 0u);
+    // Additive with a colour of alpha 0 adds nothing.
+    uint32_t aBefore = At(anImage, 12, 7);
+    anImage->BlitRotated(aSource, 10, 5, Rect(0, 0, 8, 8), Rect(0, 0, kW, kH), Color(255, 255, 255, 0), 1, 0.3, 4, 4);
+    EXPECT_EQ(At(anImage, 12, 7), aBefore);
+    // The video-only screen draws nothing.
+    mDisplay->SetVideoOnlyDraw(true);
+    DDImage* aScreen = mDisplay->GetScreenImage();
+    ASSERT_TRUE(aScreen->mVideoOnly);
+    aScreen->BlitRotated(aSource, 10, 5, Rect(0, 0, 8, 8), Rect(0, 0, 64, 48), gColorWhite, 0, 0.3, 4, 4);
+    aScreen->FillRect(Rect(0, 0, 8, 8), Color(255, 255, 255), 0);
+    mDisplay->SetVideoOnlyDraw(false);
 }
 
 TEST_P(SurfaceRendererTest, AntiAliasedLineWeightsAndBounds)
