@@ -121,6 +121,10 @@ public:
     // ComputeRotatedBounds.
     void RotateBilinear(MemoryImage* theSource, float theX, float theY, const Rect& theSrcRect, const RectD& theBounds,
                         const Color& theColor, int theDrawMode, double theRot, float theCentreX, float theCentreY);
+    // Coverage-weighted spans into the surface (the spans lie inside it and
+    // inside the coverage's rows).
+    void CoverageSpans(const Span* theSpans, int theSpanCount, const Color& theColor, const uint8_t* theCoverage,
+                       int theCoverX, int theCoverY, int theCoverPitch, int theCoverHeight);
     // Drawing goes to the memory image instead of the surface: the image has
     // alpha or transparency, or the display draws in 3-D.
     bool UsesSoftwarePath();
@@ -165,6 +169,8 @@ private:
     D3DInterface* ScreenDevice();
     // Locks the surface for a renderer (false: draw in memory instead).
     bool BeginSurfaceDraw(bool testSoftware);
+    // Locks for the rasterizer and gives its format code; false: draw in memory.
+    bool BeginRasterDraw(int32_t& theFormat);
     void EndSurfaceDraw();
     // Horizontal and vertical lines (and points) as one-pixel fills.
     bool LineAsFill(double x1, double y1, double x2, double y2, const Color& theColor, int theDrawMode);

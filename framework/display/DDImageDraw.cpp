@@ -9,6 +9,7 @@
 #include "framework/display/D3DInterface.h"
 #include "framework/display/DDImage.h"
 #include "framework/display/DDInterface.h"
+#include "framework/graphics/ImageRaster.h"
 #include "platform/video/Surface.h"
 
 namespace Vorn
@@ -86,6 +87,28 @@ void DDImage::FillRect(const Rect& theRect, const Color& theColor, int theDrawMo
         MemoryImage::FillRect(theRect, theColor, theDrawMode);
 }
 
+bool DDImage::BeginRasterDraw(RasterFormat& theFormat)
+{
+    // The rasterizer writes the surface as opaque RGB: only opaque images
+    // (transparent and alpha ones keep their picture in memory), only the
+    // layouts it knows.
+    if (UsesSoftwarePath() || !BeginSurfaceDraw(false))
+        return false;
+    const PixelFormat& aFormat = mLockedSurfaceDesc.mFormat;
+    if (aFormat.mBitCount == 32)
+        theFormat = RasterFormat888;
+    else if (aFormat == PixelFormat::Rgb565())
+        theFormat = RasterFormat565;
+    else if (aFormat == PixelFormat::Rgb555())
+        theFormat = RasterFormat555;
+    else
+    {
+        UnlockSurface();
+        return false;
+    }
+    return true;
+}
+
 bool DDImage::LineAsFill(double x1, double y1, double x2, double y2, const Color& theColor, int theDrawMode)
 {
     if (y1 == y2)
@@ -145,15 +168,22 @@ void DDImage::FillSpansWithCoverage(const Span* theSpans, int theSpanCount, cons
                                     const uint8_t* theCoverage, int theCoverX, int theCoverY, int theCoverPitch,
                                     int theCoverHeight)
 {
+    if (theSpanCount <= 0 || theSpans == nullptr)
+        return;
     D3DInterface* aDevice = ScreenDevice();
     if (aDevice == nullptr)
     {
-        MemoryImage::FillSpansWithCoverage(theSpans, theSpanCount, theColor, theDrawMode, theCoverage, theCoverX,
-                                           theCoverY, theCoverPitch, theCoverHeight);
+        if (!UsesSoftwarePath() && theCoverage != nullptr && BeginSurfaceDraw(false))
+        {
+            CoverageSpans(theSpans, theSpanCount, theColor, theCoverage, theCoverX, theCoverY, theCoverPitch,
+                          theCoverHeight);
+            EndSurfaceDraw();
+        }
+        else
+            MemoryImage::FillSpansWithCoverage(theSpans, theSpanCount, theColor, theDrawMode, theCoverage, theCoverX,
+                                               theCoverY, theCoverPitch, theCoverHeight);
         return;
     }
-    if (theSpanCount <= 0 || theSpans == nullptr)
-        return;
     // The spans' box, in 64 bits so that no width overflows.
     int64_t aLeft = INT64_MAX, aRight = INT64_MIN, aTop = INT64_MAX, aBottom = INT64_MIN;
     for (int i = 0; i < theSpanCount; ++i)
@@ -329,9 +359,16 @@ void DDImage::BlitTransformed(Image* theImage, float theX, float theY, const Mat
                               bool linearBlend)
 {
     MarkSource(theImage);
+    RasterFormat aFormat = 0;
     if (D3DInterface* aDevice = ScreenDevice())
         aDevice->BltTransformed(theImage, &theClipRect, theColor, theDrawMode, theSrcRect, theTransform, linearBlend,
                                 theX, theY, true);
+    else if (BeginRasterDraw(aFormat))
+    {
+        RasterizeTransformedImage(theSrcRect, theImage, theX, theY, theTransform, theClipRect, theColor,
+                                  mLockedSurfaceDesc.mBits, mLockedSurfaceDesc.mPitch, aFormat, linearBlend);
+        EndSurfaceDraw();
+    }
     else
         MemoryImage::BlitTransformed(theImage, theX, theY, theTransform, theClipRect, theColor, theDrawMode,
                                      theSrcRect, linearBlend);
@@ -343,9 +380,16 @@ void DDImage::DrawTexturedTriangles(Image* theTexture, const TriVertex theVertic
 {
     MarkSource(theTexture);
     // The clip rectangle holds on the 3-D screen as it does in software.
+    RasterFormat aFormat = 0;
     if (D3DInterface* aDevice = ScreenDevice())
         aDevice->DrawTrianglesTex(theVertices, theNumTriangles, theColor, theDrawMode, theTexture, tx, ty, linearBlend,
                                   &theClipRect);
+    else if (BeginRasterDraw(aFormat))
+    {
+        RasterizeTexturedTriangles(theTexture, theNumTriangles, theVertices, theClipRect, theColor,
+                                   mLockedSurfaceDesc.mBits, mLockedSurfaceDesc.mPitch, aFormat, tx, ty, linearBlend);
+        EndSurfaceDraw();
+    }
     else
         MemoryImage::DrawTexturedTriangles(theTexture, theVertices, theNumTriangles, theClipRect, theColor,
                                            theDrawMode, tx, ty, linearBlend);

@@ -964,3 +964,49 @@ void DDImage::RotateBilinear(MemoryImage* theSource, float theX, float theY, con
 }
 
 } // namespace Vorn
+
+namespace Vorn
+{
+
+// ---------------------------------------------------------------------------
+// Coverage-weighted spans
+
+void DDImage::CoverageSpans(const Span* theSpans, int theSpanCount, const Color& theColor, const uint8_t* theCoverage,
+                            int theCoverX, int theCoverY, int theCoverPitch, int theCoverHeight)
+{
+    if (!LockSurface())
+        return;
+    Target t;
+    if (ReadTarget(mLockedSurfaceDesc, mDDInterface, t))
+    {
+        uint32_t F = 0;
+        for (int c = 0; c < 3; ++c)
+            F += (uint32_t(ColorChannel(theColor, c)) * t.mChannels[c].mMask) >> 8 & t.mChannels[c].mMask;
+        const uint32_t Ca = uint32_t(theColor.mAlpha);
+        const int aWidth = std::min(mWidth, mLockedSurfaceDesc.mWidth);
+        const int aHeight = std::min(mHeight, mLockedSurfaceDesc.mHeight);
+        for (int s = 0; s < theSpanCount; ++s)
+        {
+            const Span& aSpan = theSpans[s];
+            // Only the part on the surface and over the coverage's rows and
+            // columns is read and written.
+            int y = aSpan.mY, aRow = y - theCoverY;
+            if (y < 0 || y >= aHeight || aRow < 0 || aRow >= theCoverHeight)
+                continue;
+            int x0 = std::max({aSpan.mX, 0, theCoverX});
+            int x1 = std::min({aSpan.mX + aSpan.mWidth, aWidth, theCoverX + theCoverPitch});
+            for (int x = x0; x < x1; ++x)
+            {
+                uint32_t k = theCoverage[size_t(aRow) * size_t(theCoverPitch) + size_t(x - theCoverX)];
+                uint32_t a = ((k + 1) * Ca) >> 8;
+                uint32_t d = t.Get(x, y), v = 0;
+                for (const Channel& ch : t.mChannels)
+                    v += ((((d & ch.mMask) * (256 - a)) + ((F & ch.mMask) * a)) >> 8) & ch.mMask;
+                t.Put(x, y, v);
+            }
+        }
+    }
+    UnlockSurface();
+}
+
+} // namespace Vorn

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "framework/core/Matrix.h"
 #include "framework/display/DDImage.h"
 #include "framework/display/DDInterface.h"
 #include "framework/graphics/MemoryImage.h"
@@ -113,13 +114,24 @@ TEST_P(SurfaceRendererTest, EachRendererMatchesTheMemoryImage)
     });
     DDImage* aKeyed = Source([](int x, int y) { return (x + y) % 3 == 0 ? 0u : 0xFF20E0A0u; });
 
+    Matrix3x3 aTurn;
+    aTurn.LoadIdentity();
+    aTurn.Rotate(0.4f);
+    aTurn.Scale(1.5f, 1.2f);
+    TriVertex aTriangles[2][3] = {{TriVertex(3, 2, 0, 0), TriVertex(30, 4, 1, 0, 0xFF80FF80), TriVertex(6, 20, 0, 1)},
+                                  {TriVertex(30, 4, 1, 0), TriVertex(33, 22, 1, 1), TriVertex(6, 20, 0, 1)}};
+    std::vector<uint8_t> aCoverage(kW * kH);
+    for (size_t i = 0; i < aCoverage.size(); ++i)
+        aCoverage[i] = uint8_t(i * 7);
+    Span aSpans[3] = {{2, 3, 20}, {3, 1, 30}, {9, 10, 5}};
     using Op = std::function<void(Image*)>;
     struct Case
     {
         const char* mName;
         Op mDraw;
         // Bilinear samples: the renderer weighs with 16-bit fractions, the
-        // memory image's rasterizer with its own, a few levels apart.
+        // memory image's rasterizer with its own, a few levels apart; the
+        // rasterizer blends 16-bit surfaces at their own precision.
         int mResampling = 0;
     };
     const Case aCases[] = {
@@ -147,6 +159,9 @@ TEST_P(SurfaceRendererTest, EachRendererMatchesTheMemoryImage)
         {"rotated with alpha", [&](Image* i) { i->BlitRotated(anAlpha, 8, 4, Rect(0, 0, 12, 10), Rect(0, 0, kW, kH), gColorWhite, 0, -0.7, 6, 5); }, 6},
         {"rotated coloured", [&](Image* i) { i->BlitRotated(anOpaque, 8, 4, Rect(0, 0, 12, 10), Rect(0, 0, kW, kH), Color(255, 128, 64, 200), 0, 2.0, 6, 5); }, 6},
         {"float position", [&](Image* i) { i->BlitFloat(anOpaque, 8.25f, 4.5f, Rect(0, 0, 12, 10), Rect(0, 0, kW, kH), gColorWhite, 0); }, 6},
+        {"transformed blit", [&](Image* i) { i->BlitTransformed(anAlpha, 20, 12, aTurn, Rect(0, 0, kW, kH), gColorWhite, 0, Rect(0, 0, 12, 10), true); }, 8},
+        {"textured triangles", [&](Image* i) { i->DrawTexturedTriangles(anOpaque, aTriangles, 2, Rect(2, 2, 30, 18), Color(255, 255, 255, 200), 0, 1, 1, false); }, 8},
+        {"coverage spans", [&](Image* i) { i->FillSpansWithCoverage(aSpans, 3, Color(250, 40, 90, 220), 0, aCoverage.data(), 0, 0, kW, kH); }},
         {"mirrored stretch", [&](Image* i) { i->BlitStretchedMirrored(anAlpha, Rect(2, 1, 24, 20), Rect(0, 0, 12, 10), Rect(0, 0, kW, kH), gColorWhite, 0, true); }},
     };
     for (const Case& aCase : aCases)
@@ -323,6 +338,37 @@ TEST_P(SurfaceRendererTest, RotatedBlitEdgesAndNothingCases)
     aScreen->BlitRotated(aSource, 10, 5, Rect(0, 0, 8, 8), Rect(0, 0, 64, 48), gColorWhite, 0, 0.3, 4, 4);
     aScreen->FillRect(Rect(0, 0, 8, 8), Color(255, 255, 255), 0);
     mDisplay->SetVideoOnlyDraw(false);
+}
+
+TEST_P(SurfaceRendererTest, ImagesWithAlphaAreDrawnInMemoryNotSkipped)
+{
+    // Such an image has no surface to lock; every operation still draws.
+    DDImage* aWhite = Source([](int, int) { return 0xFFFFFFFFu; }, 4, 4);
+    Matrix3x3 anIdentity;
+    anIdentity.LoadIdentity();
+    TriVertex aTriangle[1][3] = {{TriVertex(0, 0, 0, 0), TriVertex(8, 0, 1, 0), TriVertex(0, 8, 0, 1)}};
+    uint8_t aCoverage[16 * 16];
+    std::fill(aCoverage, aCoverage + 256, uint8_t(255));
+    Span aSpan[1] = {{1, 0, 8}};
+    using Op = std::function<void(Image*)>;
+    const std::pair<const char*, Op> aCases[] = {
+        {"mirrored", [&](Image* i) { i->BlitMirrored(aWhite, 0, 0, Rect(0, 0, 4, 4), gColorWhite, 0); }},
+        {"transformed", [&](Image* i) { i->BlitTransformed(aWhite, 4, 4, anIdentity, Rect(0, 0, 16, 16), gColorWhite, 0, Rect(0, 0, 4, 4), false); }},
+        {"triangles", [&](Image* i) { i->DrawTexturedTriangles(aWhite, aTriangle, 1, Rect(0, 0, 16, 16), gColorWhite, 0, 0, 0, false); }},
+        {"coverage", [&](Image* i) { i->FillSpansWithCoverage(aSpan, 1, Color(255, 255, 255), 0, aCoverage, 0, 0, 16, 16); }},
+    };
+    for (const auto& [aName, aDraw] : aCases)
+    {
+        SCOPED_TRACE(aName);
+        DDImage* aTarget = Source([](int, int) { return 0x80000000u; }, 16, 16);
+        ASSERT_EQ(aTarget->GetSurface(), nullptr);
+        aDraw(aTarget);
+        const uint32_t* aPixels = aTarget->GetPixels();
+        int aChanged = 0;
+        for (int i = 0; i < 256; ++i)
+            aChanged += (aPixels[i] & 0xFFFFFF) != 0;
+        EXPECT_GT(aChanged, 0);
+    }
 }
 
 TEST_P(SurfaceRendererTest, AntiAliasedLineWeightsAndBounds)
