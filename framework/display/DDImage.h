@@ -172,6 +172,8 @@ private:
     // Locks for the rasterizer and gives its format code; false: draw in memory.
     bool BeginRasterDraw(int32_t& theFormat);
     void EndSurfaceDraw();
+    void DispatchLine(double x1, double y1, double x2, double y2, const Color& theColor, int theDrawMode,
+                      bool smooth);
     // Horizontal and vertical lines (and points) as one-pixel fills.
     bool LineAsFill(double x1, double y1, double x2, double y2, const Color& theColor, int theDrawMode);
     void BlitRuns(MemoryImage* theSource, int theX, int theY, const Rect& theSrcRect, const Color& theColor,

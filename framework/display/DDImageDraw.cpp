@@ -129,39 +129,35 @@ bool DDImage::LineAsFill(double x1, double y1, double x2, double y2, const Color
 void DDImage::DrawLine(double theStartX, double theStartY, double theEndX, double theEndY, const Color& theColor,
                        int theDrawMode)
 {
-    if (D3DInterface* aDevice = ScreenDevice())
-        aDevice->DrawLine(theStartX, theStartY, theEndX, theEndY, theColor, theDrawMode);
-    else if (!UsesSoftwarePath() && LineAsFill(theStartX, theStartY, theEndX, theEndY, theColor, theDrawMode))
-        return;
-    else if (BeginSurfaceDraw(true))
-    {
-        if (theDrawMode == DRAWMODE_NORMAL)
-            DrawLineNormal(theStartX, theStartY, theEndX, theEndY, theColor);
-        else if (theDrawMode == DRAWMODE_ADDITIVE)
-            DrawLineAdditive(theStartX, theStartY, theEndX, theEndY, theColor);
-        EndSurfaceDraw();
-    }
-    else
-        MemoryImage::DrawLine(theStartX, theStartY, theEndX, theEndY, theColor, theDrawMode);
+    DispatchLine(theStartX, theStartY, theEndX, theEndY, theColor, theDrawMode, false);
 }
 
 void DDImage::DrawLineSmooth(double theStartX, double theStartY, double theEndX, double theEndY,
                              const Color& theColor, int theDrawMode)
 {
+    DispatchLine(theStartX, theStartY, theEndX, theEndY, theColor, theDrawMode, true);
+}
+
+void DDImage::DispatchLine(double x1, double y1, double x2, double y2, const Color& theColor, int theDrawMode,
+                           bool smooth)
+{
+    // On the 3-D screen both are the device's plain line.
     if (D3DInterface* aDevice = ScreenDevice())
-        aDevice->DrawLine(theStartX, theStartY, theEndX, theEndY, theColor, theDrawMode);
-    else if (!UsesSoftwarePath() && LineAsFill(theStartX, theStartY, theEndX, theEndY, theColor, theDrawMode))
+        aDevice->DrawLine(x1, y1, x2, y2, theColor, theDrawMode);
+    else if (!UsesSoftwarePath() && LineAsFill(x1, y1, x2, y2, theColor, theDrawMode))
         return;
     else if (BeginSurfaceDraw(true))
     {
         if (theDrawMode == DRAWMODE_NORMAL)
-            DrawLineSmoothNormal(theStartX, theStartY, theEndX, theEndY, theColor);
+            smooth ? DrawLineSmoothNormal(x1, y1, x2, y2, theColor) : DrawLineNormal(x1, y1, x2, y2, theColor);
         else if (theDrawMode == DRAWMODE_ADDITIVE)
-            DrawLineSmoothAdditive(theStartX, theStartY, theEndX, theEndY, theColor);
+            smooth ? DrawLineSmoothAdditive(x1, y1, x2, y2, theColor) : DrawLineAdditive(x1, y1, x2, y2, theColor);
         EndSurfaceDraw();
     }
+    else if (smooth)
+        MemoryImage::DrawLineSmooth(x1, y1, x2, y2, theColor, theDrawMode);
     else
-        MemoryImage::DrawLineSmooth(theStartX, theStartY, theEndX, theEndY, theColor, theDrawMode);
+        MemoryImage::DrawLine(x1, y1, x2, y2, theColor, theDrawMode);
 }
 
 void DDImage::FillSpansWithCoverage(const Span* theSpans, int theSpanCount, const Color& theColor, int theDrawMode,

@@ -89,6 +89,14 @@ inline uint32_t AddSaturated(const Target& t, uint32_t d, const uint32_t theAdd[
     return v;
 }
 
+// Per channel, the amount the additive fills and lines add, in the
+// channel's own bits.
+void AdditiveAmounts(const Target& t, const Color& theColor, uint32_t theAdd[3])
+{
+    for (int c = 0; c < 3; ++c)
+        theAdd[c] = ((uint32_t(ColorChannel(theColor, c)) * uint32_t(theColor.mAlpha)) / 255) >> (8 - t.mChannels[c].mBits);
+}
+
 bool IsWhite(const Color& theColor)
 {
     return theColor.mRed == 255 && theColor.mGreen == 255 && theColor.mBlue == 255 && theColor.mAlpha == 255;
@@ -155,9 +163,7 @@ void DDImage::FillRectAdditive(const Rect& theRect, const Color& theColor)
     if (ReadTarget(mLockedSurfaceDesc, mDDInterface, t))
     {
         uint32_t anAdd[3];
-        for (int c = 0; c < 3; ++c)
-            anAdd[c] = ((uint32_t(ColorChannel(theColor, c)) * uint32_t(theColor.mAlpha)) / 255) >>
-                       (8 - t.mChannels[c].mBits);
+        AdditiveAmounts(t, theColor, anAdd);
         for (int y = theRect.mY; y < theRect.mY + theRect.mHeight; ++y)
             for (int x = theRect.mX; x < theRect.mX + theRect.mWidth; ++x)
                 t.Put(x, y, AddSaturated(t, t.Get(x, y), anAdd));
@@ -171,72 +177,42 @@ void DDImage::FillRectAdditive(const Rect& theRect, const Color& theColor)
 template <class Plot>
 void DDImage::StepLine(double x1, double y1, double x2, double y2, Plot&& thePlot)
 {
-    double aMinX = std::min(x1, x2), aMaxX = std::max(x1, x2), aMinY = std::min(y1, y2), aMaxY = std::max(y1, y2);
-    double dx = x2 - x1, dy = y2 - y1;
-    auto anOutside = [&](int x, int y) { return x < aMinX || y < aMinY || x > aMaxX || y > aMaxY; };
-    if (std::fabs(dx) > std::fabs(dy))
+    // One walk along the major axis (a) with the minor one (b) following;
+    // x-major when |dx| > |dy|, else y-major.
+    const bool xMajor = std::fabs(x2 - x1) > std::fabs(y2 - y1);
+    double a1 = xMajor ? x1 : y1, b1 = xMajor ? y1 : x1, a2 = xMajor ? x2 : y2, b2 = xMajor ? y2 : x2;
+    auto aPlot = [&](int a, int b) { xMajor ? thePlot(a, b) : thePlot(b, a); };
+    const double aMinA = std::min(a1, a2), aMaxA = std::max(a1, a2), aMinB = std::min(b1, b2), aMaxB = std::max(b1, b2);
+    auto anOutside = [&](int a, int b) { return a < aMinA || b < aMinB || a > aMaxA || b > aMaxB; };
+    double da = a2 - a1, db = b2 - b1, as = a1, bs = b1, ae = a2;
+    if (da < 0)
     {
-        double xs = x1, ys = y1, xe = x2;
-        if (dx < 0)
-        {
-            xs = x2, ys = y2, xe = x1;
-            dx = -dx, dy = -dy;
-        }
-        int aStep = 1;
-        if (dy < 0)
-        {
-            aStep = -1;
-            dy = -dy;
-        }
-        int ix = int(xs), iy = int(ys);
-        thePlot(ix, iy);
-        int anE = int(2 * dy), aNE = int(2 * (dy - dx));
-        int D = int(double(int(2 * dy - dx)) + (ys - iy) * anE);
-        for (int x = ix + 1, y = iy; double(x) <= xe; ++x)
-        {
-            if (D > 0)
-            {
-                y += aStep;
-                D += aNE;
-                if (anOutside(x, y))
-                    return;
-            }
-            else
-                D += anE;
-            thePlot(x, y);
-        }
+        as = a2, bs = b2, ae = a1;
+        da = -da, db = -db;
     }
-    else
+    int aStep = 1;
+    if (db < 0)
     {
-        double xs = x1, ys = y1, ye = y2;
-        if (dy < 0)
+        aStep = -1;
+        db = -db;
+    }
+    int ia = int(as), ib = int(bs);
+    aPlot(ia, ib);
+    int anE = int(2 * db), aNE = int(2 * (db - da));
+    // The start's fraction along the minor axis moves the first decision.
+    int D = int(double(int(2 * db - da)) + (bs - ib) * anE);
+    for (int a = xMajor ? ia + 1 : int(as + 1), b = ib; double(a) <= ae; ++a)
+    {
+        if (D > 0)
         {
-            xs = x2, ys = y2, ye = y1;
-            dx = -dx, dy = -dy;
+            b += aStep;
+            D += aNE;
+            if (anOutside(a, b))
+                return;
         }
-        int aStep = 1;
-        if (dx < 0)
-        {
-            aStep = -1;
-            dx = -dx;
-        }
-        int ix = int(xs), iy = int(ys);
-        thePlot(ix, iy);
-        int anE = int(2 * dx), aNE = int(2 * (dx - dy));
-        int D = int(double(int(2 * dx - dy)) + (xs - ix) * anE);
-        for (int y = int(ys + 1), x = ix; double(y) <= ye; ++y)
-        {
-            if (D > 0)
-            {
-                x += aStep;
-                D += aNE;
-                if (anOutside(x, y))
-                    return;
-            }
-            else
-                D += anE;
-            thePlot(x, y);
-        }
+        else
+            D += anE;
+        aPlot(a, b);
     }
 }
 
@@ -278,9 +254,7 @@ void DDImage::DrawLineAdditive(double x1, double y1, double x2, double y2, const
     if (ReadTarget(mLockedSurfaceDesc, mDDInterface, t))
     {
         uint32_t anAdd[3];
-        for (int c = 0; c < 3; ++c)
-            anAdd[c] = ((uint32_t(ColorChannel(theColor, c)) * uint32_t(theColor.mAlpha)) / 255) >>
-                       (8 - t.mChannels[c].mBits);
+        AdditiveAmounts(t, theColor, anAdd);
         StepLine(x1, y1, x2, y2, [&](int x, int y) { t.Put(x, y, AddSaturated(t, t.Get(x, y), anAdd)); });
     }
     UnlockSurface();

@@ -44,16 +44,7 @@ protected:
         return anImage;
     }
 
-    static uint32_t SurfaceValue(DDImage* theImage, int x, int y)
-    {
-        EXPECT_TRUE(theImage->LockSurface());
-        const SurfaceLock& aLock = theImage->mLockedSurfaceDesc;
-        const uint8_t* aRow = static_cast<const uint8_t*>(aLock.mBits) + y * aLock.mPitch;
-        uint32_t aValue = aLock.mFormat.mBitCount == 16 ? reinterpret_cast<const uint16_t*>(aRow)[x]
-                                                        : reinterpret_cast<const uint32_t*>(aRow)[x];
-        theImage->UnlockSurface();
-        return aValue;
-    }
+    static uint32_t SurfaceValue(DDImage* theImage, int x, int y) { return VornTest::SurfaceValueAt(theImage, x, y); }
 };
 
 struct RoundTripCase

@@ -189,16 +189,9 @@ TEST_P(SurfaceRendererTest, EachRendererMatchesTheMemoryImage)
     }
 }
 
-// The value in the surface at (x, y).
 uint32_t At(DDImage* theImage, int x, int y)
 {
-    EXPECT_TRUE(theImage->LockSurface());
-    const SurfaceLock& aLock = theImage->mLockedSurfaceDesc;
-    const uint8_t* aRow = static_cast<const uint8_t*>(aLock.mBits) + y * aLock.mPitch;
-    uint32_t aValue = aLock.mFormat.mBitCount == 16 ? reinterpret_cast<const uint16_t*>(aRow)[x]
-                                                    : reinterpret_cast<const uint32_t*>(aRow)[x];
-    theImage->UnlockSurface();
-    return aValue;
+    return VornTest::SurfaceValueAt(theImage, x, y);
 }
 
 TEST_P(SurfaceRendererTest, FillsAndLinesStoreTheirExactValues)
