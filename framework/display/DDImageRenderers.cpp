@@ -89,12 +89,32 @@ inline uint32_t AddSaturated(const Target& t, uint32_t d, const uint32_t theAdd[
     return v;
 }
 
+// The colour's channels weighted by its alpha (c x alpha / 255).
+void WeightedChannels(const Color& theColor, uint32_t thePrime[3])
+{
+    for (int c = 0; c < 3; ++c)
+        thePrime[c] = uint32_t(ColorChannel(theColor, c)) * uint32_t(theColor.mAlpha) / 255;
+}
+
 // Per channel, the amount the additive fills and lines add, in the
 // channel's own bits.
 void AdditiveAmounts(const Target& t, const Color& theColor, uint32_t theAdd[3])
 {
     for (int c = 0; c < 3; ++c)
         theAdd[c] = ((uint32_t(ColorChannel(theColor, c)) * uint32_t(theColor.mAlpha)) / 255) >> (8 - t.mChannels[c].mBits);
+}
+
+// A blit's source: marked as one, committed; null (nothing to draw) when it
+// is not a memory image or the rectangle is empty.
+MemoryImage* BlitSource(Image* theImage, const Rect& theSrcRect)
+{
+    if (theImage != nullptr)
+        theImage->mUsedAsBlitSource = 1;
+    MemoryImage* aSource = dynamic_cast<MemoryImage*>(theImage);
+    if (aSource == nullptr || theSrcRect.mWidth <= 0 || theSrcRect.mHeight <= 0)
+        return nullptr;
+    aSource->CommitPixels();
+    return aSource;
 }
 
 bool IsWhite(const Color& theColor)
@@ -421,8 +441,7 @@ void DDImage::BlitRuns(MemoryImage* theSource, int theX, int theY, const Rect& t
     const bool aWhite = IsWhite(theColor);
     const uint32_t Ca = uint32_t(theColor.mAlpha);
     uint32_t aPrime[3];
-    for (int c = 0; c < 3; ++c)
-        aPrime[c] = uint32_t(ColorChannel(theColor, c)) * Ca / 255;
+    WeightedChannels(theColor, aPrime);
     const bool aGrey = aPrime[0] == aPrime[1] && aPrime[1] == aPrime[2];
     const uint32_t M = t.mSpreadMask;
     const int aSourceWidth = theSource->mWidth;
@@ -555,12 +574,9 @@ void DDImage::BlitRuns(MemoryImage* theSource, int theX, int theY, const Rect& t
 
 void DDImage::BlitNormal(Image* theImage, int theX, int theY, const Rect& theSrcRect, const Color& theColor)
 {
-    if (theImage != nullptr)
-        theImage->mUsedAsBlitSource = 1;
-    MemoryImage* aSource = dynamic_cast<MemoryImage*>(theImage);
-    if (aSource == nullptr || theSrcRect.mWidth <= 0 || theSrcRect.mHeight <= 0)
+    MemoryImage* aSource = BlitSource(theImage, theSrcRect);
+    if (aSource == nullptr)
         return;
-    aSource->CommitPixels();
     if (aSource->mHasAlpha || !IsWhite(theColor))
     {
         BlitRuns(aSource, theX, theY, theSrcRect, theColor, false);
@@ -612,12 +628,9 @@ void DDImage::BlitNormal(Image* theImage, int theX, int theY, const Rect& theSrc
 
 void DDImage::BlitMirroredNormal(Image* theImage, int theX, int theY, const Rect& theSrcRect, const Color& theColor)
 {
-    if (theImage != nullptr)
-        theImage->mUsedAsBlitSource = 1;
-    MemoryImage* aSource = dynamic_cast<MemoryImage*>(theImage);
-    if (aSource == nullptr || theSrcRect.mWidth <= 0 || theSrcRect.mHeight <= 0)
+    MemoryImage* aSource = BlitSource(theImage, theSrcRect);
+    if (aSource == nullptr)
         return;
-    aSource->CommitPixels();
     BlitRuns(aSource, theX, theY, theSrcRect, theColor, true);
 }
 
@@ -640,8 +653,7 @@ void DDImage::BlitAdditiveRuns(Image* theImage, int theX, int theY, const Rect& 
         auto anEntry = [&](size_t i) { return anIndices != nullptr ? aNative[anIndices[i]] : aNative[i]; };
         const bool aWhite = IsWhite(theColor);
         uint32_t aPrime[3];
-        for (int c = 0; c < 3; ++c)
-            aPrime[c] = uint32_t(ColorChannel(theColor, c)) * uint32_t(theColor.mAlpha) / 255;
+        WeightedChannels(theColor, aPrime);
         for (int i = 0; i < theSrcRect.mHeight; ++i)
         {
             size_t aRow = size_t(theSrcRect.mY + i) * size_t(aSource->mWidth) + size_t(theSrcRect.mX);
@@ -710,8 +722,7 @@ void DDImage::StretchNearest(MemoryImage* theSource, const Rect& theDest, const 
     const bool aWhite = IsWhite(theColor);
     const uint32_t Ca = uint32_t(theColor.mAlpha);
     uint32_t aPrime[3];
-    for (int c = 0; c < 3; ++c)
-        aPrime[c] = uint32_t(ColorChannel(theColor, c)) * Ca / 255;
+    WeightedChannels(theColor, aPrime);
     const int64_t U0 = int64_t(theSrc.mX * 65536.0), V0 = int64_t(theSrc.mY * 65536.0);
     const int64_t du = int64_t(theSrc.mWidth * 65536.0 / theDest.mWidth);
     const int64_t dv = int64_t(theSrc.mHeight * 65536.0 / theDest.mHeight);
