@@ -377,3 +377,31 @@ TEST_F(D3DScreenTest, AFailingCallSwitchesThreeDOffAtThePresent)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(D3DScreenTest, TheScreenImageOutlivesEveryReinitialisation)
+{
+    // Holders of the screen image (the widget manager, a drawing context)
+    // keep a valid image through a switch to 2-D and back.
+    DDImage* aScreen = Screen();
+    Graphics g(aScreen);
+    mDisplay->mIs3D = false;
+    ASSERT_EQ(mDisplay->Init(nullptr, true), kDDResultOk);
+    EXPECT_EQ(mDisplay->GetScreenImage(), aScreen);
+    EXPECT_EQ(aScreen->mSurface, mDisplay->mDrawSurface);
+    EXPECT_FALSE(aScreen->IsScreenIn3D());
+    g.FillRect(0, 0, 4, 4);
+    mDisplay->mIs3D = true;
+    ASSERT_EQ(mDisplay->Init(nullptr, true), kDDResultOk);
+    EXPECT_EQ(mDisplay->GetScreenImage(), aScreen);
+    EXPECT_TRUE(aScreen->IsScreenIn3D());
+    // Between a clean-up and the next start it has no surface, and drawing
+    // into it is harmless.
+    mDisplay->Cleanup();
+    EXPECT_EQ(aScreen->mSurface, nullptr);
+    g.FillRect(0, 0, 4, 4);
+}
+
+} // namespace

@@ -424,7 +424,9 @@ TEST_F(DDInterfaceTest, CursorAreasAreOpaqueImagesOverTheirSurfaces)
     // Screen, two cursor areas.
     EXPECT_EQ(aDisplay->mDDImageSet.size(), 3u);
     aDisplay->Cleanup();
-    EXPECT_EQ(aDisplay->mDDImageSet.size(), 0u);
+    // The screen image stays (without a surface) for those who hold it.
+    EXPECT_EQ(aDisplay->mDDImageSet.size(), 1u);
+    EXPECT_EQ(aDisplay->GetScreenImage()->mSurface, nullptr);
     EXPECT_EQ(aDisplay->mDD, nullptr);
     EXPECT_EQ(GetLiveSurfaceCount(), mBaseline);
 }
