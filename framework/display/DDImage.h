@@ -169,6 +169,7 @@ private:
     D3DInterface* ScreenDevice();
     // Locks the surface for a renderer (false: draw in memory instead).
     bool BeginSurfaceDraw(bool testSoftware);
+    bool IsCursorArea() const;
     // Locks for the rasterizer and gives its format code; false: draw in memory.
     bool BeginRasterDraw(int32_t& theFormat);
     void EndSurfaceDraw();

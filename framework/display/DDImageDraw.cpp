@@ -87,6 +87,14 @@ void DDImage::FillRect(const Rect& theRect, const Color& theColor, int theDrawMo
         MemoryImage::FillRect(theRect, theColor, theDrawMode);
 }
 
+bool DDImage::IsCursorArea() const
+{
+    // The two cursor areas are blitted into their surfaces even while the
+    // display draws in 3-D (they are opaque and never on the 3-D screen).
+    return mDDInterface != nullptr &&
+           (this == mDDInterface->mOldCursorAreaImage || this == mDDInterface->mNewCursorAreaImage);
+}
+
 bool DDImage::BeginRasterDraw(RasterFormat& theFormat)
 {
     // The rasterizer writes the surface as opaque RGB: only opaque images
@@ -232,7 +240,7 @@ void DDImage::Blit(Image* theImage, int theX, int theY, const Rect& theSrcRect, 
     MarkSource(theImage);
     if (D3DInterface* aDevice = ScreenDevice())
         aDevice->Blt(theImage, float(theX), float(theY), theSrcRect, theColor, theDrawMode, false);
-    else if (dynamic_cast<MemoryImage*>(theImage) != nullptr && BeginSurfaceDraw(true))
+    else if (dynamic_cast<MemoryImage*>(theImage) != nullptr && BeginSurfaceDraw(!IsCursorArea()))
     {
         if (theDrawMode == DRAWMODE_NORMAL)
             BlitNormal(theImage, theX, theY, theSrcRect, theColor);
