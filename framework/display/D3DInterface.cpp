@@ -137,7 +137,8 @@ uint32_t ReadTexel(const uint8_t* theIn, uint32_t theFormat)
 
 uint32_t PackColor(const Color& theColor)
 {
-    return uint32_t(((theColor.mAlpha * 256 + theColor.mRed) * 256 + theColor.mGreen) * 256 + theColor.mBlue);
+    return ((uint32_t(theColor.mAlpha) * 256 + uint32_t(theColor.mRed)) * 256 + uint32_t(theColor.mGreen)) * 256 +
+           uint32_t(theColor.mBlue);
 }
 
 // ---------------------------------------------------------------------------
