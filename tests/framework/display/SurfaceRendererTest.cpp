@@ -268,7 +268,7 @@ TEST_P(SurfaceRendererTest, FillsAndLinesStoreTheirExactValues)
         }
 }
 
-TEST_P(SurfaceRendererTest, ColourisedBlitsOf565PixelsKeepThePartsValues)
+TEST_P(SurfaceRendererTest, ColourisedBlitsOf565PixelsKeepTheirExactValues)
 {
     if (GetParam().mDepth != 16 || GetParam().m555)
         GTEST_SKIP() << "5-6-5 values";
