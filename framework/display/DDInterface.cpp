@@ -83,6 +83,8 @@ DDInterface::DDInterface(VornAppBase* theApp) : mApp(theApp), mD3DInterface(new 
 DDInterface::~DDInterface()
 {
     Cleanup();
+    delete mScreenImage;
+    mScreenImage = nullptr;
     delete mD3DInterface;
     mD3DInterface = nullptr;
     delete mD3DTester;
@@ -662,8 +664,15 @@ void DDInterface::Cleanup()
     mNewCursorAreaImage = nullptr;
     ReleaseObject(mOldCursorArea);
     ReleaseObject(mNewCursorArea);
-    delete mScreenImage;
-    mScreenImage = nullptr;
+    // The screen image lives as long as the display: whoever holds it (the
+    // widget manager, a drawing context) keeps a valid image; it only lets
+    // go of its surface here and takes the new one in SetVideoOnlyDraw.
+    if (mScreenImage != nullptr)
+    {
+        if (mScreenImage->mD3DData != nullptr)
+            Remove3DData(mScreenImage);
+        mScreenImage->SetSurface(nullptr);
+    }
     ReleaseObject(mDrawSurface);
     ReleaseObject(mSecondarySurface);
     ReleaseObject(mPrimarySurface);
@@ -690,11 +699,10 @@ void DDInterface::SetVideoOnlyDraw(bool videoOnly)
             mVideoOnlyDraw = false;
         }
     }
-    delete mScreenImage;
-    mScreenImage = new DDImage(this);
+    if (mScreenImage == nullptr)
+        mScreenImage = new DDImage(this);
     Surface* aSurface = mVideoOnlyDraw ? mSecondarySurface : mDrawSurface;
-    if (aSurface != nullptr)
-        mScreenImage->SetSurface(aSurface);
+    mScreenImage->SetSurface(aSurface);
     mScreenImage->mVideoOnly = mVideoOnlyDraw;
     mScreenImage->mVideoMemory = mVideoOnlyDraw;
     mScreenImage->SetImageMode(false, false);
