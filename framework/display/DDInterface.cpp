@@ -273,7 +273,8 @@ bool DDInterface::Run3DTest(Window* theWindow)
     if (mApp == nullptr || (!mApp->mTest3D && !mApp->mAutoSelect3D))
         return false;
     mTest3DRan = true;
-    int aForced = Forced3D();
+    // A replay takes the recorded verdict whatever this machine forces.
+    int aForced = mApp->DemoReplaying() ? -1 : Forced3D();
     if (aForced >= 0)
     {
         // A developer's choice, not a verdict: nothing is tested or cached.
@@ -281,6 +282,9 @@ bool DDInterface::Run3DTest(Window* theWindow)
         mTest3DFailed = aForced == 0;
         mTest3DWarning = false;
         mTest3DFailureReason = aForced == 0 ? "3-D switched off (VORN_3D=0)" : "";
+        DemoSyncString(mTest3DFailureReason, mApp);
+        DemoSyncString(mTest3DWarningText, mApp);
+        DemoSyncBool(mTest3DTestedNow);
         mIs3D = aForced == 1;
         return true;
     }
@@ -305,6 +309,11 @@ bool DDInterface::Run3DTest(Window* theWindow)
     mTest3DTestedNow = mD3DTester->mResultsChanged;
     mTest3DFailureReason = mD3DTester->mFailureReason;
     mTest3DWarningText = mD3DTester->mWarning;
+    // A recording keeps the verdict; a replay takes the recorded one, since it
+    // ran no test of its own.
+    DemoSyncString(mTest3DFailureReason, mApp);
+    DemoSyncString(mTest3DWarningText, mApp);
+    DemoSyncBool(mTest3DTestedNow);
     mTest3DFailed = !mTest3DFailureReason.empty();
     mTest3DWarning = !mTest3DWarningText.empty();
     if (!mTest3DFailureReason.empty() || !mTest3DWarningText.empty())

@@ -11,6 +11,7 @@
 
 #include "support/ScratchFolder.h"
 #include "framework/app/VornAppBase.h"
+#include "framework/display/DDInterface.h"
 #include "framework/core/Common.h"
 #include "framework/core/Random.h"
 #include "framework/widgets/Widget.h"
@@ -40,11 +41,15 @@ public:
     std::string mLog;
 };
 
+// Whether the scripted program asks for the start-up 3-D test.
+bool gScriptTest3D = false;
+
 class ScriptApp : public VornAppBase
 {
 public:
     ScriptApp(const std::string& theName, const std::string& theFolder) : mFolder(theFolder)
     {
+        mTest3D = gScriptTest3D;
         SetLoopClock(&mClockSource);
         mProdName = theName;
         mRegKey = theName;
@@ -171,6 +176,8 @@ struct RunResult
     bool mFailed = false;
     bool mStalled = false;
     std::string mError;
+    std::string m3DFailure;
+    bool m3DFailed = false;
 };
 
 RunResult RunScript(const std::string& theName, const std::string& theFolder, const std::string& theDemo, bool record,
@@ -202,6 +209,11 @@ RunResult RunScript(const std::string& theName, const std::string& theFolder, co
         aResult.mFailed = anApp.mDemoFailed;
         aResult.mStalled = anApp.mStalled;
         aResult.mError = anApp.mDemoError;
+        if (anApp.mDDInterface != nullptr)
+        {
+            aResult.m3DFailure = anApp.mDDInterface->mTest3DFailureReason;
+            aResult.m3DFailed = anApp.mDDInterface->mTest3DFailed;
+        }
     }
     return aResult;
 }
@@ -319,4 +331,22 @@ TEST_F(DemoReplay, AChangedByteEndsTheReplayWithTheErrorNeverACrash)
             EXPECT_LE(aRun.mUpdateCount, aRecorded.mUpdateCount + 16) << "byte " << i;
     }
     EXPECT_GT(aFailures, aRuns / 2);
+}
+
+TEST_F(DemoReplay, TheReplayTakesTheRecorded3DVerdictInsteadOfTesting)
+{
+    gScriptTest3D = true;
+    // The recording machine had 3-D switched off; the replaying one has not.
+    setenv("VORN_3D", "0", 1);
+    RunResult aRecorded = RunScript(mName, mScratch.Root().string(), mDemo, true);
+    unsetenv("VORN_3D");
+    EXPECT_TRUE(aRecorded.m3DFailed);
+    EXPECT_EQ(aRecorded.m3DFailure, "3-D switched off (VORN_3D=0)");
+
+    RunResult aReplayed = RunScript(mName, mScratch.Root().string(), mDemo, false);
+    gScriptTest3D = false;
+    EXPECT_FALSE(aReplayed.mFailed) << aReplayed.mError;
+    EXPECT_EQ(aReplayed.m3DFailure, aRecorded.m3DFailure);
+    EXPECT_TRUE(aReplayed.m3DFailed);
+    EXPECT_EQ(aReplayed.mStates, aRecorded.mStates);
 }
