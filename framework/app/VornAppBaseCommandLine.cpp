@@ -9,7 +9,9 @@
 #include "framework/app/VornAppBase.h"
 #include "framework/core/Common.h"
 #include "framework/core/Timer.h"
+#include "framework/display/D3DInterface.h"
 #include "framework/display/DDInterface.h"
+#include "framework/graphics/MemoryImage.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/widgets/WidgetManager.h"
 #include "platform/os/CommandLine.h"
@@ -333,11 +335,38 @@ void VornAppBase::ShowVideoStats()
         FormatWString(L"3D-Mode is %ls (3D is %ls on this system)\r\n\r\n", Is3DAccelerated() ? L"ON" : L"OFF", aSystem);
     aText += FormatWString(L"Num Images: %d\r\n", int(GetImageCount()));
     aText += FormatWString(L"Num Sounds: %d\r\n", mSoundManager != nullptr ? mSoundManager->CountLoadedSounds() : 0);
-    // The display reports no video or texture memory of its own here.
-    aText += FormatWString(L"Video Memory: %ls/%ls KB\r\n", FormatWithCommas(0).c_str(), FormatWithCommas(0).c_str());
-    aText += FormatWString(L"Texture Memory: %ls KB\r\n", FormatWithCommas(0).c_str());
-    for (const wchar_t* aFormat : {L"A8R8G8B8", L"A4R4G4B4", L"R5G6B5", L"Palette8"})
-        aText += FormatWString(L"%ls: %d - %ls KB\r\n", aFormat, 0, FormatWithCommas(0).c_str());
+    uint32_t aTotal = 0, aFree = 0;
+    if (mDDInterface != nullptr)
+        mDDInterface->GetAvailableVidMem(aTotal, aFree);
+    aText += FormatWString(L"Video Memory: %ls/%ls KB\r\n", FormatWithCommas(int((aTotal - aFree) / 1024)).c_str(),
+                           FormatWithCommas(int(aTotal / 1024)).c_str());
+    // The images' textures, by the format their pieces were made in.
+    const uint32_t aFormats[4] = {Platform::kTextureA8R8G8B8, Platform::kTextureA4R4G4B4, Platform::kTextureR5G6B5,
+                                  Platform::kTexturePalette8};
+    int aCounts[4] = {0, 0, 0, 0};
+    uint64_t aBytes[4] = {0, 0, 0, 0};
+    uint64_t aTextureBytes = 0;
+    {
+        std::lock_guard<std::recursive_mutex> aLock(GetLock());
+        for (MemoryImage* anImage : mMemoryImageSet)
+        {
+            const ImageTexture* aData = anImage->mD3DData;
+            if (aData == nullptr || aData->mFormat == 0)
+                continue;
+            aTextureBytes += aData->mTexMemSize;
+            for (int i = 0; i < 4; i++)
+                if (aData->mFormat == aFormats[i])
+                {
+                    aCounts[i]++;
+                    aBytes[i] += aData->mTexMemSize;
+                }
+        }
+    }
+    aText += FormatWString(L"Texture Memory: %ls KB\r\n", FormatWithCommas(int(aTextureBytes / 1024)).c_str());
+    const wchar_t* aNames[4] = {L"A8R8G8B8", L"A4R4G4B4", L"R5G6B5", L"Palette8"};
+    for (int i = 0; i < 4; i++)
+        aText += FormatWString(L"%ls: %d - %ls KB\r\n", aNames[i], aCounts[i],
+                               FormatWithCommas(int(aBytes[i] / 1024)).c_str());
     ShowMessageBox(aText, L"Video Stats", 0);
 }
 
