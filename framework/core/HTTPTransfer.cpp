@@ -321,8 +321,13 @@ void HTTPTransfer::Abort()
         mAborted = true;
     else if (mReplaying && mResult.load() == RESULT_NOT_COMPLETED)
     {
+        // While the demo plays, the result of the abort comes from it at the
+        // step where the recorded worker gave it up; without a demo the
+        // transfer ends now.
         mAborted = true;
-        mResult = RESULT_ABORTED;
+        HttpDemoSync* aSync = gHttpDemoSync.load();
+        if (aSync == nullptr || !aSync->IsPlaying())
+            mResult = RESULT_ABORTED;
     }
     mDone = true;
 }

@@ -41,8 +41,9 @@ public:
 
 // Starts "/pearl" and "/slow" at step 2 and polls both every step (the
 // first at each step, then the second); when "/pearl" is done a key goes
-// down in that same step, and "/gone" is started and waited for. Shortly
-// after, the window is closed.
+// down in that same step, and "/gone" is started and waited for. Then
+// "/held", which the server never answers, is aborted; once its abort is
+// seen the window is closed.
 class HttpScriptApp : public VornAppBase
 {
 public:
@@ -116,8 +117,25 @@ public:
         bool aSlowDone = mSlowSeen != HTTPTransfer::RESULT_NOT_COMPLETED && mSlowSeen != HTTPTransfer::RESULT_NOT_STARTED;
         if (aSlowDone && mSlowDoneStep == 0)
             mSlowDoneStep = mUpdateCount;
-        if (mScripted && mGoneStep > 0 && mSlowDoneStep > 0 && !mClosePosted &&
-            mUpdateCount > std::max(mGoneStep, mSlowDoneStep) + 5)
+        // Then one the server holds open, given up three steps later: the
+        // worker sees the abort some steps on, and so must the replay.
+        if (mGoneStep > 0 && mSlowDoneStep > 0 && mHeldStep == 0)
+        {
+            mHeldStep = mUpdateCount;
+            mHeld.SendRequestString("GET /held HTTP/1.1\r\n\r\n");
+        }
+        if (mHeldStep > 0)
+        {
+            if (mUpdateCount == mHeldStep + 3)
+            {
+                mHeld.Abort();
+                mStates.push_back("u" + std::to_string(mUpdateCount) + " abort");
+            }
+            std::string aHeld = Poll(mHeld, mHeldSeen, "held");
+            if (!aHeld.empty())
+                mStates.push_back("u" + std::to_string(mUpdateCount) + aHeld);
+        }
+        if (mScripted && mHeldSeen == HTTPTransfer::RESULT_ABORTED && !mClosePosted)
         {
             mClosePosted = true;
             PostMessage(mMainWindow->GetHandle(), VM_CLOSE);
@@ -143,6 +161,9 @@ public:
     HTTPTransfer mPearl;
     HTTPTransfer mSlow;
     HTTPTransfer mGone;
+    HTTPTransfer mHeld;
+    int mHeldSeen = HTTPTransfer::RESULT_NOT_STARTED;
+    int mHeldStep = 0;
     int mPearlSeen = HTTPTransfer::RESULT_NOT_STARTED;
     int mSlowSeen = HTTPTransfer::RESULT_NOT_STARTED;
     int mGoneStep = 0;
@@ -198,6 +219,8 @@ std::string Reply(const std::string& theRequest)
 {
     if (theRequest.rfind("GET /pearl ", 0) == 0)
         return "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\npearl";
+    if (theRequest.rfind("GET /held ", 0) == 0)
+        return "";
     if (theRequest.rfind("GET /slow ", 0) == 0)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
@@ -258,12 +281,20 @@ protected:
         ScriptedServer* aServerPointer = nullptr;
         auto aServer = std::make_unique<ScriptedServer>([&aServerPointer](Platform::TcpSocket& s) {
             std::string aReply = Reply(aServerPointer->Request());
-            s.SendAll(aReply.data(), aReply.size(), 2000);
+            if (!aReply.empty())
+                s.SendAll(aReply.data(), aReply.size(), 2000);
+            else
+            {
+                // Held open until the client gives up.
+                char c;
+                size_t aGot;
+                s.Receive(&c, 1, &aGot, 5000);
+            }
         });
         aServerPointer = aServer.get();
         gErrorReportServer = "127.0.0.1:" + std::to_string(aServer->Port());
         HttpRun aRun = RunHttpScript(mName, mDemo, true);
-        EXPECT_EQ(aServer->Connections(), 3);
+        EXPECT_EQ(aServer->Connections(), 4);
         return aRun;
     }
 
@@ -288,6 +319,11 @@ TEST_F(DemoHttp, RecordedResultsReplayAtTheirStepsWithTheServerGone)
     EXPECT_EQ(anAll.find(" gone3:\n", aPearl), anAll.find('\n', aPearl) - 7) << anAll;
     EXPECT_NE(anAll.find(" slow0:kelp"), std::string::npos) << anAll;
     EXPECT_NE(anAll.find("d75", aPearl), std::string::npos) << anAll;
+    // The abort took effect some steps after it was asked for.
+    size_t anAbort = anAll.find(" abort\n");
+    size_t anAborted = anAll.find(" held5:\n");
+    ASSERT_NE(anAborted, std::string::npos) << anAll;
+    EXPECT_LT(anAbort, anAll.rfind('u', anAborted)) << anAll;
 
     // The stream: every change of every transfer, the transfers numbered in
     // the run's order, and at the step of the first result its event before
@@ -311,16 +347,17 @@ TEST_F(DemoHttp, RecordedResultsReplayAtTheirStepsWithTheServerGone)
             EXPECT_TRUE(aKeyFollows);
         }
     }
-    std::vector<std::pair<uint32_t, int>> aPerTransfer[4];
+    std::vector<std::pair<uint32_t, int>> aPerTransfer[5];
     for (const auto& aResult : aResults)
     {
         ASSERT_GE(aResult.first, 1u);
-        ASSERT_LE(aResult.first, 3u);
+        ASSERT_LE(aResult.first, 4u);
         aPerTransfer[aResult.first].push_back(aResult);
     }
     EXPECT_EQ(aPerTransfer[1], (std::vector<std::pair<uint32_t, int>>{{1, 2}, {1, 0}}));
     EXPECT_EQ(aPerTransfer[2], (std::vector<std::pair<uint32_t, int>>{{2, 2}, {2, 0}}));
     EXPECT_EQ(aPerTransfer[3], (std::vector<std::pair<uint32_t, int>>{{3, 3}}));
+    EXPECT_EQ(aPerTransfer[4], (std::vector<std::pair<uint32_t, int>>{{4, 2}, {4, 5}}));
     EXPECT_GT(aPearlDoneStep, 2);
 
     // Replayed with nothing listening: the same results at the same steps.
