@@ -28,6 +28,7 @@
 #include "platform/window/InputSimulation.h"
 #include "platform/window/MessageBox.h"
 #include "platform/window/Window.h"
+#include "AppTestSupport.h"
 #include "support/LocalServer.h"
 #include "support/ScratchFolder.h"
 
@@ -549,9 +550,8 @@ TEST(CrashReport, ACrashWhileRecordingLeavesADemoThatReplaysUpToIt)
     int aStatus = RunChild(aFolder.Root().string(), [&] {
         setenv("XDG_DATA_HOME", aFolder.Path("data").c_str(), 1);
         auto* anApp = new RecordingCrashApp(aName, aFolder.Root().string(), kCrashStep); // the crash ends the process
-        anApp->mDemoFileName = StringToWString(aDemo);
-        anApp->mRecordingDemo = true;
-        anApp->Init();
+        std::string anUnused;
+        VornTest::StartDemoRun(*anApp, aDemo, true, anUnused);
         anApp->Start();
     });
     ASSERT_NE(aStatus, -1) << "the child hung";
@@ -593,10 +593,7 @@ TEST(CrashReport, ACrashWhileRecordingLeavesADemoThatReplaysUpToIt)
     ASSERT_NE(aRecorded.find("u" + std::to_string(kCrashStep) + " "), std::string::npos) << aRecorded;
     Platform::DeleteFile(aFolder.Path("here.dat"));
     RecordingCrashApp aReplay(aName, aFolder.Root().string(), kCrashStep);
-    aReplay.mDemoFileName = StringToWString(aDemo);
-    aReplay.mPlayingDemo = true;
-    ASSERT_TRUE(aReplay.LoadDemo(anError)) << anError;
-    aReplay.Init();
+    ASSERT_TRUE(VornTest::StartDemoRun(aReplay, aDemo, false, anError)) << anError;
     aReplay.Start();
     EXPECT_FALSE(aReplay.mDemoFailed) << aReplay.mDemoError;
     EXPECT_EQ(aReplay.mUpdateCount, kCrashStep);

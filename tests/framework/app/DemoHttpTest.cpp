@@ -23,6 +23,7 @@
 #include "platform/os/Files.h"
 #include "platform/window/InputSimulation.h"
 #include "platform/window/Window.h"
+#include "AppTestSupport.h"
 #include "support/LocalServer.h"
 #include "support/ScratchFolder.h"
 
@@ -192,18 +193,12 @@ HttpRun RunHttpScript(const std::string& theName, const std::string& theDemo, bo
 {
     HttpRun aRun;
     HttpScriptApp anApp(theName);
-    anApp.mDemoFileName = StringToWString(theDemo);
-    anApp.mRecordingDemo = record;
-    anApp.mPlayingDemo = !record;
     anApp.mScripted = record;
-    std::string aLoadError;
-    if (!record && !anApp.LoadDemo(aLoadError))
+    if (!VornTest::StartDemoRun(anApp, theDemo, record, aRun.mError))
     {
         aRun.mFailed = true;
-        aRun.mError = aLoadError;
         return aRun;
     }
-    anApp.Init();
     anApp.Start();
     aRun.mStates = anApp.mStates;
     aRun.mUpdateCount = anApp.mUpdateCount;
