@@ -427,7 +427,14 @@ bool DecodeDemoEvents(const uint8_t* theData, size_t theSize, int32_t theLength,
             continue;
         }
         if (!anEvent.mMouse && anEvent.mCode == kDemoNoOp)
+        {
+            // Fillers only ever come before another event; a no-op that
+            // ends the stream marks the step where the recording stopped
+            // (a crash), and the replay runs up to it.
+            if (aReader.Remaining() < 10)
+                theEvents.push_back(std::move(anEvent));
             continue;
+        }
         if (!anEvent.mMouse && anEvent.mCode == kDemoLoadingCompleted)
         {
             if (aSawLoading)

@@ -103,7 +103,9 @@ void WriteDemoBody(Buffer& theStream, const DemoEvent& theEvent);
 // within the stream, every step within the demo's length, at most one
 // loading-completed event, which carries the loading thread's file checks
 // (a data block right behind it) into theLoadingAnswers. Fillers are
-// dropped. False, with a reason for the developer, when anything is wrong.
+// dropped; a no-op that ends the stream (a recording stopped by a crash) is
+// kept, so a replay runs up to its step. False, with a reason for the
+// developer, when anything is wrong.
 bool DecodeDemoEvents(const uint8_t* theData, size_t theSize, int32_t theLength, std::vector<DemoEvent>& theEvents,
                       std::vector<uint8_t>& theLoadingAnswers, std::string& theWhy);
 

@@ -8,6 +8,7 @@
 #include "framework/app/CrashReport.h"
 #include "framework/app/ResourceManager.h"
 #include "framework/core/Common.h"
+#include "framework/core/HTTPTransfer.h"
 #include "framework/core/PakInterface.h"
 #include "framework/core/Random.h"
 #include "framework/display/DDImage.h"
@@ -144,6 +145,7 @@ VornAppBase::~VornAppBase()
         aCursor.reset();
     mPictureCursor.reset();
 
+    RemoveHttpDemoSync();
     if (mRecordingDemo)
         SaveDemo();
     if (!mPlayerDataFolder.empty())
@@ -261,6 +263,8 @@ void VornAppBase::Init()
         UseReplayScratchFolder();
     }
     mDemoActive = mPlayingDemo || mRecordingDemo;
+    if (mDemoActive)
+        InstallHttpDemoSync();
     std::srand(GetTickCountMs());
 
     WindowDesc anInvisDesc;

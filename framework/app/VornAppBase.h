@@ -55,6 +55,7 @@ class WidgetManager;
 class Window;
 class Cursor;
 class ResourceManager;
+class HttpDemoSync;
 
 // Registry value types, as the settings store keeps them.
 enum RegistryType : uint32_t
@@ -621,6 +622,10 @@ public:
     bool mScreenSaverClosing = false;
     bool mDemoDialogOpen = false;
     bool mShiftDown = false; // the live Shift key (the key table holds a replay's keys)
+    // --- HTTP results in demos (VornAppBaseHttpDemo.cpp) ---
+    void InstallHttpDemoSync();
+    void RemoveHttpDemoSync();
+    std::unique_ptr<HttpDemoSync> mHttpDemoSync;
 
 protected:
     void FinishUpdate(double thePeriod);

@@ -17,6 +17,7 @@
 #include "framework/core/PakInterface.h"
 #include "framework/core/Random.h"
 #include "framework/widgets/WidgetManager.h"
+#include "platform/os/Clock.h"
 #include "platform/os/Files.h"
 #include "platform/window/Window.h"
 
@@ -110,8 +111,18 @@ bool VornAppBase::SaveDemoAfterCrash()
 {
     if (!DemoRecording())
         return false;
-    RecordDemoCommand(kDemoNoOp);
-    bool anOk = SaveDemo();
+    // The report is on disk already. A thread stopped while it held the
+    // stream would hang the crash window behind this save: after a moment
+    // the demo is given up instead.
+    std::unique_lock<std::recursive_mutex> aGuard(mDemoLock, std::defer_lock);
+    for (int i = 0; i < 50 && !aGuard.try_lock(); i++)
+        SleepMs(10);
+    bool anOk = false;
+    if (aGuard.owns_lock())
+    {
+        RecordDemoCommand(kDemoNoOp);
+        anOk = SaveDemo();
+    }
     mRecordingDemo = false;
     return anOk;
 }

@@ -269,6 +269,7 @@ std::string HTTPTransfer::HostHeader(const ServerAddress& theAddress)
 }
 
 void SetHttpDemoSync(HttpDemoSync* theSync) { gHttpDemoSync = theSync; }
+HttpDemoSync* GetHttpDemoSync() { return gHttpDemoSync.load(); }
 
 HTTPTransfer::HTTPTransfer() { mTransferId = gNextTransferId++; }
 
@@ -320,8 +321,13 @@ void HTTPTransfer::Abort()
         mAborted = true;
     else if (mReplaying && mResult.load() == RESULT_NOT_COMPLETED)
     {
+        // While the demo plays, the result of the abort comes from it at the
+        // step where the recorded worker gave it up; without a demo the
+        // transfer ends now.
         mAborted = true;
-        mResult = RESULT_ABORTED;
+        HttpDemoSync* aSync = gHttpDemoSync.load();
+        if (aSync == nullptr || !aSync->IsPlaying())
+            mResult = RESULT_ABORTED;
     }
     mDone = true;
 }
@@ -330,21 +336,25 @@ void HTTPTransfer::WaitFinished()
 {
     if (mThread.joinable())
         mThread.join();
-    // A replayed transfer ends with its event, or when the demo ends.
-    while (mReplaying && mResult.load() == RESULT_NOT_COMPLETED)
+    SyncDemo();
+    // The recorded wait ended with a result taken at this same update step,
+    // so a replayed one has it now or never: waiting on would hang.
+    if (mReplaying && mResult.load() == RESULT_NOT_COMPLETED)
     {
         HttpDemoSync* aSync = gHttpDemoSync.load();
-        if (aSync == nullptr || !aSync->IsPlaying() || mAborted)
-            break;
-        SyncDemo();
-        SleepMs(20);
+        if (aSync != nullptr && aSync->IsPlaying())
+        {
+            aSync->ReplayUnanswered(mTransferId);
+            mResult = RESULT_ABORTED;
+        }
     }
-    SyncDemo();
 }
 
 void HTTPTransfer::Reset()
 {
-    if (mThread.joinable())
+    // A replayed transfer ends as the recorded one did: its last result is
+    // taken from the demo, where the recording's wait put it.
+    if (mThread.joinable() || mReplaying)
     {
         Abort();
         WaitFinished();

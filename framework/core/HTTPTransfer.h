@@ -94,9 +94,13 @@ public:
     // The recorded result of this transfer when its event is due; false
     // when none is (the event of another transfer stays pending).
     virtual bool ReplayResult(int theTransferId, int& theResult, std::string& theContent) = 0;
+    // A wait for a replayed transfer found no result of it in the demo,
+    // although the recorded wait ended with one there: the demo is out of step.
+    virtual void ReplayUnanswered(int) {}
 };
 // Not owned; null when no demo recorder is present.
 void SetHttpDemoSync(HttpDemoSync* theSync);
+HttpDemoSync* GetHttpDemoSync();
 
 class HTTPTransfer
 {
@@ -149,7 +153,8 @@ public:
     // Back to idle (1) with a new transfer id; a running worker is aborted
     // and awaited first.
     void Reset();
-    // Waits until the worker has ended.
+    // Waits until the worker has ended; a replayed transfer takes its
+    // recorded result (the update count does not move while it waits).
     void WaitFinished();
 
     // Time-outs in milliseconds and the reply's bounds.

@@ -6,7 +6,9 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -18,9 +20,15 @@
 #include "framework/app/VornAppBase.h"
 #include "framework/core/Common.h"
 #include "framework/core/HTTPTransfer.h"
+#include "framework/core/Random.h"
+#include "framework/widgets/WidgetManager.h"
 #include "platform/os/Clock.h"
 #include "platform/os/CrashSignals.h"
+#include "platform/os/Files.h"
+#include "platform/window/InputSimulation.h"
 #include "platform/window/MessageBox.h"
+#include "platform/window/Window.h"
+#include "AppTestSupport.h"
 #include "support/LocalServer.h"
 #include "support/ScratchFolder.h"
 
@@ -94,22 +102,16 @@ std::string ReadFile(const std::string& thePath)
     return aText.str();
 }
 
-// Runs theCrash in a child process and returns its wait status (-1 when it
-// had to be killed).
-int RunCrashingChild(void (*theCrash)(), const std::string& theFolder, bool withApp)
+// Runs theBody in a child process with the crash handler installed and
+// returns its wait status (-1 when it had to be killed).
+int RunChild(const std::string& theFolder, const std::function<void()>& theBody)
 {
     pid_t aChild = fork();
     if (aChild == 0)
     {
         SetCrashReportFolder(theFolder);
         InstallCrashHandler();
-        if (withApp)
-        {
-            auto* anApp = new ProbeApp(); // the crash ends the process
-            anApp->mStartTick = GetTickCountMs();
-            anApp->mCrashMainThreadId = Platform::CurrentThreadId();
-        }
-        theCrash();
+        theBody();
         _exit(0);
     }
     int aStatus = 0;
@@ -122,6 +124,19 @@ int RunCrashingChild(void (*theCrash)(), const std::string& theFolder, bool with
     kill(aChild, SIGKILL);
     waitpid(aChild, &aStatus, 0);
     return -1;
+}
+
+int RunCrashingChild(void (*theCrash)(), const std::string& theFolder, bool withApp)
+{
+    return RunChild(theFolder, [theCrash, withApp] {
+        if (withApp)
+        {
+            auto* anApp = new ProbeApp(); // the crash ends the process
+            anApp->mStartTick = GetTickCountMs();
+            anApp->mCrashMainThreadId = Platform::CurrentThreadId();
+        }
+        theCrash();
+    });
 }
 
 } // namespace
@@ -446,4 +461,183 @@ TEST(CrashReport, AFailedUploadOffersARetry)
     }
     EXPECT_EQ(aServer.Connections(), 2);
     EXPECT_TRUE(gCrashWindowClose);
+}
+
+namespace
+{
+
+// A program that records a demo and crashes in its update step theCrashStep:
+// every step draws a random number, every fifth checks a file, the mouse
+// moves at step 7; each step's state is written out as it ends, so the
+// states outlive the crash. Replaying, it runs until the stream is used up.
+class RecordingCrashApp : public VornAppBase
+{
+public:
+    RecordingCrashApp(const std::string& theName, const std::string& theFolder, int theCrashStep)
+        : mFolder(theFolder), mCrashStep(theCrashStep)
+    {
+        SetLoopClock(&mClockSource);
+        mProdName = theName;
+        mRegKey = theName;
+        mProductVersion = "3.1";
+        mWidth = 320;
+        mHeight = 240;
+        mColorDepth = 32;
+        mLoadingThreadEnabled = false;
+    }
+
+    void UpdateFrame() override
+    {
+        VornAppBase::UpdateFrame();
+        mStepsSinceUpdate = 0;
+        std::string aLine = "u" + std::to_string(mUpdateCount) + " r" + std::to_string(RandomInt(1000));
+        if (mUpdateCount % 5 == 0)
+            aLine += FileExists(mFolder + "/here.dat") ? " f1" : " f0";
+        aLine += " x" + std::to_string(mWidgetManager->mLastMouseX) + "," + std::to_string(mWidgetManager->mLastMouseY);
+        mStates += aLine + "\n";
+        if (!mPlayingDemo)
+        {
+            std::ofstream(mFolder + "/states.txt", std::ios::app) << aLine << "\n";
+            if (mUpdateCount == 7)
+                SimulateMouseMove(mMainWindow->GetHandle(), 33, 44);
+            if (mUpdateCount == mCrashStep)
+                VornCrashProbeNullWrite();
+        }
+    }
+
+    bool TimingStep(bool allowSleep) override
+    {
+        // The replay has no more steps: the player closes the window.
+        bool aResult = VornAppBase::TimingStep(allowSleep);
+        if (++mStepsSinceUpdate > 2000 && !mClosePosted)
+        {
+            mClosePosted = true;
+            PostMessage(mMainWindow->GetHandle(), VM_CLOSE);
+        }
+        if (mStepsSinceUpdate > 100000 && !mShutdown)
+            Shutdown();
+        return aResult;
+    }
+
+    ManualMainLoopClock mClockSource;
+    std::string mFolder;
+    int mCrashStep;
+    int mStepsSinceUpdate = 0;
+    bool mClosePosted = false;
+    std::string mStates;
+};
+
+std::string FindFile(const std::filesystem::path& theFolder, const std::string& theName)
+{
+    for (const auto& anEntry : std::filesystem::recursive_directory_iterator(theFolder))
+        if (anEntry.path().filename() == theName)
+            return anEntry.path().string();
+    return "";
+}
+
+} // namespace
+
+TEST(CrashReport, ACrashWhileRecordingLeavesADemoThatReplaysUpToIt)
+{
+#ifdef VORN_TEST_SANITIZED
+    GTEST_SKIP() << "the sanitizers stop the deliberate faults with their own reports";
+#endif
+    ScratchFolder aFolder;
+    aFolder.Write("here.dat", "x");
+    const std::string aName = "CrashDemo" + std::to_string(getpid());
+    const std::string aDemo = aFolder.Path("crashed.dmo");
+    const int kCrashStep = 23;
+    int aStatus = RunChild(aFolder.Root().string(), [&] {
+        setenv("XDG_DATA_HOME", aFolder.Path("data").c_str(), 1);
+        auto* anApp = new RecordingCrashApp(aName, aFolder.Root().string(), kCrashStep); // the crash ends the process
+        std::string anUnused;
+        VornTest::StartDemoRun(*anApp, aDemo, true, anUnused);
+        anApp->Start();
+    });
+    ASSERT_NE(aStatus, -1) << "the child hung";
+    ASSERT_TRUE(WIFSIGNALED(aStatus)) << aStatus;
+    EXPECT_EQ(WTERMSIG(aStatus), SIGSEGV);
+
+    // The report is whole, in the application's data folder.
+    std::string aReportPath = FindFile(aFolder.Path("data"), "crash.txt");
+    ASSERT_FALSE(aReportPath.empty());
+    std::string aReport = ReadFile(aReportPath);
+    EXPECT_EQ(aReport.rfind("Exception: Access Violation", 0), 0u) << aReport;
+    EXPECT_NE(aReport.find("VornCrashProbeNullWrite"), std::string::npos);
+    EXPECT_NE(aReport.find("\r\nProduct: " + aName + "\r\n"), std::string::npos);
+    EXPECT_EQ(aReport.substr(aReport.size() - 4), "\r\n\r\n");
+
+    // The demo: its length is the crash's step, its stream ends with the
+    // no-op written at the crash.
+    ASSERT_TRUE(Platform::FileExists(aDemo));
+    std::vector<uint8_t> aBytes;
+    ASSERT_TRUE(Platform::ReadWholeFile(aDemo, aBytes));
+    DemoFileContents aContents;
+    std::string anError;
+    ASSERT_TRUE(ParseDemoFile(aBytes.data(), aBytes.size(), "3.1", aContents, anError)) << anError;
+    EXPECT_EQ(aContents.mLength, kCrashStep);
+    std::vector<DemoEvent> anEvents;
+    std::vector<uint8_t> aLoadingAnswers;
+    ASSERT_TRUE(DecodeDemoEvents(aContents.mEvents.data(), aContents.mEvents.size(), aContents.mLength, anEvents,
+                                 aLoadingAnswers, anError))
+        << anError;
+    ASSERT_FALSE(anEvents.empty());
+    EXPECT_FALSE(anEvents.back().mMouse);
+    EXPECT_EQ(anEvents.back().mCode, kDemoNoOp);
+    EXPECT_EQ(anEvents.back().mStep, kCrashStep);
+
+    // Replayed, with the checked file gone, it takes the recorded course up
+    // to the step of the crash.
+    std::string aRecorded = ReadFile(aFolder.Path("states.txt"));
+    ASSERT_NE(aRecorded.find(" x33,44"), std::string::npos) << aRecorded;
+    ASSERT_NE(aRecorded.find("u" + std::to_string(kCrashStep) + " "), std::string::npos) << aRecorded;
+    Platform::DeleteFile(aFolder.Path("here.dat"));
+    RecordingCrashApp aReplay(aName, aFolder.Root().string(), kCrashStep);
+    ASSERT_TRUE(VornTest::StartDemoRun(aReplay, aDemo, false, anError)) << anError;
+    aReplay.Start();
+    EXPECT_FALSE(aReplay.mDemoFailed) << aReplay.mDemoError;
+    EXPECT_EQ(aReplay.mUpdateCount, kCrashStep);
+    EXPECT_EQ(aReplay.mStates, aRecorded);
+}
+
+TEST(CrashReport, AStreamHeldByAnotherThreadDoesNotHoldUpTheReport)
+{
+#ifdef VORN_TEST_SANITIZED
+    GTEST_SKIP() << "the sanitizers stop the deliberate faults with their own reports";
+#endif
+    struct Case
+    {
+        const char* mName;
+        bool mHeld;
+    };
+    const Case kCases[] = {{"the stream is free: the demo is saved", false},
+                           {"another thread holds the stream: the report goes on without the demo", true}};
+    for (const Case& aCase : kCases)
+    {
+        SCOPED_TRACE(aCase.mName);
+        ScratchFolder aFolder;
+        const std::string aDemo = aFolder.Path("held.dmo");
+        int aStatus = RunChild(aFolder.Root().string(), [&] {
+            auto* anApp = new ProbeApp(); // the crash ends the process
+            anApp->mDemoFileName = StringToWString(aDemo);
+            anApp->mRecordingDemo = true;
+            anApp->mDemoActive = true;
+            std::atomic<bool> aHeld{false};
+            if (aCase.mHeld)
+                std::thread([anApp, &aHeld] {
+                    anApp->mDemoLock.lock();
+                    aHeld = true;
+                    for (;;)
+                        SleepMs(1000);
+                }).detach();
+            while (aCase.mHeld && !aHeld)
+                SleepMs(1);
+            VornCrashProbeNullWrite();
+        });
+        ASSERT_NE(aStatus, -1) << "the child hung";
+        ASSERT_TRUE(WIFSIGNALED(aStatus)) << aStatus;
+        EXPECT_EQ(WTERMSIG(aStatus), SIGSEGV);
+        EXPECT_NE(ReadFile(aFolder.Path("crash.txt")).find("VornCrashProbeNullWrite"), std::string::npos);
+        EXPECT_EQ(Platform::FileExists(aDemo), !aCase.mHeld);
+    }
 }

@@ -117,6 +117,9 @@ TEST(DemoStream, EveryEventIsEncodedBitForBitAndDecodedBack)
         {"minimised", Command(0, kDemoMinimize, 1), {{0, 4}, {0, 1}, {2, 5}, {1, 8}}},
         {"activation", Command(2, kDemoActivate, 0), {{2, 4}, {0, 1}, {1, 5}, {0, 1}}},
         {"close", Command(9, kDemoClose), {{9, 4}, {0, 1}, {6, 5}}},
+        {"the no-op a crash writes last is kept, its fillers are not",
+         Command(40, kDemoNoOp),
+         {{15, 4}, {0, 1}, {31, 5}, {15, 4}, {0, 1}, {31, 5}, {10, 4}, {0, 1}, {31, 5}}},
     };
     for (const auto& aCase : kCases)
     {

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <unistd.h>
 
+#include "AppTestSupport.h"
 #include "support/ScratchFolder.h"
 #include "framework/app/VornAppBase.h"
 #include "framework/display/DDInterface.h"
@@ -186,19 +187,12 @@ RunResult RunScript(const std::string& theName, const std::string& theFolder, co
     RunResult aResult;
     {
         ScriptApp anApp(theName, theFolder);
-        anApp.mDemoFileName = StringToWString(theDemo);
-        anApp.mRecordingDemo = record;
-        anApp.mPlayingDemo = !record;
         anApp.mScripted = record;
-        // Start-up ends the process (code 0) for a demo that does not load.
-        std::string aLoadError;
-        if (!record && !anApp.LoadDemo(aLoadError))
+        if (!VornTest::StartDemoRun(anApp, theDemo, record, aResult.mError))
         {
             aResult.mFailed = true;
-            aResult.mError = aLoadError;
             return aResult;
         }
-        anApp.Init();
         if (jumpToTheEnd)
             anApp.DemoPlaybackChar('0');
         anApp.Start();
