@@ -93,7 +93,7 @@ public:
     // Back to the effect's very beginning.
     void Restart();
     // The effect starts part-way in (its "start" is above 0).
-    bool HasStartOffset() const { return mEffect->mStart > 0; }
+    bool HasStartOffset() const { return mStartOffset > 0; }
     // Back to the start offset. With theKeep the state reached is kept and
     // reused by later calls until ForgetStartState or Restart.
     void ToStartOffset(bool theKeep);
