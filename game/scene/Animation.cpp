@@ -356,26 +356,23 @@ float CAnimation::Sample(float CAnimationKey::*theField, bool isPosition, bool i
     return aFrom + aDelta * w;
 }
 
-void CAnimation::GetPosition(float& x, float& y) const
+void CAnimation::SamplePair(float CAnimationKey::*theX, float CAnimationKey::*theY, bool isPosition, float& x,
+                            float& y) const
 {
     if (mKeys.empty())
     {
         x = y = 0;
         return;
     }
-    x = Sample(&CAnimationKey::mX, true, false);
-    y = Sample(&CAnimationKey::mY, true, false);
+    x = Sample(theX, isPosition, false);
+    y = Sample(theY, isPosition, false);
 }
+
+void CAnimation::GetPosition(float& x, float& y) const { SamplePair(&CAnimationKey::mX, &CAnimationKey::mY, true, x, y); }
 
 void CAnimation::GetScale(float& x, float& y) const
 {
-    if (mKeys.empty())
-    {
-        x = y = 0;
-        return;
-    }
-    x = Sample(&CAnimationKey::mScaleX, false, false);
-    y = Sample(&CAnimationKey::mScaleY, false, false);
+    SamplePair(&CAnimationKey::mScaleX, &CAnimationKey::mScaleY, false, x, y);
 }
 
 float CAnimation::GetAngle() const { return mKeys.empty() ? 0.0f : Sample(&CAnimationKey::mAngle, false, true); }

@@ -270,7 +270,7 @@ CDrawableObject* CBaseBoard::PickObjectAtMouse() const
 {
     int x, y;
     GetDesignMouse(x, y);
-    return mPickByRect ? PickObjectByRect(x, y) : PickObjectByMask(x, y);
+    return PickObject(x, y, mPickByRect);
 }
 
 void CBaseBoard::Update()
@@ -406,25 +406,14 @@ CSceneZone* CBaseBoard::FindZoneUnderMouse()
     return nullptr;
 }
 
-CDrawableObject* CBaseBoard::PickObjectByRect(int x, int y) const
+CDrawableObject* CBaseBoard::PickObject(int x, int y, bool theByRect) const
 {
+    // From the last object to the first: the highest queue wins, and within
+    // a queue the later object; queue -255 and below never.
     CDrawableObject* aBest = nullptr;
     int aBestQueue = kFirstQueue;
     for (auto it = mObjects.rbegin(); it != mObjects.rend(); ++it)
-        if ((*it)->GetRenderQueue() > aBestQueue && (*it)->HitTestRect(x, y))
-        {
-            aBest = *it;
-            aBestQueue = (*it)->GetRenderQueue();
-        }
-    return aBest;
-}
-
-CDrawableObject* CBaseBoard::PickObjectByMask(int x, int y) const
-{
-    CDrawableObject* aBest = nullptr;
-    int aBestQueue = kFirstQueue;
-    for (auto it = mObjects.rbegin(); it != mObjects.rend(); ++it)
-        if ((*it)->GetRenderQueue() > aBestQueue && (*it)->HitTestMask(x, y))
+        if ((*it)->GetRenderQueue() > aBestQueue && (theByRect ? (*it)->HitTestRect(x, y) : (*it)->HitTestMask(x, y)))
         {
             aBest = *it;
             aBestQueue = (*it)->GetRenderQueue();

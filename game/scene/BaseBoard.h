@@ -163,8 +163,9 @@ public:
     void ProcessLevelChange();
     void FillScreenMargins(Graphics* g);
     CSceneZone* FindZoneUnderMouse();
-    CDrawableObject* PickObjectByRect(int x, int y) const;
-    CDrawableObject* PickObjectByMask(int x, int y) const;
+    CDrawableObject* PickObjectByRect(int x, int y) const { return PickObject(x, y, true); }
+    CDrawableObject* PickObjectByMask(int x, int y) const { return PickObject(x, y, false); }
+    CDrawableObject* PickObject(int x, int y, bool theByRect) const;
     CDrawableObject* PickObjectAtMouse() const;
 
     // --- dialogs ---------------------------------------------------------------------
