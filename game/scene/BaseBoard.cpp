@@ -435,6 +435,8 @@ void CBaseBoard::MouseMove(int, int)
 
 void CBaseBoard::ChangeLevel(const std::string& theLevelPath)
 {
+    // An empty path would cover the screen for good while the board stays
+    // playing: it is ignored.
     if (!mPendingLevel.empty() || theLevelPath.empty())
         return;
     mPendingLevel = theLevelPath;
@@ -461,13 +463,15 @@ void CBaseBoard::ProcessLevelChange()
 void CBaseBoard::Draw(Graphics* g)
 {
     ParticleGraphicsScope aScope(g);
-    DrawObjectsWithHooks(g);
+    DrawObjectsPass(g, 1.0f);
     g->SetDrawMode(DRAWMODE_NORMAL);
     FillScreenMargins(g);
     DeferOverlay(0);
 }
 
-void CBaseBoard::DrawObjectsWithHooks(Graphics* g)
+void CBaseBoard::DrawObjectsWithHooks(Graphics* g) { DrawObjectsPass(g, mOpacity); }
+
+void CBaseBoard::DrawObjectsPass(Graphics* g, float theAlpha)
 {
     ParticleGraphicsScope aScope(g);
     // Objects and zones added during the pass show from the next frame on.
@@ -482,7 +486,7 @@ void CBaseBoard::DrawObjectsWithHooks(Graphics* g)
                 continue;
             if (anObject->IsEnabled() && DrawObjectOverride(g, anObject))
                 continue;
-            anObject->Draw(g, q, mOpacity);
+            anObject->Draw(g, q, theAlpha);
             AfterObjectDrawn(g, anObject);
         }
         for (size_t i = 0; i < aZoneCount && i < mZones.size(); i++)

@@ -198,6 +198,8 @@ protected:
     // Mouse position in design pixels, truncated.
     void GetDesignMouse(int& x, int& y) const;
     bool IsDialogOpen(int theDialogId) const;
+    // The objects queue by queue with their hooks and the zones' particles.
+    void DrawObjectsPass(Graphics* g, float theAlpha);
     Dialog* OpenBoardDialog(int theDialogId, const std::string& theBackground, const BoardDialogArgs& theArgs);
 
     struct Effect

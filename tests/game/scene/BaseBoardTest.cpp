@@ -38,7 +38,10 @@ public:
         SetPosition(static_cast<float>(x), static_cast<float>(y));
     }
     void Update(bool theHovered) override { mLog->push_back("update " + mName + (theHovered ? " hovered" : "")); }
-    void Draw(Graphics*, int theQueue, float) override { mLog->push_back("draw " + mName + " " + std::to_string(theQueue)); }
+    void Draw(Graphics*, int theQueue, float theAlpha) override
+    {
+        mLog->push_back("draw " + mName + " " + std::to_string(theQueue) + (theAlpha < 1 ? " faded" : ""));
+    }
     bool HitTestRect(int x, int y) override { return x >= mX && y >= mY && x < mX + mW && y < mY + mH; }
     bool HitTestMask(int x, int y) override { return HitTestRect(x, y); }
     int mW, mH;
@@ -323,6 +326,19 @@ TEST_F(BaseBoardTest, TheDrawPassGoesQueueByQueueAndLeavesNoGraphicsBehind)
     mBoard->Draw(&g);
     EXPECT_EQ(mLog, (Log{"draw bottom -255", "draw middle 0", "zone particles z", "draw top 3"}));
     EXPECT_EQ(gParticleGraphics, aBefore);
+
+    // The opacity of a background scene applies to its own passes, not to
+    // the board's full pass.
+    mBoard->SetOpacity(0.5f);
+    mLog.clear();
+    mBoard->Draw(&g);
+    EXPECT_EQ(mLog[0], "draw bottom -255");
+    mLog.clear();
+    mBoard->DrawObjectsWithHooks(&g);
+    EXPECT_EQ(mLog, (Log{"draw bottom -255 faded", "draw middle 0 faded", "zone particles z", "draw top 3 faded"}));
+    mLog.clear();
+    mBoard->DrawObjectsPlain(&g);
+    EXPECT_EQ(mLog, (Log{"draw bottom -255 faded", "draw middle 0 faded", "draw top 3 faded"}));
 }
 
 TEST_F(BaseBoardTest, QueriesByNameAndIndex)
@@ -396,7 +412,11 @@ TEST_F(BaseBoardTest, ALevelChangeWaitsForTheFaderAndTakesTheFirstPath)
     ASSERT_NE(aBoard, nullptr);
     while (!CScreenFader::Instance()->IsIdle())
         CScreenFader::Instance()->Update();
-    aBoard->ShowHintText(L"x"); // hints wait while leaving (below)
+    // No default next level: going on to it changes nothing (an empty path
+    // would leave the screen black with the board still playing).
+    aBoard->GoToNextLevel();
+    EXPECT_FALSE(aBoard->IsLeaving());
+    EXPECT_TRUE(CScreenFader::Instance()->IsIdle());
     aBoard->ChangeLevel("data/levels/b.xml");
     aBoard->ChangeLevel("data/levels/a.xml"); // ignored: a change is under way
     EXPECT_EQ(aBoard->GetPendingLevel(), "data/levels/b.xml");
