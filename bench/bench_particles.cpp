@@ -111,6 +111,11 @@ void ParticlesOurs(benchmark::State& state)
     }
     benchmark::DoNotOptimize(aScreen.GetPixels()[kWidth * 300 + 300]);
     state.counters["live"] = s.Live();
+    double aPixels = 0;
+    for (MP_Emitter* e : s.mEmitters)
+        for (const Particle& p : e->GetHandle()->GetParticles(0))
+            aPixels += p.mSize * p.mSize;
+    state.counters["pixels"] = aPixels;
     state.SetItemsProcessed(state.iterations() * s.Live());
 }
 
