@@ -17,8 +17,10 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Switches for the program: make run ARGS="-record", then make run ARGS="-play".
+ARGS ?=
 run: build
-	cd $(BUILD)/content && ../bin/vorn
+	cd $(BUILD)/content && ../bin/vorn $(ARGS)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -30,16 +32,26 @@ bench: deps
 	cmake --build build-bench -j $(JOBS)
 	python3 scripts/bench-ratios build-bench/bin
 
-# Fuzz targets build with clang and run for a bounded time each.
+# Fuzz targets build with clang and run for a bounded time each; undefined
+# behaviour is fatal, so the input that shows it is kept. Every target runs,
+# also after one has failed; the target fails at the end, naming them.
+# Crashing inputs go to build-fuzz/artifacts/<target>/.
 FUZZ_SECONDS ?= 30
+FUZZ_TIMEOUT ?= 25
 fuzz: deps
 	@if [ ! -f build-fuzz/build.ninja ]; then CC=clang CXX=clang++ cmake -S . -B build-fuzz $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_FUZZ=ON -DVORN_TESTS=OFF; fi
 	cmake --build build-fuzz -j $(JOBS)
-	@set -e; for f in build-fuzz/bin/fuzz_*; do \
-	  name=$$(basename $$f); mkdir -p build-fuzz/corpus/$$name; \
+	@failed=""; for f in build-fuzz/bin/fuzz_*; do \
+	  name=$$(basename $$f); mkdir -p build-fuzz/corpus/$$name build-fuzz/artifacts/$$name; \
 	  seeds=""; [ -d fuzz/corpus/$$name ] && seeds=fuzz/corpus/$$name; \
-	  echo "== $$name"; $$f -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 build-fuzz/corpus/$$name $$seeds; \
-	done
+	  echo "== $$name"; \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  $$f -max_total_time=$(FUZZ_SECONDS) -timeout=$(FUZZ_TIMEOUT) -rss_limit_mb=2048 \
+	    -artifact_prefix=build-fuzz/artifacts/$$name/ build-fuzz/corpus/$$name $$seeds \
+	    || failed="$$failed $$name"; \
+	done; \
+	if [ -n "$$failed" ]; then echo "fuzz: failed:$$failed (inputs in build-fuzz/artifacts/)"; exit 1; fi; \
+	echo "fuzz: every target ran to the end"
 
 # Address and undefined-behaviour sanitizers over the whole test suite.
 sanitize: deps

@@ -81,11 +81,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* theData, size_t theSize)
         PakFileHandle* aHandle = aPak.OpenFile(aKey, "rb");
         if (!aHandle)
             continue;   // keys that do not normalise to themselves open from the disk
+        // The key may normalise to another record's key (a name "\0" looks
+        // up as ""): check against the record actually opened.
+        const PakRecord* anOpened = aHandle->mRecord;
         uint8_t aChunk[61];
         size_t aTotal = 0;
         while (size_t aRead = aPak.Read(aChunk, 3, sizeof(aChunk) / 3, aHandle))
             aTotal += aRead * 3;
-        Check(aTotal <= size_t(aRecord.mSize) || aHandle->mRecord == nullptr);
+        Check(!anOpened || aTotal <= size_t(anOpened->mSize));
         aPak.Seek(aHandle, -7, SEEK_END);
         char aLine[17];
         while (aPak.ReadLine(aLine, sizeof(aLine), aHandle))
@@ -94,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* theData, size_t theSize)
         aPak.Seek(aHandle, 0, SEEK_SET);
         for (int i = 0; i < 64 && aPak.GetChar(aHandle) != -1; ++i)
             aPak.UngetChar('x', aHandle), aPak.GetChar(aHandle);
-        Check(aPak.Tell(aHandle) <= aRecord.mSize || aHandle->mRecord == nullptr);
+        Check(!anOpened || (aPak.Tell(aHandle) >= 0 && aPak.Tell(aHandle) <= anOpened->mSize));
         aPak.CloseFile(aHandle);
     }
     FindData aFind;

@@ -45,20 +45,58 @@ PakFileHandle* OpenDiskFile(const std::string& thePath, const char* theMode)
     return aHandle;
 }
 
-// Reads descrambled values out of an archive image without passing its end.
+void Descramble(uint8_t* theData, size_t theCount)
+{
+    for (size_t i = 0; i < theCount; ++i)
+        theData[i] ^= kPakScrambleByte;
+}
+
+// Raw (scrambled) bytes of an archive image at an offset; fewer at its end.
+using FetchBytes = size_t (*)(const void* theSource, uint64_t theOffset, void* theDest, size_t theCount);
+
+size_t FetchFromMemory(const void* theSource, uint64_t theOffset, void* theDest, size_t theCount)
+{
+    memcpy(theDest, static_cast<const uint8_t*>(theSource) + theOffset, theCount);
+    return theCount;
+}
+
+size_t FetchFromFile(const void* theSource, uint64_t theOffset, void* theDest, size_t theCount)
+{
+    return static_cast<const Platform::ReadOnlyFile*>(theSource)->ReadAt(theOffset, theDest, theCount);
+}
+
+// Reads descrambled values, in order, out of an archive image without
+// passing its end (nor the end of a file that shrank since it was sized).
 class DirectoryReader
 {
 public:
-    DirectoryReader(const uint8_t* theData, uint64_t theSize) : mData(theData), mSize(theSize) {}
+    DirectoryReader(FetchBytes theFetch, const void* theSource, uint64_t theSize)
+        : mFetch(theFetch), mSource(theSource), mSize(theSize)
+    {
+    }
 
     bool Read(void* theDest, uint64_t theLength)
     {
         if (theLength > mSize - mPos)
             return false;
         auto* aDest = static_cast<uint8_t*>(theDest);
-        for (uint64_t i = 0; i < theLength; ++i)
-            aDest[i] = mData[mPos + i] ^ kPakScrambleByte;
-        mPos += theLength;
+        while (theLength > 0)
+        {
+            if (mPos >= mChunkStart + mChunkLength)
+            {
+                const size_t aWanted = size_t(std::min<uint64_t>(sizeof(mChunk), mSize - mPos));
+                mChunkStart = mPos;
+                mChunkLength = mFetch(mSource, mPos, mChunk, aWanted);
+                if (mChunkLength == 0)
+                    return false;
+                Descramble(mChunk, mChunkLength);
+            }
+            const size_t aTake = size_t(std::min<uint64_t>(theLength, mChunkStart + mChunkLength - mPos));
+            memcpy(aDest, mChunk + (mPos - mChunkStart), aTake);
+            aDest += aTake;
+            mPos += aTake;
+            theLength -= aTake;
+        }
         return true;
     }
 
@@ -72,32 +110,29 @@ public:
     }
 
     uint64_t GetPos() const { return mPos; }
-    bool AtEnd() const { return mPos >= mSize; }
 
 private:
-    const uint8_t* mData;
+    FetchBytes mFetch;
+    const void* mSource;
     uint64_t mSize;
     uint64_t mPos = 0;
+    uint8_t mChunk[4096];
+    uint64_t mChunkStart = 0;
+    size_t mChunkLength = 0;
 };
 
-} // namespace
-
-PakInterface* gPakInterface = new PakInterface();
-
-// ---------------------------------------------------------------------------
-
-PakDirectoryResult ParsePakDirectory(const uint8_t* theData, uint64_t theSize, PakDirectory& theDirectory)
+PakDirectoryResult ParseDirectory(DirectoryReader& theReader, uint64_t theSize, PakDirectory& theDirectory)
 {
     theDirectory = PakDirectory();
-    if (!theData)
-        theSize = 0;
-    DirectoryReader aReader(theData, theSize);
     uint32_t aMagic = 0;
     uint32_t aVersion = 0;
-    if (!aReader.ReadU32(aMagic) || aMagic != kPakMagic)
+    if (!theReader.ReadU32(aMagic) || aMagic != kPakMagic)
         return PakDirectoryResult::BadMagic;
-    if (!aReader.ReadU32(aVersion))
+    if (!theReader.ReadU32(aVersion))
+    {
+        theDirectory.mBadEntry = PakDirectory::kHeader;
         return PakDirectoryResult::Truncated;
+    }
     if (aVersion != kPakVersion)
         return PakDirectoryResult::BadVersion;
 
@@ -105,15 +140,16 @@ PakDirectoryResult ParsePakDirectory(const uint8_t* theData, uint64_t theSize, P
     for (;;)
     {
         uint8_t aFlags = 0;
-        if (!aReader.Read(&aFlags, 1) || (aFlags & 0x80))
+        if (!theReader.Read(&aFlags, 1) || (aFlags & 0x80))
             break;
+        theDirectory.mBadEntry = theDirectory.mEntries.size();
         uint8_t aNameLength = 0;
         char aName[256];
         uint32_t aSize = 0;
         uint32_t aTimeLow = 0;
         uint32_t aTimeHigh = 0;
-        if (!aReader.Read(&aNameLength, 1) || !aReader.Read(aName, aNameLength) || !aReader.ReadU32(aSize) ||
-            !aReader.ReadU32(aTimeLow) || !aReader.ReadU32(aTimeHigh))
+        if (!theReader.Read(&aNameLength, 1) || !theReader.Read(aName, aNameLength) || !theReader.ReadU32(aSize) ||
+            !theReader.ReadU32(aTimeLow) || !theReader.ReadU32(aTimeHigh))
             return PakDirectoryResult::Truncated;
         PakDirectoryEntry anEntry;
         anEntry.mName.assign(aName, aNameLength);
@@ -127,14 +163,101 @@ PakDirectoryResult ParsePakDirectory(const uint8_t* theData, uint64_t theSize, P
             return PakDirectoryResult::OutOfBounds;
         theDirectory.mEntries.push_back(std::move(anEntry));
     }
-    theDirectory.mDirectoryLength = aReader.GetPos();
-    for (PakDirectoryEntry& anEntry : theDirectory.mEntries)
+    theDirectory.mDirectoryLength = theReader.GetPos();
+    for (size_t i = 0; i < theDirectory.mEntries.size(); ++i)
     {
+        PakDirectoryEntry& anEntry = theDirectory.mEntries[i];
         anEntry.mStart += theDirectory.mDirectoryLength;
         if (anEntry.mStart > theSize || anEntry.mSize > theSize - anEntry.mStart)
+        {
+            theDirectory.mBadEntry = i;
             return PakDirectoryResult::OutOfBounds;
+        }
     }
+    theDirectory.mBadEntry = 0;
     return PakDirectoryResult::Ok;
+}
+
+// The bytes the handle's buffer holds for a record: a whole small record, or
+// kBufferSize of a large one.
+int32_t BufferCapacity(const PakRecord& theRecord)
+{
+    return std::clamp(theRecord.mSize, int32_t(1), PakFileHandle::kBufferSize);
+}
+
+// Fills the handle's buffer with the record's bytes from thePos on; false
+// when the archive ends there now (it was cut shorter since it was opened).
+bool FillBuffer(PakFileHandle* theFile, int32_t thePos)
+{
+    const PakRecord& aRecord = *theFile->mRecord;
+    const int32_t aCapacity = BufferCapacity(aRecord);
+    if (!theFile->mBuffer)
+        theFile->mBuffer.reset(new uint8_t[size_t(aCapacity)]);
+    const size_t aWanted = size_t(std::min(aCapacity, aRecord.mSize - thePos));
+    const size_t aRead =
+        aRecord.mArchive->mFile.ReadAt(uint64_t(aRecord.mStartPos) + uint64_t(thePos), theFile->mBuffer.get(), aWanted);
+    Descramble(theFile->mBuffer.get(), aRead);
+    theFile->mBufferStart = thePos;
+    theFile->mBufferLength = int32_t(aRead);
+    return aRead > 0;
+}
+
+bool IsBuffered(const PakFileHandle* theFile, int32_t thePos)
+{
+    return theFile->mBuffer && thePos >= theFile->mBufferStart &&
+           thePos - theFile->mBufferStart < theFile->mBufferLength;
+}
+
+// The next decoded byte of an archive entry, or -1 at its end. An archive
+// that ends early now ends the entry there too, so readers that loop until
+// the end stop.
+int NextByte(PakFileHandle* theFile)
+{
+    const int32_t aSize = theFile->mRecord->mSize;
+    if (theFile->mPos >= aSize)
+        return -1;
+    if (!IsBuffered(theFile, theFile->mPos) && !FillBuffer(theFile, theFile->mPos))
+    {
+        theFile->mPos = aSize;
+        return -1;
+    }
+    return theFile->mBuffer[size_t(theFile->mPos++ - theFile->mBufferStart)];
+}
+
+} // namespace
+
+PakInterface* gPakInterface = new PakInterface();
+
+// ---------------------------------------------------------------------------
+
+PakDirectoryResult ParsePakDirectory(const uint8_t* theData, uint64_t theSize, PakDirectory& theDirectory)
+{
+    if (!theData)
+        theSize = 0;
+    DirectoryReader aReader(FetchFromMemory, theData, theSize);
+    return ParseDirectory(aReader, theSize, theDirectory);
+}
+
+PakDirectoryResult ParsePakDirectory(const Platform::ReadOnlyFile& theFile, PakDirectory& theDirectory)
+{
+    DirectoryReader aReader(FetchFromFile, &theFile, theFile.GetSize());
+    return ParseDirectory(aReader, theFile.GetSize(), theDirectory);
+}
+
+std::string DescribePakDirectoryResult(PakDirectoryResult theResult, const PakDirectory& theDirectory)
+{
+    const std::string anEntry = "directory entry " + std::to_string(theDirectory.mBadEntry + 1);
+    switch (theResult)
+    {
+    case PakDirectoryResult::Ok: return "ok";
+    case PakDirectoryResult::BadMagic: return "not an archive (wrong magic number)";
+    case PakDirectoryResult::BadVersion: return "unsupported archive version";
+    case PakDirectoryResult::Truncated:
+        return (theDirectory.mBadEntry == PakDirectory::kHeader ? std::string("the header") : anEntry) +
+               " is cut off by the end of the file";
+    case PakDirectoryResult::OutOfBounds: return anEntry + " points past the end of the file";
+    }
+    return "malformed directory";
 }
 
 // ---------------------------------------------------------------------------
@@ -152,20 +275,28 @@ PakInterface::~PakInterface()
     gSharedPakInterface.compare_exchange_strong(aSelf, nullptr);
 }
 
-bool PakInterface::AddArchive(const std::string& thePath)
+bool PakInterface::AddArchive(const std::string& thePath, std::string* theReason)
 {
     auto anArchive = std::make_unique<PakArchive>();
     anArchive->mPath = thePath;
-    if (!anArchive->mMapping.Open(thePath))
-        return false;
-    const uint64_t aFileSize = anArchive->mMapping.GetSize();
-    // Record positions and sizes are 32-bit.
-    if (aFileSize > uint64_t(std::numeric_limits<int32_t>::max()))
-        return false;
-
+    std::string aReason;
     PakDirectory aDirectory;
-    if (ParsePakDirectory(anArchive->GetData(), aFileSize, aDirectory) != PakDirectoryResult::Ok)
+    if (anArchive->mFile.Open(thePath, &aReason))
+    {
+        // Record positions and sizes are 32-bit.
+        if (anArchive->mFile.GetSize() > uint64_t(std::numeric_limits<int32_t>::max()))
+            aReason = "larger than 2 GiB";
+        else if (PakDirectoryResult aResult = ParsePakDirectory(anArchive->mFile, aDirectory);
+                 aResult != PakDirectoryResult::Ok)
+            aReason = DescribePakDirectoryResult(aResult, aDirectory);
+    }
+    if (!aReason.empty())
+    {
+        if (theReason)
+            *theReason = aReason;
         return false;
+    }
+    const uint64_t aFileSize = anArchive->mFile.GetSize();
 
     PakArchive* anArchivePtr = anArchive.get();
     mPakCollectionList.push_back(std::move(anArchive));
@@ -189,6 +320,20 @@ bool PakInterface::AddArchive(const std::string& thePath)
         aRecord.mSize = int32_t(anEntry.mSize);
     }
     return true;
+}
+
+bool PakInterface::AddArchiveOrReport(const std::string& thePath)
+{
+    if (!Platform::FileExists(thePath))
+        return false;
+    std::string aReason;
+    if (AddArchive(thePath, &aReason))
+        return true;
+    const std::string aLine = thePath + ": " + aReason + "; reading files from the disk\n";
+    fputs(aLine.c_str(), stderr);
+    fflush(stderr);
+    DebugPrint(L"%ls", StringToWString(aLine).c_str());
+    return false;
 }
 
 std::string PakInterface::NormalizePath(const std::string& thePath)
@@ -325,12 +470,38 @@ size_t PakInterface::Read(void* theBuffer, size_t theElementSize, size_t theCoun
     if (theCount <= aWanted / theElementSize)
         aWanted = uint64_t(theElementSize) * theCount;
     const size_t aBytes = size_t(std::min(aWanted, aLeft));
-    const uint8_t* aSource = aRecord.mArchive->GetData() + aRecord.mStartPos + theFile->mPos;
+    const size_t aCapacity = size_t(BufferCapacity(aRecord));
     auto* aDest = static_cast<uint8_t*>(theBuffer);
-    for (size_t i = 0; i < aBytes; ++i)
-        aDest[i] = aSource[i] ^ kPakScrambleByte;
-    theFile->mPos += int32_t(aBytes);
-    return aBytes / theElementSize;
+    size_t aDone = 0;
+    while (aDone < aBytes)
+    {
+        const int32_t aPos = theFile->mPos;
+        const size_t aRest = aBytes - aDone;
+        if (IsBuffered(theFile, aPos))
+        {
+            const size_t aTake = std::min(aRest, size_t(theFile->mBufferStart + theFile->mBufferLength - aPos));
+            memcpy(aDest + aDone, theFile->mBuffer.get() + (aPos - theFile->mBufferStart), aTake);
+            aDone += aTake;
+            theFile->mPos += int32_t(aTake);
+        }
+        else if (aRest >= aCapacity)
+        {
+            // Large reads go straight into the caller's buffer.
+            const size_t aRead =
+                aRecord.mArchive->mFile.ReadAt(uint64_t(aRecord.mStartPos) + uint64_t(aPos), aDest + aDone, aRest);
+            Descramble(aDest + aDone, aRead);
+            aDone += aRead;
+            theFile->mPos += int32_t(aRead);
+            if (aRead < aRest)
+                break;
+        }
+        else if (!FillBuffer(theFile, aPos))
+            break;
+    }
+    // The archive ended early (cut shorter since it was opened): so does the entry.
+    if (aDone < aBytes)
+        theFile->mPos = aRecord.mSize;
+    return aDone / theElementSize;
 }
 
 int PakInterface::GetChar(PakFileHandle* theFile)
@@ -339,15 +510,12 @@ int PakInterface::GetChar(PakFileHandle* theFile)
         return -1;
     if (!theFile->mRecord)
         return theFile->mFile ? fgetc(theFile->mFile) : -1;
-    const PakRecord& aRecord = *theFile->mRecord;
-    const uint8_t* aData = aRecord.mArchive->GetData() + aRecord.mStartPos;
-    while (theFile->mPos < aRecord.mSize)
+    for (;;)
     {
-        const uint8_t c = aData[theFile->mPos++] ^ kPakScrambleByte;
+        const int c = NextByte(theFile);
         if (c != 13)
             return c;
     }
-    return -1;
 }
 
 int PakInterface::UngetChar(int theChar, PakFileHandle* theFile)
@@ -372,17 +540,17 @@ char* PakInterface::ReadLine(char* theBuffer, int theSize, PakFileHandle* theFil
         return nullptr;
     if (!theFile->mRecord)
         return theFile->mFile ? fgets(theBuffer, theSize, theFile->mFile) : nullptr;
-    const PakRecord& aRecord = *theFile->mRecord;
-    const uint8_t* aData = aRecord.mArchive->GetData() + aRecord.mStartPos;
-    if (theFile->mPos >= aRecord.mSize)
+    if (theFile->mPos >= theFile->mRecord->mSize)
         return nullptr;
     int aStored = 0;
-    while (aStored < theSize - 1 && theFile->mPos < aRecord.mSize)
+    while (aStored < theSize - 1)
     {
-        const char c = char(aData[theFile->mPos++] ^ kPakScrambleByte);
+        const int c = NextByte(theFile);
+        if (c < 0)
+            break;
         if (c == 13)
             continue;
-        theBuffer[aStored++] = c;
+        theBuffer[aStored++] = char(c);
         if (c == 10)
             break;
     }

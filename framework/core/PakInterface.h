@@ -36,12 +36,13 @@ using FindData = Platform::FindData;
 using FindHandle = Platform::FindHandle;
 inline FindHandle const kInvalidFindHandle = Platform::kInvalidFindHandle;
 
-// One mapped archive.
+// One archive, read at the offsets its records name. Reads go through pread
+// rather than a mapping, so an archive cut shorter or rewritten while the
+// program runs (an update) yields short reads, never a fault.
 struct PakArchive
 {
     std::string mPath;
-    Platform::MappedFile mMapping;
-    const uint8_t* GetData() const { return mMapping.GetData(); }
+    Platform::ReadOnlyFile mFile;
 };
 
 // One file held by an archive.
@@ -63,6 +64,13 @@ struct PakFileHandle
     PakRecord* mRecord = nullptr;       // null for a disk file
     int32_t mPos = 0;                   // read position within the record's data
     FILE* mFile = nullptr;              // the disk file; null for an archive entry
+
+    // Archive entries: descrambled bytes of the record from mBufferStart on,
+    // so small reads and character reads cost no system call each.
+    static constexpr int32_t kBufferSize = 64 * 1024;
+    std::unique_ptr<uint8_t[]> mBuffer;
+    int32_t mBufferStart = 0;
+    int32_t mBufferLength = 0;
 };
 
 // A running search: the archive's matches first, then the disk's.
@@ -98,12 +106,22 @@ struct PakDirectory
 {
     std::vector<PakDirectoryEntry> mEntries;    // in directory order, duplicates kept
     uint64_t mDirectoryLength = 0;              // bytes up to and including the end entry
+    // Truncated, OutOfBounds: index of the entry at fault (kHeader: the
+    // header is cut off).
+    size_t mBadEntry = 0;
+    static constexpr size_t kHeader = ~size_t(0);
 };
 
 // Reads the directory of a stored (scrambled) archive image of theSize bytes.
 // Every entry's data must lie inside the image; the entries are only valid
 // when the result is Ok.
 PakDirectoryResult ParsePakDirectory(const uint8_t* theData, uint64_t theSize, PakDirectory& theDirectory);
+// The same, reading the archive file itself.
+PakDirectoryResult ParsePakDirectory(const Platform::ReadOnlyFile& theFile, PakDirectory& theDirectory);
+// Why a directory was refused, for messages: "not an archive (wrong magic
+// number)", "directory entry 3 points past the end of the file" (entries
+// counted from 1), ...
+std::string DescribePakDirectoryResult(PakDirectoryResult theResult, const PakDirectory& theDirectory);
 
 // ---------------------------------------------------------------------------
 
@@ -168,10 +186,16 @@ public:
     bool FindNext(FindHandle theSearch, FindData* theData) override;
     bool FindClose(FindHandle theSearch) override;
 
-    // Maps an archive and adds its entries (a later entry replaces one with
-    // the same key). False, with nothing added, when the file cannot be
-    // mapped or its header or directory is malformed.
-    bool AddArchive(const std::string& thePath);
+    // Opens an archive and adds its entries (a later entry replaces one with
+    // the same key). False, with nothing added and the reason in theReason,
+    // when the file cannot be opened, is not a regular file (refused without
+    // blocking), or its header or directory is malformed.
+    bool AddArchive(const std::string& thePath, std::string* theReason = nullptr);
+    // AddArchive for the program's own archive at start-up: a missing archive
+    // is passed over in silence, one that exists but cannot be used is
+    // reported once on stderr and in the debug output, with the reason:
+    //     main.pak: directory entry 3 points past the end of the file; reading files from the disk
+    bool AddArchiveOrReport(const std::string& thePath);
 
     // The lookup key of a path: "/" and "\" become one "\", "X\.." pairs are
     // removed, letters are upper-cased; an absolute path inside the current

@@ -1,10 +1,12 @@
 #include "platform/os/Files.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <unordered_map>
@@ -12,6 +14,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -220,6 +223,82 @@ std::string XdgFolder(const char* theVariable, const char* theFallback)
     return HomeFolder() + theFallback;
 }
 
+// Opens a regular file for reading. O_NONBLOCK keeps open() from waiting for
+// a writer when the name is a pipe (or for a device); the type is checked on
+// the opened descriptor, so the answer holds for what was opened. -1, with
+// the reason in theError, when it cannot be opened or is not a regular file.
+int OpenRegularFile(const std::string& thePath, std::string* theError)
+{
+    if (thePath.empty())
+    {
+        if (theError)
+            *theError = "no file name";
+        return -1;
+    }
+    int aFd = open(ResolvePath(thePath).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (aFd < 0)
+    {
+        if (theError)
+            *theError = std::string("cannot be opened (") + strerror(errno) + ")";
+        return -1;
+    }
+    struct stat aStat;
+    if (fstat(aFd, &aStat) != 0 || !S_ISREG(aStat.st_mode))
+    {
+        close(aFd);
+        if (theError)
+            *theError = "not a regular file";
+        errno = EINVAL;
+        return -1;
+    }
+    // Reads of a regular file never block; clear the flag all the same, so
+    // the descriptor behaves as an ordinary one.
+    fcntl(aFd, F_SETFL, fcntl(aFd, F_GETFL) & ~O_NONBLOCK);
+    return aFd;
+}
+
+// "." + theName + ".tmp-" + six characters of mkstemp's alphabet.
+bool IsTemporaryNameOf(const std::string& theCandidate, const std::string& theName)
+{
+    const std::string aPrefix = "." + theName + ".tmp-";
+    if (theCandidate.size() != aPrefix.size() + 6 || theCandidate.compare(0, aPrefix.size(), aPrefix) != 0)
+        return false;
+    for (size_t i = aPrefix.size(); i < theCandidate.size(); ++i)
+        if (!isalnum(static_cast<unsigned char>(theCandidate[i])))
+            return false;
+    return true;
+}
+
+// Removes the temporary files of theName in theFolder that no writer holds:
+// each writer keeps an exclusive lock on its file until the rename, and the
+// lock goes with the process, so an unlocked one was left by a writer that
+// died. Only regular files of this user are touched.
+void RemoveAbandonedTemporaries(const std::string& theFolder, const std::string& theName)
+{
+    DIR* aDir = opendir(theFolder.empty() ? "." : theFolder.c_str());
+    if (!aDir)
+        return;
+    std::vector<std::string> aCandidates;
+    while (dirent* anEntry = readdir(aDir))
+        if (IsTemporaryNameOf(anEntry->d_name, theName))
+            aCandidates.emplace_back(anEntry->d_name);
+    closedir(aDir);
+    for (const std::string& aCandidate : aCandidates)
+    {
+        const std::string aPath = theFolder + aCandidate;
+        int aFd = open(aPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+        if (aFd < 0)
+            continue;
+        struct stat anOpened;
+        struct stat aNamed;
+        if (fstat(aFd, &anOpened) == 0 && S_ISREG(anOpened.st_mode) && anOpened.st_uid == geteuid() &&
+            flock(aFd, LOCK_EX | LOCK_NB) == 0 && lstat(aPath.c_str(), &aNamed) == 0 &&
+            aNamed.st_dev == anOpened.st_dev && aNamed.st_ino == anOpened.st_ino)
+            unlink(aPath.c_str());
+        close(aFd);
+    }
+}
+
 } // namespace
 
 FileTime UnixTimeToFileTime(int64_t theSeconds, int64_t theNanoseconds)
@@ -348,6 +427,22 @@ FileTime GetFileWriteTime(const std::string& thePath)
     return UnixTimeToFileTime(aStat.st_mtim.tv_sec, aStat.st_mtim.tv_nsec);
 }
 
+bool PathPassesThroughLink(const std::string& theFolder, const std::string& theRelative)
+{
+    std::string aPath = ResolvePath(theFolder.empty() ? "." : theFolder);
+    const std::vector<std::string> aParts = SplitPath(theRelative);
+    for (const std::string& aPart : aParts)
+    {
+        aPath = ResolvePath(JoinPath(aPath, aPart));
+        struct stat aStat;
+        if (lstat(aPath.c_str(), &aStat) != 0)
+            return false;   // nothing further exists yet
+        if (S_ISLNK(aStat.st_mode))
+            return true;
+    }
+    return false;
+}
+
 bool CreateFolder(const std::string& thePath)
 {
     if (thePath.empty())
@@ -411,9 +506,15 @@ bool SetCurrentFolder(const std::string& thePath)
 
 bool ReadWholeFile(const std::string& thePath, std::vector<uint8_t>& theData, size_t theMaxSize)
 {
-    FILE* aFile = OpenFile(thePath, "rb");
-    if (!aFile)
+    int aFd = OpenRegularFile(thePath, nullptr);
+    if (aFd < 0)
         return false;
+    FILE* aFile = fdopen(aFd, "rb");
+    if (!aFile)
+    {
+        close(aFd);
+        return false;
+    }
     std::vector<uint8_t> aData;
     uint8_t aChunk[65536];
     bool anOk = true;
@@ -448,10 +549,27 @@ bool WriteFileAtomically(const std::string& thePath, const void* theData, size_t
     std::string aName = aSlash == std::string::npos ? aPath : aPath.substr(aSlash + 1);
     if (aName.empty())
         return false;
+    RemoveAbandonedTemporaries(aFolder, aName);
     std::string aTemp = aFolder + "." + aName + ".tmp-XXXXXX";
-    std::vector<char> aTemplate(aTemp.begin(), aTemp.end());
-    aTemplate.push_back(0);
-    int aFd = mkstemp(aTemplate.data());
+    std::vector<char> aTemplate;
+    int aFd = -1;
+    // Lock the new file before writing; when another writer's clean-up took
+    // it between its creation and the lock (it has no name any more), make
+    // another.
+    for (int anAttempt = 0; anAttempt < 8 && aFd < 0; ++anAttempt)
+    {
+        aTemplate.assign(aTemp.begin(), aTemp.end());
+        aTemplate.push_back(0);
+        aFd = mkostemp(aTemplate.data(), O_CLOEXEC);
+        if (aFd < 0)
+            return false;
+        struct stat aStat;
+        if (flock(aFd, LOCK_EX) != 0 || fstat(aFd, &aStat) != 0 || aStat.st_nlink == 0)
+        {
+            close(aFd);
+            aFd = -1;
+        }
+    }
     if (aFd < 0)
         return false;
     bool anOk = true;
@@ -472,23 +590,23 @@ bool WriteFileAtomically(const std::string& thePath, const void* theData, size_t
     }
     if (anOk && fsync(aFd) != 0)
         anOk = false;
-    if (close(aFd) != 0)
-        anOk = false;
     if (anOk)
     {
         // Keep the permissions of the file being replaced.
         struct stat aStat;
         if (stat(aPath.c_str(), &aStat) == 0)
-            chmod(aTemplate.data(), aStat.st_mode & 07777);
+            fchmod(aFd, aStat.st_mode & 07777);
         else
-            chmod(aTemplate.data(), 0644);
+            fchmod(aFd, 0644);
+        // Renamed while still locked, so no clean-up can take it before.
         anOk = rename(aTemplate.data(), aPath.c_str()) == 0;
     }
     if (!anOk)
-    {
         unlink(aTemplate.data());
+    if (close(aFd) != 0)
+        anOk = false;
+    if (!anOk)
         return false;
-    }
     int aDirFd = open(aFolder.empty() ? "." : aFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (aDirFd >= 0)
     {
@@ -507,11 +625,11 @@ bool MappedFile::Open(const std::string& thePath)
     Close();
     if (thePath.empty())
         return false;
-    int aFd = open(ResolvePath(thePath).c_str(), O_RDONLY | O_CLOEXEC);
+    int aFd = OpenRegularFile(thePath, nullptr);
     if (aFd < 0)
         return false;
     struct stat aStat;
-    if (fstat(aFd, &aStat) != 0 || !S_ISREG(aStat.st_mode))
+    if (fstat(aFd, &aStat) != 0)
     {
         close(aFd);
         return false;
@@ -540,6 +658,55 @@ void MappedFile::Close()
     mData = nullptr;
     mSize = 0;
     mOpen = false;
+}
+
+// ---------------------------------------------------------------------------
+
+ReadOnlyFile::~ReadOnlyFile() { Close(); }
+
+bool ReadOnlyFile::Open(const std::string& thePath, std::string* theError)
+{
+    Close();
+    int aFd = OpenRegularFile(thePath, theError);
+    if (aFd < 0)
+        return false;
+    struct stat aStat;
+    if (fstat(aFd, &aStat) != 0)
+    {
+        if (theError)
+            *theError = std::string("cannot be read (") + strerror(errno) + ")";
+        close(aFd);
+        return false;
+    }
+    mFd = aFd;
+    mSize = uint64_t(aStat.st_size);
+    return true;
+}
+
+void ReadOnlyFile::Close()
+{
+    if (mFd >= 0)
+        close(mFd);
+    mFd = -1;
+    mSize = 0;
+}
+
+size_t ReadOnlyFile::ReadAt(uint64_t theOffset, void* theBuffer, size_t theCount) const
+{
+    if (mFd < 0 || theCount == 0 || theOffset > uint64_t(std::numeric_limits<off_t>::max()))
+        return 0;
+    auto* aDest = static_cast<uint8_t*>(theBuffer);
+    size_t aDone = 0;
+    while (aDone < theCount)
+    {
+        ssize_t aRead = pread(mFd, aDest + aDone, theCount - aDone, off_t(theOffset + aDone));
+        if (aRead < 0 && errno == EINTR)
+            continue;
+        if (aRead <= 0)
+            break;
+        aDone += size_t(aRead);
+    }
+    return aDone;
 }
 
 // ---------------------------------------------------------------------------

@@ -54,6 +54,11 @@ int64_t GetFileSize(const std::string& thePath);
 // Last-write time, or 0 when the file does not exist.
 FileTime GetFileWriteTime(const std::string& thePath);
 
+// Whether a write of theRelative below theFolder would pass through a
+// symbolic link: some existing folder of theRelative, or the file itself, is
+// a link (names found as ResolvePath finds them). theFolder itself may be one.
+bool PathPassesThroughLink(const std::string& theFolder, const std::string& theRelative);
+
 // Creates one folder; true when it exists afterwards.
 bool CreateFolder(const std::string& thePath);
 // Creates the folder and every missing folder above it; true when it exists afterwards.
@@ -67,15 +72,53 @@ bool RenameFile(const std::string& theFrom, const std::string& theTo);
 std::string GetCurrentFolder();
 bool SetCurrentFolder(const std::string& thePath);
 
-// Reads a whole file; false when it cannot be opened or read. Refuses files
-// larger than theMaxSize bytes.
+// Reads a whole regular file; false when it cannot be opened or read (a pipe,
+// device or folder is refused without blocking). Refuses files larger than
+// theMaxSize bytes.
 bool ReadWholeFile(const std::string& thePath, std::vector<uint8_t>& theData,
                    size_t theMaxSize = size_t(1) << 31);
 
 // Writes the bytes to a temporary file in the same folder, flushes it to the
 // disk and renames it over thePath, so the old file stays whole until the new
 // one is complete. False when any step failed; the old file is then untouched.
+// The temporary file is named "." + name + ".tmp-XXXXXX" and locked while it
+// is written; such files left behind by a writer that was killed (unlocked)
+// are removed by the next write of the same file.
 bool WriteFileAtomically(const std::string& thePath, const void* theData, size_t theSize);
+
+// ---------------------------------------------------------------------------
+// A regular file read at any offset
+
+// Reads with pread, so no read faults or blocks when the file is cut shorter
+// or replaced while it is open: reads past the file's current end just
+// return fewer bytes. Several threads may read one file at once.
+class ReadOnlyFile
+{
+public:
+    ReadOnlyFile() = default;
+    ~ReadOnlyFile();
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+    // Opens a regular file (resolved like every other name); a pipe, device
+    // or folder is refused without blocking. False, with the reason in
+    // theError ("not a regular file", "cannot be opened (Permission
+    // denied)", ...), when it cannot be opened; any earlier file is closed
+    // first.
+    bool Open(const std::string& thePath, std::string* theError = nullptr);
+    void Close();
+
+    bool IsOpen() const { return mFd >= 0; }
+    // The size when the file was opened.
+    uint64_t GetSize() const { return mSize; }
+    // Reads up to theCount bytes at theOffset; the bytes read, fewer (down to
+    // 0) at the file's current end or on an error.
+    size_t ReadAt(uint64_t theOffset, void* theBuffer, size_t theCount) const;
+
+private:
+    int mFd = -1;
+    uint64_t mSize = 0;
+};
 
 // ---------------------------------------------------------------------------
 // Read-only mapping of a whole file
@@ -90,7 +133,10 @@ public:
 
     // Maps the whole file read-only (resolved like every other name). An empty
     // file maps with a null pointer and size 0. False when it cannot be opened
-    // or mapped; any earlier mapping is closed first.
+    // or mapped, or is not a regular file (refused without blocking); any
+    // earlier mapping is closed first. A mapped file cut shorter while mapped
+    // faults when the lost part is read: keep mappings to files this program
+    // owns, and read outside files with ReadOnlyFile.
     bool Open(const std::string& thePath);
     void Close();
 

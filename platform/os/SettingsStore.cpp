@@ -212,10 +212,27 @@ std::string SettingsStore::DefaultFilePath(const std::string& theFolderName)
     return GetUserConfigFolder() + "/" + theFolderName + "/settings.reg";
 }
 
+void SettingsStore::ClearLocked()
+{
+    mKeys.clear();
+    mValueCount = 0;
+}
+
+SettingsStore::Value* SettingsStore::ValueSlotLocked(Key& theKey, const std::string& theFoldedName)
+{
+    auto anIt = theKey.mValues.find(theFoldedName);
+    if (anIt != theKey.mValues.end())
+        return &anIt->second;
+    if (theKey.mValues.size() >= kMaxValuesPerKey || mValueCount >= kMaxValues)
+        return nullptr;
+    ++mValueCount;
+    return &theKey.mValues[theFoldedName];
+}
+
 SettingsResult SettingsStore::Load()
 {
     std::lock_guard<std::recursive_mutex> aLock(mLock);
-    mKeys.clear();
+    ClearLocked();
     mDirty = false;
     if (!FileExists(mFilePath))
         return SettingsResult::NotFound;
@@ -343,7 +360,10 @@ SettingsResult SettingsStore::DeleteKey(const std::string& theKeyPath)
     for (auto anIt = mKeys.begin(); anIt != mKeys.end();)
     {
         if (anIt->first == aFolded || anIt->first.compare(0, aPrefix.size(), aPrefix) == 0)
+        {
+            mValueCount -= anIt->second.mValues.size();
             anIt = mKeys.erase(anIt);
+        }
         else
             ++anIt;
     }
@@ -408,11 +428,13 @@ SettingsResult SettingsStore::SetValue(const std::string& theKeyPath, const std:
     Key* aKey = CreateKeyLocked(aParts);
     if (!aKey)
         return SettingsResult::BadName;
-    Value& aValue = aKey->mValues[FoldCase(theName)];
-    aValue.mName = theName;
-    aValue.mType = theType;
+    Value* aValue = ValueSlotLocked(*aKey, FoldCase(theName));
+    if (!aValue)
+        return SettingsResult::BadName;
+    aValue->mName = theName;
+    aValue->mType = theType;
     const uint8_t* aBytes = static_cast<const uint8_t*>(theData);
-    aValue.mData.assign(aBytes, aBytes + theSize);
+    aValue->mData.assign(aBytes, aBytes + theSize);
     return ChangeDone(SettingsResult::Ok);
 }
 
@@ -485,6 +507,7 @@ SettingsResult SettingsStore::DeleteValue(const std::string& theKeyPath, const s
     Key* aKey = FindKeyLocked(aFolded);
     if (!aKey || aKey->mValues.erase(FoldCase(theName)) == 0)
         return SettingsResult::NotFound;
+    --mValueCount;
     return ChangeDone(SettingsResult::Ok);
 }
 
@@ -497,7 +520,7 @@ std::string SettingsStore::Serialize() const
 SettingsResult SettingsStore::Parse(const std::string& theText)
 {
     std::lock_guard<std::recursive_mutex> aLock(mLock);
-    mKeys.clear();
+    ClearLocked();
     SettingsResult aResult = ParseLocked(theText);
     mDirty = true;
     return aResult;
@@ -571,6 +594,14 @@ SettingsResult SettingsStore::ParseLocked(const std::string& theText)
             aCorrupt = true;
             continue;
         }
+        // A name the key already has replaces its value; a new one needs room.
+        const std::string aFoldedName = FoldCase(aName);
+        if (!aKey->mValues.count(aFoldedName) &&
+            (aKey->mValues.size() >= kMaxValuesPerKey || mValueCount >= kMaxValues))
+        {
+            aCorrupt = true;
+            continue;
+        }
         aRest.erase(0, 1);
         Value aValue;
         aValue.mName = aName;
@@ -620,7 +651,7 @@ SettingsResult SettingsStore::ParseLocked(const std::string& theText)
             aCorrupt = true;
             continue;
         }
-        aKey->mValues[FoldCase(aName)] = std::move(aValue);
+        *ValueSlotLocked(*aKey, aFoldedName) = std::move(aValue);
     }
     return aCorrupt ? SettingsResult::Corrupt : SettingsResult::Ok;
 }

@@ -35,7 +35,7 @@ enum class SettingsResult
     Ok,
     NotFound,       // no such key or value (Load: no file yet; the store is empty)
     WrongType,      // the value exists with another type; the output is untouched
-    BadName,        // an empty or too long key path, a name or value too long, or no room for another key
+    BadName,        // an empty or too long key path, a name or value too long, or no room for another key or value
     IoError,        // the file could not be read or written
     Corrupt,        // Load: some lines could not be read; the readable values were kept
 };
@@ -82,11 +82,15 @@ public:
 
     // Bounds on what Load accepts and Set stores. Every key above a key is a
     // key of its own, so the bounds on key paths and on the number of keys
-    // keep a damaged file from filling the memory.
+    // keep a damaged file from filling the memory; the bounds on values do
+    // the same for files of millions of tiny values (a file, 64 MiB at most,
+    // then costs the store well under 300 MiB).
     static constexpr size_t kMaxNameLength = 16383;
     static constexpr size_t kMaxValueSize = 1 << 20;
     static constexpr size_t kMaxKeyPathLength = 255;    // the parts joined with "\"
     static constexpr size_t kMaxKeys = 4096;
+    static constexpr size_t kMaxValuesPerKey = 16384;
+    static constexpr size_t kMaxValues = 65536;         // in the whole store
 
     // A store kept in theFilePath (nothing is read until Load).
     explicit SettingsStore(std::string theFilePath);
@@ -166,12 +170,17 @@ private:
     const Key* FindKeyLocked(const std::string& theFolded) const;
     // Null when the path is too long or the store has no room for a key it needs.
     Key* CreateKeyLocked(const std::vector<std::string>& theParts);
+    // The key's slot for a value of that (folded) name: the existing one, or
+    // a new one when the key and the store have room; null otherwise.
+    Value* ValueSlotLocked(Key& theKey, const std::string& theFoldedName);
+    void ClearLocked();
     std::string SerializeLocked() const;
     SettingsResult ParseLocked(const std::string& theText);
 
     std::string mFilePath;
     mutable std::recursive_mutex mLock;
     std::map<std::string, Key> mKeys;           // by folded path (lower case, "\" separators)
+    size_t mValueCount = 0;                     // values of every key
     bool mDirty = false;
     bool mAutoFlush = false;
 };

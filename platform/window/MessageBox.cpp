@@ -3,11 +3,23 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/types.h>
+#include <unistd.h>
 
 #include "platform/os/Utf16.h"
 #include "platform/window/Window.h"
@@ -101,6 +113,142 @@ int Answer(const MessageBoxRequest& theRequest, int theCandidate)
     return theCandidate;
 }
 
+// ---------------------------------------------------------------------------
+// SIGINT and SIGTERM while a real box is up.
+//
+// SDL shows an X11 box from a child process it forks and waits for, retrying
+// the wait when a signal interrupts it, and its own handlers only queue a quit
+// event: a box would outlive every signal but SIGKILL. While a box is up, the
+// handlers below note the signal and wake a watcher thread, which ends the
+// processes forked for the box (children of this process that were not there
+// before it). The box then returns with its escape answer, the handlers that
+// were there before come back, and the signal is raised again for them, so
+// the program ends as it does without a box (SDL's handler queues the quit
+// the main loop ends on; with none, the default action ends the process).
+
+std::atomic<int> gBoxSignal{0};
+int gBoxSignalPipe[2] = {-1, -1};
+
+void OnSignalDuringBox(int theSignal)
+{
+    const int aSavedErrno = errno;
+    gBoxSignal.store(theSignal);
+    const char aByte = 1;
+    [[maybe_unused]] ssize_t aWritten = write(gBoxSignalPipe[1], &aByte, 1);
+    errno = aSavedErrno;
+}
+
+// The processes whose parent is this process, from /proc.
+std::set<pid_t> ChildProcesses()
+{
+    std::set<pid_t> aChildren;
+    DIR* aProc = opendir("/proc");
+    if (!aProc)
+        return aChildren;
+    const pid_t aSelf = getpid();
+    while (dirent* anEntry = readdir(aProc))
+    {
+        char* anEnd = nullptr;
+        const long aPid = std::strtol(anEntry->d_name, &anEnd, 10);
+        if (aPid <= 0 || *anEnd != 0)
+            continue;
+        char aPath[64];
+        std::snprintf(aPath, sizeof(aPath), "/proc/%ld/stat", aPid);
+        FILE* aFile = std::fopen(aPath, "r");
+        if (!aFile)
+            continue;
+        char aLine[512];
+        const size_t aRead = std::fread(aLine, 1, sizeof(aLine) - 1, aFile);
+        std::fclose(aFile);
+        aLine[aRead] = 0;
+        // "pid (name) state ppid ...": the name may hold spaces and brackets.
+        const char* aClose = std::strrchr(aLine, ')');
+        char aState = 0;
+        long aParent = 0;
+        if (aClose && std::sscanf(aClose + 1, " %c %ld", &aState, &aParent) == 2 && aParent == aSelf)
+            aChildren.insert(pid_t(aPid));
+    }
+    closedir(aProc);
+    return aChildren;
+}
+
+class SignalsEndTheBox
+{
+public:
+    SignalsEndTheBox()
+    {
+        if (pipe2(gBoxSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        {
+            gBoxSignalPipe[0] = gBoxSignalPipe[1] = -1;
+            return;
+        }
+        gBoxSignal.store(0);
+        mBefore = ChildProcesses();
+        mWatcher = std::thread([this] { Watch(); });
+        struct sigaction anAction = {};
+        anAction.sa_handler = OnSignalDuringBox;
+        sigemptyset(&anAction.sa_mask);
+        anAction.sa_flags = SA_RESTART;
+        sigaction(SIGINT, &anAction, &mOldInt);
+        sigaction(SIGTERM, &anAction, &mOldTerm);
+        mActive = true;
+    }
+
+    ~SignalsEndTheBox()
+    {
+        if (!mActive)
+            return;
+        sigaction(SIGINT, &mOldInt, nullptr);
+        sigaction(SIGTERM, &mOldTerm, nullptr);
+        mDone.store(true);
+        const char aByte = 0;
+        [[maybe_unused]] ssize_t aWritten = write(gBoxSignalPipe[1], &aByte, 1);
+        mWatcher.join();
+        close(gBoxSignalPipe[0]);
+        close(gBoxSignalPipe[1]);
+        gBoxSignalPipe[0] = gBoxSignalPipe[1] = -1;
+        if (const int aSignal = gBoxSignal.exchange(0))
+            raise(aSignal);
+    }
+
+    SignalsEndTheBox(const SignalsEndTheBox&) = delete;
+    SignalsEndTheBox& operator=(const SignalsEndTheBox&) = delete;
+
+    // Whether a signal came while the box was up.
+    bool Interrupted() const { return gBoxSignal.load() != 0; }
+
+private:
+    void Watch()
+    {
+        pollfd aWait = {gBoxSignalPipe[0], POLLIN, 0};
+        while (!mDone.load())
+        {
+            // Once signalled, look again every 50 ms: the box's process may
+            // not have been forked yet when the signal came.
+            const int aTimeout = gBoxSignal.load() != 0 ? 50 : -1;
+            if (poll(&aWait, 1, aTimeout) > 0)
+            {
+                char aBytes[64];
+                while (read(gBoxSignalPipe[0], aBytes, sizeof(aBytes)) > 0)
+                {
+                }
+            }
+            if (mDone.load() || gBoxSignal.load() == 0)
+                continue;
+            for (pid_t aChild : ChildProcesses())
+                if (!mBefore.count(aChild))
+                    kill(aChild, SIGKILL);
+        }
+    }
+
+    bool mActive = false;
+    std::atomic<bool> mDone{false};
+    std::set<pid_t> mBefore;
+    std::thread mWatcher;
+    struct sigaction mOldInt = {};
+    struct sigaction mOldTerm = {};
+};
+
 int ShowWithSdl(const MessageBoxRequest& theRequest, bool& theShown)
 {
     theShown = false;
@@ -144,7 +292,19 @@ int ShowWithSdl(const MessageBoxRequest& theRequest, bool& theShown)
     box.numbuttons = static_cast<int>(data.size());
     box.buttons = data.data();
     int pressed = -1;
-    if (SDL_ShowMessageBox(&box, &pressed) != 0)
+    int result;
+    {
+        SignalsEndTheBox signals;
+        result = SDL_ShowMessageBox(&box, &pressed);
+        if (signals.Interrupted())
+        {
+            // Answered as closed; the signal goes on to its handler as the
+            // guard ends.
+            theShown = true;
+            return escape;
+        }
+    }
+    if (result != 0)
     {
         std::fprintf(stderr, "[message box] could not be shown: %s\n", SDL_GetError());
         return escape;

@@ -21,7 +21,9 @@
 //
 // ShowMessageBox runs on the main thread. Input made while the box was open
 // is dropped afterwards (FlushInput of Messages.h), as a modal system box
-// swallows it.
+// swallows it. SIGINT and SIGTERM close a real box (with its escape answer)
+// and then reach the handlers they would without it, so they end the program
+// as they always do.
 #include <cstdint>
 #include <functional>
 #include <string>

@@ -3,7 +3,8 @@
 //   paktool create <archive> <folder>    every file below the folder, named
 //                                         by its path relative to the folder
 //   paktool list <archive>               name, size and time of each entry
-//   paktool extract <archive> <folder>   writes each entry below the folder
+//   paktool extract <archive> <folder>   writes each entry below the folder;
+//                                         never through a symbolic link found there
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -28,19 +29,6 @@ int Usage()
     return 2;
 }
 
-const char* DirectoryError(PakDirectoryResult theResult)
-{
-    switch (theResult)
-    {
-    case PakDirectoryResult::Ok: return "ok";
-    case PakDirectoryResult::BadMagic: return "not an archive (bad magic)";
-    case PakDirectoryResult::BadVersion: return "unsupported archive version";
-    case PakDirectoryResult::Truncated: return "directory truncated";
-    case PakDirectoryResult::OutOfBounds: return "entry data past the end of the file";
-    }
-    return "malformed";
-}
-
 bool OpenArchive(const std::string& thePath, Platform::MappedFile& theFile, PakDirectory& theDirectory)
 {
     if (!theFile.Open(thePath))
@@ -51,7 +39,7 @@ bool OpenArchive(const std::string& thePath, Platform::MappedFile& theFile, PakD
     PakDirectoryResult aResult = ParsePakDirectory(theFile.GetData(), theFile.GetSize(), theDirectory);
     if (aResult != PakDirectoryResult::Ok)
     {
-        fprintf(stderr, "paktool: \"%s\": %s\n", thePath.c_str(), DirectoryError(aResult));
+        fprintf(stderr, "paktool: \"%s\": %s\n", thePath.c_str(), DescribePakDirectoryResult(aResult, theDirectory).c_str());
         return false;
     }
     return true;
@@ -136,6 +124,13 @@ int Extract(const std::string& theArchive, const std::string& theFolder)
         if (aRelative.empty())
         {
             fprintf(stderr, "paktool: skipping unsafe name \"%s\"\n", anEntry.mName.c_str());
+            ++aFailures;
+            continue;
+        }
+        // A link already in the folder would take the write elsewhere.
+        if (Platform::PathPassesThroughLink(theFolder, aRelative))
+        {
+            fprintf(stderr, "paktool: refusing to write \"%s\" through a symbolic link\n", aRelative.c_str());
             ++aFailures;
             continue;
         }

@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "framework/core/Buffer.h"
 #include "framework/core/PakInterface.h"
@@ -499,4 +506,217 @@ TEST_F(PakTest, WideOpensReadTheDisk)
     EXPECT_EQ(AsText(ReadAll(aFile)), "wave");
     PakCloseFile(aFile);
     EXPECT_EQ(PakOpenFileWide(L"images/fish.png"), nullptr) << "wide opens never read the archive";
+}
+
+TEST_F(PakTest, ReadsOfAnyShapeAgreeAcrossTheEntryBuffer)
+{
+    // An entry larger than a handle's buffer, read in pieces that start and
+    // end on both sides of the buffer's edges, with seeks between them.
+    std::string aBig(3 * PakFileHandle::kBufferSize + 123, '\0');
+    uint32_t aSeed = 7;
+    for (char& c : aBig)
+    {
+        aSeed = aSeed * 1103515245u + 12345u;
+        c = char(aSeed >> 24);
+    }
+    PakWriter aWriter;
+    aWriter.AddFile("small.bin", std::string("abc"));
+    aWriter.AddFile("big.bin", aBig);
+    ASSERT_TRUE(aWriter.Write("main.pak"));
+    ASSERT_TRUE(gPakInterface->AddArchive("main.pak"));
+
+    const size_t kSizes[] = {1, 7, 4096, size_t(PakFileHandle::kBufferSize) - 1, size_t(PakFileHandle::kBufferSize),
+                             size_t(PakFileHandle::kBufferSize) + 5, aBig.size() + 10};
+    for (size_t aChunk : kSizes)
+    {
+        SCOPED_TRACE(aChunk);
+        PakFileHandle* aFile = PakOpenFile("big.bin");
+        ASSERT_NE(aFile, nullptr);
+        std::string aRead;
+        std::vector<char> aPiece(aChunk);
+        while (size_t aCount = PakRead(aPiece.data(), 1, aChunk, aFile))
+            aRead.append(aPiece.data(), aCount);
+        EXPECT_TRUE(aRead == aBig);
+        EXPECT_NE(PakEof(aFile), 0);
+
+        // Back into the buffered part, then past it.
+        const int32_t aPositions[] = {5, PakFileHandle::kBufferSize - 2, 1, 2 * PakFileHandle::kBufferSize + 9};
+        for (int32_t aPos : aPositions)
+        {
+            PakSeek(aFile, aPos, SEEK_SET);
+            const size_t aWant = std::min<size_t>(aChunk, aBig.size() - size_t(aPos));
+            ASSERT_EQ(PakRead(aPiece.data(), 1, aChunk, aFile), aWant);
+            EXPECT_TRUE(std::equal(aPiece.begin(), aPiece.begin() + long(aWant), aBig.begin() + aPos)) << aPos;
+        }
+        PakCloseFile(aFile);
+    }
+
+    // Characters across a buffer edge, and a step back over it.
+    PakFileHandle* aFile = gPakInterface->OpenFile("big.bin", "rb");
+    ASSERT_NE(aFile, nullptr);
+    gPakInterface->Seek(aFile, PakFileHandle::kBufferSize - 1, SEEK_SET);
+    std::string aChars;
+    for (int i = 0; i < 3; ++i)
+    {
+        int c;
+        while ((c = gPakInterface->GetChar(aFile)) == 13)
+        {
+        }
+        aChars += char(c);
+        if (i == 1)
+            gPakInterface->UngetChar(c, aFile), gPakInterface->GetChar(aFile);
+    }
+    std::string anExpected;
+    for (size_t i = size_t(PakFileHandle::kBufferSize) - 1; anExpected.size() < 3; ++i)
+        if (aBig[i] != 13)
+            anExpected += aBig[i];
+    EXPECT_EQ(aChars, anExpected);
+    gPakInterface->CloseFile(aFile);
+}
+
+TEST_F(PakTest, AnArchiveCutShorterOrReplacedWhileOpenNeverCrashes)
+{
+    const std::string aBig(200000, 'b');
+    PakWriter aWriter;
+    aWriter.AddFile("first.txt", std::string("line one\nline two\n"));
+    aWriter.AddFile("big.bin", aBig);
+    aWriter.AddFile("last.txt", std::string("the end"));
+    ASSERT_TRUE(aWriter.Write("main.pak"));
+    ASSERT_TRUE(gPakInterface->AddArchive("main.pak"));
+    const PakRecord* aBigRecord = gPakInterface->FindRecord("big.bin");
+    ASSERT_NE(aBigRecord, nullptr);
+
+    PakFileHandle* aReading = PakOpenFile("big.bin");
+    ASSERT_NE(aReading, nullptr);
+    char aFirst[1000];
+    ASSERT_EQ(PakRead(aFirst, 1, sizeof(aFirst), aReading), sizeof(aFirst));
+
+    // Cut in the middle of big.bin, as an update that rewrites the file in
+    // place would for a moment.
+    ASSERT_EQ(truncate("main.pak", aBigRecord->mStartPos + 100000), 0);
+
+    std::vector<char> aRest(aBig.size());
+    const size_t aGot = PakRead(aRest.data(), 1, aRest.size(), aReading);
+    EXPECT_LT(aGot, aRest.size() - sizeof(aFirst));
+    EXPECT_NE(PakEof(aReading), 0) << "the entry ends where the archive now ends";
+    EXPECT_EQ(PakRead(aRest.data(), 1, 10, aReading), 0u);
+    PakCloseFile(aReading);
+
+    // Entries wholly past the cut read nothing; a loop until the end stops.
+    for (const char* aName : {"last.txt", "big.bin"})
+    {
+        PakFileHandle* aFile = gPakInterface->OpenFile(aName, "rb");
+        ASSERT_NE(aFile, nullptr);
+        if (std::string(aName) == "big.bin")
+            gPakInterface->Seek(aFile, 150000, SEEK_SET);
+        int aChars = 0;
+        while (gPakInterface->GetChar(aFile) != -1)
+            ++aChars;
+        EXPECT_EQ(aChars, 0) << aName;
+        gPakInterface->Seek(aFile, 0, SEEK_SET);
+        char aLine[64];
+        int aLines = 0;
+        while (gPakInterface->ReadLine(aLine, sizeof(aLine), aFile) && aLines < 100000)
+            ++aLines;
+        EXPECT_LT(aLines, 100000) << aName;
+        EXPECT_NE(gPakInterface->IsEof(aFile), 0) << aName;
+        gPakInterface->CloseFile(aFile);
+    }
+
+    // Entries before the cut still read whole.
+    Buffer aBuffer;
+    ASSERT_TRUE(ReadFileToBuffer("first.txt", aBuffer));
+    EXPECT_EQ(aBuffer.GetDataLen(), 18u);
+
+    // Replacing the file by a rename (how an update should install it): the
+    // open archive keeps reading the file it opened.
+    ResetInterface();
+    ASSERT_TRUE(aWriter.Write("main.pak"));
+    ASSERT_TRUE(gPakInterface->AddArchive("main.pak"));
+    PakWriter aNewer;
+    aNewer.AddFile("other.txt", std::string("newer archive"));
+    ASSERT_TRUE(aNewer.Write("main.pak"));
+    ASSERT_TRUE(ReadFileToBuffer("last.txt", aBuffer));
+    EXPECT_EQ(std::string(aBuffer.GetData(), aBuffer.GetData() + aBuffer.GetDataLen()), "the end");
+}
+
+TEST_F(PakTest, AProgramArchiveThatCannotBeUsedIsReportedOnceWithItsReason)
+{
+    PakWriter aWriter = SampleWriter();
+    std::vector<uint8_t> aGood;
+    ASSERT_TRUE(aWriter.Build(aGood));
+    // Entry 3 ("images\b.jpg") made to claim more data than the file holds:
+    // its size field follows the first two entries and its own name.
+    std::vector<uint8_t> aPastEnd = aGood;
+    const size_t aThirdSize = 8 + (2 + 15 + 12) + (2 + 19 + 12) + 2 + 12;
+    for (int i = 0; i < 4; ++i)
+        aPastEnd[aThirdSize + size_t(i)] = uint8_t(0x7FFFFF00u >> (8 * i)) ^ kPakScrambleByte;
+    std::vector<uint8_t> aVersion1 = aGood;
+    aVersion1[4] = 1 ^ kPakScrambleByte;
+
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> image;
+        const char* message;    // "" when nothing is said
+    } cases[] = {
+        {"whole", aGood, ""},
+        {"entry past the end", aPastEnd,
+         "main.pak: directory entry 3 points past the end of the file; reading files from the disk\n"},
+        {"directory cut", std::vector<uint8_t>(aGood.begin(), aGood.begin() + 30),
+         "main.pak: directory entry 1 is cut off by the end of the file; reading files from the disk\n"},
+        {"header cut", std::vector<uint8_t>(aGood.begin(), aGood.begin() + 6),
+         "main.pak: the header is cut off by the end of the file; reading files from the disk\n"},
+        {"not an archive", std::vector<uint8_t>(100, 'x'),
+         "main.pak: not an archive (wrong magic number); reading files from the disk\n"},
+        {"version 1", aVersion1, "main.pak: unsupported archive version; reading files from the disk\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ResetInterface();
+        {
+            std::ofstream anOut("main.pak", std::ios::binary | std::ios::trunc);
+            anOut.write(reinterpret_cast<const char*>(c.image.data()), std::streamsize(c.image.size()));
+        }
+        testing::internal::CaptureStderr();
+        const bool anAdded = gPakInterface->AddArchiveOrReport("main.pak");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
+        EXPECT_EQ(anAdded, c.message[0] == 0);
+    }
+
+    // No archive at all is no fault: nothing is said.
+    ResetInterface();
+    fs::remove("main.pak");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(gPakInterface->AddArchiveOrReport("main.pak"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(PakTest, ANamedPipeOrFolderIsRefusedWithoutWaiting)
+{
+    ASSERT_EQ(mkfifo("main.pak", 0600), 0);
+    fs::create_directory("folder.pak");
+    // Opening a pipe for reading waits for a writer: run it aside, so a
+    // regression fails here instead of hanging the suite.
+    auto anAttempt = std::async(std::launch::async, [] {
+        testing::internal::CaptureStderr();
+        const bool anAdded = gPakInterface->AddArchiveOrReport("main.pak");
+        return std::make_pair(anAdded, testing::internal::GetCapturedStderr());
+    });
+    if (anAttempt.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
+    {
+        int aWriter = open("main.pak", O_WRONLY | O_NONBLOCK);   // lets the blocked open go on
+        anAttempt.wait();
+        close(aWriter);
+        FAIL() << "opening a named pipe as the archive blocked";
+    }
+    auto [anAdded, aMessage] = anAttempt.get();
+    EXPECT_FALSE(anAdded);
+    EXPECT_EQ(aMessage, "main.pak: not a regular file; reading files from the disk\n");
+
+    std::string aReason;
+    EXPECT_FALSE(gPakInterface->AddArchive("folder.pak", &aReason));
+    EXPECT_EQ(aReason, "not a regular file");
+    EXPECT_TRUE(gPakInterface->GetRecords().empty());
 }

@@ -1,15 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/os/Files.h"
@@ -307,4 +314,120 @@ TEST(FilesTime, FileTimeConversions)
     EXPECT_EQ(UnixTimeToFileTime(1, 500), 116444736010000005ull);
     EXPECT_EQ(FileTimeToUnixTime(UnixTimeToFileTime(1700000000)), 1700000000u);
     EXPECT_EQ(FileTimeToUnixTime(5), 0u);
+}
+
+TEST_F(FilesTest, ReadersRefusePipesAndFoldersWithoutWaiting)
+{
+    Write("Dir/keep.txt", "k");
+    ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0600), 0);
+    // Each opener runs aside: one that waits for a writer fails here
+    // instead of hanging the suite.
+    struct Case { const char* what; std::function<bool(const std::string&)> open; } cases[] = {
+        {"ReadOnlyFile", [](const std::string& p) { ReadOnlyFile f; return f.Open(p); }},
+        {"MappedFile", [](const std::string& p) { MappedFile f; return f.Open(p); }},
+        {"ReadWholeFile", [](const std::string& p) { std::vector<uint8_t> d; return ReadWholeFile(p, d); }},
+    };
+    for (const Case& c : cases)
+    {
+        for (const char* aName : {"pipe", "dir"})
+        {
+            SCOPED_TRACE(std::string(c.what) + " " + aName);
+            auto anOpen = std::async(std::launch::async, c.open, Path(aName));
+            if (anOpen.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
+            {
+                int aWriter = open(Path("pipe").c_str(), O_WRONLY | O_NONBLOCK);
+                anOpen.wait();
+                close(aWriter);
+                ADD_FAILURE() << "the open waited";
+                continue;
+            }
+            EXPECT_FALSE(anOpen.get());
+        }
+    }
+    std::string aReason;
+    ReadOnlyFile aFile;
+    EXPECT_FALSE(aFile.Open(Path("pipe"), &aReason));
+    EXPECT_EQ(aReason, "not a regular file");
+    EXPECT_FALSE(aFile.Open(Path("missing"), &aReason));
+    EXPECT_EQ(aReason, "cannot be opened (No such file or directory)");
+    EXPECT_FALSE(aFile.IsOpen());
+}
+
+TEST_F(FilesTest, ReadOnlyFileReadsAtOffsetsAndStopsAtTheCurrentEnd)
+{
+    Write("Data/File.bin", "0123456789");
+    ReadOnlyFile aFile;
+    ASSERT_TRUE(aFile.Open(Path("data/file.BIN")));
+    EXPECT_EQ(aFile.GetSize(), 10u);
+    char aBuffer[16] = {};
+    EXPECT_EQ(aFile.ReadAt(3, aBuffer, 4), 4u);
+    EXPECT_EQ(std::string(aBuffer, 4), "3456");
+    EXPECT_EQ(aFile.ReadAt(8, aBuffer, 16), 2u);
+    EXPECT_EQ(aFile.ReadAt(10, aBuffer, 1), 0u);
+    EXPECT_EQ(aFile.ReadAt(~uint64_t(0), aBuffer, 1), 0u);
+
+    // Cut shorter while open: reads end at the new end, nothing faults.
+    ASSERT_EQ(truncate(Path("Data/File.bin").c_str(), 5), 0);
+    EXPECT_EQ(aFile.ReadAt(3, aBuffer, 4), 2u);
+    EXPECT_EQ(aFile.ReadAt(6, aBuffer, 4), 0u);
+    aFile.Close();
+    EXPECT_EQ(aFile.ReadAt(0, aBuffer, 1), 0u);
+}
+
+TEST_F(FilesTest, AtomicWritesRemoveTemporariesLeftByKilledWriters)
+{
+    Write("Cfg/settings.reg", "old");
+    // Left behind by writers that died (nobody holds them), one being
+    // written right now (locked), and names that are not this file's.
+    const std::vector<std::string> anAbandoned = {".settings.reg.tmp-a1B2c3", ".settings.reg.tmp-ZZZZZZ"};
+    const std::vector<std::string> aKept = {".settings.reg.tmp-Locked", ".settings.reg.tmp-abc",
+                                            ".settings.reg.tmp-abcdefg", ".other.reg.tmp-a1B2c3",
+                                            "settings.reg.tmp-a1B2c3", ".settings.reg.tmp-Folder"};
+    for (const std::string& aName : anAbandoned)
+        Write("Cfg/" + aName, "partial");
+    for (const std::string& aName : aKept)
+        if (aName != ".settings.reg.tmp-Folder")
+            Write("Cfg/" + aName, "keep");
+    fs::create_directory(mRoot / "Cfg" / ".settings.reg.tmp-Folder");
+    // A link of the pattern is not followed nor removed.
+    Write("elsewhere.txt", "outside");
+    fs::create_symlink(mRoot / "elsewhere.txt", mRoot / "Cfg" / ".settings.reg.tmp-LINK00");
+    int aLocked = open(Path("Cfg/.settings.reg.tmp-Locked").c_str(), O_RDONLY);
+    ASSERT_GE(aLocked, 0);
+    ASSERT_EQ(flock(aLocked, LOCK_EX), 0);
+
+    ASSERT_TRUE(WriteFileAtomically(Path("Cfg/settings.reg"), "new", 3));
+    EXPECT_EQ(Read("Cfg/settings.reg"), "new");
+    for (const std::string& aName : anAbandoned)
+        EXPECT_FALSE(fs::exists(mRoot / "Cfg" / aName)) << aName;
+    for (const std::string& aName : aKept)
+        EXPECT_TRUE(fs::exists(mRoot / "Cfg" / aName)) << aName;
+    EXPECT_TRUE(fs::is_symlink(mRoot / "Cfg" / ".settings.reg.tmp-LINK00"));
+    EXPECT_EQ(Read("elsewhere.txt"), "outside");
+    close(aLocked);
+}
+
+TEST_F(FilesTest, KilledWritersLeaveNothingBehindForLong)
+{
+    // Writers killed at random points of their writes, then one more write:
+    // only the file itself is left, whole.
+    Write("Kill/data.bin", "start");
+    const std::string aTarget = Path("kill/data.bin");
+    const std::string aBig(256 * 1024, 'x');
+    for (int i = 0; i < 20; ++i)
+    {
+        pid_t aChild = fork();
+        ASSERT_GE(aChild, 0);
+        if (aChild == 0)
+        {
+            for (;;)
+                WriteFileAtomically(aTarget, aBig.data(), aBig.size());
+        }
+        usleep(useconds_t(2000 + i * 500));
+        kill(aChild, SIGKILL);
+        waitpid(aChild, nullptr, 0);
+    }
+    ASSERT_TRUE(WriteFileAtomically(aTarget, "end", 3));
+    EXPECT_EQ(List(Path("kill/*")), std::vector<std::string>{"data.bin"});
+    EXPECT_EQ(Read("Kill/data.bin"), "end");
 }

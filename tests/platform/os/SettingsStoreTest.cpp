@@ -256,6 +256,57 @@ TEST_F(SettingsStoreTest, KeyPathsAndTheNumberOfKeysAreBounded)
     EXPECT_EQ(aStore.SetDword("k0", "X", 1), SettingsResult::Ok) << "existing keys still take values";
 }
 
+TEST_F(SettingsStoreTest, ValuesPerKeyAndInTheStoreAreBounded)
+{
+    // A hostile file of many tiny values: each key keeps as many as it has
+    // room for, the store as many as it holds, and the rest are dropped.
+    const size_t kPerKey = SettingsStore::kMaxValuesPerKey;
+    const size_t kKeysNeeded = SettingsStore::kMaxValues / kPerKey + 2;
+    std::string aText = "[SOFTWARE\\ZELK]\n\"Kept\"=dword:00000002\n";
+    for (size_t k = 0; k < kKeysNeeded; ++k)
+    {
+        aText += "[many" + std::to_string(k) + "]\n";
+        for (size_t v = 0; v < kPerKey + 5; ++v)
+            aText += "\"v" + std::to_string(v) + "\"=dword:1\n";
+    }
+    // A later line for a name the full key already has still replaces it.
+    aText += "[many0]\n\"v0\"=dword:7\n";
+    WriteFile(aText);
+
+    SettingsStore aStore(mPath);
+    EXPECT_EQ(aStore.Load(), SettingsResult::Corrupt);
+    uint32_t aDword = 0;
+    EXPECT_EQ(aStore.GetDword("SOFTWARE\\ZELK", "Kept", aDword), SettingsResult::Ok);
+    EXPECT_EQ(aStore.GetDword("many0", "v0", aDword), SettingsResult::Ok);
+    EXPECT_EQ(aDword, 7u);
+    size_t aTotal = aStore.GetValueNames("SOFTWARE\\ZELK").size();
+    for (size_t k = 0; k < kKeysNeeded; ++k)
+    {
+        const size_t aCount = aStore.GetValueNames("many" + std::to_string(k)).size();
+        EXPECT_LE(aCount, kPerKey) << k;
+        aTotal += aCount;
+    }
+    EXPECT_EQ(aStore.GetValueNames("many0").size(), kPerKey);
+    EXPECT_EQ(aTotal, SettingsStore::kMaxValues);
+
+    // A full store refuses new values, takes changes of existing ones, and
+    // has room again once values go.
+    EXPECT_EQ(aStore.SetDword("SOFTWARE\\ZELK", "New", 1), SettingsResult::BadName);
+    EXPECT_EQ(aStore.SetDword("SOFTWARE\\ZELK", "kept", 3), SettingsResult::Ok);
+    EXPECT_EQ(aStore.DeleteValue("many0", "v1"), SettingsResult::Ok);
+    EXPECT_EQ(aStore.SetDword("SOFTWARE\\ZELK", "New", 1), SettingsResult::Ok);
+    EXPECT_EQ(aStore.SetDword("SOFTWARE\\ZELK", "Newer", 1), SettingsResult::BadName);
+    EXPECT_EQ(aStore.DeleteKey("many1"), SettingsResult::Ok);
+    EXPECT_EQ(aStore.SetDword("SOFTWARE\\ZELK", "Newer", 1), SettingsResult::Ok);
+
+    // One key alone stops at its own bound.
+    SettingsStore aFresh(mScratch.Path("other/settings.reg"));
+    for (size_t v = 0; v < kPerKey; ++v)
+        ASSERT_EQ(aFresh.SetDword("k", "v" + std::to_string(v), 1), SettingsResult::Ok);
+    EXPECT_EQ(aFresh.SetDword("k", "one more", 1), SettingsResult::BadName);
+    EXPECT_EQ(aFresh.SetDword("k2", "one more", 1), SettingsResult::Ok);
+}
+
 TEST_F(SettingsStoreTest, DefaultFileLivesInTheConfigFolder)
 {
     EXPECT_EQ(SettingsStore::DefaultFilePath("vorn"), GetUserConfigFolder() + "/vorn/settings.reg");
