@@ -12,8 +12,8 @@ namespace
 {
 
 // The pixels x (whole numbers) whose centre x + 0.5 gives 0 <= s0 + ds (x +
-// 0.5) < 1, cut to [theLow, theHigh).
-void CutSpan(float s0, float ds, int& theLow, int& theHigh)
+// 0.5) < 1, cut to [theLow, theHigh); theInverse is 1 / ds.
+void CutSpan(float s0, float ds, float theInverse, int& theLow, int& theHigh)
 {
     if (std::fabs(ds) < 1e-12f)
     {
@@ -21,7 +21,7 @@ void CutSpan(float s0, float ds, int& theLow, int& theHigh)
             theHigh = theLow;
         return;
     }
-    float a = -s0 / ds - 0.5f, b = (1 - s0) / ds - 0.5f;
+    float a = -s0 * theInverse - 0.5f, b = (1 - s0) * theInverse - 0.5f;
     if (ds < 0)
         std::swap(a, b);
     // x >= a and x < b (both ends kept inside by the texel clamp below).
@@ -76,13 +76,15 @@ void DrawQuad(const ParticleTarget& d, const ParticleTexels& t, const ParticleQu
     uint32_t cr = (q.mColor >> 16) & 0xFF, cg = (q.mColor >> 8) & 0xFF, cb = q.mColor & 0xFF;
     ca += ca >> 7; // 0..256
 
+    float aInverseS = std::fabs(sdx) < 1e-12f ? 0.0f : 1.0f / sdx;
+    float aInverseT = std::fabs(tdx) < 1e-12f ? 0.0f : 1.0f / tdx;
     for (int y = y0; y < y1; y++)
     {
         float yc = static_cast<float>(y) + 0.5f;
         float sRow = s00 + sdy * yc, tRow = t00 + tdy * yc;
         int xa = x0, xb = x1;
-        CutSpan(sRow, sdx, xa, xb);
-        CutSpan(tRow, tdx, xa, xb);
+        CutSpan(sRow, sdx, aInverseS, xa, xb);
+        CutSpan(tRow, tdx, aInverseT, xa, xb);
         if (xa >= xb)
             continue;
         float xc = static_cast<float>(xa) + 0.5f;
@@ -94,9 +96,9 @@ void DrawQuad(const ParticleTarget& d, const ParticleTexels& t, const ParticleQu
             int tx = std::clamp(u >> 16, aFirstX, aLastX);
             int ty = std::clamp(v >> 16, aFirstY, aLastY);
             uint32_t s = t.mPixels[ty * t.mWidth + tx];
+            // No branch for transparent texels: with sa 0 the blend below
+            // gives the destination back exactly.
             uint32_t sa = ((s >> 24) * ca) >> 8; // 0..255
-            if (sa == 0)
-                continue;
             sa += sa >> 7;                        // 0..256
             // The texel tinted by the colour ((t + 1) c / 256 keeps white exact),
             // red and blue side by side in one word, green in another.
