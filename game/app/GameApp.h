@@ -29,6 +29,7 @@ class CPlayerProfile;
 class CSampleScene;
 class CUserManager;
 class Dialog;
+class Graphics;
 class ImageFont;
 class SoundInstance;
 
@@ -114,6 +115,12 @@ public:
     std::function<void(const std::string&)> mAnimationLoader;
     // Tells the load screen that loading has finished.
     std::function<void()> mLoadingFinishedHook;
+    // Scene library: creates the particle manager at start-up (in the
+    // program folder), and frees it and the animation cache at exit.
+    std::function<void()> mParticleStartup;
+    std::function<void()> mSceneShutdown;
+    // Drawn over the sample scene while no board is shown (its particles).
+    std::function<void(Graphics&)> mSampleSceneDecor;
 
     // --- music, sounds and emitters -----------------------------------------------
     void PlaySound(const std::string& theName);

@@ -3,6 +3,7 @@
 #include "framework/core/PakInterface.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameGlobals.h"
+#include "game/scene/SceneServices.h"
 #include "platform/os/CommandLine.h"
 
 int main(int argc, char** argv)
@@ -10,6 +11,7 @@ int main(int argc, char** argv)
     Vorn::Platform::SetProcessArguments(argc, argv);
     Vorn::CGameApp* anApp = new Vorn::CGameApp();
     Vorn::gAppBase = anApp;
+    Vorn::InstallSceneServices(*anApp);
     anApp->Init();
     anApp->Start();
     delete anApp;
