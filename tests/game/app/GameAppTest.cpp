@@ -26,6 +26,7 @@
 #include "platform/os/Files.h"
 #include "platform/os/Shell.h"
 
+#include <csignal>
 #include <sys/stat.h>
 #include "support/ScratchFolder.h"
 
@@ -51,6 +52,21 @@ TEST(GameAppTest, WindowSizeFollowsTheDesktop)
     }
     EXPECT_FLOAT_EQ(800 / 1024.0f, 0.78125f);
 }
+
+// Constructed in the ordinary order of globals, like the archive interface,
+// the colours and the game's own globals: the crash handler must already be
+// in place, so a crash inside any such constructor is reported.
+struct CrashHandlerProbe
+{
+    CrashHandlerProbe()
+    {
+        struct sigaction anAction{};
+        mInstalled = sigaction(SIGSEGV, nullptr, &anAction) == 0 && (anAction.sa_flags & SA_SIGINFO) != 0;
+    }
+    bool mInstalled = false;
+} gCrashHandlerProbe;
+
+TEST(GameAppTest, CrashHandlerIsInstalledBeforeOtherGlobals) { EXPECT_TRUE(gCrashHandlerProbe.mInstalled); }
 
 TEST(GameAppTest, DialogLayoutValueStaysAtItsStart)
 {
