@@ -252,8 +252,9 @@ std::string PrintXmlTree(const CXmlNode& theRoot)
     TiXmlDocument aDocument;
     aDocument.InsertEndChild(TiXmlDeclaration("1.0", "windows-1251", "no"));
     CopyToElement(theRoot, aDocument);
+    // TinyXML's own file layout: four spaces a level, CR LF line ends.
     TiXmlPrinter aPrinter;
-    aPrinter.SetIndent("\t");
+    aPrinter.SetIndent("    ");
     aPrinter.SetLineBreak("\r\n");
     aDocument.Accept(&aPrinter);
     return aPrinter.Str();

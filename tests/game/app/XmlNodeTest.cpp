@@ -105,6 +105,9 @@ TEST(XmlNodeTest, SavedTreeReadsBackWithOrderAndSingleByteText)
     std::string aText = aFolder.Read("out.xml");
     EXPECT_EQ(aText.rfind("<?xml version=\"1.0\" encoding=\"windows-1251\" standalone=\"no\" ?>", 0), 0u) << aText;
     EXPECT_NE(aText.find("\r\n"), std::string::npos);
+    // Nested elements are indented four spaces a level, as TinyXML prints a file.
+    EXPECT_NE(aText.find("\r\n    <child n=\"1\">\r\n        <grandchild />\r\n    </child>\r\n"), std::string::npos)
+        << aText;
 
     auto aBack = LoadXmlFileW(aPath);
     ASSERT_NE(aBack, nullptr);
