@@ -187,7 +187,11 @@ TEST_F(GameAppFixture, FactoryBuildsSwapsAndClosesDialogs)
     EXPECT_EQ(TestBoard::sAlive, 1);
     EXPECT_EQ(mApp->mWidgetManager->mWidgets.back(), mApp->GetMouseWidget()); // the cursor stays on top
 
+    // A dialog registered under another id than its own is closed as well.
+    mApp->AddDialog(102, new Dialog(nullptr, nullptr, 7, false, L"c", L"", L"", 0));
     mApp->LoadLevel("data/levels/missing.xml"); // the main menu
+    EXPECT_EQ(mApp->CountDialogs(), 0);
+    EXPECT_TRUE(mApp->mDialogList.empty());
     EXPECT_EQ(aBuilt, (std::vector<std::string>{"2 data/levels/store.xml first", "3 data/levels/swap.xml after",
                                                 "1 data/levels/missing.xml after"}));
     mApp.reset();
