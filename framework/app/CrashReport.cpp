@@ -119,8 +119,10 @@ void OnCrashSignal(const Platform::CrashContext& theContext) { BuildCrashReport(
 #endif
 #endif
 
-// Installed before the entry point, removed at process exit. Builds with
-// the sanitizers keep their own reports.
+// Installed before the entry point, ahead of every other global's
+// initialiser (so a crash inside one of them is reported), and removed at
+// process exit after all of them are gone. Builds with the sanitizers keep
+// their own reports.
 struct CrashHandlerInstaller
 {
     CrashHandlerInstaller()
@@ -130,7 +132,7 @@ struct CrashHandlerInstaller
 #endif
     }
     ~CrashHandlerInstaller() { RemoveCrashHandler(); }
-} gCrashHandlerInstaller;
+} gCrashHandlerInstaller __attribute__((init_priority(101)));
 
 } // namespace
 

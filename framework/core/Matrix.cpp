@@ -5,6 +5,14 @@
 namespace Vorn
 {
 
+Vector2 Vector2::Normalized() const
+{
+    float aLength = std::sqrt(x * x + y * y);
+    if (aLength == 0)
+        return *this;
+    return Vector2(x / aLength, y / aLength);
+}
+
 Matrix3x3& Matrix3x3::LoadIdentity()
 {
     for (int r = 0; r < 3; ++r)

@@ -12,6 +12,9 @@ struct Vector2
 
     Vector2() = default;
     Vector2(float theX, float theY) : x(theX), y(theY) {}
+
+    // The vector divided by its length; a zero vector stays as it is.
+    Vector2 Normalized() const;
 };
 
 struct Vector3

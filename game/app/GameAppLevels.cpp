@@ -1,5 +1,7 @@
 // The board factory: level files opened as the board their "level_type"
 // names, one board at a time.
+#include <algorithm>
+
 #include "framework/core/Common.h"
 #include "framework/widgets/Dialog.h"
 #include "framework/widgets/WidgetManager.h"
@@ -70,7 +72,20 @@ void CGameApp::LoadLevel(const std::string& thePath)
     }
     mCurrentBoard = aBoard;
     while (!mDialogList.empty())
-        CloseDialogObject(mDialogList.front());
+    {
+        Dialog* aDialog = mDialogList.front();
+        CloseDialogObject(aDialog);
+        if (mDialogList.empty() || mDialogList.front() != aDialog)
+            continue;
+        // Registered under another id than its own: closed by the id it was
+        // registered under, so the loop always ends.
+        auto it = std::find_if(mDialogMap.begin(), mDialogMap.end(),
+                               [aDialog](const auto& anEntry) { return anEntry.second == aDialog; });
+        if (it != mDialogMap.end())
+            CloseDialog(it->first);
+        else
+            mDialogList.erase(mDialogList.begin());
+    }
 }
 
 } // namespace Vorn

@@ -46,13 +46,7 @@ bool Approach(float& theValue, float theTarget, float theStep)
     return true;
 }
 
-Vector2 Normalized(const Vector2& theVector)
-{
-    float aLength = std::sqrt(theVector.x * theVector.x + theVector.y * theVector.y);
-    if (aLength == 0)
-        return theVector;
-    return Vector2{theVector.x / aLength, theVector.y / aLength};
-}
+Vector2 Normalized(const Vector2& theVector) { return theVector.Normalized(); }
 
 bool MoveToward(Vector2& thePoint, float x, float y, float theStep)
 {

@@ -27,7 +27,7 @@ bool IsButtonLetter(int theTextId);
 // once it is within a step.
 bool Approach(float& theValue, float theTarget, float theStep);
 
-// The vector divided by its length; a zero vector stays as it is.
+// The same as theVector.Normalized().
 Vector2 Normalized(const Vector2& theVector);
 
 // Moves the point by theStep toward (x, y); true once it has arrived.

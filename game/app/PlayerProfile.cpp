@@ -108,7 +108,13 @@ int CPlayerProfile::GetLetterTextId() const
 
 std::string CPlayerProfile::GetCup(const std::string& theCompetition) const { return GetFlag("cup_" + theCompetition); }
 
-bool CPlayerProfile::HasPurchase(const std::string& theName) const { return GetPurchaseGroup(theName) != -1; }
+bool CPlayerProfile::HasPurchase(const std::string& theName) const
+{
+    for (const auto& aRecord : mPurchases)
+        if (aRecord->mName == theName)
+            return true;
+    return false;
+}
 
 int CPlayerProfile::GetPurchaseGroup(const std::string& theName) const
 {

@@ -2,6 +2,9 @@
 // bounded file loaders and the atomic saver built on them.
 #include "game/app/XmlNode.h"
 
+#include <limits>
+#include <string_view>
+
 #include <tinyxml.h>
 
 #include "framework/core/Buffer.h"
@@ -91,10 +94,49 @@ size_t SkipPast(const char* theText, size_t theSize, size_t i, const char* theCl
     return aPos == std::string_view::npos ? theSize : i + aPos + std::char_traits<char>::length(theClose);
 }
 
+bool IsXmlSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Whether the parser reads "<" + c as the start of an element: a letter, '_'
+// or any byte from 127 up (the legacy encoding takes those as letters).
+bool StartsElementName(char c)
+{
+    unsigned char u = static_cast<unsigned char>(c);
+    return u >= 127 || u == '_' || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
+}
+
+// Skips a "<?...>" (the declaration or another processing instruction)
+// starting at theText[i]. The parser ends it at its first '>', unless a
+// declaration value quoted right after '=' runs past that '>'; in that case
+// theRefuse is set, as the parser's end cannot be told without parsing.
+size_t SkipInstruction(const char* theText, size_t theSize, size_t i, bool& theRefuse)
+{
+    size_t anEnd = i + 2;
+    size_t aLastQuote[2] = {std::string_view::npos, std::string_view::npos};
+    for (; anEnd < theSize && theText[anEnd] != '>'; anEnd++)
+        if (theText[anEnd] == '"' || theText[anEnd] == '\'')
+            aLastQuote[theText[anEnd] == '"' ? 0 : 1] = anEnd;
+    // A quote has a partner before the '>' unless it is the last of its kind;
+    // only a quote after '=' opens a value.
+    for (size_t aQuote : aLastQuote)
+    {
+        if (aQuote == std::string_view::npos)
+            continue;
+        size_t j = aQuote;
+        while (j > i + 2 && IsXmlSpace(theText[j - 1]))
+            j--;
+        if (theText[j - 1] == '=')
+            theRefuse = true;
+    }
+    return anEnd < theSize ? anEnd + 1 : theSize;
+}
+
 // The deepest element nesting of the text, counted the way the parser walks
-// it (comments, CDATA, declarations and quoted attribute values skipped). It
-// can only err upward, which refuses a file rather than overflowing the
-// parser's recursion.
+// it (comments, CDATA, declarations, other markup and quoted attribute values
+// skipped exactly where the parser skips them). It can only err upward, which
+// refuses a file rather than overflowing the parser's recursion.
 int NestingDepth(const char* theText, size_t theSize)
 {
     int aDepth = 0;
@@ -113,13 +155,23 @@ int NestingDepth(const char* theText, size_t theSize)
         else if (aRest.starts_with("<![CDATA["))
             i = SkipPast(theText, theSize, i + 9, "]]>");
         else if (aRest.starts_with("<?"))
-            i = SkipPast(theText, theSize, i + 2, "?>");
+        {
+            bool aRefuse = false;
+            i = SkipInstruction(theText, theSize, i, aRefuse);
+            if (aRefuse)
+                return std::numeric_limits<int>::max();
+        }
         else if (aRest.starts_with("<!"))
             i = SkipPast(theText, theSize, i + 2, ">");
         else if (aRest.starts_with("</"))
         {
             aDepth = aDepth > 0 ? aDepth - 1 : 0;
             i = SkipPast(theText, theSize, i + 2, ">");
+        }
+        else if (i + 1 >= theSize || !StartsElementName(theText[i + 1]))
+        {
+            // Not an element: the parser reads it up to its first '>'.
+            i = SkipPast(theText, theSize, i + 1, ">");
         }
         else
         {
@@ -252,8 +304,9 @@ std::string PrintXmlTree(const CXmlNode& theRoot)
     TiXmlDocument aDocument;
     aDocument.InsertEndChild(TiXmlDeclaration("1.0", "windows-1251", "no"));
     CopyToElement(theRoot, aDocument);
+    // TinyXML's own file layout: four spaces a level, CR LF line ends.
     TiXmlPrinter aPrinter;
-    aPrinter.SetIndent("\t");
+    aPrinter.SetIndent("    ");
     aPrinter.SetLineBreak("\r\n");
     aDocument.Accept(&aPrinter);
     return aPrinter.Str();

@@ -26,6 +26,7 @@
 #include "platform/os/Files.h"
 #include "platform/os/Shell.h"
 
+#include <csignal>
 #include <sys/stat.h>
 #include "support/ScratchFolder.h"
 
@@ -51,6 +52,21 @@ TEST(GameAppTest, WindowSizeFollowsTheDesktop)
     }
     EXPECT_FLOAT_EQ(800 / 1024.0f, 0.78125f);
 }
+
+// Constructed in the ordinary order of globals, like the archive interface,
+// the colours and the game's own globals: the crash handler must already be
+// in place, so a crash inside any such constructor is reported.
+struct CrashHandlerProbe
+{
+    CrashHandlerProbe()
+    {
+        struct sigaction anAction{};
+        mInstalled = sigaction(SIGSEGV, nullptr, &anAction) == 0 && (anAction.sa_flags & SA_SIGINFO) != 0;
+    }
+    bool mInstalled = false;
+} gCrashHandlerProbe;
+
+TEST(GameAppTest, CrashHandlerIsInstalledBeforeOtherGlobals) { EXPECT_TRUE(gCrashHandlerProbe.mInstalled); }
 
 TEST(GameAppTest, DialogLayoutValueStaysAtItsStart)
 {
@@ -171,7 +187,11 @@ TEST_F(GameAppFixture, FactoryBuildsSwapsAndClosesDialogs)
     EXPECT_EQ(TestBoard::sAlive, 1);
     EXPECT_EQ(mApp->mWidgetManager->mWidgets.back(), mApp->GetMouseWidget()); // the cursor stays on top
 
+    // A dialog registered under another id than its own is closed as well.
+    mApp->AddDialog(102, new Dialog(nullptr, nullptr, 7, false, L"c", L"", L"", 0));
     mApp->LoadLevel("data/levels/missing.xml"); // the main menu
+    EXPECT_EQ(mApp->CountDialogs(), 0);
+    EXPECT_TRUE(mApp->mDialogList.empty());
     EXPECT_EQ(aBuilt, (std::vector<std::string>{"2 data/levels/store.xml first", "3 data/levels/swap.xml after",
                                                 "1 data/levels/missing.xml after"}));
     mApp.reset();

@@ -51,6 +51,11 @@ TEST(GameHelpersTest, StepsTowardValuesAndPoints)
     Vector2 aZero{0, 0};
     EXPECT_EQ(Normalized(aZero).x, 0);
     EXPECT_FLOAT_EQ(Normalized(Vector2{0, -2}).y, -1);
+    // The member form the boards call.
+    EXPECT_EQ(aZero.Normalized().y, 0);
+    Vector2 aUnit = Vector2{3, -4}.Normalized();
+    EXPECT_FLOAT_EQ(aUnit.x, 0.6f);
+    EXPECT_FLOAT_EQ(aUnit.y, -0.8f);
 }
 
 TEST(GameHelpersTest, AnglesTurnTheShorterWay)

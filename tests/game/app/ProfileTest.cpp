@@ -72,6 +72,10 @@ TEST_F(ProfileTest, OperationsFollowTheirRules)
     EXPECT_EQ(p->GetPurchaseGroup("none"), -1);
     p->SetPurchase("tank", 1, 50);
     EXPECT_EQ(p->GetTotalPurchaseCost(), 350);
+    // A record counts as bought whatever its variant number says.
+    p->SetPurchase("odd", -1, 0);
+    EXPECT_TRUE(p->HasPurchase("odd"));
+    EXPECT_FALSE(p->HasPurchase("none"));
 
     p->AddAddedFish("ClownFish");
     EXPECT_TRUE(p->HasAddedFish("CLOWNFISH"));

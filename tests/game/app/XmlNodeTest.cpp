@@ -53,6 +53,35 @@ TEST(XmlNodeTest, RefusedDocumentsGiveNull)
     EXPECT_NE(Parse(aFlat + "</r>"), nullptr);
 }
 
+// Markup the parser ends at its first '>' cannot hide deep nesting from the
+// depth bound: each of these would overflow the parser's recursion.
+TEST(XmlNodeTest, DeepNestingBehindOtherMarkupIsRefused)
+{
+    struct Case
+    {
+        const char* mName;
+        const char* mBefore;
+        const char* mAfter;
+    } aCases[] = {
+        {"instruction ended by its first '>'", "<?x >", "?>"},
+        {"instruction after the declaration", "<?xml version=\"1.0\" ?><?pi \">", "\"?>"},
+        {"declaration value quoted past the '>'", "<?xml version=\"><!--\" ?>", "-->"},
+        {"markup that is no element", "<1 \">", "\">"},
+        {"markup that is no element, at once a quote", "<\"\">", "\"\">"},
+    };
+    std::string aDeep;
+    for (int i = 0; i < 100000; i++)
+        aDeep += "<a>";
+    for (const Case& aCase : aCases)
+    {
+        SCOPED_TRACE(aCase.mName);
+        EXPECT_EQ(Parse(aCase.mBefore + aDeep + aCase.mAfter), nullptr);
+    }
+    // Declarations and instructions as files hold them still parse.
+    EXPECT_NE(Parse("<?xml version=\"1.0\" encoding='windows-1251' standalone=\"no\" ?>\r\n<r/>"), nullptr);
+    EXPECT_NE(Parse("<?xml version=\"1.0\"?><?pi some data?><r a=\"x>y\"><b/></r>"), nullptr);
+}
+
 TEST(XmlNodeTest, TreeKeepsElementsAndAttributesInOrder)
 {
     auto aRoot = Parse("<?xml version=\"1.0\"?><!-- c --><root b=\"2\" a=\"1\" c=\"3\">text<x/>more<y k=\"v\"><z/></y>"
@@ -105,6 +134,9 @@ TEST(XmlNodeTest, SavedTreeReadsBackWithOrderAndSingleByteText)
     std::string aText = aFolder.Read("out.xml");
     EXPECT_EQ(aText.rfind("<?xml version=\"1.0\" encoding=\"windows-1251\" standalone=\"no\" ?>", 0), 0u) << aText;
     EXPECT_NE(aText.find("\r\n"), std::string::npos);
+    // Nested elements are indented four spaces a level, as TinyXML prints a file.
+    EXPECT_NE(aText.find("\r\n    <child n=\"1\">\r\n        <grandchild />\r\n    </child>\r\n"), std::string::npos)
+        << aText;
 
     auto aBack = LoadXmlFileW(aPath);
     ASSERT_NE(aBack, nullptr);
