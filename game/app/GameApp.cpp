@@ -122,6 +122,8 @@ CGameApp::~CGameApp()
     }
     for (Image*& aCursorImage : mCursorImages)
         aCursorImage = nullptr;
+    if (mDeleteStoreItemBoards)
+        mDeleteStoreItemBoards();
     gStoreItemBoards.clear();
     mImageCache->Clear();
     DestroyScreenFader();

@@ -119,6 +119,9 @@ public:
     // program folder), and frees it and the animation cache at exit.
     std::function<void()> mParticleStartup;
     std::function<void()> mSceneShutdown;
+    // Scene library: deletes the scenes of gStoreItemBoards (their class lives
+    // above this library); run before the pictures they draw are freed.
+    std::function<void()> mDeleteStoreItemBoards;
     // Drawn over the sample scene while no board is shown (its particles).
     std::function<void(Graphics&)> mSampleSceneDecor;
 

@@ -3,6 +3,7 @@
 
 #include "framework/graphics/Graphics.h"
 #include "game/app/GameApp.h"
+#include "game/app/GameGlobals.h"
 #include "platform/os/Clock.h"
 #include "game/scene/Animation.h"
 #include "game/scene/BaseBoard.h"
@@ -82,6 +83,11 @@ void InstallSceneServices(CGameApp& theApp)
     };
     auto aSample = std::make_shared<SampleParticles>();
     theApp.mSampleSceneDecor = [&theApp, aSample](Graphics& g) { aSample->Draw(theApp, g); };
+    theApp.mDeleteStoreItemBoards = [] {
+        for (auto& anEntry : gStoreItemBoards)
+            delete anEntry.second;
+        gStoreItemBoards.clear();
+    };
     theApp.mSceneShutdown = [] {
         DestroyParticleManager();
         CAnimationCache::Shutdown();

@@ -15,6 +15,7 @@
 #include "game/scene/BaseBoard.h"
 #include "game/scene/DrawableObject.h"
 #include "game/scene/ParticleManager.h"
+#include "game/scene/SceneServices.h"
 #include "platform/os/Files.h"
 #include "support/ScratchFolder.h"
 #include "RecordingImage.h"
@@ -545,3 +546,22 @@ TEST_F(BaseBoardTest, TheHintTextSlidesInStaysAndSlidesOut)
 }
 
 } // namespace
+
+TEST(StoreItemBoards, TheirScenesAreDeletedWithTheApplication)
+{
+    struct CountedBoard : CBaseBoard
+    {
+        CountedBoard(int* theCount) : CBaseBoard("x", false), mCount(theCount) {}
+        ~CountedBoard() override { ++*mCount; }
+        int* mCount;
+    };
+    int aDeleted = 0;
+    {
+        CGameApp anApp;
+        InstallSceneServices(anApp);
+        gStoreItemBoards["fish_a"] = new CountedBoard(&aDeleted);
+        gStoreItemBoards["fish_b"] = new CountedBoard(&aDeleted);
+    }
+    EXPECT_EQ(aDeleted, 2);
+    EXPECT_TRUE(gStoreItemBoards.empty());
+}
