@@ -2,14 +2,18 @@
 // mode, a crash on demand, the working folder), numbered demo files, the
 // screensaver filter of the window procedure, and the developer keys that a
 // demo playback offers.
+#include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 
 #include "framework/app/TweakableConstants.h"
 #include "framework/app/VornAppBase.h"
 #include "framework/core/Common.h"
 #include "framework/core/Timer.h"
+#include "framework/display/D3DInterface.h"
 #include "framework/display/DDInterface.h"
+#include "framework/graphics/MemoryImage.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/widgets/WidgetManager.h"
 #include "platform/os/CommandLine.h"
@@ -333,11 +337,35 @@ void VornAppBase::ShowVideoStats()
         FormatWString(L"3D-Mode is %ls (3D is %ls on this system)\r\n\r\n", Is3DAccelerated() ? L"ON" : L"OFF", aSystem);
     aText += FormatWString(L"Num Images: %d\r\n", int(GetImageCount()));
     aText += FormatWString(L"Num Sounds: %d\r\n", mSoundManager != nullptr ? mSoundManager->CountLoadedSounds() : 0);
-    // The display reports no video or texture memory of its own here.
+    // The display reports no video memory of its own here.
     aText += FormatWString(L"Video Memory: %ls/%ls KB\r\n", FormatWithCommas(0).c_str(), FormatWithCommas(0).c_str());
-    aText += FormatWString(L"Texture Memory: %ls KB\r\n", FormatWithCommas(0).c_str());
-    for (const wchar_t* aFormat : {L"A8R8G8B8", L"A4R4G4B4", L"R5G6B5", L"Palette8"})
-        aText += FormatWString(L"%ls: %d - %ls KB\r\n", aFormat, 0, FormatWithCommas(0).c_str());
+    // The textures the 3-D display holds for the images, by format.
+    const uint32_t kFormats[] = {Platform::kTextureA8R8G8B8, Platform::kTextureA4R4G4B4, Platform::kTextureR5G6B5,
+                                 Platform::kTexturePalette8};
+    int aCounts[4] = {};
+    uint64_t aBytes[4] = {};
+    uint64_t aTotal = 0;
+    {
+        std::lock_guard<std::recursive_mutex> aGuard(GetLock());
+        for (MemoryImage* anImage : mMemoryImageSet)
+        {
+            const ImageTexture* aTexture = anImage->mD3DData;
+            if (aTexture == nullptr)
+                continue;
+            aTotal += aTexture->mTexMemSize;
+            for (int i = 0; i < 4; i++)
+                if (aTexture->mFormat == kFormats[i])
+                {
+                    aCounts[i]++;
+                    aBytes[i] += aTexture->mTexMemSize;
+                }
+        }
+    }
+    auto aKilobytes = [](uint64_t theBytes) { return FormatWithCommas(int(std::min<uint64_t>(theBytes / 1024, INT32_MAX))); };
+    aText += FormatWString(L"Texture Memory: %ls KB\r\n", aKilobytes(aTotal).c_str());
+    for (int i = 0; i < 4; i++)
+        aText += FormatWString(L"%ls: %d - %ls KB\r\n", TextureFormatName(kFormats[i]).c_str(), aCounts[i],
+                               aKilobytes(aBytes[i]).c_str());
     ShowMessageBox(aText, L"Video Stats", 0);
 }
 
