@@ -86,3 +86,41 @@ TEST(DemoDialogs, ATypedTimeJumpsAndIsRememberedForNextTime)
     EXPECT_EQ(aStored, "0:10");
     anApp.Shutdown();
 }
+
+TEST(DemoDialogs, AMarkerListLongerThanTheScreenScrolls)
+{
+    DialogApp anApp("Scroll");
+    anApp.Init();
+    anApp.mMainWindow->Show();
+    anApp.mPlayingDemo = true;
+    anApp.mDemoLength = 90000;
+    for (int i = 1; i <= 40; i++)
+        anApp.mDemoMarkerList.push_back({"m" + std::to_string(i), i * 1000});
+    // 13 rows fit the 480-pixel screen. Two pages and a row down, a wheel
+    // notch up and one down: the last 13 markers are in view.
+    WindowHandle aWindow = anApp.mMainWindow->GetHandle();
+    const struct
+    {
+        uint32_t mMessage;
+        uintptr_t mWParam;
+    } kScrolls[] = {{VM_KEYDOWN, VKEY_NEXT},
+                    {VM_KEYDOWN, VKEY_NEXT},
+                    {VM_KEYDOWN, VKEY_DOWN},
+                    {VM_MOUSEWHEEL, uintptr_t(120) << 16},
+                    {VM_MOUSEWHEEL, uintptr_t(uint16_t(-120)) << 16}};
+    for (const auto& aScroll : kScrolls)
+    {
+        Message aMessage;
+        aMessage.mWindow = aWindow;
+        aMessage.mMessage = aScroll.mMessage;
+        aMessage.mWParam = aScroll.mWParam;
+        anApp.mMessageQueue.push_back(aMessage);
+    }
+    // The 13th row in view is the last marker.
+    SimulateMouseMove(aWindow, 200, 56 + 12 * 26 + 10);
+    SimulateMouseButton(aWindow, 0, true, 200, 56 + 12 * 26 + 10);
+    SimulateMouseButton(aWindow, 0, false, 200, 56 + 12 * 26 + 10);
+    EXPECT_EQ(anApp.ShowMarkerListDialog(), 1);
+    EXPECT_EQ(anApp.mFastForwardToUpdateNum, 40000);
+    anApp.Shutdown();
+}
