@@ -25,6 +25,8 @@ namespace
 constexpr int kMarkerListDialogId = -13001;
 constexpr int kJumpToTimeDialogId = -13002;
 constexpr int kMarkerRowHeight = 26;
+// Marker buttons are numbered after the dialog's own buttons (ID_FOOTER).
+constexpr int kFirstMarkerButtonId = Dialog::ID_FOOTER + 2;
 // The marker list's height beyond its rows: caption above, footer below.
 constexpr int kMarkerListFrame = 130;
 
@@ -38,7 +40,7 @@ public:
         mDialogListener = nullptr;
         for (size_t i = 0; i < theLines.size(); i++)
         {
-            ButtonWidget* aButton = new ButtonWidget(int(i), this);
+            ButtonWidget* aButton = new ButtonWidget(kFirstMarkerButtonId + int(i), this);
             aButton->mLabel = theLines[i];
             aButton->mLabelJustify = ButtonWidget::BUTTON_LABEL_LEFT;
             mButtons.push_back(aButton);
@@ -85,13 +87,13 @@ public:
     }
     void ButtonDepress(int theId) override
     {
-        if (theId >= 0 && size_t(theId) < mSteps.size())
+        if (theId == ID_FOOTER)
+            mResult = ID_CANCEL;
+        else if (theId >= kFirstMarkerButtonId && size_t(theId - kFirstMarkerButtonId) < mSteps.size())
         {
-            mJumpStep = mSteps[size_t(theId)];
+            mJumpStep = mSteps[size_t(theId - kFirstMarkerButtonId)];
             mResult = ID_OK;
         }
-        else if (theId == ID_FOOTER)
-            mResult = ID_CANCEL;
     }
     void KeyChar(wchar_t theChar) override
     {

@@ -124,3 +124,23 @@ TEST(DemoDialogs, AMarkerListLongerThanTheScreenScrolls)
     EXPECT_EQ(anApp.mFastForwardToUpdateNum, 40000);
     anApp.Shutdown();
 }
+
+TEST(DemoDialogs, TheFooterCancelsWhateverTheNumberOfMarkers)
+{
+    DialogApp anApp("Footer");
+    anApp.Init();
+    anApp.mMainWindow->Show();
+    anApp.mPlayingDemo = true;
+    anApp.mDemoLength = 90000;
+    // More markers than the dialog's own button ids leave room for.
+    for (int i = 1; i <= 1200; i++)
+        anApp.mDemoMarkerList.push_back({"m" + std::to_string(i), i * 10});
+    // The footer button along the bottom of the 480-pixel dialog.
+    WindowHandle aWindow = anApp.mMainWindow->GetHandle();
+    SimulateMouseMove(aWindow, 320, 444);
+    SimulateMouseButton(aWindow, 0, true, 320, 444);
+    SimulateMouseButton(aWindow, 0, false, 320, 444);
+    EXPECT_EQ(anApp.ShowMarkerListDialog(), 0);
+    EXPECT_EQ(anApp.mFastForwardToUpdateNum, 0);
+    anApp.Shutdown();
+}
