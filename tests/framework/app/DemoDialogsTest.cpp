@@ -87,60 +87,66 @@ TEST(DemoDialogs, ATypedTimeJumpsAndIsRememberedForNextTime)
     anApp.Shutdown();
 }
 
-TEST(DemoDialogs, AMarkerListLongerThanTheScreenScrolls)
+TEST(DemoDialogs, LongMarkerListsScrollAndTheFooterAlwaysCancels)
 {
-    DialogApp anApp("Scroll");
-    anApp.Init();
-    anApp.mMainWindow->Show();
-    anApp.mPlayingDemo = true;
-    anApp.mDemoLength = 90000;
-    for (int i = 1; i <= 40; i++)
-        anApp.mDemoMarkerList.push_back({"m" + std::to_string(i), i * 1000});
-    // 13 rows fit the 480-pixel screen. Two pages and a row down, a wheel
-    // notch up and one down: the last 13 markers are in view.
-    WindowHandle aWindow = anApp.mMainWindow->GetHandle();
-    const struct
+    struct Scroll
     {
         uint32_t mMessage;
         uintptr_t mWParam;
-    } kScrolls[] = {{VM_KEYDOWN, VKEY_NEXT},
-                    {VM_KEYDOWN, VKEY_NEXT},
-                    {VM_KEYDOWN, VKEY_DOWN},
-                    {VM_MOUSEWHEEL, uintptr_t(120) << 16},
-                    {VM_MOUSEWHEEL, uintptr_t(uint16_t(-120)) << 16}};
-    for (const auto& aScroll : kScrolls)
+    };
+    const struct
     {
-        Message aMessage;
-        aMessage.mWindow = aWindow;
-        aMessage.mMessage = aScroll.mMessage;
-        aMessage.mWParam = aScroll.mWParam;
-        anApp.mMessageQueue.push_back(aMessage);
+        const char* mName;
+        int mMarkers; // at steps 1000, 2000, ... or 10, 20, ...
+        int mSpacing;
+        std::vector<Scroll> mScrolls;
+        int mClickX;
+        int mClickY;
+        int mResult;
+        int mTarget;
+    } kCases[] = {
+        // 13 rows fit the 480-pixel screen. Two pages and a row down, a wheel
+        // notch up and one down: the 13th row in view is the last marker.
+        {"40 markers, scrolled to the end",
+         40,
+         1000,
+         {{VM_KEYDOWN, VKEY_NEXT},
+          {VM_KEYDOWN, VKEY_NEXT},
+          {VM_KEYDOWN, VKEY_DOWN},
+          {VM_MOUSEWHEEL, uintptr_t(120) << 16},
+          {VM_MOUSEWHEEL, uintptr_t(uint16_t(-120)) << 16}},
+         200,
+         56 + 12 * 26 + 10,
+         1,
+         40000},
+        // More markers than the dialog's own button ids leave room for: the
+        // footer along the bottom of the dialog still cancels.
+        {"1200 markers, the footer", 1200, 10, {}, 320, 444, 0, 0},
+    };
+    for (const auto& aCase : kCases)
+    {
+        SCOPED_TRACE(aCase.mName);
+        DialogApp anApp("Long");
+        anApp.Init();
+        anApp.mMainWindow->Show();
+        anApp.mPlayingDemo = true;
+        anApp.mDemoLength = 90000;
+        for (int i = 1; i <= aCase.mMarkers; i++)
+            anApp.mDemoMarkerList.push_back({"m" + std::to_string(i), i * aCase.mSpacing});
+        WindowHandle aWindow = anApp.mMainWindow->GetHandle();
+        for (const Scroll& aScroll : aCase.mScrolls)
+        {
+            Message aMessage;
+            aMessage.mWindow = aWindow;
+            aMessage.mMessage = aScroll.mMessage;
+            aMessage.mWParam = aScroll.mWParam;
+            anApp.mMessageQueue.push_back(aMessage);
+        }
+        SimulateMouseMove(aWindow, aCase.mClickX, aCase.mClickY);
+        SimulateMouseButton(aWindow, 0, true, aCase.mClickX, aCase.mClickY);
+        SimulateMouseButton(aWindow, 0, false, aCase.mClickX, aCase.mClickY);
+        EXPECT_EQ(anApp.ShowMarkerListDialog(), aCase.mResult);
+        EXPECT_EQ(anApp.mFastForwardToUpdateNum, aCase.mTarget);
+        anApp.Shutdown();
     }
-    // The 13th row in view is the last marker.
-    SimulateMouseMove(aWindow, 200, 56 + 12 * 26 + 10);
-    SimulateMouseButton(aWindow, 0, true, 200, 56 + 12 * 26 + 10);
-    SimulateMouseButton(aWindow, 0, false, 200, 56 + 12 * 26 + 10);
-    EXPECT_EQ(anApp.ShowMarkerListDialog(), 1);
-    EXPECT_EQ(anApp.mFastForwardToUpdateNum, 40000);
-    anApp.Shutdown();
-}
-
-TEST(DemoDialogs, TheFooterCancelsWhateverTheNumberOfMarkers)
-{
-    DialogApp anApp("Footer");
-    anApp.Init();
-    anApp.mMainWindow->Show();
-    anApp.mPlayingDemo = true;
-    anApp.mDemoLength = 90000;
-    // More markers than the dialog's own button ids leave room for.
-    for (int i = 1; i <= 1200; i++)
-        anApp.mDemoMarkerList.push_back({"m" + std::to_string(i), i * 10});
-    // The footer button along the bottom of the 480-pixel dialog.
-    WindowHandle aWindow = anApp.mMainWindow->GetHandle();
-    SimulateMouseMove(aWindow, 320, 444);
-    SimulateMouseButton(aWindow, 0, true, 320, 444);
-    SimulateMouseButton(aWindow, 0, false, 320, 444);
-    EXPECT_EQ(anApp.ShowMarkerListDialog(), 0);
-    EXPECT_EQ(anApp.mFastForwardToUpdateNum, 0);
-    anApp.Shutdown();
 }
