@@ -3,6 +3,7 @@
 // the jump to a typed time. They run a loop of their own in which the
 // watcher's live input reaches them and no update step runs, so the replay
 // stands still until they close.
+#include <algorithm>
 #include <cwctype>
 
 #include "framework/app/VornAppBase.h"
@@ -12,6 +13,7 @@
 #include "framework/widgets/DialogButton.h"
 #include "framework/widgets/WidgetManager.h"
 #include "platform/os/SettingsStore.h"
+#include "platform/window/VirtualKeys.h"
 
 namespace Vorn
 {
@@ -23,6 +25,10 @@ namespace
 constexpr int kMarkerListDialogId = -13001;
 constexpr int kJumpToTimeDialogId = -13002;
 constexpr int kMarkerRowHeight = 26;
+// Marker buttons are numbered after the dialog's own buttons (ID_FOOTER).
+constexpr int kFirstMarkerButtonId = Dialog::ID_FOOTER + 2;
+// The marker list's height beyond its rows: caption above, footer below.
+constexpr int kMarkerListFrame = 130;
 
 class MarkerListDialog : public Dialog
 {
@@ -34,7 +40,7 @@ public:
         mDialogListener = nullptr;
         for (size_t i = 0; i < theLines.size(); i++)
         {
-            ButtonWidget* aButton = new ButtonWidget(int(i), this);
+            ButtonWidget* aButton = new ButtonWidget(kFirstMarkerButtonId + int(i), this);
             aButton->mLabel = theLines[i];
             aButton->mLabelJustify = ButtonWidget::BUTTON_LABEL_LEFT;
             mButtons.push_back(aButton);
@@ -52,18 +58,42 @@ public:
     void Resize(int theX, int theY, int theWidth, int theHeight) override
     {
         Dialog::Resize(theX, theY, theWidth, theHeight);
+        mRowsShown = std::max((theHeight - kMarkerListFrame) / kMarkerRowHeight, 1);
+        ScrollRows(0);
+    }
+    // A list longer than the dialog scrolls with the wheel and the arrow and
+    // page keys; only the rows in view take clicks.
+    void ScrollRows(int theRows)
+    {
+        int aLast = std::max(int(mButtons.size()) - mRowsShown, 0);
+        mFirstRow = std::clamp(mFirstRow + theRows, 0, aLast);
         for (size_t i = 0; i < mButtons.size(); i++)
-            mButtons[i]->Resize(24, 56 + int(i) * kMarkerRowHeight, theWidth - 48, kMarkerRowHeight - 4);
+        {
+            int aRow = int(i) - mFirstRow;
+            mButtons[i]->SetVisible(aRow >= 0 && aRow < mRowsShown);
+            mButtons[i]->Resize(24, 56 + aRow * kMarkerRowHeight, mWidth - 48, kMarkerRowHeight - 4);
+        }
+        MarkDirty();
+    }
+    void MouseWheel(int theNotches) override { ScrollRows(-theNotches); }
+    void KeyDown(int theKey) override
+    {
+        if (theKey == VKEY_UP || theKey == VKEY_DOWN)
+            ScrollRows(theKey == VKEY_UP ? -1 : 1);
+        else if (theKey == VKEY_PRIOR || theKey == VKEY_NEXT)
+            ScrollRows(theKey == VKEY_PRIOR ? -mRowsShown : mRowsShown);
+        else
+            Dialog::KeyDown(theKey);
     }
     void ButtonDepress(int theId) override
     {
-        if (theId >= 0 && size_t(theId) < mSteps.size())
+        if (theId == ID_FOOTER)
+            mResult = ID_CANCEL;
+        else if (theId >= kFirstMarkerButtonId && size_t(theId - kFirstMarkerButtonId) < mSteps.size())
         {
-            mJumpStep = mSteps[size_t(theId)];
+            mJumpStep = mSteps[size_t(theId - kFirstMarkerButtonId)];
             mResult = ID_OK;
         }
-        else if (theId == ID_FOOTER)
-            mResult = ID_CANCEL;
     }
     void KeyChar(wchar_t theChar) override
     {
@@ -75,6 +105,8 @@ public:
     std::vector<int> mSteps;
     std::vector<ButtonWidget*> mButtons;
     int mJumpStep = -1;
+    int mFirstRow = 0;  // the first marker row in view
+    int mRowsShown = 1; // the rows the dialog has room for
 };
 
 class JumpToTimeDialog : public Dialog
@@ -168,7 +200,8 @@ int VornAppBase::ShowMarkerListDialog()
     std::vector<std::wstring> aLines = DemoMarkerLines(&aSteps);
     MarkerListDialog* aDialog = new MarkerListDialog(aLines, aSteps);
     int aWidth = std::min(420, mWidth);
-    int aHeight = 130 + int(aLines.size()) * kMarkerRowHeight;
+    int aHeight = std::min(kMarkerListFrame + int(aLines.size()) * kMarkerRowHeight,
+                           std::max(mHeight, kMarkerListFrame + kMarkerRowHeight));
     aDialog->Resize((mWidth - aWidth) / 2, std::max((mHeight - aHeight) / 2, 0), aWidth, aHeight);
     int aResult = RunDemoDialog(aDialog);
     if (aResult == Dialog::ID_OK && aDialog->mJumpStep > mUpdateCount)

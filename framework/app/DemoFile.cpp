@@ -375,7 +375,7 @@ bool IsDemoAnswer(const DemoEvent& theEvent)
 }
 
 bool DecodeDemoEvents(const uint8_t* theData, size_t theSize, int32_t theLength, std::vector<DemoEvent>& theEvents,
-                      std::vector<uint8_t>& theLoadingAnswers, std::string& theWhy)
+                      std::vector<uint8_t>& theLoadingAnswers, std::string& theWhy, size_t theMaxEvents)
 {
     theEvents.clear();
     theLoadingAnswers.clear();
@@ -444,6 +444,11 @@ bool DecodeDemoEvents(const uint8_t* theData, size_t theSize, int32_t theLength,
             }
             aSawLoading = true;
             aWantLoadingAnswers = true;
+        }
+        if (theEvents.size() >= theMaxEvents)
+        {
+            theWhy = "more events than a demo may hold";
+            return false;
         }
         theEvents.push_back(std::move(anEvent));
     }

@@ -20,6 +20,9 @@ constexpr uint32_t kDemoFormatVersion = 2;
 constexpr size_t kDemoMaxVersionText = 255;
 // The largest block an answer may carry (registry values, synchronised data).
 constexpr uint32_t kDemoMaxBlock = 16u << 20;
+// The most events a demo may hold: hours of recorded input, far fewer than
+// a file of the largest accepted size could claim.
+constexpr size_t kDemoMaxEvents = size_t(1) << 24;
 
 // Command codes of the event stream (kind 0).
 enum DemoCommand
@@ -104,10 +107,13 @@ void WriteDemoBody(Buffer& theStream, const DemoEvent& theEvent);
 // loading-completed event, which carries the loading thread's file checks
 // (a data block right behind it) into theLoadingAnswers. Fillers are
 // dropped; a no-op that ends the stream (a recording stopped by a crash) is
-// kept, so a replay runs up to its step. False, with a reason for the
+// kept, so a replay runs up to its step. At most theMaxEvents events are
+// taken (a decoded event takes some 40 times the bits it is stored in).
+// False, with a reason for the
 // developer, when anything is wrong.
 bool DecodeDemoEvents(const uint8_t* theData, size_t theSize, int32_t theLength, std::vector<DemoEvent>& theEvents,
-                      std::vector<uint8_t>& theLoadingAnswers, std::string& theWhy);
+                      std::vector<uint8_t>& theLoadingAnswers, std::string& theWhy,
+                      size_t theMaxEvents = kDemoMaxEvents);
 
 // Absolute mouse positions are stored in 12 bits. They are read back sign
 // extended, so a position left or above the window (the mouse captured

@@ -664,6 +664,9 @@ bool IsAbsoluteDemoPath(const std::wstring& thePath);
 // lowest-numbered one is deleted when it holds a demo.
 int FindDemoNumbers(const std::wstring& theFolder, const std::wstring& theBase, int theKeep, bool theDeleteOldest);
 
+// The name of a 3-D texture format code ("A8R8G8B8", ...; "" for none).
+std::wstring TextureFormatName(uint32_t theFormat);
+
 // Values from outside the program passed through the demo: recorded while
 // recording, replaced by the recorded value while a demo plays, unchanged
 // otherwise.

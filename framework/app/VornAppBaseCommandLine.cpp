@@ -2,7 +2,9 @@
 // mode, a crash on demand, the working folder), numbered demo files, the
 // screensaver filter of the window procedure, and the developer keys that a
 // demo playback offers.
+#include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 
 #include "framework/app/TweakableConstants.h"
@@ -335,38 +337,38 @@ void VornAppBase::ShowVideoStats()
         FormatWString(L"3D-Mode is %ls (3D is %ls on this system)\r\n\r\n", Is3DAccelerated() ? L"ON" : L"OFF", aSystem);
     aText += FormatWString(L"Num Images: %d\r\n", int(GetImageCount()));
     aText += FormatWString(L"Num Sounds: %d\r\n", mSoundManager != nullptr ? mSoundManager->CountLoadedSounds() : 0);
-    uint32_t aTotal = 0, aFree = 0;
+    uint32_t aVideoTotal = 0, aVideoFree = 0;
     if (mDDInterface != nullptr)
-        mDDInterface->GetAvailableVidMem(aTotal, aFree);
-    aText += FormatWString(L"Video Memory: %ls/%ls KB\r\n", FormatWithCommas(int((aTotal - aFree) / 1024)).c_str(),
-                           FormatWithCommas(int(aTotal / 1024)).c_str());
-    // The images' textures, by the format their pieces were made in.
-    const uint32_t aFormats[4] = {Platform::kTextureA8R8G8B8, Platform::kTextureA4R4G4B4, Platform::kTextureR5G6B5,
-                                  Platform::kTexturePalette8};
-    int aCounts[4] = {0, 0, 0, 0};
-    uint64_t aBytes[4] = {0, 0, 0, 0};
-    uint64_t aTextureBytes = 0;
+        mDDInterface->GetAvailableVidMem(aVideoTotal, aVideoFree);
+    aText += FormatWString(L"Video Memory: %ls/%ls KB\r\n", FormatWithCommas(int((aVideoTotal - aVideoFree) / 1024)).c_str(),
+                           FormatWithCommas(int(aVideoTotal / 1024)).c_str());
+    // The textures the 3-D display holds for the images, by format.
+    const uint32_t kFormats[] = {Platform::kTextureA8R8G8B8, Platform::kTextureA4R4G4B4, Platform::kTextureR5G6B5,
+                                 Platform::kTexturePalette8};
+    int aCounts[4] = {};
+    uint64_t aBytes[4] = {};
+    uint64_t aTotal = 0;
     {
-        std::lock_guard<std::recursive_mutex> aLock(GetLock());
+        std::lock_guard<std::recursive_mutex> aGuard(GetLock());
         for (MemoryImage* anImage : mMemoryImageSet)
         {
-            const ImageTexture* aData = anImage->mD3DData;
-            if (aData == nullptr || aData->mFormat == 0)
+            const ImageTexture* aTexture = anImage->mD3DData;
+            if (aTexture == nullptr)
                 continue;
-            aTextureBytes += aData->mTexMemSize;
+            aTotal += aTexture->mTexMemSize;
             for (int i = 0; i < 4; i++)
-                if (aData->mFormat == aFormats[i])
+                if (aTexture->mFormat == kFormats[i])
                 {
                     aCounts[i]++;
-                    aBytes[i] += aData->mTexMemSize;
+                    aBytes[i] += aTexture->mTexMemSize;
                 }
         }
     }
-    aText += FormatWString(L"Texture Memory: %ls KB\r\n", FormatWithCommas(int(aTextureBytes / 1024)).c_str());
-    const wchar_t* aNames[4] = {L"A8R8G8B8", L"A4R4G4B4", L"R5G6B5", L"Palette8"};
+    auto aKilobytes = [](uint64_t theBytes) { return FormatWithCommas(int(std::min<uint64_t>(theBytes / 1024, INT32_MAX))); };
+    aText += FormatWString(L"Texture Memory: %ls KB\r\n", aKilobytes(aTotal).c_str());
     for (int i = 0; i < 4; i++)
-        aText += FormatWString(L"%ls: %d - %ls KB\r\n", aNames[i], aCounts[i],
-                               FormatWithCommas(int(aBytes[i] / 1024)).c_str());
+        aText += FormatWString(L"%ls: %d - %ls KB\r\n", TextureFormatName(kFormats[i]).c_str(), aCounts[i],
+                               aKilobytes(aBytes[i]).c_str());
     ShowMessageBox(aText, L"Video Stats", 0);
 }
 

@@ -272,8 +272,16 @@ bool VornAppBase::TryUpdateFrame()
     {
         // The replay hands over where its stream does (ReplayDemoEvents);
         // no update runs while events of the current step wait.
-        if (mDemoFailed || PeekDemoEvent() || mDemoEventIndex >= mDemoEvents.size())
+        if (mDemoFailed || PeekDemoEvent())
             return false;
+        if (mDemoEventIndex >= mDemoEvents.size())
+        {
+            // The replay is over: no jump or full-speed run goes past its
+            // last event, so the fast-forward ends here.
+            mFastForwardToUpdateNum = std::min(mFastForwardToUpdateNum, mUpdateCount);
+            mFastForwarding = false;
+            return false;
+        }
     }
     else if (mLoadingFinished && !mHandOverDone)
     {

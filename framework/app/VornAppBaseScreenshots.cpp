@@ -3,6 +3,7 @@
 // HTML list with each picture, a thumbnail and the bytes each storage form
 // uses). Both write below the per-user data folder.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <map>
@@ -10,6 +11,7 @@
 #include "framework/app/VornAppBase.h"
 #include "framework/core/Common.h"
 #include "framework/display/DDImage.h"
+#include "framework/display/D3DInterface.h"
 #include "framework/display/DDInterface.h"
 #include "framework/graphics/ImageLib.h"
 #include "framework/graphics/MemoryImage.h"
@@ -81,6 +83,18 @@ bool VornAppBase::TakeScreenshot()
     return anOk;
 }
 
+std::wstring TextureFormatName(uint32_t theFormat)
+{
+    switch (theFormat)
+    {
+    case Platform::kTextureA8R8G8B8: return L"A8R8G8B8";
+    case Platform::kTextureA4R4G4B4: return L"A4R4G4B4";
+    case Platform::kTextureR5G6B5: return L"R5G6B5";
+    case Platform::kTexturePalette8: return L"Palette8";
+    default: return L"";
+    }
+}
+
 // The image dump's list is HTML: names are escaped where they are written.
 static std::string HtmlEscape(const std::string& theText)
 {
@@ -111,6 +125,7 @@ struct ImageBytes
     int mNativeAlpha = 0;
     int mRLAlpha = 0;
     int mRLAdditive = 0;
+    const ImageTexture* mTextureData = nullptr; // the 3-D display's textures of the image
     int Total() const { return mBits + mPalette + mSurface + mTexture + mNativeAlpha + mRLAlpha + mRLAdditive; }
 };
 
@@ -124,6 +139,9 @@ ImageBytes CountImageBytes(MemoryImage* theImage)
     aBytes.mPalette = aPalettized ? n + 1024 : 0;
     DDImage* aDDImage = dynamic_cast<DDImage*>(theImage);
     aBytes.mSurface = aDDImage != nullptr && aDDImage->mSurface != nullptr ? 4 * n : 0;
+    aBytes.mTextureData = theImage->mD3DData;
+    if (aBytes.mTextureData != nullptr)
+        aBytes.mTexture = int(std::min<uint64_t>(aBytes.mTextureData->mTexMemSize, INT32_MAX));
     aBytes.mNativeAlpha = theImage->mNativeAlphaData != nullptr ? (aPalettized ? 1024 : 4 * n) : 0;
     aBytes.mRLAlpha = theImage->mRLAlphaData != nullptr ? n : 0;
     aBytes.mRLAdditive = theImage->mRLAdditiveData != nullptr ? n : 0;
@@ -135,6 +153,16 @@ std::string Cell(const char* theLabel, int theBytes)
     if (theBytes == 0)
         return "<TD>&nbsp;</TD>";
     return std::string("<TD>") + theLabel + WStringToString(FormatWithCommas(theBytes)) + "</TD>";
+}
+
+// The texture cell names the pixel format; it is empty only when the image
+// has no texture data at all.
+std::string TextureCell(const ImageBytes& theBytes)
+{
+    if (theBytes.mTextureData == nullptr)
+        return "<TD>&nbsp;</TD>";
+    return std::string("<TD>Texture<BR>") + WStringToString(TextureFormatName(theBytes.mTextureData->mFormat)) +
+           "<BR>" + WStringToString(FormatWithCommas(theBytes.mTexture)) + "</TD>";
 }
 
 } // namespace
@@ -171,6 +199,7 @@ bool VornAppBase::DumpImages()
         aSums.mBits += anEntry.mBits;
         aSums.mPalette += anEntry.mPalette;
         aSums.mSurface += anEntry.mSurface;
+        aSums.mTexture += anEntry.mTexture;
         aSums.mNativeAlpha += anEntry.mNativeAlpha;
         aSums.mRLAlpha += anEntry.mRLAlpha;
         aSums.mRLAdditive += anEntry.mRLAdditive;
@@ -187,7 +216,7 @@ bool VornAppBase::DumpImages()
         aRow += FormatString("<TD ALIGN=RIGHT>%d x %d<BR>%s bytes</TD>", anImage->mWidth, anImage->mHeight,
                              WStringToString(FormatWithCommas(anEntry.Total())).c_str());
         aRow += Cell("mBits<BR>", anEntry.mBits) + Cell("Palletized<BR>", anEntry.mPalette) +
-                Cell("DDSurface<BR>", anEntry.mSurface) + "<TD>&nbsp;</TD>"; // no texture data kept here
+                Cell("DDSurface<BR>", anEntry.mSurface) + TextureCell(anEntry);
         aRow += std::string("<TD>") + (anImage->mIsVolatile ? "Volatile" : "&nbsp;") + "</TD>";
         aRow += std::string("<TD>") + (anImage->mForcedMode ? "Forced" : "&nbsp;") + "</TD>";
         aRow += std::string("<TD>") + (anImage->mHasAlpha ? "HasAlpha" : "&nbsp;") + "</TD>";

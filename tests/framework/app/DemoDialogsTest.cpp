@@ -86,3 +86,67 @@ TEST(DemoDialogs, ATypedTimeJumpsAndIsRememberedForNextTime)
     EXPECT_EQ(aStored, "0:10");
     anApp.Shutdown();
 }
+
+TEST(DemoDialogs, LongMarkerListsScrollAndTheFooterAlwaysCancels)
+{
+    struct Scroll
+    {
+        uint32_t mMessage;
+        uintptr_t mWParam;
+    };
+    const struct
+    {
+        const char* mName;
+        int mMarkers; // at steps 1000, 2000, ... or 10, 20, ...
+        int mSpacing;
+        std::vector<Scroll> mScrolls;
+        int mClickX;
+        int mClickY;
+        int mResult;
+        int mTarget;
+    } kCases[] = {
+        // 13 rows fit the 480-pixel screen. Two pages and a row down, a wheel
+        // notch up and one down: the 13th row in view is the last marker.
+        {"40 markers, scrolled to the end",
+         40,
+         1000,
+         {{VM_KEYDOWN, VKEY_NEXT},
+          {VM_KEYDOWN, VKEY_NEXT},
+          {VM_KEYDOWN, VKEY_DOWN},
+          {VM_MOUSEWHEEL, uintptr_t(120) << 16},
+          {VM_MOUSEWHEEL, uintptr_t(uint16_t(-120)) << 16}},
+         200,
+         56 + 12 * 26 + 10,
+         1,
+         40000},
+        // More markers than the dialog's own button ids leave room for: the
+        // footer along the bottom of the dialog still cancels.
+        {"1200 markers, the footer", 1200, 10, {}, 320, 444, 0, 0},
+    };
+    for (const auto& aCase : kCases)
+    {
+        SCOPED_TRACE(aCase.mName);
+        DialogApp anApp("Long");
+        anApp.Init();
+        anApp.mMainWindow->Show();
+        anApp.mPlayingDemo = true;
+        anApp.mDemoLength = 90000;
+        for (int i = 1; i <= aCase.mMarkers; i++)
+            anApp.mDemoMarkerList.push_back({"m" + std::to_string(i), i * aCase.mSpacing});
+        WindowHandle aWindow = anApp.mMainWindow->GetHandle();
+        for (const Scroll& aScroll : aCase.mScrolls)
+        {
+            Message aMessage;
+            aMessage.mWindow = aWindow;
+            aMessage.mMessage = aScroll.mMessage;
+            aMessage.mWParam = aScroll.mWParam;
+            anApp.mMessageQueue.push_back(aMessage);
+        }
+        SimulateMouseMove(aWindow, aCase.mClickX, aCase.mClickY);
+        SimulateMouseButton(aWindow, 0, true, aCase.mClickX, aCase.mClickY);
+        SimulateMouseButton(aWindow, 0, false, aCase.mClickX, aCase.mClickY);
+        EXPECT_EQ(anApp.ShowMarkerListDialog(), aCase.mResult);
+        EXPECT_EQ(anApp.mFastForwardToUpdateNum, aCase.mTarget);
+        anApp.Shutdown();
+    }
+}

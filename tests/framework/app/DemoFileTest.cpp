@@ -190,6 +190,15 @@ TEST(DemoStream, TheDecoderRefusesWhatNoRecorderWrites)
     ASSERT_TRUE(DecodeDemoEvents(aBlock.data(), aBlock.size(), 10, anEvents, anAnswers, aWhy));
     EXPECT_EQ(anAnswers, (std::vector<uint8_t>{1, 0}));
     ASSERT_EQ(anEvents.size(), 1u); // the answers block is no event of its own
+
+    // The number of events is bounded, fillers aside: a stream cannot make
+    // the loader hold more than that.
+    std::vector<uint8_t> aThree =
+        Pack({{0, 4}, {0, 1}, {3, 5}, {65, 8}, {15, 4}, {0, 1}, {31, 5}, {0, 4}, {0, 1}, {4, 5}, {65, 8}, {1, 4}, {0, 1}, {6, 5}});
+    EXPECT_TRUE(DecodeDemoEvents(aThree.data(), aThree.size(), 20, anEvents, anAnswers, aWhy, 3)) << aWhy;
+    EXPECT_EQ(anEvents.size(), 3u);
+    EXPECT_FALSE(DecodeDemoEvents(aThree.data(), aThree.size(), 20, anEvents, anAnswers, aWhy, 2));
+    EXPECT_EQ(aWhy, "more events than a demo may hold");
 }
 
 TEST(DemoFile, LayoutAndTheLoadersVerdicts)

@@ -6,6 +6,7 @@
 #include "AppTestSupport.h"
 #include "framework/app/TweakableConstants.h"
 #include "framework/app/VornAppBase.h"
+#include "framework/core/Buffer.h"
 #include "framework/widgets/WidgetManager.h"
 #include "platform/window/VirtualKeys.h"
 
@@ -106,6 +107,45 @@ TEST(DemoPlayback, AJumpRunsUpdatesWithoutWaitingAndStopsAtTheTarget)
     // Then the replay runs at its normal pace again.
     anApp.RunUntil(aStart + 1000);
     EXPECT_NEAR(anApp.mUpdateCount, 400, 2);
+}
+
+TEST(DemoPlayback, AJumpOrFullSpeedEndsWithTheReplaysLastEvent)
+{
+    // A demo of 20 steps whose last event, a key down, came at step 5 (a run
+    // that ended without a close, such as one stopped by a signal).
+    std::vector<uint8_t> aFile = {0x78, 0xEF, 0xBE, 0x42, 2, 0, 0, 0, 9, 0, 0, 0, 3, 0, '1', '.', '0', 4, 0, 0, 0,
+                                  0,    0,    0,    0,    20, 0, 0, 0};
+    Buffer anEvents;
+    int32_t aLast = 0;
+    WriteDemoHeader(anEvents, aLast, 5);
+    DemoEvent aKey;
+    aKey.mCode = kDemoKeyDown;
+    aKey.mA = 'A';
+    WriteDemoBody(anEvents, aKey);
+    aFile.insert(aFile.end(), anEvents.GetData(), anEvents.GetData() + anEvents.GetDataLen());
+    for (char aControl : {'0', 'm'})
+    {
+        SCOPED_TRACE(aControl);
+        VornTest::LoopApp anApp;
+        anApp.mProductVersion = "1.0";
+        std::string anError;
+        ASSERT_TRUE(anApp.LoadDemoBytes(aFile.data(), aFile.size(), anError)) << anError;
+        anApp.mPlayingDemo = true;
+        anApp.mDemoActive = true;
+        anApp.DemoPlaybackChar(aControl);
+        uint32_t aStart = anApp.mTestClock.mNow;
+        for (int i = 0; i < 200; i++)
+            anApp.LoopStep(nullptr);
+        EXPECT_EQ(anApp.mUpdateCount, 5);
+        EXPECT_TRUE(anApp.mWidgetManager->mKeyDown['A']);
+        // The jump is over: the sound is back and the loop waits (the clock
+        // moves) instead of spinning at full speed.
+        EXPECT_FALSE(anApp.mFastForwarding);
+        EXPECT_FALSE(anApp.mMutedForFastForward);
+        EXPECT_FALSE(anApp.IsMuted());
+        EXPECT_LT(anApp.RunUntil(aStart + 1000), 10000);
+        EXPECT_FALSE(anApp.mDemoFailed);
+    }
 }
 
 TEST(DemoPlayback, DeveloperKeys)

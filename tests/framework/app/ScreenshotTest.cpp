@@ -8,6 +8,7 @@
 #include "framework/app/VornAppBase.h"
 #include "framework/core/Color.h"
 #include "framework/core/Common.h"
+#include "framework/display/D3DInterface.h"
 #include "framework/display/DDImage.h"
 #include "framework/display/DDInterface.h"
 #include "framework/graphics/Graphics.h"
@@ -102,6 +103,68 @@ TEST(Screenshot, TheImageDumpListsEveryImageWithEscapedNames)
         ASSERT_NE(aThumb, nullptr);
         EXPECT_EQ(aThumb->mWidth, 64);
         EXPECT_TRUE(Platform::FileExists(aScratch.Path("_dump/img0001.png")));
+    }
+    SetAppDataFolder(anOld);
+}
+
+namespace
+{
+
+class StatsApp : public VornAppBase
+{
+public:
+    int ShowMessageBox(const std::wstring& theText, const std::wstring& theTitle, int) override
+    {
+        mBoxes.push_back(theTitle + L": " + theText);
+        return 0;
+    }
+    std::vector<std::wstring> mBoxes;
+};
+
+} // namespace
+
+TEST(Screenshot, TexturesCountInTheImageDumpAndTheVideoStatistics)
+{
+    ScratchFolder aScratch;
+    std::wstring anOld = GetAppDataFolder();
+    SetAppDataFolder(StringToWString(aScratch.Root().string() + "/"));
+    {
+        StatsApp anApp;
+        // The 3-D display's textures of two images: 128 x 64 pieces in
+        // 16-bit and 32-bit texels.
+        ImageTexture anOpaque;
+        anOpaque.mFormat = Platform::kTextureR5G6B5;
+        anOpaque.mTexMemSize = 128 * 64 * 2;
+        ImageTexture aFailed; // textures that could not be made
+        MemoryImage anImage(&anApp);
+        anImage.Create(100, 50);
+        anImage.GetPixels();
+        anImage.mD3DData = &anOpaque;
+        MemoryImage anOther(&anApp);
+        anOther.Create(2, 2);
+        anOther.mD3DData = &aFailed;
+
+        ASSERT_TRUE(anApp.DumpImages());
+        std::string aPage = aScratch.Read("_dump/imagelist.html");
+        EXPECT_NE(aPage.find("100 x 50<BR>36,384 bytes</TD><TD>mBits<BR>20,000</TD><TD>&nbsp;</TD><TD>&nbsp;</TD>"
+                             "<TD>Texture<BR>R5G6B5<BR>16,384</TD>"),
+                  std::string::npos);
+        // Texture data without bytes still shows its cell.
+        EXPECT_NE(aPage.find("<TD>Texture<BR><BR>0</TD>"), std::string::npos);
+        EXPECT_NE(aPage.find("Total Image Allocation: 36,384 bytes"), std::string::npos);
+        EXPECT_NE(aPage.find("<TD>Totals</TD><TD>36,384</TD><TD>20,000</TD><TD>0</TD><TD>0</TD><TD>16,384</TD>"),
+                  std::string::npos);
+
+        anApp.ShowVideoStats();
+        ASSERT_EQ(anApp.mBoxes.size(), 1u);
+        const std::wstring& aStats = anApp.mBoxes[0];
+        EXPECT_EQ(aStats.find(L"Video Stats: "), 0u);
+        for (const wchar_t* aLine : {L"Num Images: 2\r\n", L"Texture Memory: 16 KB\r\n", L"A8R8G8B8: 0 - 0 KB\r\n",
+                                     L"R5G6B5: 1 - 16 KB\r\n", L"Palette8: 0 - 0 KB\r\n"})
+            EXPECT_NE(aStats.find(aLine), std::wstring::npos) << WStringToString(aLine);
+
+        anImage.mD3DData = nullptr;
+        anOther.mD3DData = nullptr;
     }
     SetAppDataFolder(anOld);
 }
