@@ -52,6 +52,19 @@ protected:
         mDevice->mCalls.clear();
     }
 
+    // The 3-D screen on SDL's software renderer, for tests of its pixels.
+    void StartSoftware()
+    {
+        mDevice = nullptr;
+        DDInterface* aDisplay = Make(MemoryDisplayConfig(), 64, 48);
+        aDisplay->m3DDeviceMaker = [](int32_t w, int32_t h, std::string* theError) {
+            return CreateSoftwareDevice3D(w, h, theError);
+        };
+        aDisplay->mIs3D = true;
+        ASSERT_EQ(aDisplay->Init(nullptr, true), kDDResultOk) << aDisplay->mErrorString;
+        ASSERT_TRUE(aDisplay->GetScreenImage()->IsScreenIn3D());
+    }
+
     DDImage* MakeImage(int theWidth, int theHeight, uint32_t theColor = 0xFF336699)
     {
         std::vector<uint32_t> aPixels(size_t(theWidth) * theHeight, theColor);
@@ -360,6 +373,48 @@ TEST_F(D3DScreenTest, CoverageSpansAreCopiedNotMoved)
     Span aFar[1] = {{100000, 0, 3}};
     Screen()->FillSpansWithCoverage(aFar, 1, Color(255, 0, 0), DRAWMODE_NORMAL, aCoverage.data(), 0, 0, 64, 64);
     EXPECT_TRUE(mDevice->Draws().empty());
+}
+
+TEST_F(D3DScreenTest, CoverageSpansDrawEveryRowTheCoverageHolds)
+{
+    // The coverage's rows start above, at or below the spans' first row; on
+    // the 3-D screen the spans come out as the memory image draws them.
+    struct Case
+    {
+        const char* mName;
+        int mCoverY;
+        int mCoverHeight;
+    };
+    const Case aCases[] = {
+        {"coverage from the spans' row", 10, 4},
+        {"coverage from rows above", 4, 10},
+        {"coverage ending inside the spans", 4, 7},
+    };
+    Span aSpans[3] = {{10, 5, 6}, {11, 4, 8}, {13, 6, 3}};
+    std::vector<uint8_t> aCoverage(16 * 16);
+    for (size_t i = 0; i < aCoverage.size(); ++i)
+        aCoverage[i] = uint8_t(255 - i % 7 * 20);
+    for (const Case& aCase : aCases)
+    {
+        SCOPED_TRACE(aCase.mName);
+        StartSoftware();
+        Screen()->FillRect(Rect(0, 0, 64, 48), Color(0, 0, 0), DRAWMODE_NORMAL);
+        Screen()->FillSpansWithCoverage(aSpans, 3, Color(255, 255, 255), DRAWMODE_NORMAL, aCoverage.data(), 0,
+                                        aCase.mCoverY, 16, aCase.mCoverHeight);
+        MemoryImage aWant;
+        aWant.Create(64, 48);
+        aWant.FillRect(Rect(0, 0, 64, 48), Color(0, 0, 0), DRAWMODE_NORMAL);
+        aWant.FillSpansWithCoverage(aSpans, 3, Color(255, 255, 255), DRAWMODE_NORMAL, aCoverage.data(), 0,
+                                    aCase.mCoverY, 16, aCase.mCoverHeight);
+        const uint32_t* aGot = Screen()->GetPixels();
+        ASSERT_NE(aGot, nullptr);
+        for (int y = 8; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+            {
+                uint32_t g = aGot[y * 64 + x] & 0xFF, w = aWant.GetPixels()[y * 64 + x] & 0xFF;
+                EXPECT_NEAR(int(g), int(w), 2) << x << ", " << y;
+            }
+    }
 }
 
 TEST_F(D3DScreenTest, AFailingCallSwitchesThreeDOffAtThePresent)
