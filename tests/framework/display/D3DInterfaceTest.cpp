@@ -186,6 +186,39 @@ TEST_F(D3DScreenTest, BlitCutsTheImageIntoPieceStrips)
     EXPECT_EQ(aDraws[0].mVertices[0].mDiffuse, 0x280A141Eu);
 }
 
+TEST_F(D3DScreenTest, ASectionReachingPastThePictureCostsOneStripPerPiece)
+{
+    // Beyond the picture's edge the texture's last texels repeat; the part
+    // out there is one strip, however wide the section, not one per column.
+    DDImage* anImage = MakeImage(8, 8);
+    struct Case
+    {
+        const char* mName;
+        Rect mSource;
+        size_t mStrips;
+    };
+    const Case aCases[] = {
+        {"far to the right", Rect(0, 0, 20000, 8), 2},
+        {"far below", Rect(0, 0, 8, 20000), 2},
+        {"from the left of the picture", Rect(-20000, 0, 20008, 8), 1},
+        {"both ways", Rect(0, 0, 30000, 30000), 4},
+    };
+    for (const Case& aCase : aCases)
+    {
+        SCOPED_TRACE(aCase.mName);
+        mDevice->mCalls.clear();
+        Screen()->BlitFloat(anImage, 0, 0, aCase.mSource, Rect(0, 0, 320, 240), gColorWhite, DRAWMODE_NORMAL);
+        EXPECT_EQ(mDevice->Draws().size(), aCase.mStrips);
+    }
+    // The picture itself keeps its part and texture coordinates.
+    mDevice->mCalls.clear();
+    Screen()->Blit(anImage, 4, 4, Rect(0, 0, 20000, 8), gColorWhite, DRAWMODE_NORMAL);
+    std::vector<Recorded3DCall> aDraws = mDevice->Draws();
+    ASSERT_EQ(aDraws.size(), 2u);
+    ExpectVertex(aDraws[0].mVertices[3], 11.5f, 11.5f, 1, 1);
+    ExpectVertex(aDraws[1].mVertices[0], 11.5f, 3.5f, 1, 0);
+}
+
 TEST_F(D3DScreenTest, ChangedPixelsAreUploadedAgainIntoTheSameTextures)
 {
     DDImage* anImage = MakeImage(8, 8, 0xFFFFFFFF);
