@@ -69,6 +69,9 @@ void DDImage::EndSurfaceDraw()
 {
     UnlockSurface();
     DiscardMemoryCopies();
+    // The picture changed: copies kept by its change count (textures of the
+    // 3-D screen among them) are made again from the surface.
+    ++mBitsChangedCount;
 }
 
 void DDImage::FillRect(const Rect& theRect, const Color& theColor, int theDrawMode)

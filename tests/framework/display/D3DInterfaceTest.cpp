@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "framework/core/Matrix.h"
@@ -485,6 +486,42 @@ TEST_F(D3DScreenTest, InThreeDOffScreenImagesDrawInMemoryButCursorAreasInTheirSu
     EXPECT_EQ(aCursorArea->mBits, nullptr); // drawn into the surface
     EXPECT_EQ(aCursorArea->GetPixels()[0] & 0xFFFFFF, 0x00FF00u);
     EXPECT_TRUE(mDevice->Draws().empty());
+}
+
+TEST_F(D3DScreenTest, APictureDrawnIntoItsSurfaceIsUploadedAgain)
+{
+    // Drawn into their surfaces while the display draws in 3-D: a fast
+    // stretch onto an off-screen picture, a blit onto a cursor area. Their
+    // textures follow on the next draw on the screen.
+    DDImage* aGreen = MakeImage(4, 4, 0xFF00FF00);
+    DDImage* anOffScreen = MakeImage(8, 8, 0xFFFF0000);
+    DDImage* aCursorArea = mDisplay->mNewCursorAreaImage;
+    using Op = std::function<void()>;
+    const std::pair<DDImage*, Op> aCases[] = {
+        {anOffScreen,
+         [&] {
+             anOffScreen->BlitStretched(aGreen, Rect(0, 0, 8, 8), Rect(0, 0, 4, 4), Rect(0, 0, 8, 8), gColorWhite,
+                                        DRAWMODE_NORMAL, true);
+         }},
+        {aCursorArea, [&] { aCursorArea->Blit(aGreen, 0, 0, Rect(0, 0, 4, 4), gColorWhite, DRAWMODE_NORMAL); }},
+    };
+    for (const auto& [anImage, aDraw] : aCases)
+    {
+        Screen()->Blit(anImage, 0, 0, Rect(0, 0, 4, 4), gColorWhite, DRAWMODE_NORMAL);
+        aDraw();
+        ASSERT_NE(anImage->mSurface, nullptr);
+        mDevice->mCalls.clear();
+        Screen()->Blit(anImage, 0, 0, Rect(0, 0, 4, 4), gColorWhite, DRAWMODE_NORMAL);
+        int anUploads = 0;
+        for (const Recorded3DCall& aCall : mDevice->mCalls)
+            anUploads += aCall.mKind == Recorded3DCall::Upload;
+        EXPECT_GE(anUploads, 1);
+        // The texture holds the green now (opaque pictures go up as 5-6-5).
+        ASSERT_NE(anImage->mD3DData, nullptr);
+        const std::vector<uint8_t>& aTexels = anImage->mD3DData->mPieces[0].mTexture->GetTexels();
+        ASSERT_GE(aTexels.size(), 2u);
+        EXPECT_EQ(aTexels[0] | (aTexels[1] << 8), 0x07E0);
+    }
 }
 
 TEST_F(D3DScreenTest, TheScreenImageOutlivesEveryReinitialisation)
