@@ -411,8 +411,9 @@ TEST_F(D3DScreenTest, CoverageSpansAreCopiedNotMoved)
 
 TEST_F(D3DScreenTest, CoverageSpansDrawEveryRowTheCoverageHolds)
 {
-    // The coverage's rows start above, at or below the spans' first row; on
-    // the 3-D screen the spans come out as the memory image draws them.
+    // The coverage's rows start at or above the spans' first row, and may end
+    // among them; on the 3-D screen the spans come out as the memory image
+    // draws them.
     struct Case
     {
         const char* mName;
