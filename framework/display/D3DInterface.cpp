@@ -389,8 +389,11 @@ Texture3D* ImageTexture::GetPieceTexture(int32_t x, int32_t y, int32_t theWantWi
     int32_t aTop = y - aRow * mPieceHeight;
     int32_t aRegionW = std::min(mPieceWidth, mWidth - aColumn * mPieceWidth);
     int32_t aRegionH = std::min(mPieceHeight, mHeight - aRow * mPieceHeight);
-    theWidth = std::max(1, std::min(theWantWidth, aRegionW - aLeft));
-    theHeight = std::max(1, std::min(theWantHeight, aRegionH - aTop));
+    // Past the picture's edge the rest of the wanted size is one part (its
+    // texels repeat the edge), so a section reaching far beyond the picture
+    // costs one part, not one per column or row.
+    theWidth = std::max(1, aRegionW - aLeft > 0 ? std::min(theWantWidth, aRegionW - aLeft) : theWantWidth);
+    theHeight = std::max(1, aRegionH - aTop > 0 ? std::min(theWantHeight, aRegionH - aTop) : theWantHeight);
     u1 = float(aLeft) / float(aPiece.mWidth);
     v1 = float(aTop) / float(aPiece.mHeight);
     u2 = float(aLeft + theWidth) / float(aPiece.mWidth);

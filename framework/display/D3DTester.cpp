@@ -302,7 +302,10 @@ bool D3DTester::RunScene(Blend3D theSource, Blend3D theDest, const std::function
         try
         {
             ThrowIfDXError("Clear", mDevice->Clear(0xFF000000));
-            ThrowIfDXError("D3DRENDERSTATE_SRCBLEND", mDevice->SetBlend(theSource, theDest));
+            // The device sets both factors at once; the step is named by the source one.
+            ThrowIfDXError(theSource == Blend3D::One ? "D3DRENDERSTATE_SRCBLEND, D3DBLEND_ONE"
+                                                     : "D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA",
+                           mDevice->SetBlend(theSource, theDest));
             theDraw();
         }
         catch (const TestException&)

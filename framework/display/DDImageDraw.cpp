@@ -69,6 +69,9 @@ void DDImage::EndSurfaceDraw()
 {
     UnlockSurface();
     DiscardMemoryCopies();
+    // The picture changed: copies kept by its change count (textures of the
+    // 3-D screen among them) are made again from the surface.
+    ++mBitsChangedCount;
 }
 
 void DDImage::FillRect(const Rect& theRect, const Color& theColor, int theDrawMode)
@@ -226,9 +229,9 @@ void DDImage::FillSpansWithCoverage(const Span* theSpans, int theSpanCount, cons
         return;
     MemoryImage aTemp;
     aTemp.Create(aBoxWidth, aBoxHeight);
+    // The coverage moves with the spans; it keeps all its rows.
     aTemp.FillSpansWithCoverage(aMoved.data(), int(aMoved.size()), theColor, theDrawMode, theCoverage,
-                                theCoverX - int(aLeft), theCoverY - int(aTop), theCoverPitch,
-                                theCoverHeight - int(aTop - theCoverY));
+                                theCoverX - int(aLeft), theCoverY - int(aTop), theCoverPitch, theCoverHeight);
     aDevice->Blt(&aTemp, float(aLeft), float(aTop), Rect(0, 0, aBoxWidth, aBoxHeight), gColorWhite, theDrawMode,
                  false);
     aDevice->RemoveTextureData(&aTemp);

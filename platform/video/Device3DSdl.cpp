@@ -110,7 +110,16 @@ public:
         if (aRenderer == nullptr)
             return Fail(kDisplayErrSurfaceLost, "the renderer is gone");
         if (mTarget->Get() == nullptr || mTarget->mLost)
-            return Fail(kDisplayErrSurfaceLost, "the render target was lost");
+        {
+            // A renderer reset lost the target's picture: the scene draws on
+            // a new one.
+            std::string anError;
+            std::unique_ptr<RenderTexture> aTarget = mContext->CreateTexture(
+                SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, mTargetWidth, mTargetHeight, &anError);
+            if (aTarget == nullptr)
+                return Fail(kDisplayErrSurfaceLost, "the render target was lost: " + anError);
+            mTarget = std::move(aTarget);
+        }
         if (SDL_SetRenderTarget(aRenderer, mTarget->Get()) != 0)
             return Fail(kDisplayErrGeneric, std::string("SetRenderTarget: ") + SDL_GetError());
         SDL_RenderSetClipRect(aRenderer, nullptr);
@@ -394,6 +403,8 @@ private:
             if (theTexture->mTexture == nullptr)
                 return Fail(kDisplayErrOutOfVideoMemory, "CreateTexture: " + anError);
             theTexture->mUploaded = false;
+            // A new SDL texture has SDL's states, even at the old one's address.
+            theTexture->mAppliedTexture = nullptr;
         }
         if (!theTexture->mUploaded)
         {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "framework/core/Matrix.h"
@@ -50,6 +51,19 @@ protected:
         ASSERT_NE(mDevice, nullptr);
         ASSERT_TRUE(aDisplay->GetScreenImage()->IsScreenIn3D());
         mDevice->mCalls.clear();
+    }
+
+    // The 3-D screen on SDL's software renderer, for tests of its pixels.
+    void StartSoftware()
+    {
+        mDevice = nullptr;
+        DDInterface* aDisplay = Make(MemoryDisplayConfig(), 64, 48);
+        aDisplay->m3DDeviceMaker = [](int32_t w, int32_t h, std::string* theError) {
+            return CreateSoftwareDevice3D(w, h, theError);
+        };
+        aDisplay->mIs3D = true;
+        ASSERT_EQ(aDisplay->Init(nullptr, true), kDDResultOk) << aDisplay->mErrorString;
+        ASSERT_TRUE(aDisplay->GetScreenImage()->IsScreenIn3D());
     }
 
     DDImage* MakeImage(int theWidth, int theHeight, uint32_t theColor = 0xFF336699)
@@ -171,6 +185,39 @@ TEST_F(D3DScreenTest, BlitCutsTheImageIntoPieceStrips)
     ASSERT_EQ(aDraws.size(), 1u);
     EXPECT_EQ(aDraws[0].mDest, Blend3D::One);
     EXPECT_EQ(aDraws[0].mVertices[0].mDiffuse, 0x280A141Eu);
+}
+
+TEST_F(D3DScreenTest, ASectionReachingPastThePictureCostsOneStripPerPiece)
+{
+    // Beyond the picture's edge the texture's last texels repeat; the part
+    // out there is one strip, however wide the section, not one per column.
+    DDImage* anImage = MakeImage(8, 8);
+    struct Case
+    {
+        const char* mName;
+        Rect mSource;
+        size_t mStrips;
+    };
+    const Case aCases[] = {
+        {"far to the right", Rect(0, 0, 20000, 8), 2},
+        {"far below", Rect(0, 0, 8, 20000), 2},
+        {"from the left of the picture", Rect(-20000, 0, 20008, 8), 1},
+        {"both ways", Rect(0, 0, 30000, 30000), 4},
+    };
+    for (const Case& aCase : aCases)
+    {
+        SCOPED_TRACE(aCase.mName);
+        mDevice->mCalls.clear();
+        Screen()->BlitFloat(anImage, 0, 0, aCase.mSource, Rect(0, 0, 320, 240), gColorWhite, DRAWMODE_NORMAL);
+        EXPECT_EQ(mDevice->Draws().size(), aCase.mStrips);
+    }
+    // The picture itself keeps its part and texture coordinates.
+    mDevice->mCalls.clear();
+    Screen()->Blit(anImage, 4, 4, Rect(0, 0, 20000, 8), gColorWhite, DRAWMODE_NORMAL);
+    std::vector<Recorded3DCall> aDraws = mDevice->Draws();
+    ASSERT_EQ(aDraws.size(), 2u);
+    ExpectVertex(aDraws[0].mVertices[3], 11.5f, 11.5f, 1, 1);
+    ExpectVertex(aDraws[1].mVertices[0], 11.5f, 3.5f, 1, 0);
 }
 
 TEST_F(D3DScreenTest, ChangedPixelsAreUploadedAgainIntoTheSameTextures)
@@ -362,6 +409,49 @@ TEST_F(D3DScreenTest, CoverageSpansAreCopiedNotMoved)
     EXPECT_TRUE(mDevice->Draws().empty());
 }
 
+TEST_F(D3DScreenTest, CoverageSpansDrawEveryRowTheCoverageHolds)
+{
+    // The coverage's rows start at or above the spans' first row, and may end
+    // among them; on the 3-D screen the spans come out as the memory image
+    // draws them.
+    struct Case
+    {
+        const char* mName;
+        int mCoverY;
+        int mCoverHeight;
+    };
+    const Case aCases[] = {
+        {"coverage from the spans' row", 10, 4},
+        {"coverage from rows above", 4, 10},
+        {"coverage ending inside the spans", 4, 7},
+    };
+    Span aSpans[3] = {{10, 5, 6}, {11, 4, 8}, {13, 6, 3}};
+    std::vector<uint8_t> aCoverage(16 * 16);
+    for (size_t i = 0; i < aCoverage.size(); ++i)
+        aCoverage[i] = uint8_t(255 - i % 7 * 20);
+    for (const Case& aCase : aCases)
+    {
+        SCOPED_TRACE(aCase.mName);
+        StartSoftware();
+        Screen()->FillRect(Rect(0, 0, 64, 48), Color(0, 0, 0), DRAWMODE_NORMAL);
+        Screen()->FillSpansWithCoverage(aSpans, 3, Color(255, 255, 255), DRAWMODE_NORMAL, aCoverage.data(), 0,
+                                        aCase.mCoverY, 16, aCase.mCoverHeight);
+        MemoryImage aWant;
+        aWant.Create(64, 48);
+        aWant.FillRect(Rect(0, 0, 64, 48), Color(0, 0, 0), DRAWMODE_NORMAL);
+        aWant.FillSpansWithCoverage(aSpans, 3, Color(255, 255, 255), DRAWMODE_NORMAL, aCoverage.data(), 0,
+                                    aCase.mCoverY, 16, aCase.mCoverHeight);
+        const uint32_t* aGot = Screen()->GetPixels();
+        ASSERT_NE(aGot, nullptr);
+        for (int y = 8; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+            {
+                uint32_t g = aGot[y * 64 + x] & 0xFF, w = aWant.GetPixels()[y * 64 + x] & 0xFF;
+                EXPECT_NEAR(int(g), int(w), 2) << x << ", " << y;
+            }
+    }
+}
+
 TEST_F(D3DScreenTest, AFailingCallSwitchesThreeDOffAtThePresent)
 {
     DDImage* anImage = MakeImage(4, 4);
@@ -397,6 +487,42 @@ TEST_F(D3DScreenTest, InThreeDOffScreenImagesDrawInMemoryButCursorAreasInTheirSu
     EXPECT_EQ(aCursorArea->mBits, nullptr); // drawn into the surface
     EXPECT_EQ(aCursorArea->GetPixels()[0] & 0xFFFFFF, 0x00FF00u);
     EXPECT_TRUE(mDevice->Draws().empty());
+}
+
+TEST_F(D3DScreenTest, APictureDrawnIntoItsSurfaceIsUploadedAgain)
+{
+    // Drawn into their surfaces while the display draws in 3-D: a fast
+    // stretch onto an off-screen picture, a blit onto a cursor area. Their
+    // textures follow on the next draw on the screen.
+    DDImage* aGreen = MakeImage(4, 4, 0xFF00FF00);
+    DDImage* anOffScreen = MakeImage(8, 8, 0xFFFF0000);
+    DDImage* aCursorArea = mDisplay->mNewCursorAreaImage;
+    using Op = std::function<void()>;
+    const std::pair<DDImage*, Op> aCases[] = {
+        {anOffScreen,
+         [&] {
+             anOffScreen->BlitStretched(aGreen, Rect(0, 0, 8, 8), Rect(0, 0, 4, 4), Rect(0, 0, 8, 8), gColorWhite,
+                                        DRAWMODE_NORMAL, true);
+         }},
+        {aCursorArea, [&] { aCursorArea->Blit(aGreen, 0, 0, Rect(0, 0, 4, 4), gColorWhite, DRAWMODE_NORMAL); }},
+    };
+    for (const auto& [anImage, aDraw] : aCases)
+    {
+        Screen()->Blit(anImage, 0, 0, Rect(0, 0, 4, 4), gColorWhite, DRAWMODE_NORMAL);
+        aDraw();
+        ASSERT_NE(anImage->mSurface, nullptr);
+        mDevice->mCalls.clear();
+        Screen()->Blit(anImage, 0, 0, Rect(0, 0, 4, 4), gColorWhite, DRAWMODE_NORMAL);
+        int anUploads = 0;
+        for (const Recorded3DCall& aCall : mDevice->mCalls)
+            anUploads += aCall.mKind == Recorded3DCall::Upload;
+        EXPECT_GE(anUploads, 1);
+        // The texture holds the green now (opaque pictures go up as 5-6-5).
+        ASSERT_NE(anImage->mD3DData, nullptr);
+        const std::vector<uint8_t>& aTexels = anImage->mD3DData->mPieces[0].mTexture->GetTexels();
+        ASSERT_GE(aTexels.size(), 2u);
+        EXPECT_EQ(aTexels[0] | (aTexels[1] << 8), 0x07E0);
+    }
 }
 
 TEST_F(D3DScreenTest, TheScreenImageOutlivesEveryReinitialisation)

@@ -111,6 +111,41 @@ TEST_F(D3DTesterTest, AWrongReadBackFailsWithTheTestsReason)
     }
 }
 
+TEST_F(D3DTesterTest, AFailingBlendStateNamesItsStep)
+{
+    // The blend state of the first test, or of the additive one (the first
+    // test's read-back arms the failure), is refused by the device.
+    struct Case
+    {
+        const char* mName;
+        bool mFailSecond;
+        const char* mStep;
+    };
+    const Case aCases[] = {{"alpha blend", false, "DXError - D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA: "},
+                           {"additive blend", true, "DXError - D3DRENDERSTATE_SRCBLEND, D3DBLEND_ONE: "}};
+    for (const Case& aCase : aCases)
+    {
+        SCOPED_TRACE(aCase.mName);
+        D3DTester aTester;
+        aTester.SetVideoMemory(6, 14);
+        aTester.Run(
+            [&aCase](std::string*) {
+                auto aDevice = std::make_unique<Device3DRecorder>(100, 100);
+                Device3DRecorder* aRaw = aDevice.get();
+                if (aCase.mFailSecond)
+                    aDevice->mReadBack = [aRaw](const SurfaceRect& theRect, uint32_t* theArgb) {
+                        std::fill(theArgb, theArgb + size_t(theRect.Width()) * size_t(theRect.Height()), 0xFF7F007Fu);
+                        aRaw->InjectFailure(Recorded3DCall::SetBlend, 1);
+                    };
+                else
+                    aDevice->InjectFailure(Recorded3DCall::SetBlend, 1);
+                return std::unique_ptr<Device3D>(std::move(aDevice));
+            },
+            mMachine, nullptr);
+        EXPECT_EQ(aTester.mFailureReason.rfind(aCase.mStep, 0), 0u) << aTester.mFailureReason;
+    }
+}
+
 TEST_F(D3DTesterTest, APassIsReusedAndAFailureTestedAgain)
 {
     // First run passes on a device that reads back what each test expects.

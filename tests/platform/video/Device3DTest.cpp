@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "platform/video/Device3D.h"
+#include "platform/video/DisplayDevice.h"
 #include "platform/video/RenderContext.h"
+#include "platform/window/Messages.h"
+#include "platform/window/Window.h"
 
 using namespace Vorn::Platform;
 
@@ -109,6 +112,56 @@ TEST(Device3DTest, AdapterReportsTheRendererAndItsMemory)
     // The same renderer gives the same identity.
     std::unique_ptr<Device3D> anOther = CreateSoftwareDevice3D(8, 8);
     EXPECT_EQ(anOther->GetAdapterInfo().mIdentifier, anInfo.mIdentifier);
+}
+
+TEST(Device3DTest, AfterARendererResetTheDeviceDrawsAsBefore)
+{
+    // A device on a window's renderer; the renderer reports a reset, which
+    // loses every texture and the target. The next scene draws on a new
+    // target with new textures in the states the device sets.
+    Vorn::WindowDesc aDesc;
+    aDesc.mTitle = L"3-D reset";
+    aDesc.mClientWidth = 32;
+    aDesc.mClientHeight = 32;
+    std::unique_ptr<Vorn::Window> aWindow = Vorn::Window::Create(aDesc);
+    if (aWindow == nullptr || aWindow->GetSdlWindow() == nullptr)
+        GTEST_SKIP() << "no SDL video driver";
+    DisplayDevice* aDisplay = nullptr;
+    ASSERT_EQ(DisplayDevice::Create(DisplayBackend::Sdl, aDisplay), kDisplayOk);
+    ASSERT_EQ(aDisplay->SetCooperativeLevel(aWindow.get(), kCooperativeNormal), kDisplayOk);
+    std::string anError;
+    std::unique_ptr<Device3D> aDevice = CreateDevice3D(aDisplay, 8, 8, &anError);
+    ASSERT_NE(aDevice, nullptr) << anError;
+    std::unique_ptr<Texture3D> aTexture;
+    ASSERT_EQ(aDevice->CreateTexture(1, 1, kTextureR5G6B5, aTexture), kDisplayOk);
+    const uint16_t aRed = 0xF800;
+    ASSERT_EQ(aDevice->UploadTexture(aTexture.get(), &aRed, 2), kDisplayOk);
+
+    // Opaque red at half the vertex alpha over black.
+    auto aDraw = [&]() -> uint32_t {
+        if (DisplayFailed(aDevice->BeginScene()))
+            return 0xBAD;
+        aDevice->Clear(0xFF000000);
+        aDevice->SetTexture(aTexture.get());
+        Vertex3D aQuad[4] = {V(-0.5f, -0.5f, 0, 0, 0x80FFFFFF), V(-0.5f, 7.5f, 0, 1, 0x80FFFFFF),
+                             V(7.5f, -0.5f, 1, 0, 0x80FFFFFF), V(7.5f, 7.5f, 1, 1, 0x80FFFFFF)};
+        EXPECT_EQ(aDevice->DrawPrimitive(Primitive3D::TriangleStrip, aQuad, 4), kDisplayOk) << aDevice->GetLastError();
+        aDevice->EndScene();
+        return Read(*aDevice)[9] & 0xFFFFFF;
+    };
+    const uint32_t aBefore = aDraw();
+    EXPECT_NEAR(int(aBefore >> 16), 128, 2);
+    EXPECT_EQ(aBefore & 0xFFFF, 0u);
+
+    SDL_Event anEvent{};
+    anEvent.type = SDL_RENDER_DEVICE_RESET;
+    ASSERT_EQ(SDL_PushEvent(&anEvent), 1);
+    Vorn::PumpMessages();
+    EXPECT_EQ(aDraw(), aBefore);
+
+    aTexture.reset();
+    aDevice.reset();
+    aDisplay->Release();
 }
 
 TEST(RenderContextTest, TexturesGoBeforeTheRendererAndFailuresAreCounted)
