@@ -632,6 +632,7 @@ bool D3DInterface::BeginDraw()
         return false;
     if (mSceneBegun)
         return true;
+    DeleteDeferredTextures();
     if (DisplayFailed(mDevice->BeginScene()))
     {
         gD3DSceneStartFailed = true;
@@ -647,6 +648,7 @@ bool D3DInterface::BeginDraw()
 
 void D3DInterface::Flush()
 {
+    DeleteDeferredTextures();
     if (!mSceneBegun)
         return;
     if (mDevice != nullptr)
@@ -753,28 +755,53 @@ bool D3DInterface::CopyTextureToPixels(MemoryImage* theImage)
 
 void D3DInterface::RemoveTextureData(MemoryImage* theImage)
 {
-    if (theImage == nullptr || theImage->mD3DData == nullptr)
+    if (theImage == nullptr)
         return;
-    delete theImage->mD3DData;
-    theImage->mD3DData = nullptr;
-    if (mDDInterface != nullptr)
-    {
-        std::lock_guard<std::recursive_mutex> aLock(mDDInterface->GetCritSect());
-        mImageSet.erase(theImage);
-    }
+    std::lock_guard<std::recursive_mutex> aLock(*TextureLock());
+    if (theImage->mD3DData == nullptr)
+        return;
+    if (std::this_thread::get_id() == mOwnerThread)
+        delete theImage->mD3DData;
     else
-        mImageSet.erase(theImage);
+        mDeferredTextures.push_back(theImage->mD3DData);
+    theImage->mD3DData = nullptr;
+    mImageSet.erase(theImage);
+}
+
+std::recursive_mutex* D3DInterface::TextureLock()
+{
+    return mDDInterface != nullptr ? &mDDInterface->GetCritSect() : &mOwnTextureLock;
+}
+
+void D3DInterface::DeleteDeferredTextures()
+{
+    if (std::this_thread::get_id() != mOwnerThread)
+        return;
+    std::vector<ImageTexture*> aTextures;
+    {
+        std::lock_guard<std::recursive_mutex> aLock(*TextureLock());
+        aTextures.swap(mDeferredTextures);
+    }
+    for (ImageTexture* aTexture : aTextures)
+        delete aTexture;
 }
 
 void D3DInterface::Cleanup()
 {
     Flush();
-    for (MemoryImage* anImage : mImageSet)
     {
-        delete anImage->mD3DData;
-        anImage->mD3DData = nullptr;
+        std::lock_guard<std::recursive_mutex> aLock(*TextureLock());
+        for (MemoryImage* anImage : mImageSet)
+        {
+            delete anImage->mD3DData;
+            anImage->mD3DData = nullptr;
+        }
+        mImageSet.clear();
+        // At shut-down the textures go with the device, whoever runs it.
+        for (ImageTexture* aTexture : mDeferredTextures)
+            delete aTexture;
+        mDeferredTextures.clear();
     }
-    mImageSet.clear();
     mDevice.reset();
 }
 

@@ -22,7 +22,9 @@
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/core/Color.h"
@@ -200,6 +202,15 @@ public:
     std::unique_ptr<Platform::Device3D> mDevice;
     bool mSceneBegun = false;
     std::set<MemoryImage*> mImageSet; // images holding texture data; changed under the display lock
+    // Texture data of images that died on another thread (the loading
+    // thread): only the thread that owns the device destroys its textures,
+    // at its next scene start, flush or clean-up. Under the display lock.
+    std::vector<ImageTexture*> mDeferredTextures;
+    std::thread::id mOwnerThread = std::this_thread::get_id();
+    // Deletes the deferred texture data; on the owning thread only.
+    void DeleteDeferredTextures();
+    std::recursive_mutex* TextureLock();
+    std::recursive_mutex mOwnTextureLock; // when no display is attached
 };
 
 // Packs a colour as ((alpha x 256 + red) x 256 + green) x 256 + blue.

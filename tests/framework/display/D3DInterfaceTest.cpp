@@ -2,6 +2,8 @@
 // the shapes and the textured triangles send to the device, call by call.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -240,6 +242,23 @@ TEST_F(D3DScreenTest, ChangedPixelsAreUploadedAgainIntoTheSameTextures)
     EXPECT_EQ(aCreates, 0);
     EXPECT_EQ(anUploads, 1);
     EXPECT_TRUE(mDisplay->CopyTextureToPixels(anImage));
+}
+
+TEST_F(D3DScreenTest, AnImageDyingOnAnotherThreadLeavesItsTexturesToTheDisplaysThread)
+{
+    std::vector<uint32_t> aPixels(16 * 16, 0xFF00FF00);
+    DDImage* anImage = new DDImage(mDisplay);
+    anImage->SetPixels(aPixels.data(), 16, 16, true);
+    Screen()->Blit(anImage, 0, 0, Rect(0, 0, 16, 16), gColorWhite, DRAWMODE_NORMAL);
+    ASSERT_NE(anImage->mD3DData, nullptr);
+    D3DInterface* aDevice = mDisplay->mD3DInterface;
+    std::thread([anImage] { delete anImage; }).join();
+    // The loading thread never touches the device's textures...
+    ASSERT_EQ(aDevice->mDeferredTextures.size(), 1u);
+    EXPECT_EQ(aDevice->mImageSet.size(), 0u);
+    // ...the display's own thread destroys them at its next flush.
+    aDevice->Flush();
+    EXPECT_TRUE(aDevice->mDeferredTextures.empty());
 }
 
 TEST_F(D3DScreenTest, TexturesReadBackPerFormat)
