@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/display/DDInterface.h"
+#include "platform/video/Device3D.h"
 
 namespace Vorn
 {
@@ -120,6 +121,9 @@ void DDImage::ResetFields(DDInterface* theDisplay)
 
 DDImage::~DDImage()
 {
+    // Texture pieces the 3-D device keeps for this image go with it.
+    if (mDDInterface != nullptr && mD3DData != nullptr)
+        mDDInterface->Remove3DData(this);
     ReleaseSurface();
     if (mDDInterface != nullptr)
         mDDInterface->RemoveImage(this);
@@ -436,6 +440,21 @@ bool DDImage::CreateSurfaceKeyed()
 
 uint32_t* DDImage::GetPixels()
 {
+    // The 3-D screen's picture is the device's target: read it afresh.
+    if (IsScreenIn3D() && mDDInterface->mD3DInterface != nullptr &&
+        mDDInterface->mD3DInterface->GetDevice() != nullptr && mWidth > 0 && mHeight > 0)
+    {
+        Device3D* aDevice = mDDInterface->mD3DInterface->GetDevice();
+        if (mBits == nullptr)
+            mBits = AllocateBits();
+        SurfaceRect aWhole{0, 0, std::min(mWidth, aDevice->GetTargetWidth()), std::min(mHeight, aDevice->GetTargetHeight())};
+        if (aWhole.Width() < mWidth || aWhole.Height() < mHeight ||
+            DisplayFailed(aDevice->ReadPixels(aWhole, mBits)))
+            std::memset(mBits, 0, GetPixelCount() * sizeof(uint32_t));
+        for (size_t i = 0; i < GetPixelCount(); ++i)
+            mBits[i] |= 0xFF000000u;
+        return mBits;
+    }
     if (mBits != nullptr)
         return mBits;
     if (mSurface == nullptr)

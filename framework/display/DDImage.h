@@ -35,6 +35,7 @@ namespace Vorn
 {
 
 class DDInterface;
+class D3DInterface;
 
 class DDImage : public MemoryImage
 {
@@ -60,6 +61,60 @@ public:
     void Create(int theWidth, int theHeight) override;
     uint32_t* GetPixels() override;
     bool Palettize() override;
+
+    // Drawing: on the 3-D screen every operation goes to the 3-D device;
+    // elsewhere the memory image's drawing (see DDImageDraw.cpp).
+    bool FillPolygon(const PolygonVertex* theVertices, int theNumVertices, const Rect& theClipRect,
+                     const Color& theColor, int theDrawMode, int theTx, int theTy) override;
+    void FillRect(const Rect& theRect, const Color& theColor, int theDrawMode) override;
+    void DrawLine(double theStartX, double theStartY, double theEndX, double theEndY, const Color& theColor,
+                  int theDrawMode) override;
+    void DrawLineSmooth(double theStartX, double theStartY, double theEndX, double theEndY, const Color& theColor,
+                        int theDrawMode) override;
+    void FillSpansWithCoverage(const Span* theSpans, int theSpanCount, const Color& theColor, int theDrawMode,
+                               const uint8_t* theCoverage, int theCoverX, int theCoverY, int theCoverPitch,
+                               int theCoverHeight) override;
+    void Blit(Image* theImage, int theX, int theY, const Rect& theSrcRect, const Color& theColor,
+              int theDrawMode) override;
+    void BlitFloat(Image* theImage, float theX, float theY, const Rect& theSrcRect, const Rect& theClipRect,
+                   const Color& theColor, int theDrawMode) override;
+    void BlitRotated(Image* theImage, float theX, float theY, const Rect& theSrcRect, const Rect& theClipRect,
+                     const Color& theColor, int theDrawMode, double theRot, float theRotCenterX,
+                     float theRotCenterY) override;
+    void BlitStretched(Image* theImage, const Rect& theDestRect, const Rect& theSrcRect, const Rect& theClipRect,
+                       const Color& theColor, int theDrawMode, bool fastStretch) override;
+    void BlitTransformed(Image* theImage, float theX, float theY, const Matrix3x3& theTransform,
+                         const Rect& theClipRect, const Color& theColor, int theDrawMode, const Rect& theSrcRect,
+                         bool linearBlend) override;
+    void DrawTexturedTriangles(Image* theTexture, const TriVertex theVertices[][3], int theNumTriangles,
+                               const Rect& theClipRect, const Color& theColor, int theDrawMode, float tx, float ty,
+                               bool linearBlend) override;
+    void BlitMirrored(Image* theImage, int theX, int theY, const Rect& theSrcRect, const Color& theColor,
+                      int theDrawMode) override;
+    void BlitStretchedMirrored(Image* theImage, const Rect& theDestRect, const Rect& theSrcRect,
+                               const Rect& theClipRect, const Color& theColor, int theDrawMode,
+                               bool fastStretch) override;
+
+    // The surface renderers: each draws one primitive straight into the
+    // locked surface (16 or 32 bits per pixel, integer arithmetic, no
+    // dithering); arguments are clipped by the caller. Any other bit count,
+    // the video-only flag (but for the anti-aliased line) or a failed lock
+    // draws nothing. See DDImageRenderers.cpp.
+    virtual void FillRectNormal(const Rect& theRect, const Color& theColor);
+    virtual void FillRectAdditive(const Rect& theRect, const Color& theColor);
+    virtual void BlitNormal(Image* theImage, int theX, int theY, const Rect& theSrcRect, const Color& theColor);
+    virtual void BlitAdditive(Image* theImage, int theX, int theY, const Rect& theSrcRect, const Color& theColor);
+    virtual void DrawLineNormal(double x1, double y1, double x2, double y2, const Color& theColor);
+    virtual void DrawLineAdditive(double x1, double y1, double x2, double y2, const Color& theColor);
+    virtual void DrawLineSmoothNormal(double x1, double y1, double x2, double y2, const Color& theColor);
+    virtual void DrawLineSmoothAdditive(double x1, double y1, double x2, double y2, const Color& theColor);
+    virtual void BlitMirroredNormal(Image* theImage, int theX, int theY, const Rect& theSrcRect,
+                                    const Color& theColor);
+    virtual void BlitMirroredAdditive(Image* theImage, int theX, int theY, const Rect& theSrcRect,
+                                      const Color& theColor);
+    // Drawing goes to the memory image instead of the surface: the image has
+    // alpha or transparency, or the display draws in 3-D.
+    bool UsesSoftwarePath();
 
     // Makes new surfaces in video memory instead of system memory; a change
     // reads the surface back and drops it.
@@ -98,6 +153,13 @@ public:
     bool mSurfaceStale = false;   // the ARGB pixels are newer than a handed-in surface
 
 private:
+    D3DInterface* ScreenDevice();
+    void BlitRuns(MemoryImage* theSource, int theX, int theY, const Rect& theSrcRect, const Color& theColor,
+                  bool mirrored);
+    void BlitAdditiveRuns(Image* theImage, int theX, int theY, const Rect& theSrcRect, const Color& theColor,
+                          bool mirrored);
+    template <class Plot>
+    void StepLine(double x1, double y1, double x2, double y2, Plot&& thePlot);
     void ResetFields(DDInterface* theDisplay);
     void ReleaseSurface();
     void FreeMemoryCopies();

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 
 #include "framework/core/Common.h"
 #include "framework/app/VornAppBase.h"
 #include "framework/display/D3DInterface.h"
 #include "framework/display/DDImage.h"
+#include "platform/video/Device3D.h"
 #include "framework/graphics/Graphics.h"
 #include "platform/window/Window.h"
 
@@ -83,6 +85,8 @@ DDInterface::~DDInterface()
     Cleanup();
     delete mD3DInterface;
     mD3DInterface = nullptr;
+    delete mD3DTester;
+    mD3DTester = nullptr;
     {
         // Images that outlive the display keep their picture in memory and
         // forget the display, so that nothing reaches it once it is gone.
@@ -189,18 +193,121 @@ DisplayResult DDInterface::ClearSurface(Surface* theSurface)
     return theSurface->Unlock();
 }
 
-bool DDInterface::Run3DTest(Window*)
+namespace
 {
-    if (mTest3DRan)
+
+// The verdict's values in the application's settings store, key "Test3D".
+class SettingsTestCache : public D3DTestCache
+{
+public:
+    explicit SettingsTestCache(VornAppBase* theApp) : mApp(theApp) {}
+    bool ReadDword(const std::string& theName, uint32_t& theValue) override
+    {
+        int aValue = 0;
+        if (!mApp->RegistryReadInteger("Test3D\\" + theName, &aValue))
+            return false;
+        theValue = uint32_t(aValue);
+        return true;
+    }
+    bool ReadBinary(const std::string& theName, std::vector<uint8_t>& theValue) override
+    {
+        uint8_t aBuffer[64];
+        uint32_t aType = 0, aLength = sizeof(aBuffer);
+        if (!mApp->RegistryRead("Test3D\\" + theName, &aType, aBuffer, &aLength))
+            return false;
+        theValue.assign(aBuffer, aBuffer + aLength);
+        return true;
+    }
+    bool ReadString(const std::string& theName, std::string& theValue) override
+    {
+        return mApp->RegistryReadString("Test3D\\" + theName, &theValue);
+    }
+    void WriteDword(const std::string& theName, uint32_t theValue) override
+    {
+        mApp->RegistryWriteInteger("Test3D\\" + theName, int(theValue));
+    }
+    void WriteBinary(const std::string& theName, const std::vector<uint8_t>& theValue) override
+    {
+        mApp->RegistryWrite("Test3D\\" + theName, kRegBinary, theValue.data(), uint32_t(theValue.size()));
+    }
+    void WriteString(const std::string& theName, const std::string& theValue) override
+    {
+        // With its terminating zero, as the store keeps strings.
+        std::string aValue = theValue;
+        aValue.push_back('\0');
+        mApp->RegistryWrite("Test3D\\" + theName, kRegSz, reinterpret_cast<const uint8_t*>(aValue.data()),
+                            uint32_t(aValue.size()));
+    }
+
+private:
+    VornAppBase* mApp;
+};
+
+int Forced3D()
+{
+    const char* aValue = std::getenv("VORN_3D");
+    if (aValue == nullptr || *aValue == '\0')
+        return -1;
+    return std::atoi(aValue) != 0 ? 1 : 0;
+}
+
+} // namespace
+
+void DDInterface::WriteRuntimeError(const std::string& theText)
+{
+    if (mApp != nullptr)
+        mApp->RegistryWriteString("Test3D\\RuntimeError", theText);
+}
+
+bool DDInterface::IsApplicationMinimized() const
+{
+    return mApp != nullptr && mApp->mMinimized;
+}
+
+bool DDInterface::Run3DTest(Window* theWindow)
+{
+    if (mD3DTester != nullptr || mTest3DRan)
         return false;
     if (mApp == nullptr || (!mApp->mTest3D && !mApp->mAutoSelect3D))
         return false;
     mTest3DRan = true;
-    // There is no 3-D device to test: the test fails without testing.
-    mTest3DTestedNow = false;
-    mTest3DFailed = true;
-    mTest3DWarning = false;
-    mTest3DFailureReason = "no 3-D device";
+    int aForced = Forced3D();
+    if (aForced >= 0)
+    {
+        // A developer's choice, not a verdict: nothing is tested or cached.
+        mTest3DTestedNow = false;
+        mTest3DFailed = aForced == 0;
+        mTest3DWarning = false;
+        mTest3DFailureReason = aForced == 0 ? "3-D switched off (VORN_3D=0)" : "";
+        mIs3D = aForced == 1;
+        return true;
+    }
+    mD3DTester = new D3DTester();
+    mD3DTester->SetVideoMemory(uint32_t(std::max(0, mApp->mMinVidMemory3D)),
+                               uint32_t(std::max(0, mApp->mRecommendedVidMemory3D)));
+    if (mDD != nullptr && mDD->GetCooperativeLevel() == kCooperativeNormal)
+        mDD->SetCooperativeLevel(theWindow, kCooperativeNormal);
+    D3DTestMachine aMachine;
+    if (mDD != nullptr)
+    {
+        DisplayModeInfo aDesktop = mDD->GetDesktopMode();
+        aMachine.mDesktopWidth = aDesktop.mWidth;
+        aMachine.mDesktopHeight = aDesktop.mHeight;
+        aMachine.mDesktopBits = int32_t(aDesktop.mFormat.mBitCount);
+    }
+    aMachine.mCardListFolder = mCardListFolder;
+    SettingsTestCache aCache(mApp);
+    if (!mApp->mPlayingDemo)
+        mD3DTester->Run([this](std::string* theError) { return Make3DDevice(100, 100, theError); }, aMachine,
+                        &aCache);
+    mTest3DTestedNow = mD3DTester->mResultsChanged;
+    mTest3DFailureReason = mD3DTester->mFailureReason;
+    mTest3DWarningText = mD3DTester->mWarning;
+    mTest3DFailed = !mTest3DFailureReason.empty();
+    mTest3DWarning = !mTest3DWarningText.empty();
+    if (!mTest3DFailureReason.empty() || !mTest3DWarningText.empty())
+        DebugPrint(L"3-D test: failure \"%s\", warning \"%s\"\n", mTest3DFailureReason.c_str(),
+                   mTest3DWarningText.c_str());
     if (mApp->mAutoSelect3D && !mTest3DFailed && !mTest3DWarning)
         mIs3D = true;
     if (mTest3DFailed)
@@ -208,6 +315,13 @@ bool DDInterface::Run3DTest(Window*)
     if (mTest3DTestedNow && (mTest3DFailed || mTest3DWarning))
         mIs3D = false;
     return true;
+}
+
+std::unique_ptr<Device3D> DDInterface::Make3DDevice(int32_t theWidth, int32_t theHeight, std::string* theError)
+{
+    if (m3DDeviceMaker)
+        return m3DDeviceMaker(theWidth, theHeight, theError);
+    return CreateDevice3D(mDD, theWidth, theHeight, theError);
 }
 
 bool DDInterface::ReadPixelFormat(const SurfaceInfo& theInfo)
@@ -405,10 +519,19 @@ int DDInterface::Init(Window* theWindow, bool isWindowed)
 
     SetVideoOnlyDraw(mVideoOnlyDraw);
 
-    if (mIs3D && !mD3DInterface->Init(this))
+    if (mIs3D)
     {
-        mErrorString = "3D init error: " + gD3DErrorText;
-        return kDDResultD3DFail;
+        std::string anError;
+        std::unique_ptr<Device3D> aDevice = Make3DDevice(mWidth, mHeight, &anError);
+        if (aDevice == nullptr)
+            gD3DErrorText = "CreateDevice IID_IDirect3DHALDevice: " + anError;
+        if (aDevice == nullptr || !mD3DInterface->InitWithDevice(this, std::move(aDevice)))
+        {
+            mErrorString = "3D init error: " + gD3DErrorText;
+            return kDDResultD3DFail;
+        }
+        Adapter3DInfo anAdapter = mD3DInterface->GetDevice()->GetAdapterInfo();
+        DebugPrint(L"3-D drawing on %s (%s)\n", anAdapter.mDescription.c_str(), anAdapter.mDriver.c_str());
     }
 
     mInitialized = true;
@@ -431,6 +554,17 @@ bool DDInterface::Redraw(const Rect* theDirty)
             return false;
         }
         mD3DInterface->Flush();
+        // The picture is the device's target: it is shown as it is.
+        mCursorX = mNextCursorX.load();
+        mCursorY = mNextCursorY.load();
+        bool aShown = mD3DInterface->Present();
+        if (!aShown)
+        {
+            mErrorString = "3-D present: " + gD3DErrorText;
+            mIs3D = false;
+        }
+        mInRedraw = false;
+        return aShown;
     }
     // Software drawing on the screen image since the last present goes into
     // the surface now.

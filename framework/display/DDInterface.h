@@ -24,10 +24,15 @@
 // Init keeps the draw size and colour depth already in mWidth, mHeight and
 // mFullscreenBits, runs no 3-D test and flips pages.
 //
-// 3-D drawing: the 3-D device (D3DInterface) is not part of this build; with
-// the 3-D flag on, Init fails with kDDResultD3DFail ("3D init error: no 3-D
-// device") and the application falls back to 2-D. The start-up 3-D test is a
-// hook that reports "no 3-D device" as its failure, so 3-D stays off.
+// 3-D drawing: with the 3-D flag on, Init starts the 3-D device
+// (D3DInterface) on the window's renderer, drawing into a target of the draw
+// size; the screen image then hands its drawing to it, and Redraw presents
+// the target. Init fails with kDDResultD3DFail when the device cannot start
+// (the application falls back to 2-D). The start-up 3-D test (D3DTester)
+// runs once per display, when the application asks for it or for automatic
+// 3-D, and its verdict sets the 3-D flag. VORN_3D=0 in the environment keeps
+// the display in 2-D whatever the test says; VORN_3D=1 skips the test and
+// asks for 3-D.
 //
 // Presenting: windowed, the draw surface is copied to the primary surface at
 // the window's client origin; full screen, it is copied into the back buffer
@@ -45,6 +50,8 @@
 // SetCursorPos; the cursor thread calls SetCursorPos and writes the pending
 // cursor position (atomics) without it.
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <cstdint>
 #include <mutex>
 #include <set>
@@ -54,6 +61,7 @@
 #include "framework/core/Ratio.h"
 #include "framework/core/Rect.h"
 #include "framework/display/D3DInterface.h"
+#include "framework/display/D3DTester.h"
 #include "framework/graphics/NativeFormat.h"
 #include "platform/video/DisplayDevice.h"
 #include "platform/video/Surface.h"
@@ -145,6 +153,20 @@ public:
     // Bytes of video memory in total and free (0 without a device).
     void GetAvailableVidMem(uint32_t& theTotal, uint32_t& theFree);
 
+    // The application's settings store under "Test3D" (and the runtime
+    // error value there); no-ops without an application.
+    void WriteRuntimeError(const std::string& theText);
+    bool IsApplicationMinimized() const;
+    // Makes the 3-D devices (the test's 100 x 100 one and the screen's);
+    // tests set it to use the recording device. Default: the SDL device on
+    // the display's window.
+    std::function<std::unique_ptr<Platform::Device3D>(int32_t theWidth, int32_t theHeight, std::string* theError)>
+        m3DDeviceMaker;
+    // Where the card lists are read ("" = the working folder, the program
+    // folder of a run).
+    std::string mCardListFolder;
+    D3DTester* mD3DTester = nullptr; // owned, made by the first Run3DTest
+
     // What the start-up 3-D test found.
     bool Is3DSupported() const { return mTest3DRan && !mTest3DFailed; }
     bool Is3DRecommended() const { return Is3DSupported() && !mTest3DWarning; }
@@ -217,9 +239,11 @@ public:
     bool mTest3DWarning = false;
     bool mTest3DResetVerdict = false;
     std::string mTest3DFailureReason;
+    std::string mTest3DWarningText;
 
 private:
     void ReadApplication();
+    std::unique_ptr<Platform::Device3D> Make3DDevice(int32_t theWidth, int32_t theHeight, std::string* theError);
     bool ReadPixelFormat(const Platform::SurfaceInfo& theInfo);
     void BuildClampTables();
 

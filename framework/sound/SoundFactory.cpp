@@ -1,17 +1,28 @@
 #include "framework/sound/SoundFactory.h"
 
+#include "framework/sound/AudiereMusicInterface.h"
+#include "framework/sound/DSoundManager.h"
+
 namespace Vorn
 {
 
-SoundManager* SoundFactory::CreateSoundManager(Window*, bool) { return new SilentSoundManager(); }
+SoundManager* SoundFactory::CreateSoundManager(Window* theWindow, bool theUseMP3)
+{
+    return new DSoundManager(theWindow, theUseMP3);
+}
 
-MusicInterface* SoundFactory::CreateMusicInterface(Window*, bool) { return new MusicInterface(); }
+MusicInterface* SoundFactory::CreateMusicInterface(Window*, bool theSilent)
+{
+    if (theSilent)
+        return new MusicInterface();
+    return new AudiereMusicInterface();
+}
 
-static SoundFactory gSilentSoundFactory;
-static SoundFactory* gSoundFactory = &gSilentSoundFactory;
+static SoundFactory gDefaultSoundFactory;
+static SoundFactory* gSoundFactory = &gDefaultSoundFactory;
 
 SoundFactory* GetSoundFactory() { return gSoundFactory; }
 
-void SetSoundFactory(SoundFactory* theFactory) { gSoundFactory = theFactory ? theFactory : &gSilentSoundFactory; }
+void SetSoundFactory(SoundFactory* theFactory) { gSoundFactory = theFactory ? theFactory : &gDefaultSoundFactory; }
 
 } // namespace Vorn

@@ -3,11 +3,14 @@
 // device (DisplayDevice.h). The device keeps the surfaces, the modes and the
 // rules; a back end knows the desktop and shows the primary surface.
 #include <cstdint>
+#include <memory>
 
 #include "platform/video/DisplayDevice.h"
 
 namespace Vorn::Platform
 {
+
+class RenderContext;
 
 class DisplayBackendImpl
 {
@@ -36,6 +39,8 @@ public:
     virtual void Present(Window* theWindow, const uint8_t* theBits, int32_t thePitch, int32_t theWidth,
                          int32_t theHeight, const PixelFormat& theFormat) = 0;
     virtual void* GetNativeRenderer() const = 0;
+    // The window's render context, shared with the 3-D device (SDL only).
+    virtual std::shared_ptr<RenderContext> GetRenderContext() { return nullptr; }
     // The primary surface is gone: let go of what showing it needed. Called
     // on the thread that drops the primary (the main thread), so that the
     // device itself may end on any thread.

@@ -435,6 +435,11 @@ void* DisplayDevice::GetNativeRenderer() const
     return mImpl->GetNativeRenderer();
 }
 
+std::shared_ptr<RenderContext> DisplayDevice::GetRenderContext()
+{
+    return mImpl->GetRenderContext();
+}
+
 void DisplayDevice::PrimaryChanged(Surface* thePrimary)
 {
     {

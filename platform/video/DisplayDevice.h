@@ -18,6 +18,7 @@
 // SelectDisplayBackend; by default the environment decides: VORN_DISPLAY
 // "memory" or "sdl", else memory when VORN_HEADLESS is set, else SDL.
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -136,6 +137,7 @@ struct DisplayModeInfo
 };
 
 class DisplayBackendImpl;
+class RenderContext;
 
 class DisplayDevice : public DisplayObject
 {
@@ -186,6 +188,9 @@ public:
     // surface was made on a window), for the platform's 3-D device; null
     // otherwise.
     void* GetNativeRenderer() const;
+    // The window's render context (SDL back end, once a window is set),
+    // shared with the 3-D device; null otherwise.
+    std::shared_ptr<RenderContext> GetRenderContext();
 
     // Called by surfaces: the primary's picture changed.
     void PrimaryChanged(Surface* thePrimary);

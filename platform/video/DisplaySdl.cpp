@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/video/DisplayBackend.h"
+#include "platform/video/RenderContext.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowSystem.h"
 
@@ -30,6 +31,34 @@ uint32_t TextureFormatFor(const PixelFormat& theFormat)
         return SDL_PIXELFORMAT_RGB555;
     return SDL_PIXELFORMAT_UNKNOWN;
 }
+
+} // namespace
+
+// Where a client picture of the given size lands in the window's drawable
+// area: the window's output rectangle for the client size, else the largest
+// rectangle of the picture's aspect, centred.
+SDL_Rect OutputRectFor(Window* theWindow, int32_t theWidth, int32_t theHeight)
+{
+    if (theWidth == theWindow->GetClientWidth() && theHeight == theWindow->GetClientHeight())
+    {
+        PlatformRect anOut = theWindow->GetOutputRect();
+        return SDL_Rect{anOut.mX, anOut.mY, anOut.mWidth, anOut.mHeight};
+    }
+    int aDrawW = 0;
+    int aDrawH = 0;
+    theWindow->GetDrawableSize(aDrawW, aDrawH);
+    int64_t aW = aDrawW;
+    int64_t aH = int64_t(aDrawW) * theHeight / std::max(1, theWidth);
+    if (aH > aDrawH)
+    {
+        aH = aDrawH;
+        aW = int64_t(aDrawH) * theWidth / std::max(1, theHeight);
+    }
+    return SDL_Rect{int((aDrawW - aW) / 2), int((aDrawH - aH) / 2), int(aW), int(aH)};
+}
+
+namespace
+{
 
 class SdlBackend : public DisplayBackendImpl
 {
@@ -61,22 +90,12 @@ public:
         mDesktop.mFormat = PixelFormatForDepth(mDesktopDepth, false);
     }
 
-    // The renderer belongs to the window (SDL frees it with the window and a
-    // later device reuses it); the texture is ours while the window lives and
-    // goes with the primary surface, on the main thread.
-    ~SdlBackend() override
-    {
-        if (mObserving)
-            RemoveEventObserver(this);
-    }
+    // The window's render context (renderer and textures) is shared with the
+    // 3-D device; the present texture is ours and goes with the primary
+    // surface, on the main thread.
+    ~SdlBackend() override = default;
 
-    void PrimaryGone() override
-    {
-        DropTexture();
-        if (mObserving)
-            RemoveEventObserver(this);
-        mObserving = false;
-    }
+    void PrimaryGone() override { mTexture.reset(); }
 
     DisplayModeInfo GetDesktop() const override { return mDesktop; }
     bool SupportsDepth(int32_t theDepth) const override
@@ -90,10 +109,9 @@ public:
     {
         if (theWindow == mWindow)
             return;
-        DropTexture();
-        mRenderer = nullptr;
+        mTexture.reset();
+        mContext.reset();
         mWindow = theWindow;
-        mHandle = theWindow ? theWindow->GetHandle() : 0;
     }
 
     DisplayResult EnterFullScreen(Window* theWindow, int32_t, int32_t) override
@@ -164,115 +182,73 @@ public:
         if (theWindow == nullptr || theWindow->GetSdlWindow() == nullptr)
             return;
         uint32_t aTextureFormat = TextureFormatFor(theFormat);
-        if (aTextureFormat == SDL_PIXELFORMAT_UNKNOWN || !EnsureRenderer(theWindow))
+        RenderContext* aContext = EnsureContext(theWindow);
+        if (aTextureFormat == SDL_PIXELFORMAT_UNKNOWN || aContext == nullptr)
             return;
-        if (mTexture == nullptr || mTextureWidth != theWidth || mTextureHeight != theHeight ||
-            mTextureFormat != aTextureFormat)
+        SDL_Renderer* aRenderer = aContext->Get();
+        if (mTexture == nullptr || mTexture->Get() == nullptr || mTexture->mLost || mTexture->Width() != theWidth ||
+            mTexture->Height() != theHeight || mTexture->Format() != aTextureFormat)
         {
-            if (mTexture != nullptr)
-                SDL_DestroyTexture(mTexture);
-            mTexture = SDL_CreateTexture(mRenderer, aTextureFormat, SDL_TEXTUREACCESS_STREAMING, theWidth, theHeight);
+            mTexture.reset();
+            std::string anError;
+            mTexture = aContext->CreateTexture(aTextureFormat, SDL_TEXTUREACCESS_STREAMING, theWidth, theHeight, &anError);
             if (mTexture == nullptr)
-                return;
-            mTextureWidth = theWidth;
-            mTextureHeight = theHeight;
-            mTextureFormat = aTextureFormat;
-        }
-        SDL_UpdateTexture(mTexture, nullptr, theBits, thePitch);
-
-        // The client picture goes where the window shows it; a picture of
-        // another size (a display mode other than the client size) is fitted
-        // into the drawable area with its aspect kept.
-        SDL_Rect aDest;
-        if (theWidth == theWindow->GetClientWidth() && theHeight == theWindow->GetClientHeight())
-        {
-            PlatformRect anOut = theWindow->GetOutputRect();
-            aDest = SDL_Rect{anOut.mX, anOut.mY, anOut.mWidth, anOut.mHeight};
-        }
-        else
-        {
-            int aDrawW = 0;
-            int aDrawH = 0;
-            theWindow->GetDrawableSize(aDrawW, aDrawH);
-            int64_t aW = aDrawW;
-            int64_t aH = int64_t(aDrawW) * theHeight / std::max(1, theWidth);
-            if (aH > aDrawH)
             {
-                aH = aDrawH;
-                aW = int64_t(aDrawH) * theWidth / std::max(1, theHeight);
+                aContext->ReportFailure("present texture: " + anError);
+                return;
             }
-            aDest = SDL_Rect{int((aDrawW - aW) / 2), int((aDrawH - aH) / 2), int(aW), int(aH)};
         }
-        SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
-        SDL_RenderClear(mRenderer);
-        SDL_RenderCopy(mRenderer, mTexture, nullptr, &aDest);
-        SDL_RenderPresent(mRenderer);
+        if (SDL_UpdateTexture(mTexture->Get(), nullptr, theBits, thePitch) != 0)
+        {
+            aContext->ReportFailure(std::string("present upload: ") + SDL_GetError());
+            return;
+        }
+        SDL_Rect aDest = OutputRectFor(theWindow, theWidth, theHeight);
+        SDL_SetRenderTarget(aRenderer, nullptr);
+        SDL_SetRenderDrawColor(aRenderer, 0, 0, 0, 255);
+        SDL_RenderClear(aRenderer);
+        if (SDL_RenderCopy(aRenderer, mTexture->Get(), nullptr, &aDest) != 0)
+            aContext->ReportFailure(std::string("present copy: ") + SDL_GetError());
+        SDL_RenderPresent(aRenderer);
     }
 
     void* GetNativeRenderer() const override
     {
         if (mWindow == nullptr)
             return nullptr;
-        const_cast<SdlBackend*>(this)->EnsureRenderer(mWindow);
-        return mRenderer;
+        RenderContext* aContext = const_cast<SdlBackend*>(this)->EnsureContext(mWindow);
+        return aContext != nullptr ? aContext->Get() : nullptr;
+    }
+
+    std::shared_ptr<RenderContext> GetRenderContext() override
+    {
+        if (mWindow == nullptr)
+            return nullptr;
+        EnsureContext(mWindow);
+        return mContext;
     }
 
 private:
-    void DropTexture()
+    RenderContext* EnsureContext(Window* theWindow)
     {
-        if (mTexture != nullptr && mHandle != 0 && Window::FromHandle(mHandle) != nullptr &&
-            SDL_GetRenderer(mWindow->GetSdlWindow()) == mRenderer)
-            SDL_DestroyTexture(mTexture);
-        mTexture = nullptr;
-    }
-
-    bool EnsureRenderer(Window* theWindow)
-    {
-        SDL_Window* aWindow = theWindow->GetSdlWindow();
-        if (aWindow == nullptr)
-            return false;
-        SDL_Renderer* aRenderer = SDL_GetRenderer(aWindow);
-        if (aRenderer == nullptr)
-            aRenderer = SDL_CreateRenderer(aWindow, -1, 0);
-        if (aRenderer == nullptr)
-            aRenderer = SDL_CreateRenderer(aWindow, -1, SDL_RENDERER_SOFTWARE);
-        if (!mObserving)
-        {
-            // A reset renderer has lost its textures: the next present makes
-            // a new one (the picture itself is in the primary surface).
-            AddEventObserver(this, [this](const SDL_Event& theEvent) {
-                if (theEvent.type == SDL_RENDER_TARGETS_RESET || theEvent.type == SDL_RENDER_DEVICE_RESET)
-                    mTextureReset = true;
-            });
-            mObserving = true;
-        }
-        if (mTextureReset)
-        {
-            DropTexture();
-            mTextureReset = false;
-        }
-        if (aRenderer != mRenderer)
-        {
-            // A texture of another renderer cannot be used (nor freed: it
-            // went with its renderer).
-            mTexture = nullptr;
-            mRenderer = aRenderer;
-        }
-        return mRenderer != nullptr;
+        if (mContext != nullptr && mContext->GetWindow() == theWindow && mContext->Get() != nullptr)
+            return mContext.get();
+        mTexture.reset();
+        std::string anError;
+        mContext = RenderContext::ForWindow(theWindow, &anError);
+        if (mContext == nullptr && anError != mContextError)
+            SDL_Log("display: no renderer: %s", anError.c_str());
+        mContextError = anError;
+        return mContext.get();
     }
 
     DisplayModeInfo mDesktop;
     int32_t mDesktopDepth = 32;
     Window* mWindow = nullptr;
-    WindowHandle mHandle = 0;
-    SDL_Renderer* mRenderer = nullptr;
-    SDL_Texture* mTexture = nullptr;
-    int32_t mTextureWidth = 0;
-    int32_t mTextureHeight = 0;
-    uint32_t mTextureFormat = 0;
+    std::shared_ptr<RenderContext> mContext;
+    std::unique_ptr<RenderTexture> mTexture; // declared after the context: destroyed first
+    std::string mContextError;
     bool mMadeFullScreen = false;
-    bool mObserving = false;
-    bool mTextureReset = false;
 };
 
 } // namespace

@@ -72,7 +72,7 @@ bool ArtGenFolderTest::sGenerated = false;
 TEST_F(ArtGenFolderTest, EveryPictureLoadsFromTheArchiveOrTheDiskWithItsSize)
 {
     const std::vector<ArtGen::GeneratedFile> aFiles = ArtGen::GeneratedFiles();
-    ASSERT_EQ(aFiles.size(), 10u);
+    ASSERT_EQ(aFiles.size(), 10u + ArtGen::GameCursorFiles().size());
     int aLooseCount = 0;
     for (const ArtGen::GeneratedFile& aFile : aFiles)
     {
@@ -159,6 +159,30 @@ INSTANTIATE_TEST_SUITE_P(Pictures, ArtGenMaskTest,
                          testing::Values(MaskedPicture{"images/fish", "images/fish.jpg", "images/fish_.jpg", 100, 55},
                                          MaskedPicture{"images/starfish", "images/starfish.jp2",
                                                        "images/starfish_.png", 32, 33}));
+
+// Cursors have their hot spot, the top-left pixel, on the picture, and the
+// opponent's-turn sheet has 36 different cels.
+TEST(ArtGenTest, CursorsPointFromTheirTopLeftAndTheSheetAnimates)
+{
+    for (const ArtGen::Canvas& aCursor : {ArtGen::PaintCursorPointer(), ArtGen::PaintCursorNet(),
+                                          ArtGen::PaintCursorMagnifier(0), ArtGen::PaintCursorUse(0),
+                                          ArtGen::PaintCursorUsePointer()})
+        EXPECT_GT(aCursor.At(2, 2).mAlpha, 0.5f);
+    ArtGen::Canvas aSheet = ArtGen::PaintCursorAiTurn();
+    ASSERT_EQ(aSheet.Width(), 192);
+    std::vector<std::vector<uint32_t>> aCels;
+    std::vector<uint32_t> aPixels = aSheet.ToArgb();
+    for (int aCel = 0; aCel < 36; aCel++)
+    {
+        std::vector<uint32_t> aCelPixels;
+        for (int y = 0; y < 32; y++)
+            for (int x = 0; x < 32; x++)
+                aCelPixels.push_back(aPixels[size_t((aCel / 6) * 32 + y) * 192 + (aCel % 6) * 32 + x]);
+        for (const auto& anEarlier : aCels)
+            EXPECT_NE(anEarlier, aCelPixels) << "cel " << aCel;
+        aCels.push_back(aCelPixels);
+    }
+}
 
 TEST(ArtGenTest, UnwritableFolderIsReported)
 {

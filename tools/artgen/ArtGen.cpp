@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "framework/core/Common.h"
 #include "framework/core/PakWriter.h"
 #include "framework/graphics/ImageLib.h"
 #include "platform/os/Files.h"
@@ -656,6 +657,160 @@ Canvas PaintStarfish()
     return c;
 }
 
+// ---------------------------------------------------------------------------
+// The game's cursors and its stand-in for missing pictures. A cursor's hot
+// spot is its top-left pixel, so every pointer has its tip there.
+
+namespace
+{
+
+const Pixel kCursorOutline = Rgb(0.04f, 0.10f, 0.20f);
+
+// An arrow with its tip at (1, 1), outlined, filled with theFill.
+void PaintArrow(Canvas& c, const Pixel& theFill, float theScale)
+{
+    auto aScaled = [theScale](std::vector<Point> thePoints) {
+        for (Point& p : thePoints)
+            p = Point{1 + (p.x - 1) * theScale, 1 + (p.y - 1) * theScale};
+        return thePoints;
+    };
+    // Two convex parts: the head and the tail.
+    std::vector<Point> aHead = aScaled({{1, 1}, {1, 19}, {13, 13}});
+    std::vector<Point> aTail = aScaled({{5, 12}, {9, 11}, {14, 21}, {11, 22}});
+    auto aGrown = [](const std::vector<Point>& thePoints, float theBy) {
+        return [thePoints, theBy](float px, float py) { return ConvexDistance(px, py, thePoints) - theBy; };
+    };
+    for (const auto& aPart : {aHead, aTail})
+        PaintShape(c, 0, 0, float(c.Width()), float(c.Height()), aGrown(aPart, 1.3f), Solid(kCursorOutline), 1);
+    for (const auto& aPart : {aHead, aTail})
+        PaintShape(
+            c, 0, 0, float(c.Width()), float(c.Height()), aGrown(aPart, -0.2f),
+            [&](float px, float py) { return Mix(theFill, Rgb(1, 1, 1), Clamp01(0.6f - (px + py) / 40)); }, 1);
+}
+
+// A ring of thickness theWidth.
+void PaintRing(Canvas& c, float cx, float cy, float r, float theWidth, const Pixel& theColor, float theOpacity = 1)
+{
+    PaintShape(
+        c, cx - r - theWidth, cy - r - theWidth, cx + r + theWidth, cy + r + theWidth,
+        [=](float px, float py) { return std::fabs(std::hypot(px - cx, py - cy) - r) - theWidth / 2; },
+        Solid(theColor), 1, theOpacity);
+}
+
+// A thick line from (x0, y0) to (x1, y1).
+void PaintBar(Canvas& c, float x0, float y0, float x1, float y1, float theWidth, const Pixel& theColor)
+{
+    float dx = x1 - x0, dy = y1 - y0;
+    float aLength = std::hypot(dx, dy);
+    float nx = -dy / aLength * theWidth / 2, ny = dx / aLength * theWidth / 2;
+    PaintPolygon(c, {{x0 + nx, y0 + ny}, {x1 + nx, y1 + ny}, {x1 - nx, y1 - ny}, {x0 - nx, y0 - ny}},
+                 Solid(theColor));
+}
+
+} // namespace
+
+Canvas PaintNoImage()
+{
+    Canvas c(64, 64);
+    for (int y = 0; y < 64; y++)
+        for (int x = 0; x < 64; x++)
+            c.At(x, y) = ((x / 8 + y / 8) % 2 == 0) ? Rgb(0.85f, 0.20f, 0.75f) : Rgb(0.25f, 0.05f, 0.22f);
+    PaintBar(c, 8, 8, 56, 56, 6, Rgb(1, 1, 1));
+    PaintBar(c, 56, 8, 8, 56, 6, Rgb(1, 1, 1));
+    return c;
+}
+
+Canvas PaintCursorPointer()
+{
+    Canvas c(32, 32);
+    PaintArrow(c, Rgb(1.0f, 0.55f, 0.12f), 1.0f);
+    return c;
+}
+
+Canvas PaintCursorNet()
+{
+    Canvas c(32, 32);
+    // The handle ends at the hot spot; the net's hoop hangs below right.
+    PaintBar(c, 1, 1, 14, 14, 3.2f, kCursorOutline);
+    PaintBar(c, 1.5f, 1.5f, 13.5f, 13.5f, 1.6f, Rgb(0.72f, 0.48f, 0.25f));
+    PaintEllipse(c, 21, 21, 9, 9, 0, Solid(Rgb(0.85f, 0.95f, 1.0f)), 1, 0.35f);
+    for (int i = -2; i <= 2; i++)
+    {
+        PaintBar(c, 14 + 3.0f * i, 14 - 3.0f * i, 28 + 3.0f * i, 28 - 3.0f * i, 0.8f, Rgb(0.9f, 0.95f, 1.0f));
+        PaintBar(c, 14 + 3.0f * i, 28 + 3.0f * i, 28 + 3.0f * i, 14 + 3.0f * i, 0.8f, Rgb(0.9f, 0.95f, 1.0f));
+    }
+    PaintRing(c, 21, 21, 9, 2.6f, kCursorOutline);
+    PaintRing(c, 21, 21, 9, 1.4f, Rgb(0.95f, 0.75f, 0.30f));
+    // Only the hoop keeps the mesh.
+    for (int y = 0; y < 32; y++)
+        for (int x = 0; x < 32; x++)
+            if (std::hypot(x + 0.5f - 21, y + 0.5f - 21) > 10.8f && x + y > 26)
+                c.At(x, y).mAlpha = 0;
+    return c;
+}
+
+Canvas PaintCursorAiTurn()
+{
+    // 36 frames, 6 x 6 cels of 32 x 32: a small arrow with a bubble going
+    // once round a ring, while the opponent thinks.
+    Canvas c(192, 192);
+    for (int aFrame = 0; aFrame < 36; aFrame++)
+    {
+        Canvas aCel(32, 32);
+        PaintArrow(aCel, Rgb(0.55f, 0.75f, 0.95f), 0.75f);
+        float anAngle = aFrame * 6.2831853f / 36;
+        PaintRing(aCel, 22, 22, 7, 1.2f, Rgb(0.85f, 0.95f, 1.0f), 0.7f);
+        for (int aTrail = 0; aTrail < 4; aTrail++)
+        {
+            float a = anAngle - aTrail * 0.35f;
+            PaintEllipse(aCel, 22 + 7 * std::sin(a), 22 - 7 * std::cos(a), 2.6f - 0.4f * aTrail, 2.6f - 0.4f * aTrail,
+                         0, Solid(Rgb(1, 1, 1)), 1, 1.0f - 0.2f * aTrail);
+        }
+        int ox = (aFrame % 6) * 32, oy = (aFrame / 6) * 32;
+        for (int y = 0; y < 32; y++)
+            for (int x = 0; x < 32; x++)
+                c.At(ox + x, oy + y) = aCel.At(x, y);
+    }
+    return c;
+}
+
+Canvas PaintCursorMagnifier(int theFrame)
+{
+    // The lens's glint sweeps across in 12 frames.
+    Canvas c(32, 32);
+    PaintBar(c, 2, 2, 9, 9, 4.5f, kCursorOutline);
+    PaintBar(c, 2.5f, 2.5f, 9, 9, 2.5f, Rgb(0.45f, 0.30f, 0.18f));
+    PaintEllipse(c, 17, 17, 11, 11, 0, Solid(kCursorOutline), 1);
+    PaintEllipse(c, 17, 17, 9, 9, 0, [](float px, float py) {
+        return Mix(Rgb(0.70f, 0.90f, 1.0f), Rgb(0.35f, 0.60f, 0.85f), Clamp01((px + py - 20) / 24));
+    }, 1, 0.85f);
+    float t = theFrame / 12.0f;
+    float gx = 9 + 16 * t, gy = 9 + 16 * t;
+    PaintEllipse(c, gx, gy - 2, 2.2f, 5.5f, 0.785f, Solid(Rgb(1, 1, 1)), 1.5f, 0.8f * std::sin(t * 3.14159f) + 0.2f);
+    PaintRing(c, 17, 17, 9.5f, 1.6f, Rgb(0.95f, 0.80f, 0.35f));
+    return c;
+}
+
+Canvas PaintCursorUse(int theFrame)
+{
+    // A pointer with a ring that swells and fades in 16 frames.
+    Canvas c(32, 32);
+    float t = theFrame / 16.0f;
+    PaintRing(c, 18, 18, 4 + 9 * t, 2.0f, Rgb(0.55f, 1.0f, 0.65f), 1 - t);
+    PaintArrow(c, Rgb(0.35f, 0.85f, 0.45f), 0.9f);
+    return c;
+}
+
+Canvas PaintCursorUsePointer()
+{
+    Canvas c(32, 32);
+    PaintArrow(c, Rgb(0.35f, 0.85f, 0.45f), 0.9f);
+    PaintEllipse(c, 22, 22, 5, 5, 0, Solid(kCursorOutline), 1);
+    PaintEllipse(c, 22, 22, 3.6f, 3.6f, 0, Solid(Rgb(0.55f, 1.0f, 0.65f)), 1);
+    return c;
+}
+
+
 Canvas BleedColor(const Canvas& theCanvas)
 {
     Canvas c = theCanvas;
@@ -864,7 +1019,7 @@ Canvas PaintDialogButton()
 
 std::vector<GeneratedFile> GeneratedFiles()
 {
-    return {{"images/background.jpg", kBackgroundWidth, kBackgroundHeight, true},
+    std::vector<GeneratedFile> aFiles = {{"images/background.jpg", kBackgroundWidth, kBackgroundHeight, true},
             {"images/fish.jpg", 180, 110, true},
             {"images/fish_.jpg", 180, 110, true},
             {"images/bubble.png", 64, 64, true},
@@ -874,6 +1029,36 @@ std::vector<GeneratedFile> GeneratedFiles()
             {"images/shell.tga", 72, 64, false},
             {"images/dialog.png", 96, 96, true},
             {"images/dialog_button.png", 48, 40, true}};
+    for (const GeneratedFile& aFile : GameCursorFiles())
+        aFiles.push_back(aFile);
+    return aFiles;
+}
+
+// The game's own pictures, after the sample scene's.
+std::vector<GeneratedFile> GameCursorFiles()
+{
+    std::vector<GeneratedFile> aFiles = {{"images/no_image.png", 64, 64, true},
+                                         {"images/cursors/pointer.png", 32, 32, true},
+                                         {"images/cursors/net.png", 32, 32, true},
+                                         {"images/cursors/ai_turn.png", 192, 192, true},
+                                         {"images/cursors/use_pointer.png", 32, 32, true}};
+    for (int i = 0; i < 12; i++)
+        aFiles.push_back({FormatString("images/cursors/magnifier/magnifier_%.4i.png", i), 32, 32, true});
+    for (int i = 0; i < 16; i++)
+        aFiles.push_back({FormatString("images/cursors/use/use_%.4i.png", i), 32, 32, true});
+    return aFiles;
+}
+
+// The painter of each of GameCursorFiles(), in the same order.
+static std::vector<std::function<Canvas()>> GameCursorPainters()
+{
+    std::vector<std::function<Canvas()>> aPainters = {PaintNoImage, PaintCursorPointer, PaintCursorNet,
+                                                      PaintCursorAiTurn, PaintCursorUsePointer};
+    for (int i = 0; i < 12; i++)
+        aPainters.push_back([i] { return PaintCursorMagnifier(i); });
+    for (int i = 0; i < 16; i++)
+        aPainters.push_back([i] { return PaintCursorUse(i); });
+    return aPainters;
 }
 
 namespace
@@ -973,6 +1158,8 @@ bool GenerateArt(const std::string& theFolder, std::string* theError)
         [](const std::string& p) { return WriteWithImageLib(ImageLib::WritePng, p, PaintDialogButton()); },
     };
     std::vector<GeneratedFile> aFiles = GeneratedFiles();
+    for (std::function<Canvas()>& aPainter : GameCursorPainters())
+        aWriters.push_back([aPainter](const std::string& p) { return WriteWithImageLib(ImageLib::WritePng, p, aPainter()); });
 
     PakWriter aPak;
     std::vector<std::string> aStaged;
@@ -989,6 +1176,7 @@ bool GenerateArt(const std::string& theFolder, std::string* theError)
         }
         std::string aPath = aStaging + "/" + aFile.mName;
         aStaged.push_back(aPath);
+        Platform::CreateFolders(GetFileFolder(aPath));
         if (!aWriters[i](aPath))
             anOk = false, anError = "cannot write " + aPath;
         else if (!aPak.AddDiskFile(aPath, aFile.mName))
@@ -999,6 +1187,9 @@ bool GenerateArt(const std::string& theFolder, std::string* theError)
 
     for (const std::string& aPath : aStaged)
         Platform::DeleteFile(aPath);
+    // The staged subfolders, deepest first (each is empty by now).
+    for (const char* aSubfolder : {"/images/cursors/magnifier", "/images/cursors/use", "/images/cursors"})
+        Platform::RemoveFolder(aStaging + aSubfolder);
     Platform::RemoveFolder(aStaging + "/images");
     Platform::RemoveFolder(aStaging);
     if (!anOk)

@@ -14,6 +14,7 @@
 //   images/shell.tga        shell, 32-bit with alpha (loose file)
 //   images/dialog.png       dialog frame, a nine-patch with alpha
 //   images/dialog_button.png  dialog button frame, a nine-patch
+// and the game's own: images/no_image.png and the cursors (GameCursorFiles).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -67,6 +68,18 @@ Canvas PaintStarfish();
 Canvas PaintDialogFrame();
 Canvas PaintDialogButton();
 
+// The game's stand-in for a missing picture, and its cursors: the pointer,
+// the net, the 6 x 6 sheet of the opponent's turn, the magnifier's 12 frames,
+// the use pointer's 16 frames and the plain use pointer. A cursor's hot spot
+// is its top-left pixel.
+Canvas PaintNoImage();
+Canvas PaintCursorPointer();
+Canvas PaintCursorNet();
+Canvas PaintCursorAiTurn();
+Canvas PaintCursorMagnifier(int theFrame);
+Canvas PaintCursorUse(int theFrame);
+Canvas PaintCursorUsePointer();
+
 // A colour picture for a translucent one: colours under partly transparent
 // edges are kept, fully transparent pixels take the colour of the nearest
 // painted pixels (so a lossy writer or a smoothing reader does not pull a
@@ -92,8 +105,12 @@ struct GeneratedFile
     bool mInArchive = true; // false: a loose file beside the archive
 };
 
-// The files GenerateArt writes, in that order.
+// The files GenerateArt writes, in that order: the sample scene's, then the
+// game's (GameCursorFiles).
 std::vector<GeneratedFile> GeneratedFiles();
+// The game's pictures: "images/no_image.png" and the cursors below
+// "images/cursors/", all inside the archive.
+std::vector<GeneratedFile> GameCursorFiles();
 
 // Paints every picture and writes the archive "main.pak" and the loose file
 // into theFolder (created when missing). Stale loose copies of archived

@@ -181,12 +181,13 @@ TEST_F(DDInterfaceTest, EachFailingStepGivesItsResultAndStepText)
     }
 }
 
-TEST_F(DDInterfaceTest, ThreeDWithoutADeviceGivesResultSeven)
+TEST_F(DDInterfaceTest, ThreeDOnADisplayWithoutRendererGivesResultSeven)
 {
     DDInterface* aDisplay = Make(MemoryDisplayConfig());
     aDisplay->mIs3D = true;
     EXPECT_EQ(aDisplay->Init(nullptr, true), kDDResultD3DFail);
-    EXPECT_EQ(aDisplay->mErrorString, "3D init error: no 3-D device");
+    // The memory display has no renderer for the 3-D device.
+    EXPECT_EQ(aDisplay->mErrorString, "3D init error: CreateDevice IID_IDirect3DHALDevice: the display has no renderer");
     EXPECT_FALSE(aDisplay->mInitialized);
     // The application's fallback: 3-D off, initialise again.
     aDisplay->mIs3D = false;

@@ -1,0 +1,182 @@
+// The 3-D device's overhead: 1000 textured, blended 64 x 64 quads drawn
+// through our device against the same quads sent straight to
+// SDL_RenderGeometry on the same renderer (SDL's OpenGL renderer on the
+// offscreen video driver when it is there, else the software renderer).
+// Each frame ends with a one-pixel read-back so that the renderer's queued
+// work is in the time.
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "platform/video/Device3D.h"
+#include "platform/video/DisplayDevice.h"
+#include "platform/window/Window.h"
+
+using namespace Vorn;
+using namespace Vorn::Platform;
+
+namespace
+{
+
+constexpr int kQuads = 1000;
+constexpr int kSize = 64;
+constexpr int kTarget = 512;
+
+struct Stage
+{
+    std::unique_ptr<Window> mWindow;
+    DisplayDevice* mDisplay = nullptr;
+
+    bool Start()
+    {
+        if (mDisplay != nullptr)
+            return true;
+        WindowDesc aDesc;
+        aDesc.mTitle = L"bench";
+        aDesc.mClientWidth = kTarget;
+        aDesc.mClientHeight = kTarget;
+        mWindow = Window::Create(aDesc, nullptr);
+        if (mWindow == nullptr || DisplayFailed(DisplayDevice::Create(DisplayBackend::Sdl, mDisplay)))
+            return false;
+        return !DisplayFailed(mDisplay->SetCooperativeLevel(mWindow.get(), kCooperativeNormal));
+    }
+
+    // Before the window system's statics go at exit.
+    void Stop()
+    {
+        if (mDisplay != nullptr)
+            mDisplay->Release();
+        mDisplay = nullptr;
+        mWindow.reset();
+    }
+};
+
+Stage& TheStage()
+{
+    static Stage aStage;
+    return aStage;
+}
+
+std::vector<uint32_t> Texels()
+{
+    std::vector<uint32_t> aTexels(kSize * kSize);
+    for (int i = 0; i < kSize * kSize; ++i)
+        aTexels[size_t(i)] = (uint32_t(i & 0xFF) << 24) | 0x00FF8040u;
+    return aTexels;
+}
+
+float QuadX(int i) { return float((i * 37) % (kTarget - kSize)); }
+float QuadY(int i) { return float((i * 53) % (kTarget - kSize)); }
+
+void DeviceQuads(benchmark::State& state)
+{
+    if (!TheStage().Start())
+    {
+        state.SkipWithError("no SDL window");
+        return;
+    }
+    std::string anError;
+    std::unique_ptr<Device3D> aDevice = CreateDevice3D(TheStage().mDisplay, kTarget, kTarget, &anError);
+    if (aDevice == nullptr)
+    {
+        state.SkipWithError(anError.c_str());
+        return;
+    }
+    std::unique_ptr<Texture3D> aTexture;
+    aDevice->CreateTexture(kSize, kSize, kTextureA8R8G8B8, aTexture);
+    std::vector<uint32_t> aTexels = Texels();
+    aDevice->UploadTexture(aTexture.get(), aTexels.data(), kSize * 4);
+    uint32_t aPixel = 0;
+    for (auto _ : state)
+    {
+        aDevice->BeginScene();
+        aDevice->SetBlend(Blend3D::SrcAlpha, Blend3D::InvSrcAlpha);
+        aDevice->SetTexture(aTexture.get());
+        for (int i = 0; i < kQuads; ++i)
+        {
+            float x = QuadX(i) - 0.5f, y = QuadY(i) - 0.5f;
+            Vertex3D aQuad[4];
+            const float aCorners[4][4] = {{x, y, 0, 0}, {x, y + kSize, 0, 1}, {x + kSize, y, 1, 0}, {x + kSize, y + kSize, 1, 1}};
+            for (int k = 0; k < 4; ++k)
+            {
+                aQuad[k].mX = aCorners[k][0];
+                aQuad[k].mY = aCorners[k][1];
+                aQuad[k].mU = aCorners[k][2];
+                aQuad[k].mV = aCorners[k][3];
+                aQuad[k].mDiffuse = 0xFFFFFFFF;
+            }
+            aDevice->DrawPrimitive(Primitive3D::TriangleStrip, aQuad, 4);
+        }
+        aDevice->EndScene();
+        aDevice->ReadPixels(SurfaceRect{0, 0, 1, 1}, &aPixel);
+    }
+    benchmark::DoNotOptimize(aPixel);
+    state.SetItemsProcessed(state.iterations() * kQuads);
+}
+
+void GeometryQuads(benchmark::State& state)
+{
+    if (!TheStage().Start())
+    {
+        state.SkipWithError("no SDL window");
+        return;
+    }
+    SDL_Renderer* aRenderer = static_cast<SDL_Renderer*>(TheStage().mDisplay->GetNativeRenderer());
+    if (aRenderer == nullptr)
+    {
+        state.SkipWithError("no renderer");
+        return;
+    }
+    SDL_Texture* aTarget = SDL_CreateTexture(aRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kTarget, kTarget);
+    SDL_Texture* aTexture = SDL_CreateTexture(aRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kSize, kSize);
+    std::vector<uint32_t> aTexels = Texels();
+    SDL_UpdateTexture(aTexture, nullptr, aTexels.data(), kSize * 4);
+    SDL_SetTextureBlendMode(aTexture, SDL_BLENDMODE_BLEND);
+    const int anIndices[6] = {0, 1, 2, 1, 2, 3};
+    uint32_t aPixel = 0;
+    for (auto _ : state)
+    {
+        SDL_SetRenderTarget(aRenderer, aTarget);
+        for (int i = 0; i < kQuads; ++i)
+        {
+            float x = QuadX(i), y = QuadY(i);
+            SDL_Vertex aQuad[4] = {{{x, y}, {255, 255, 255, 255}, {0, 0}},
+                                   {{x, y + kSize}, {255, 255, 255, 255}, {0, 1}},
+                                   {{x + kSize, y}, {255, 255, 255, 255}, {1, 0}},
+                                   {{x + kSize, y + kSize}, {255, 255, 255, 255}, {1, 1}}};
+            SDL_RenderGeometry(aRenderer, aTexture, aQuad, 4, anIndices, 6);
+        }
+        SDL_RenderFlush(aRenderer);
+        SDL_Rect aSpot{0, 0, 1, 1};
+        SDL_RenderReadPixels(aRenderer, &aSpot, SDL_PIXELFORMAT_ARGB8888, &aPixel, 4);
+    }
+    benchmark::DoNotOptimize(aPixel);
+    state.SetItemsProcessed(state.iterations() * kQuads);
+    SDL_DestroyTexture(aTexture);
+    SDL_DestroyTexture(aTarget);
+}
+
+} // namespace
+
+BENCHMARK(DeviceQuads)->Name("device_textured_quads/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(GeometryQuads)->Name("device_textured_quads/peer")->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    // The GPU-like renderer headless; the software one where it is missing.
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (SDL_Init(SDL_INIT_VIDEO) != 0)
+    {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        SDL_Init(SDL_INIT_VIDEO);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    TheStage().Stop();
+    return 0;
+}

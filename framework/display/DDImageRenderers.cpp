@@ -1,0 +1,660 @@
+// The surface renderers: fills, plain and anti-aliased lines and the four
+// blits, drawn straight into a surface image's locked surface with the
+// display's masks, shifts, bit counts and clamp tables. Every reduction to
+// 16 bits truncates; 5-6-5 and 5-5-5 blends use the spread form (green in the
+// upper half-word, red and blue in the lower, five free bits above each), so
+// one multiplication scales all three channels.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "framework/display/DDImage.h"
+#include "framework/display/DDInterface.h"
+
+namespace Vorn
+{
+
+using namespace Platform;
+
+namespace
+{
+
+constexpr uint32_t kSpread565 = 0x07E0F81F;
+constexpr uint32_t kSpread555 = 0x03E07C1F;
+
+struct Channel
+{
+    uint32_t mMask;
+    int mShift;
+    int mBits;
+    const int32_t* mClamp;
+};
+
+// The locked surface and the display format, read once per call.
+struct Target
+{
+    uint8_t* mBits = nullptr;
+    int32_t mPitch = 0;
+    uint32_t mBitCount = 0;
+    Channel mChannels[3]{};
+    uint32_t mSpreadMask = 0; // 0: not 5-6-5 or 5-5-5
+
+    uint16_t* Row16(int y) const { return reinterpret_cast<uint16_t*>(mBits + size_t(y) * size_t(mPitch)); }
+    uint32_t* Row32(int y) const { return reinterpret_cast<uint32_t*>(mBits + size_t(y) * size_t(mPitch)); }
+    uint32_t Get(int x, int y) const { return mBitCount == 16 ? Row16(y)[x] : Row32(y)[x]; }
+    void Put(int x, int y, uint32_t v) const
+    {
+        if (mBitCount == 16)
+            Row16(y)[x] = uint16_t(v);
+        else
+            Row32(y)[x] = v;
+    }
+};
+
+bool ReadTarget(const SurfaceLock& theLock, const DDInterface* theDisplay, Target& theTarget)
+{
+    if (theLock.mBits == nullptr || theDisplay == nullptr ||
+        (theLock.mFormat.mBitCount != 16 && theLock.mFormat.mBitCount != 32) || theDisplay->mRedAddTable.empty())
+        return false;
+    theTarget.mBits = static_cast<uint8_t*>(theLock.mBits);
+    theTarget.mPitch = theLock.mPitch;
+    theTarget.mBitCount = theLock.mFormat.mBitCount;
+    theTarget.mChannels[0] = {theLock.mFormat.mRedMask, theDisplay->mRedShift, theDisplay->mRedBits,
+                              theDisplay->mRedAddTable.data()};
+    theTarget.mChannels[1] = {theLock.mFormat.mGreenMask, theDisplay->mGreenShift, theDisplay->mGreenBits,
+                              theDisplay->mGreenAddTable.data()};
+    theTarget.mChannels[2] = {theLock.mFormat.mBlueMask, theDisplay->mBlueShift, theDisplay->mBlueBits,
+                              theDisplay->mBlueAddTable.data()};
+    if (theTarget.mBitCount == 16)
+        theTarget.mSpreadMask = theLock.mFormat.mGreenMask == 0x07E0   ? kSpread565
+                                : theLock.mFormat.mGreenMask == 0x03E0 ? kSpread555
+                                                                       : 0;
+    return true;
+}
+
+inline uint32_t Spread(uint32_t v, uint32_t theMask) { return ((v << 16) | v) & theMask; }
+inline uint32_t Back16(uint32_t w) { return ((w >> 16) | w) & 0xFFFF; }
+
+int ColorChannel(const Color& theColor, int c) { return c == 0 ? theColor.mRed : c == 1 ? theColor.mGreen : theColor.mBlue; }
+
+// The additive rule: each channel plus its amount, saturated by the table.
+inline uint32_t AddSaturated(const Target& t, uint32_t d, const uint32_t theAdd[3])
+{
+    uint32_t v = 0;
+    for (int c = 0; c < 3; ++c)
+    {
+        const Channel& ch = t.mChannels[c];
+        v |= uint32_t(ch.mClamp[((d & ch.mMask) >> ch.mShift) + theAdd[c]]) << ch.mShift;
+    }
+    return v;
+}
+
+bool IsWhite(const Color& theColor)
+{
+    return theColor.mRed == 255 && theColor.mGreen == 255 && theColor.mBlue == 255 && theColor.mAlpha == 255;
+}
+
+} // namespace
+
+bool DDImage::UsesSoftwarePath()
+{
+    CommitPixels();
+    return mHasAlpha || mHasTrans || (mDDInterface != nullptr && mDDInterface->mIs3D);
+}
+
+// ---------------------------------------------------------------------------
+// Fills
+
+void DDImage::FillRectNormal(const Rect& theRect, const Color& theColor)
+{
+    if (mVideoOnly || theRect.mWidth <= 0 || theRect.mHeight <= 0 || !LockSurface())
+        return;
+    Target t;
+    if (ReadTarget(mLockedSurfaceDesc, mDDInterface, t))
+    {
+        uint32_t a = uint32_t(theColor.mAlpha);
+        uint32_t aStored = 0, aPremultiplied = 0;
+        for (int c = 0; c < 3; ++c)
+        {
+            uint32_t m = t.mChannels[c].mMask, k = uint32_t(ColorChannel(theColor, c));
+            if (t.mBitCount == 16)
+            {
+                aStored |= ((k + 1) * m) >> 8 & m;
+                uint32_t k2 = (k * a + 128) >> 8;
+                aPremultiplied += ((k2 + 1) * m) >> 8 & m;
+            }
+            else
+            {
+                aStored |= (k * m) >> 8 & m;
+                uint32_t k2 = (k * a + 127) >> 8;
+                aPremultiplied += ((k2 + 1) * m) >> 8 & m;
+            }
+        }
+        for (int y = theRect.mY; y < theRect.mY + theRect.mHeight; ++y)
+            for (int x = theRect.mX; x < theRect.mX + theRect.mWidth; ++x)
+            {
+                if (a == 255)
+                {
+                    t.Put(x, y, aStored);
+                    continue;
+                }
+                uint32_t d = t.Get(x, y), v = 0;
+                for (const Channel& ch : t.mChannels)
+                    v += (((d & ch.mMask) * (256 - a)) + (t.mBitCount == 16 ? ch.mMask : 0)) >> 8 & ch.mMask;
+                t.Put(x, y, v + aPremultiplied);
+            }
+    }
+    UnlockSurface();
+}
+
+void DDImage::FillRectAdditive(const Rect& theRect, const Color& theColor)
+{
+    if (mVideoOnly || theRect.mWidth <= 0 || theRect.mHeight <= 0 || !LockSurface())
+        return;
+    Target t;
+    if (ReadTarget(mLockedSurfaceDesc, mDDInterface, t))
+    {
+        uint32_t anAdd[3];
+        for (int c = 0; c < 3; ++c)
+            anAdd[c] = ((uint32_t(ColorChannel(theColor, c)) * uint32_t(theColor.mAlpha)) / 255) >>
+                       (8 - t.mChannels[c].mBits);
+        for (int y = theRect.mY; y < theRect.mY + theRect.mHeight; ++y)
+            for (int x = theRect.mX; x < theRect.mX + theRect.mWidth; ++x)
+                t.Put(x, y, AddSaturated(t, t.Get(x, y), anAdd));
+    }
+    UnlockSurface();
+}
+
+// ---------------------------------------------------------------------------
+// Plain lines
+
+template <class Plot>
+void DDImage::StepLine(double x1, double y1, double x2, double y2, Plot&& thePlot)
+{
+    double aMinX = std::min(x1, x2), aMaxX = std::max(x1, x2), aMinY = std::min(y1, y2), aMaxY = std::max(y1, y2);
+    double dx = x2 - x1, dy = y2 - y1;
+    auto anOutside = [&](int x, int y) { return x < aMinX || y < aMinY || x > aMaxX || y > aMaxY; };
+    if (std::fabs(dx) > std::fabs(dy))
+    {
+        double xs = x1, ys = y1, xe = x2;
+        if (dx < 0)
+        {
+            xs = x2, ys = y2, xe = x1;
+            dx = -dx, dy = -dy;
+        }
+        int aStep = 1;
+        if (dy < 0)
+        {
+            aStep = -1;
+            dy = -dy;
+        }
+        int ix = int(xs), iy = int(ys);
+        thePlot(ix, iy);
+        int anE = int(2 * dy), aNE = int(2 * (dy - dx));
+        int D = int(double(int(2 * dy - dx)) + (ys - iy) * anE);
+        for (int x = ix + 1, y = iy; double(x) <= xe; ++x)
+        {
+            if (D > 0)
+            {
+                y += aStep;
+                D += aNE;
+                if (anOutside(x, y))
+                    return;
+            }
+            else
+                D += anE;
+            thePlot(x, y);
+        }
+    }
+    else
+    {
+        double xs = x1, ys = y1, ye = y2;
+        if (dy < 0)
+        {
+            xs = x2, ys = y2, ye = y1;
+            dx = -dx, dy = -dy;
+        }
+        int aStep = 1;
+        if (dx < 0)
+        {
+            aStep = -1;
+            dx = -dx;
+        }
+        int ix = int(xs), iy = int(ys);
+        thePlot(ix, iy);
+        int anE = int(2 * dx), aNE = int(2 * (dx - dy));
+        int D = int(double(int(2 * dx - dy)) + (xs - ix) * anE);
+        for (int y = int(ys + 1), x = ix; double(y) <= ye; ++y)
+        {
+            if (D > 0)
+            {
+                x += aStep;
+                D += aNE;
+                if (anOutside(x, y))
+                    return;
+            }
+            else
+                D += anE;
+            thePlot(x, y);
+        }
+    }
+}
+
+void DDImage::DrawLineNormal(double x1, double y1, double x2, double y2, const Color& theColor)
+{
+    if (mVideoOnly || !LockSurface())
+        return;
+    Target t;
+    if (ReadTarget(mLockedSurfaceDesc, mDDInterface, t))
+    {
+        uint32_t a = uint32_t(theColor.mAlpha), aStored = 0, aPremultiplied = 0;
+        for (int c = 0; c < 3; ++c)
+        {
+            uint32_t m = t.mChannels[c].mMask, k = uint32_t(ColorChannel(theColor, c));
+            aStored |= ((k * m) + (m >> 1)) >> 8 & m;
+            uint32_t k2 = (k * a + 128) >> 8;
+            aPremultiplied += ((k2 * m) + (m >> 1)) >> 8 & m;
+        }
+        StepLine(x1, y1, x2, y2, [&](int x, int y) {
+            if (a == 255)
+            {
+                t.Put(x, y, aStored);
+                return;
+            }
+            uint32_t d = t.Get(x, y), v = 0;
+            for (const Channel& ch : t.mChannels)
+                v += ((((d & ch.mMask) * (256 - a)) + (ch.mMask >> 1)) >> 8) & ch.mMask;
+            t.Put(x, y, v + aPremultiplied);
+        });
+    }
+    UnlockSurface();
+}
+
+void DDImage::DrawLineAdditive(double x1, double y1, double x2, double y2, const Color& theColor)
+{
+    if (mVideoOnly || !LockSurface())
+        return;
+    Target t;
+    if (ReadTarget(mLockedSurfaceDesc, mDDInterface, t))
+    {
+        uint32_t anAdd[3];
+        for (int c = 0; c < 3; ++c)
+            anAdd[c] = ((uint32_t(ColorChannel(theColor, c)) * uint32_t(theColor.mAlpha)) / 255) >>
+                       (8 - t.mChannels[c].mBits);
+        StepLine(x1, y1, x2, y2, [&](int x, int y) { t.Put(x, y, AddSaturated(t, t.Get(x, y), anAdd)); });
+    }
+    UnlockSurface();
+}
+
+// ---------------------------------------------------------------------------
+// The anti-aliased line
+
+void DDImage::DrawLineSmoothNormal(double x1, double y1, double x2, double y2, const Color& theColor)
+{
+    if (!LockSurface())
+        return;
+    Target t;
+    if (!ReadTarget(mLockedSurfaceDesc, mDDInterface, t))
+    {
+        UnlockSurface();
+        return;
+    }
+    uint32_t C = 0;
+    for (int c = 0; c < 3; ++c)
+        C |= (uint32_t(ColorChannel(theColor, c)) * t.mChannels[c].mMask) >> 8 & t.mChannels[c].mMask;
+    uint32_t a = uint32_t(theColor.mAlpha);
+    // Only pixels of the surface are written, whatever the stepping does.
+    const int aWidth = std::min(mWidth, mLockedSurfaceDesc.mWidth);
+    const int aHeight = std::min(mHeight, mLockedSurfaceDesc.mHeight);
+
+    auto aPlot = [&](int x, int y, uint32_t w) {
+        if (x < 0 || y < 0 || x >= aWidth || y >= aHeight)
+            return;
+        uint32_t d = t.Get(x, y);
+        if (t.mBitCount == 32)
+        {
+            uint32_t ww = a == 255 ? w : (w * (a + 1)) >> 8;
+            uint32_t v = 0;
+            for (int aShift = 0; aShift < 24; aShift += 8)
+            {
+                uint32_t dc = (d >> aShift) & 0xFF, cc = (C >> aShift) & 0xFF;
+                v |= (((dc * (256 - ww) + cc * ww) >> 8) & 0xFF) << aShift;
+            }
+            t.Put(x, y, v);
+        }
+        else if (t.mSpreadMask != 0)
+        {
+            uint32_t M = t.mSpreadMask;
+            uint32_t v;
+            if (a == 255)
+                v = Back16((((w >> 3) * Spread(C, M)) >> 5) & M) + Back16(((Spread(d, M) * ((256 - w) >> 3)) >> 5) & M);
+            else
+            {
+                uint32_t W = w * (a + 1);
+                v = Back16((((W >> 11) * Spread(C, M)) >> 5) & M) +
+                    Back16(((Spread(d, M) * ((256 - (W >> 8)) >> 3)) >> 5) & M);
+            }
+            t.Put(x, y, v & 0xFFFF);
+        }
+        else
+        {
+            uint32_t ww = a == 255 ? w : (w * (a + 1)) >> 8;
+            uint32_t v = 0;
+            for (const Channel& ch : t.mChannels)
+                v |= ((((d & ch.mMask) * (256 - ww)) + ((C & ch.mMask) * ww)) >> 8) & ch.mMask;
+            t.Put(x, y, v);
+        }
+    };
+
+    int ix1 = int(x1), ix2 = int(x2), iy1 = int(y1), iy2 = int(y2);
+    double xs = x1, ys = y1, xe = x2, ye = y2;
+    int ixs = ix1, iys = iy1, ixe = ix2, iye = iy2;
+    if (iy1 > iy2)
+    {
+        std::swap(xs, xe);
+        std::swap(ys, ye);
+        std::swap(ixs, ixe);
+        std::swap(iys, iye);
+    }
+    int dx = ixe - ixs, dy = iye - iys;
+    double fdx = xe - xs, fdy = ye - ys;
+    int aDirection = 1;
+    if (dx < 0)
+    {
+        dx = -dx;
+        fdx = -fdx;
+        aDirection = -1;
+    }
+    uint32_t err = uint32_t(std::fabs(xs - ixs) * std::fabs(ys - iys) * 65536.0);
+    auto Weight = [&]() { return 255 - ((err >> 8) & 255); };
+
+    if (dx == 0 && dy == 0)
+    {
+        // Both ends in one pixel: that pixel, drawn once.
+        aPlot(ixs, iys, 255);
+        UnlockSurface();
+        return;
+    }
+    int x = ixs, y = iys;
+    if (dx >= dy)
+    {
+        // A minor coordinate that falls within the row would step the other
+        // way through the unsigned error: such a line stays in its row.
+        int32_t aStep = std::max(0, int32_t(65536.0 * fdy / fdx));
+        aPlot(x, y, Weight());
+        for (int i = 0; i < dx - 1; ++i)
+        {
+            err += uint32_t(aStep);
+            if (err >= 65536)
+            {
+                err &= 65535;
+                if (y < iye)
+                    ++y;
+            }
+            x += aDirection;
+            uint32_t w = Weight();
+            aPlot(x, y, w);
+            if (y < aHeight - 1)
+                aPlot(x, y + 1, 255 - w);
+        }
+    }
+    else
+    {
+        int32_t aStep = std::max(0, int32_t(65536.0 * fdx / fdy));
+        aPlot(x, y, Weight());
+        for (int i = 0; i < dy - 1; ++i)
+        {
+            err += uint32_t(aStep);
+            if (err >= 65536)
+            {
+                err &= 65535;
+                if (x != ixe)
+                    x += aDirection;
+            }
+            ++y;
+            uint32_t w = Weight();
+            aPlot(x, y, w);
+            // The partner pixel only inside the row (never column -1 or
+            // the next row's first pixel).
+            int aPartner = x + aDirection;
+            if (aPartner >= 0 && aPartner < aWidth)
+                aPlot(aPartner, y, 255 - w);
+        }
+    }
+    aPlot(ixe, iye, Weight());
+    UnlockSurface();
+}
+
+void DDImage::DrawLineSmoothAdditive(double, double, double, double, const Color&) {}
+
+// ---------------------------------------------------------------------------
+// Blits
+
+void DDImage::BlitRuns(MemoryImage* theSource, int theX, int theY, const Rect& theSrcRect, const Color& theColor,
+                       bool mirrored)
+{
+    if (mVideoOnly || !LockSurface())
+        return;
+    Target t;
+    const uint32_t* aNative = ReadTarget(mLockedSurfaceDesc, mDDInterface, t) ? theSource->GetNativeAlphaData(mDDInterface) : nullptr;
+    const uint8_t* aRuns = aNative != nullptr ? theSource->GetRunAlphaData() : nullptr;
+    if (aRuns == nullptr)
+    {
+        UnlockSurface();
+        return;
+    }
+    const uint8_t* anIndices = theSource->mColorTable != nullptr ? theSource->mColorIndices : nullptr;
+    const bool aWhite = IsWhite(theColor);
+    const uint32_t Ca = uint32_t(theColor.mAlpha);
+    uint32_t aPrime[3];
+    for (int c = 0; c < 3; ++c)
+        aPrime[c] = uint32_t(ColorChannel(theColor, c)) * Ca / 255;
+    const bool aGrey = aPrime[0] == aPrime[1] && aPrime[1] == aPrime[2];
+    const uint32_t M = t.mSpreadMask;
+    const int aSourceWidth = theSource->mWidth;
+
+    auto anEntry = [&](size_t i) { return anIndices != nullptr ? aNative[anIndices[i]] : aNative[i]; };
+    for (int i = 0; i < theSrcRect.mHeight; ++i)
+    {
+        size_t aRow = size_t(theSrcRect.mY + i) * size_t(aSourceWidth) + size_t(theSrcRect.mX);
+        int y = theY + i;
+        for (int j = 0; j < theSrcRect.mWidth;)
+        {
+            int L = std::max(1, std::min(int(aRuns[aRow + size_t(j)]), theSrcRect.mWidth - j));
+            uint32_t aFirst = anEntry(aRow + size_t(j)) >> 24;
+            if (aFirst == 0)
+            {
+                j += L;
+                continue;
+            }
+            bool anOpaqueRun = aFirst == 255 && (aWhite || Ca == 255);
+            for (int k = 0; k < L; ++k, ++j)
+            {
+                uint32_t e = anEntry(aRow + size_t(j));
+                uint32_t A = e >> 24;
+                int x = mirrored ? theX + theSrcRect.mWidth - 1 - j : theX + j;
+                uint32_t d = t.Get(x, y);
+                uint32_t v;
+                if (aWhite)
+                {
+                    if (anOpaqueRun)
+                        v = t.mBitCount == 16 ? (e & 0xFFFF) : e;
+                    else if (t.mBitCount == 32)
+                        v = (((d & 0x0000FF00) * (256 - A)) >> 8 & 0x0000FF00) +
+                            (((d & 0x00FF00FF) * (256 - A)) >> 8 & 0x00FF00FF) + e;
+                    else if (M != 0)
+                        v = Back16(((Spread(d, M) * ((256 - A) >> 3)) >> 5) & M) + (e & 0xFFFF);
+                    else
+                    {
+                        v = 0;
+                        for (const Channel& ch : t.mChannels)
+                            v += ((d & ch.mMask) * (256 - A)) >> 8 & ch.mMask;
+                        v += e & 0xFFFF;
+                    }
+                }
+                else
+                {
+                    uint32_t W = 256 - A * Ca / 255;
+                    if (aGrey && M != 0)
+                    {
+                        uint32_t K = aPrime[0] >> 3;
+                        v = anOpaqueRun ? Back16(((Spread(e & 0xFFFF, M) * K) >> 5) & M)
+                                        : Back16(((Spread(e & 0xFFFF, M) * K + Spread(d, M) * (W >> 3)) >> 5) & M);
+                    }
+                    else if (aGrey && t.mBitCount == 32)
+                    {
+                        uint32_t k2 = aPrime[0];
+                        v = anOpaqueRun ? (((e & 0x00FF00FF) * k2) >> 8 & 0x00FF00FF) + (((e & 0x0000FF00) * k2) >> 8 & 0x0000FF00)
+                                        : (((d & 0x00FF00FF) * W + (e & 0x00FF00FF) * k2) >> 8 & 0x00FF00FF) +
+                                              (((d & 0x0000FF00) * W + (e & 0x0000FF00) * k2) >> 8 & 0x0000FF00);
+                    }
+                    else
+                    {
+                        v = 0;
+                        for (int c = 0; c < 3; ++c)
+                        {
+                            uint32_t m = t.mChannels[c].mMask;
+                            v += anOpaqueRun ? ((e & m) * aPrime[c]) >> 8 & m
+                                             : ((((d & m) * W) + ((e & m) * aPrime[c])) >> 8) & m;
+                        }
+                    }
+                }
+                t.Put(x, y, v);
+            }
+        }
+    }
+    UnlockSurface();
+}
+
+void DDImage::BlitNormal(Image* theImage, int theX, int theY, const Rect& theSrcRect, const Color& theColor)
+{
+    if (theImage != nullptr)
+        theImage->mUsedAsBlitSource = 1;
+    MemoryImage* aSource = dynamic_cast<MemoryImage*>(theImage);
+    if (aSource == nullptr || theSrcRect.mWidth <= 0 || theSrcRect.mHeight <= 0)
+        return;
+    aSource->CommitPixels();
+    if (aSource->mHasAlpha || !IsWhite(theColor))
+    {
+        BlitRuns(aSource, theX, theY, theSrcRect, theColor, false);
+        return;
+    }
+    // The surface copy: a surface image's surface, copied by the display.
+    DDImage* aSurfaceSource = dynamic_cast<DDImage*>(theImage);
+    if (aSurfaceSource != nullptr && aSurfaceSource != this && aSurfaceSource->mSurface != nullptr &&
+        (mVideoMemory || !aSurfaceSource->mVideoMemory))
+    {
+        Surface* aTarget = GetSurface();
+        Surface* aFrom = aSurfaceSource->GetSurface();
+        if (aTarget == nullptr || aFrom == nullptr || aSurfaceSource->mLockCount > 0)
+            return;
+        if (mLockCount > 0)
+            aTarget->Unlock();
+        SurfaceRect aDest{theX, theY, theX + theSrcRect.mWidth, theY + theSrcRect.mHeight};
+        SurfaceRect aSrc{theSrcRect.mX, theSrcRect.mY, theSrcRect.mX + theSrcRect.mWidth,
+                         theSrcRect.mY + theSrcRect.mHeight};
+        aTarget->Blt(&aDest, aFrom, &aSrc, kBltWait | (aSurfaceSource->mHasTrans ? kBltKeySrc : 0u));
+        if (mLockCount > 0)
+            aTarget->Lock(mLockedSurfaceDesc, kLockWait);
+        return;
+    }
+    // The straight copy of the native entries.
+    if (mVideoOnly || !LockSurface())
+        return;
+    Target t;
+    const uint32_t* aNative =
+        ReadTarget(mLockedSurfaceDesc, mDDInterface, t) ? aSource->GetNativeAlphaData(mDDInterface) : nullptr;
+    if (aNative != nullptr)
+    {
+        const uint8_t* anIndices = aSource->mColorTable != nullptr ? aSource->mColorIndices : nullptr;
+        bool aKeyed = aSource->mHasTrans;
+        for (int i = 0; i < theSrcRect.mHeight; ++i)
+        {
+            size_t aRow = size_t(theSrcRect.mY + i) * size_t(aSource->mWidth) + size_t(theSrcRect.mX);
+            for (int j = 0; j < theSrcRect.mWidth; ++j)
+            {
+                uint32_t e = anIndices != nullptr ? aNative[anIndices[aRow + size_t(j)]] : aNative[aRow + size_t(j)];
+                if (aKeyed && (e >> 24) == 0)
+                    continue;
+                t.Put(theX + j, theY + i, t.mBitCount == 16 ? (e & 0xFFFF) : e);
+            }
+        }
+    }
+    UnlockSurface();
+}
+
+void DDImage::BlitMirroredNormal(Image* theImage, int theX, int theY, const Rect& theSrcRect, const Color& theColor)
+{
+    if (theImage != nullptr)
+        theImage->mUsedAsBlitSource = 1;
+    MemoryImage* aSource = dynamic_cast<MemoryImage*>(theImage);
+    if (aSource == nullptr || theSrcRect.mWidth <= 0 || theSrcRect.mHeight <= 0)
+        return;
+    aSource->CommitPixels();
+    BlitRuns(aSource, theX, theY, theSrcRect, theColor, true);
+}
+
+void DDImage::BlitAdditiveRuns(Image* theImage, int theX, int theY, const Rect& theSrcRect, const Color& theColor,
+                               bool mirrored)
+{
+    if (theImage != nullptr)
+        theImage->mUsedAsBlitSource = 1;
+    MemoryImage* aSource = dynamic_cast<MemoryImage*>(theImage);
+    if (mVideoOnly || aSource == nullptr || theSrcRect.mWidth <= 0 || theSrcRect.mHeight <= 0 || !LockSurface())
+        return;
+    Target t;
+    bool aReady = ReadTarget(mLockedSurfaceDesc, mDDInterface, t);
+    const uint32_t* aNative = aReady ? aSource->GetNativeAlphaData(mDDInterface) : nullptr;
+    aSource->CommitPixels();
+    const uint8_t* aRuns = aNative != nullptr ? aSource->GetRunAdditiveData(mDDInterface) : nullptr;
+    if (aRuns != nullptr)
+    {
+        const uint8_t* anIndices = aSource->mColorTable != nullptr ? aSource->mColorIndices : nullptr;
+        auto anEntry = [&](size_t i) { return anIndices != nullptr ? aNative[anIndices[i]] : aNative[i]; };
+        const bool aWhite = IsWhite(theColor);
+        uint32_t aPrime[3];
+        for (int c = 0; c < 3; ++c)
+            aPrime[c] = uint32_t(ColorChannel(theColor, c)) * uint32_t(theColor.mAlpha) / 255;
+        for (int i = 0; i < theSrcRect.mHeight; ++i)
+        {
+            size_t aRow = size_t(theSrcRect.mY + i) * size_t(aSource->mWidth) + size_t(theSrcRect.mX);
+            int y = theY + i;
+            for (int j = 0; j < theSrcRect.mWidth;)
+            {
+                int L = std::max(1, std::min(int(aRuns[aRow + size_t(j)]), theSrcRect.mWidth - j));
+                if ((anEntry(aRow + size_t(j)) & 0xFFFFFF) == 0)
+                {
+                    j += L;
+                    continue;
+                }
+                for (int k = 0; k < L; ++k, ++j)
+                {
+                    uint32_t e = anEntry(aRow + size_t(j));
+                    int x = mirrored ? theX + theSrcRect.mWidth - 1 - j : theX + j;
+                    uint32_t d = t.Get(x, y), v = 0;
+                    for (int c = 0; c < 3; ++c)
+                    {
+                        const Channel& ch = t.mChannels[c];
+                        uint32_t ec = (e & ch.mMask) >> ch.mShift, dc = (d & ch.mMask) >> ch.mShift;
+                        uint32_t aSum = aWhite ? dc + ec : dc + ((ec * aPrime[c]) >> 8);
+                        v |= uint32_t(ch.mClamp[aSum]) << ch.mShift;
+                    }
+                    t.Put(x, y, v);
+                }
+            }
+        }
+    }
+    UnlockSurface();
+}
+
+void DDImage::BlitAdditive(Image* theImage, int theX, int theY, const Rect& theSrcRect, const Color& theColor)
+{
+    BlitAdditiveRuns(theImage, theX, theY, theSrcRect, theColor, false);
+}
+
+void DDImage::BlitMirroredAdditive(Image* theImage, int theX, int theY, const Rect& theSrcRect, const Color& theColor)
+{
+    BlitAdditiveRuns(theImage, theX, theY, theSrcRect, theColor, true);
+}
+
+} // namespace Vorn

@@ -1,0 +1,108 @@
+// Music by scene with cross-fades, sound effects by name, and the looping
+// scat sound whose volume glides in and out.
+#include "framework/core/Common.h"
+#include "framework/core/Random.h"
+#include "framework/sound/MusicInterface.h"
+#include "framework/sound/SoundManager.h"
+#include "game/app/GameApp.h"
+#include "game/app/GameGlobals.h"
+#include "game/app/GameHelpers.h"
+
+namespace Vorn
+{
+
+void CGameApp::PlaySound(const std::string& theName)
+{
+    if (mSoundManager == nullptr)
+        return;
+    int anId = mSoundManager->LoadSoundByName(StringToLower(theName));
+    if (anId < 0)
+        return;
+    if (SoundInstance* anInstance = mSoundManager->CreateInstance(anId))
+        anInstance->Play(false, true);
+}
+
+void CGameApp::PlaySceneMusic(const std::string& theScene)
+{
+    mRandomSwapMusic = false;
+    struct SceneSong
+    {
+        const char* mScene;
+        const char* mPath;
+    } kSongs[] = {{"main_menu", "music/store_music.ogg"},
+                  {"store", "music/store_music.ogg"},
+                  {"comix", "music/comix_music.ogg"},
+                  {"load_screen", "music/comix_music.ogg"},
+                  {"ho_level", "music/ho_level_music.ogg"},
+                  {"competition_level", "music/competition_music.ogg"},
+                  {"chain_competition_level", "music/competition_music_chains.ogg"}};
+    if (theScene == "swap_level")
+    {
+        int r = RandomInt(10);
+        const char* aPath = r <= 2   ? "music/swap_level_music.ogg"
+                            : r <= 8 ? "music/swap_level_music_1.ogg"
+                                     : "music/competition_music_chains.ogg";
+        SwitchMusic(aPath, false);
+        mRandomSwapMusic = true;
+        return;
+    }
+    for (const SceneSong& aSong : kSongs)
+        if (theScene == aSong.mScene)
+        {
+            SwitchMusic(aSong.mPath, true);
+            return;
+        }
+}
+
+int CGameApp::GetSongId(const std::string& thePath) const
+{
+    auto it = mSongMap.find(ToBackslashPath(thePath));
+    return it != mSongMap.end() ? it->second : -1;
+}
+
+void CGameApp::SwitchMusic(const std::string& thePath, bool theLoop)
+{
+    std::string aPath = ToBackslashPath(thePath);
+    auto it = mSongMap.find(aPath);
+    int anId;
+    if (it == mSongMap.end())
+    {
+        anId = static_cast<int>(mSongMap.size());
+        mSongMap[aPath] = anId;
+        if (mMusicInterface != nullptr)
+            mMusicInterface->LoadMusic(anId, aPath);
+    }
+    else
+        anId = it->second;
+    if (anId == mCurrentSongId)
+        return;
+    if (mMusicInterface != nullptr)
+    {
+        if (mCurrentSongId >= 0)
+            mMusicInterface->FadeOut(mCurrentSongId, true, 0.004);
+        mMusicInterface->FadeIn(anId, 0, 0.002, !theLoop);
+    }
+    mCurrentSongId = anId;
+}
+
+void CGameApp::PrepareScatLoop()
+{
+    if (mSoundManager == nullptr || mScatLoopSound != nullptr)
+        return;
+    int anId = mSoundManager->LoadSoundByName("sounds/scat_selected");
+    mScatLoopSound = anId >= 0 ? mSoundManager->CreateInstance(anId) : nullptr;
+}
+
+void CGameApp::UpdateScatLoop()
+{
+    if (mScatLoopSound == nullptr)
+        return;
+    mScatLoopVolume = Clamp(mScatLoopVolume + (mScatLoopOn ? 1.5f : -1.5f) * gFrameTime, 0, 1);
+    mScatLoopSound->SetVolume(mScatLoopVolume);
+    if (mScatLoopVolume > 0 && !mScatLoopSound->IsPlaying())
+        mScatLoopSound->Play(true, false);
+    else if (mScatLoopVolume == 0 && mScatLoopSound->IsPlaying())
+        mScatLoopSound->Stop();
+}
+
+} // namespace Vorn

@@ -1,0 +1,69 @@
+#pragma once
+// The list of players, the current one, and the profile file "profiles.xml"
+// in the per-user data folder. The file is read once by the constructor and
+// rewritten whole after every change, through a temporary file renamed over
+// the old one, so a crash or kill at any moment leaves either the old or the
+// new file. A file that exists but cannot be read is moved aside to
+// "profiles.xml.bad" (or ".bad.2", ...) and never overwritten; when it cannot
+// be moved, nothing is saved in this run.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Vorn
+{
+
+class CPlayerProfile;
+
+class CUserManager
+{
+public:
+    // Reads theFolder + "profiles.xml"; the default folder is the per-user
+    // data folder.
+    CUserManager();
+    explicit CUserManager(const std::wstring& theFolder);
+    // Saves once more, then frees the profiles.
+    ~CUserManager();
+    CUserManager(const CUserManager&) = delete;
+    CUserManager& operator=(const CUserManager&) = delete;
+
+    void Load();
+    // Rewrites the whole file; false (reported to the debugger output and
+    // counted) when it could not be written.
+    bool Save();
+
+    int GetProfileCount() const { return static_cast<int>(mProfiles.size()); }
+    CPlayerProfile* GetProfileAt(int theIndex) const;
+    CPlayerProfile* GetCurrentProfile() const { return mCurrent; }
+    std::wstring GetCurrentName() const;
+    bool HasProfileNamed(const std::wstring& theName) const;
+
+    // Refused (false, nothing changed) when a player of that name exists.
+    bool CreateProfile(const std::wstring& theName, bool theRelax);
+    void SelectProfile(const std::wstring& theName);
+    void DeleteProfile(const std::wstring& theName);
+
+    // Called when the current player changes (the current board's notice).
+    std::function<void()> mPlayerChanged;
+
+    std::wstring GetFilePath() const { return mFolder + L"profiles.xml"; }
+    // Where an unreadable file was moved ("" when none), whether saving is
+    // blocked for this run, and how many saves failed.
+    std::wstring GetKeptAsidePath() const { return mKeptAside; }
+    bool IsSaveBlocked() const { return mSaveBlocked; }
+    int GetFailedSaveCount() const { return mFailedSaves; }
+
+private:
+    void NotifyPlayerChanged();
+    void RemoveStaleTemporaryFiles();
+
+    std::wstring mFolder;
+    std::vector<std::unique_ptr<CPlayerProfile>> mProfiles;
+    CPlayerProfile* mCurrent = nullptr;
+    std::wstring mKeptAside;
+    bool mSaveBlocked = false;
+    int mFailedSaves = 0;
+};
+
+} // namespace Vorn

@@ -1,0 +1,345 @@
+// Player profiles and the profile file: the operations' rules, the file's
+// round trip (non-Latin names included), the lenient reader, damaged files
+// kept aside, and saves that survive a kill at any moment.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "support/ScratchFolder.h"
+#include "framework/core/Common.h"
+#include "game/app/GameSettings.h"
+#include "game/app/PlayerProfile.h"
+#include "game/app/UserManager.h"
+#include "game/app/XmlNode.h"
+
+namespace
+{
+
+using namespace Vorn;
+
+class ProfileTest : public testing::Test
+{
+protected:
+    void SetUp() override { ResetGameSettings(); }
+    void TearDown() override { ResetGameSettings(); }
+
+    std::wstring Folder() const { return StringToWString(mFolder.Path("")); }
+    std::unique_ptr<CUserManager> Open() { return std::make_unique<CUserManager>(Folder()); }
+
+    ScratchFolder mFolder;
+};
+
+TEST_F(ProfileTest, OperationsFollowTheirRules)
+{
+    auto aManager = Open();
+    ASSERT_TRUE(aManager->CreateProfile(L"Ann", false));
+    CPlayerProfile* p = aManager->GetCurrentProfile();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->mMoney, 250);
+
+    EXPECT_EQ(p->GetLetterTextId(), -1);
+    p->SetLetterTextId(451);
+    EXPECT_EQ(p->GetLetterTextId(), 451);
+    p->ClearLetterTextId();
+    EXPECT_EQ(p->GetLetterTextId(), -1);
+
+    struct CupCase
+    {
+        const char* mStored;
+        const char* mNew;
+        const char* mResult;
+    } aCups[] = {{"", "present", "present"}, {"present", "gold", "gold"}, {"gold", "silver", "gold"},
+                 {"bronze", "silver", "silver"}, {"silver", "silver", "silver"}, {"odd", "gold", "odd"}};
+    for (const CupCase& aCase : aCups)
+    {
+        SCOPED_TRACE(std::string(aCase.mStored) + " then " + aCase.mNew);
+        if (*aCase.mStored)
+            p->SetFlag("cup_c", aCase.mStored);
+        else
+            p->RemoveFlag("cup_c");
+        p->AwardCup("c", aCase.mNew);
+        EXPECT_EQ(p->GetCup("c"), aCase.mResult);
+    }
+
+    p->SetPurchase("lamp", 2, 300);
+    p->SetPurchase("lamp", 1, 100);
+    EXPECT_EQ(p->GetPurchaseGroup("lamp"), 1);
+    EXPECT_EQ(p->GetPurchaseMaxCost("lamp"), 300);
+    EXPECT_EQ(p->GetPurchaseGroup("none"), -1);
+    p->SetPurchase("tank", 1, 50);
+    EXPECT_EQ(p->GetTotalPurchaseCost(), 350);
+
+    p->AddAddedFish("ClownFish");
+    EXPECT_TRUE(p->HasAddedFish("CLOWNFISH"));
+    EXPECT_EQ(*p->GetAddedFishes().begin(), "clownfish");
+
+    p->AddCollectedPart("key");
+    p->AddCollectedPart("key");
+    EXPECT_EQ(p->GetCollectedParts().size(), 1u);
+    p->RemoveCollectedPart("absent");
+    EXPECT_EQ(p->GetCollectedParts().size(), 1u);
+
+    CHoBoardInfo anInfo;
+    anInfo.mXml = "data\\levels\\ho\\wreck.xml";
+    p->SetHoBoardInfo(anInfo);
+    EXPECT_NE(p->FindHoBoardInfo("Data/Levels/HO/Wreck.xml"), nullptr);
+    anInfo.mXml = "data/levels/ho/wreck.xml"; // another slash kind: a second entry
+    p->SetHoBoardInfo(anInfo);
+    p->RemoveHoBoardInfo("DATA/levels/ho/wreck.xml");
+    EXPECT_NE(p->FindHoBoardInfo("data/levels/ho/wreck.xml"), nullptr);
+    p->RemoveHoBoardInfo("DATA/levels/ho/wreck.xml");
+    EXPECT_EQ(p->FindHoBoardInfo("data/levels/ho/wreck.xml"), nullptr);
+
+    p->SpendMoney(1000);
+    EXPECT_EQ(p->mMoney, -750);
+}
+
+TEST_F(ProfileTest, FileRoundTripKeepsEverything)
+{
+    const std::wstring aName = L"\x0410\x043d\x044f \x5c0f\x660e \xd83d\xdc1f"; // Cyrillic, CJK, a surrogate pair
+    {
+        auto aManager = Open();
+        ASSERT_TRUE(aManager->CreateProfile(L"First", true));
+        ASSERT_TRUE(aManager->CreateProfile(aName, false));
+        CPlayerProfile* p = aManager->GetCurrentProfile();
+        p->AddMoney(17);
+        p->IncrementLevel();
+        p->SetMaxNetStep(2);
+        p->SetMaxFrozeTimeStep(3);
+        p->SetMaxMixCellsStep(4);
+        p->SetFlag("start_comix", "started");
+        p->SetPurchase("lamp", 2, 300);
+        p->AddCollectedPart("key");
+        p->AddCollectedPart("rope");
+        p->AddAddedFish("Nemo");
+        CHoBoardInfo anInfo;
+        anInfo.mXml = "data/levels/ho/wreck.xml";
+        anInfo.mOxygen = 42.5f;
+        anInfo.mCollectedMoney = 9;
+        anInfo.mCollectedNames = {"cup", "coin"};
+        anInfo.mDisabledZoneNames = {"door"};
+        anInfo.mCollectedCoinIds = {3, 7};
+        p->SetHoBoardInfo(anInfo);
+        CTutorialBoardInfo aTutorial;
+        aTutorial.mPhraseNumber = 5;
+        aTutorial.mArrowX = 10.5f;
+        aTutorial.mArrowY = 20;
+        aTutorial.mArrowName = "arrow";
+        aTutorial.mDisabledNames = {"shop"};
+        p->SetTutorialInfo(aTutorial);
+        EXPECT_EQ(aManager->GetFailedSaveCount(), 0);
+    }
+    auto aManager = Open();
+    ASSERT_EQ(aManager->GetProfileCount(), 2);
+    EXPECT_EQ(aManager->GetCurrentName(), aName);
+    EXPECT_FALSE(aManager->GetProfileAt(0)->mTimedMode);
+    CPlayerProfile* p = aManager->GetCurrentProfile();
+    EXPECT_EQ(p->mName, aName);
+    EXPECT_TRUE(p->mTimedMode);
+    EXPECT_EQ(p->mMoney, 267);
+    EXPECT_EQ(p->mDrawMoney, 250);
+    EXPECT_EQ(p->mLevel, 1);
+    EXPECT_EQ(p->mMaxNetStep, 2);
+    EXPECT_EQ(p->mMaxFrozeTimeStep, 3);
+    EXPECT_EQ(p->mMaxMixCellsStep, 4);
+    EXPECT_EQ(p->GetFlag("start_comix"), "started");
+    EXPECT_EQ(p->GetPurchaseGroup("lamp"), 2);
+    EXPECT_EQ(p->GetPurchaseMaxCost("lamp"), 300);
+    EXPECT_EQ(p->GetCollectedParts(), (std::vector<std::string>{"key", "rope"}));
+    EXPECT_TRUE(p->HasAddedFish("nemo"));
+    CHoBoardInfo* anInfo = p->FindHoBoardInfo("data/levels/ho/wreck.xml");
+    ASSERT_NE(anInfo, nullptr);
+    EXPECT_FLOAT_EQ(anInfo->mOxygen, 42.5f);
+    EXPECT_EQ(anInfo->mCollectedMoney, 9);
+    EXPECT_EQ(anInfo->mCollectedNames, (std::vector<std::string>{"cup", "coin"}));
+    EXPECT_EQ(anInfo->mDisabledZoneNames, (std::vector<std::string>{"door"}));
+    EXPECT_EQ(anInfo->mCollectedCoinIds, (std::vector<int32_t>{3, 7}));
+    EXPECT_EQ(p->GetTutorialInfo()->mPhraseNumber, 5);
+    EXPECT_FLOAT_EQ(p->GetTutorialInfo()->mArrowX, 10.5f);
+    EXPECT_EQ(p->GetTutorialInfo()->mArrowName, "arrow");
+    EXPECT_EQ(p->GetTutorialInfo()->mDisabledNames, (std::vector<std::string>{"shop"}));
+    // Stored as code-unit numbers, so the single-byte file holds only ASCII digits.
+    EXPECT_NE(mFolder.Read("profiles.xml").find("1040 1085 1103 32 "), std::string::npos);
+}
+
+TEST_F(ProfileTest, ReaderIsLenient)
+{
+    gPurchaseGroups["lamp"].mItems = {CPurchaseItem{"", L"", L"", 120}, CPurchaseItem{"", L"", L"", 480}};
+    struct Case
+    {
+        const char* mName;
+        const char* mFile;
+        int mCount;
+        const char* mCurrent; // name symbols' text, or null for none
+    } aCases[] = {
+        {"no active user: the last", "<root><user name_symbols=\"65 \"/><player name_symbols=\"66 \"/></root>", 2,
+         "B"},
+        {"active user absent", "<root active_user=\"67 \"><user name_symbols=\"65 \"/></root>", 1, nullptr},
+        {"active user found", "<root active_user=\"65 \"><user name_symbols=\"65 \"/><u name_symbols=\"66\"/></root>",
+         2, "A"},
+    };
+    for (const Case& aCase : aCases)
+    {
+        SCOPED_TRACE(aCase.mName);
+        mFolder.Write("profiles.xml", aCase.mFile);
+        auto aManager = Open();
+        EXPECT_EQ(aManager->GetProfileCount(), aCase.mCount);
+        if (aCase.mCurrent == nullptr)
+            EXPECT_EQ(aManager->GetCurrentProfile(), nullptr);
+        else
+            EXPECT_EQ(aManager->GetCurrentName(), StringToWString(aCase.mCurrent));
+    }
+
+    mFolder.Write("profiles.xml", "<root><user money=\"x12\" timed_mode=\"0\">"
+                                  "<purchases><p name=\"lamp\" group=\"2\"/><q name=\"lamp2\" group=\"9\"/>"
+                                  "<r name=\"lamp\" group=\"5\"/></purchases>"
+                                  "<tutorial_board_info arrow_pos=\"4\"/></user></root>");
+    auto aManager = Open();
+    CPlayerProfile* p = aManager->GetCurrentProfile();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->mName, L"grimbly");
+    EXPECT_EQ(p->mMoney, 0);
+    EXPECT_FALSE(p->mTimedMode);
+    EXPECT_EQ(p->GetPurchaseMaxCost("lamp"), 480);  // the variant's price from the settings
+    EXPECT_EQ(p->GetPurchaseMaxCost("lamp2"), 0);   // no such group
+    EXPECT_EQ(p->GetPurchaseCount(), 3);
+    EXPECT_FLOAT_EQ(p->GetTutorialInfo()->mArrowX, -1);
+}
+
+TEST_F(ProfileTest, ListChanges)
+{
+    int aNotices = 0;
+    auto aManager = Open();
+    aManager->mPlayerChanged = [&aNotices] { aNotices++; };
+    ASSERT_TRUE(aManager->CreateProfile(L"A", false));
+    ASSERT_TRUE(aManager->CreateProfile(L"B", false));
+    EXPECT_FALSE(aManager->CreateProfile(L"B", true)); // a taken name is refused
+    EXPECT_EQ(aManager->GetProfileCount(), 2);
+    EXPECT_EQ(aNotices, 2);
+    EXPECT_TRUE(aManager->HasProfileNamed(L"A"));
+    EXPECT_FALSE(aManager->HasProfileNamed(L"a"));
+
+    aManager->SelectProfile(L"B"); // already current: no notice
+    EXPECT_EQ(aNotices, 2);
+    aManager->SelectProfile(L"nobody"); // notice, but nothing changes
+    EXPECT_EQ(aNotices, 3);
+    EXPECT_EQ(aManager->GetCurrentName(), L"B");
+    aManager->SelectProfile(L"A");
+    EXPECT_EQ(aManager->GetCurrentName(), L"A");
+
+    aManager->DeleteProfile(L"A");
+    EXPECT_EQ(aManager->GetCurrentName(), L"B");
+    aManager->DeleteProfile(L"nobody");
+    EXPECT_EQ(aManager->GetProfileCount(), 1);
+    aManager->DeleteProfile(L"B");
+    EXPECT_EQ(aManager->GetCurrentProfile(), nullptr);
+    EXPECT_EQ(aManager->GetProfileCount(), 0);
+    aManager.reset();
+    EXPECT_EQ(Open()->GetProfileCount(), 0);
+}
+
+TEST_F(ProfileTest, DamagedFileIsKeptAsideAndNeverOverwritten)
+{
+    const std::string aDamaged[] = {"<root><user name_symbols=\"65 \">", "", std::string("\0\0\0", 3)};
+    int i = 0;
+    for (const std::string& aBytes : aDamaged)
+    {
+        SCOPED_TRACE(i);
+        mFolder.Write("profiles.xml", aBytes);
+        {
+            auto aManager = Open();
+            EXPECT_EQ(aManager->GetProfileCount(), 0);
+            EXPECT_FALSE(aManager->GetKeptAsidePath().empty());
+            ASSERT_TRUE(aManager->CreateProfile(L"New", false));
+        }
+        std::string anAside = i == 0 ? "profiles.xml.bad" : "profiles.xml.bad." + std::to_string(i + 1);
+        EXPECT_EQ(mFolder.Read(anAside), aBytes) << anAside;
+        EXPECT_EQ(Open()->GetCurrentName(), L"New");
+        i++;
+    }
+}
+
+TEST_F(ProfileTest, UnmovableDamagedFileBlocksSaving)
+{
+    // A damaged file in a folder that cannot be written: it is left as it is.
+    mFolder.Write("profiles.xml", "<root>");
+    std::filesystem::permissions(mFolder.Root(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    if (access(mFolder.Path("").c_str(), W_OK) == 0)
+        GTEST_SKIP() << "running with rights that ignore folder permissions";
+    {
+        auto aManager = Open();
+        EXPECT_TRUE(aManager->IsSaveBlocked());
+        aManager->CreateProfile(L"X", false);
+        EXPECT_FALSE(aManager->Save());
+    }
+    std::filesystem::permissions(mFolder.Root(), std::filesystem::perms::owner_all);
+    EXPECT_EQ(mFolder.Read("profiles.xml"), "<root>");
+}
+
+TEST_F(ProfileTest, FailedSaveIsReported)
+{
+    auto aManager = std::make_unique<CUserManager>(StringToWString(mFolder.Path("file-not-folder")));
+    mFolder.Write("file-not-folder", "x"); // the data folder is a file: nothing can be written
+    EXPECT_TRUE(aManager->CreateProfile(L"A", false)); // play goes on in memory
+    EXPECT_EQ(aManager->GetFailedSaveCount(), 1);
+    EXPECT_FALSE(aManager->Save());
+    EXPECT_EQ(aManager->GetFailedSaveCount(), 2);
+}
+
+// A writer process changes and saves the profile as fast as it can and is
+// killed at random moments; every kill leaves a file that loads whole, with
+// no money lost that an earlier load had seen.
+TEST_F(ProfileTest, KillDuringSavesLosesNothing)
+{
+    const std::wstring aName = L"\x041a\x0438\x0442";
+    {
+        auto aManager = Open();
+        ASSERT_TRUE(aManager->CreateProfile(aName, false));
+    }
+    unsigned aSeed = static_cast<unsigned>(getpid()) ^ static_cast<unsigned>(time(nullptr));
+    SCOPED_TRACE(testing::Message() << "seed " << aSeed);
+    std::mt19937 aRandom(aSeed);
+    int aLastMoney = 250;
+    for (int aRound = 0; aRound < 25; aRound++)
+    {
+        pid_t aChild = fork();
+        ASSERT_GE(aChild, 0);
+        if (aChild == 0)
+        {
+            CUserManager aManager(Folder());
+            CPlayerProfile* p = aManager.GetCurrentProfile();
+            if (p == nullptr || aManager.GetCurrentName() != aName)
+                _exit(3);
+            for (int i = 0; i < 100000; i++)
+            {
+                p->AddMoney(1);
+                p->SetFlag("round", std::to_string(i));
+            }
+            _exit(0);
+        }
+        usleep(1000 + aRandom() % 30000);
+        kill(aChild, SIGKILL);
+        int aStatus = 0;
+        waitpid(aChild, &aStatus, 0);
+        ASSERT_TRUE(WIFSIGNALED(aStatus)) << "writer ended by itself with " << WEXITSTATUS(aStatus);
+
+        auto aManager = Open();
+        ASSERT_TRUE(aManager->GetKeptAsidePath().empty()) << "round " << aRound;
+        ASSERT_EQ(aManager->GetProfileCount(), 1);
+        ASSERT_EQ(aManager->GetCurrentName(), aName);
+        int aMoney = aManager->GetCurrentProfile()->mMoney;
+        EXPECT_GE(aMoney, aLastMoney);
+        aLastMoney = aMoney;
+    }
+    EXPECT_GT(aLastMoney, 250);
+    // Temporary files of interrupted saves are gone after a load.
+    for (const auto& anEntry : std::filesystem::directory_iterator(mFolder.Root()))
+        EXPECT_EQ(anEntry.path().filename().string().find(".profiles.xml.tmp-"), std::string::npos)
+            << anEntry.path();
+}
+
+} // namespace
