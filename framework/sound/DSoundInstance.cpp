@@ -64,7 +64,7 @@ void DSoundInstance::SetBasePan(int theBasePan)
 
 void DSoundInstance::AdjustPitch(double theSemitones)
 {
-    if (!mBuffer)
+    if (!mBuffer || std::isnan(theSemitones))
         return;
     double aFrequency = mBaseFrequency * std::pow(1.0594630943592953, theSemitones);
     aFrequency = std::clamp(aFrequency, 100.0, 100000.0);

@@ -1,6 +1,7 @@
 // The sound manager: ids, loading with the decoded-sound cache, channels.
 #include "framework/sound/DSoundManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -22,8 +23,9 @@ int VolumeToAttenuation(double theVolume)
 {
     if (!(theVolume > 0))
         return Platform::kVolumeMin;
-    int anAttenuation = static_cast<int>((std::log10(9.0 * theVolume + 1.0) - 1.0) * 2333.0);
-    return anAttenuation < -2000 ? Platform::kVolumeMin : anAttenuation;
+    // Above 0 the buffer refuses the value anyway; the bound keeps the cast defined.
+    double anAttenuation = std::min((std::log10(9.0 * theVolume + 1.0) - 1.0) * 2333.0, 10000.0);
+    return anAttenuation <= -2001.0 ? Platform::kVolumeMin : static_cast<int>(anAttenuation);
 }
 
 static bool ValidId(int theSfxId) { return static_cast<unsigned>(theSfxId) < unsigned(kMaxSoundIds); }
@@ -128,36 +130,38 @@ bool DSoundManager::CreateBuffer(int theSfxId, DecodedSound& theSound)
     return true;
 }
 
+bool DSoundManager::DecodeInto(int theSfxId, const std::vector<uint8_t>& theBytes, SoundParser theParser)
+{
+    DecodedSound aSound;
+    return theParser(theBytes.data(), theBytes.size(), aSound) && CreateBuffer(theSfxId, aSound);
+}
+
 bool DSoundManager::LoadWav(int theSfxId, const std::string& thePath)
 {
     std::vector<uint8_t> aBytes;
-    DecodedSound aSound;
     return mMixer != nullptr && ValidId(theSfxId) && ReadSoundFile(thePath, aBytes) &&
-           ParseWav(aBytes.data(), aBytes.size(), aSound) && CreateBuffer(theSfxId, aSound);
+           DecodeInto(theSfxId, aBytes, ParseWav);
 }
 
 bool DSoundManager::LoadCachedWav(int theSfxId, const std::wstring& theCachePath)
 {
     std::vector<uint8_t> aBytes;
-    DecodedSound aSound;
     return mMixer != nullptr && ValidId(theSfxId) && ReadSoundFileFromDisk(theCachePath, aBytes) &&
-           ParseWav(aBytes.data(), aBytes.size(), aSound) && CreateBuffer(theSfxId, aSound);
+           DecodeInto(theSfxId, aBytes, ParseWav);
 }
 
 bool DSoundManager::LoadOgg(int theSfxId, const std::string& thePath)
 {
     std::vector<uint8_t> aBytes;
-    DecodedSound aSound;
     return mMixer != nullptr && ValidId(theSfxId) && ReadSoundFile(thePath, aBytes) &&
-           DecodeOgg(aBytes.data(), aBytes.size(), aSound) && CreateBuffer(theSfxId, aSound);
+           DecodeInto(theSfxId, aBytes, DecodeOgg);
 }
 
 bool DSoundManager::LoadAu(int theSfxId, const std::string& thePath)
 {
     std::vector<uint8_t> aBytes;
-    DecodedSound aSound;
     return mMixer != nullptr && ValidId(theSfxId) && ReadSoundFile(thePath, aBytes) &&
-           ParseAu(aBytes.data(), aBytes.size(), aSound) && CreateBuffer(theSfxId, aSound);
+           DecodeInto(theSfxId, aBytes, ParseAu);
 }
 
 bool DSoundManager::LoadMp3(int theSfxId, const std::string& thePath)

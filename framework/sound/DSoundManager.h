@@ -3,9 +3,11 @@
 // decoded sound in a mixer buffer, and 32 channels of playing duplicates
 // (DSoundInstance). Without an audio device it runs silent: loads report
 // success without loading and instances play nothing.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/sound/SoundManager.h"
 
@@ -77,8 +79,11 @@ public:
 private:
     friend class DSoundInstance;
 
+    using SoundParser = bool (*)(const uint8_t*, size_t, DecodedSound&);
+
     void StartMp3();
     bool CreateBuffer(int theSfxId, DecodedSound& theSound);
+    bool DecodeInto(int theSfxId, const std::vector<uint8_t>& theBytes, SoundParser theParser);
     int FindFreeChannel();
     void ReapChannels();
 

@@ -1,8 +1,9 @@
 #pragma once
 // The one place the application gets its sound manager and music interface
-// from. The default factory hands out the silent ones; the sound back end
-// installs its own factory with SetSoundFactory before the application is
-// initialised.
+// from. The default factory hands out the mixer's (DSoundManager, silent
+// without a window or a device, and AudiereMusicInterface, or the silent
+// MusicInterface with the no-sound flag); tests may install their own with
+// SetSoundFactory before the application is initialised.
 #include "framework/sound/MusicInterface.h"
 #include "framework/sound/SoundManager.h"
 

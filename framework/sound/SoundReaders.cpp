@@ -66,6 +66,28 @@ private:
     size_t mPos = 0;
 };
 
+// Copies the bytes, each combined with theKey by exclusive-or, eight at a
+// time: loading a cache file is mostly this loop.
+void XorCopy(uint8_t* theOut, const uint8_t* theIn, size_t theCount, uint8_t theKey)
+{
+    if (theKey == 0)
+    {
+        std::memcpy(theOut, theIn, theCount);
+        return;
+    }
+    const uint64_t aKey = 0x0101010101010101ull * theKey;
+    size_t i = 0;
+    for (; i + 8 <= theCount; i += 8)
+    {
+        uint64_t aWord;
+        std::memcpy(&aWord, theIn + i, 8);
+        aWord ^= aKey;
+        std::memcpy(theOut + i, &aWord, 8);
+    }
+    for (; i < theCount; i++)
+        theOut[i] = theIn[i] ^ theKey;
+}
+
 bool IsTag(const char theTag[4], const char* theName) { return std::memcmp(theTag, theName, 4) == 0; }
 
 } // namespace
@@ -126,10 +148,8 @@ bool ParseWav(const uint8_t* theData, size_t theSize, DecodedSound& theSound)
                 aChunkSize == 0)
                 return false;
             theSound.mFormat = aFormat;
-            theSound.mSamples.assign(aReader.Here(), aReader.Here() + aChunkSize);
-            if (aScramble != 0)
-                for (uint8_t& aByte : theSound.mSamples)
-                    aByte ^= aScramble;
+            theSound.mSamples.resize(aChunkSize);
+            XorCopy(theSound.mSamples.data(), aReader.Here(), aChunkSize, aScramble);
             return true;
         }
         uint64_t aNext = aChunkStart + aChunkSize;
@@ -210,6 +230,8 @@ size_t MemoryRead(void* theOut, size_t theSize, size_t theCount, void* theSource
     if (theSize == 0)
         return 0;
     size_t aCount = std::min(theCount, (aFile->mSize - aFile->mPos) / theSize);
+    if (aCount == 0)
+        return 0; // an empty file has no data pointer to copy from
     std::memcpy(theOut, aFile->mData + aFile->mPos, aCount * theSize);
     aFile->mPos += aCount * theSize;
     return aCount;
@@ -279,6 +301,20 @@ bool ReadOpenFile(PakFileHandle* theFile, std::vector<uint8_t>& theBytes)
     if (theFile == nullptr)
         return false;
     theBytes.clear();
+    // One read when the size is known, so the bytes are copied once.
+    if (PakSeek(theFile, 0, SEEK_END) == 0)
+    {
+        int aSize = PakTell(theFile);
+        PakSeek(theFile, 0, SEEK_SET);
+        if (aSize >= 0 && size_t(aSize) <= kMaxSoundFileBytes)
+        {
+            theBytes.resize(size_t(aSize));
+            bool anOk = PakRead(theBytes.data(), 1, theBytes.size(), theFile) == theBytes.size();
+            PakCloseFile(theFile);
+            return anOk;
+        }
+    }
+    PakSeek(theFile, 0, SEEK_SET);
     uint8_t aChunk[65536];
     bool anOk = true;
     for (;;)

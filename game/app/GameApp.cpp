@@ -240,7 +240,7 @@ void CGameApp::UpdateFrame()
     else
         mLowFpsSeconds = 0;
     if (mCurrentBoard == nullptr && mSampleScene)
-        mSampleScene->Update();
+        mSampleScene->Update(this);
 }
 
 void CGameApp::UpdateAnimatedCursor()

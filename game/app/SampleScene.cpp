@@ -9,6 +9,7 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/ImageFont.h"
 #include "framework/graphics/SysFont.h"
+#include "framework/sound/SoundManager.h"
 
 namespace Vorn
 {
@@ -41,17 +42,28 @@ CSampleScene::~CSampleScene()
         delete anImage;
 }
 
-void CSampleScene::Update()
+void CSampleScene::Update(VornAppBase* theApp)
 {
     mTime += kStep;
     for (Fish& aFish : mFish)
     {
         aFish.mX += aFish.mSpeed * kStep;
         float aWidth = 180 * aFish.mScale;
+        bool aWrapped = false;
         if (aFish.mSpeed > 0 && aFish.mX > mWidth + 20)
+        {
             aFish.mX = -aWidth - 20;
+            aWrapped = true;
+        }
         if (aFish.mSpeed < 0 && aFish.mX < -aWidth - 20)
+        {
             aFish.mX = float(mWidth + 20);
+            aWrapped = true;
+        }
+        // A fish coming back in splashes, panned to its side.
+        if (aWrapped && theApp != nullptr && theApp->mSoundManager != nullptr)
+            theApp->PlaySoundIdPanned(theApp->mSoundManager->LoadSoundByName("sounds/chain_sounds/drop_down"),
+                                      aFish.mSpeed > 0 ? -3000 : 3000);
     }
     for (Bubble& aBubble : mBubbles)
     {

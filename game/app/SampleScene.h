@@ -24,8 +24,9 @@ public:
     CSampleScene(int theWidth, int theHeight);
     ~CSampleScene();
 
-    // One update step.
-    void Update();
+    // One update step; a fish swimming back in splashes through the
+    // application's sounds.
+    void Update(VornAppBase* theApp);
     // The fonts of the title and the text line (not owned); the scene makes
     // its own from the font files when none are given.
     void SetFonts(ImageFont* theTitleFont, ImageFont* theTextFont);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/audio/MixWide.h"
 #include "platform/audio/Resampler.h"
 
 namespace Vorn::Platform
@@ -21,9 +22,9 @@ struct VoiceParams
 };
 
 // The run where no resampling is needed: frame i of the source goes to
-// output frame i. Kept free of branches so the compiler can widen it.
+// output frame i. The reference for the wide version (MixWide.h).
 template <typename Sample, int Channels>
-inline void MixRun(const Sample* theSrc, int32_t* theSum, int theCount, int32_t theLeft, int32_t theRight)
+inline void MixRunScalar(const Sample* theSrc, int32_t* theSum, int theCount, int32_t theLeft, int32_t theRight)
 {
     for (int i = 0; i < theCount; i++)
     {
@@ -32,6 +33,15 @@ inline void MixRun(const Sample* theSrc, int32_t* theSum, int theCount, int32_t 
         theSum[2 * i] += (l * theLeft) >> 16;
         theSum[2 * i + 1] += (r * theRight) >> 16;
     }
+}
+
+// The run: eight frames at a time where the processor allows, the rest
+// one by one.
+template <typename Sample, int Channels>
+inline void MixRun(const Sample* theSrc, int32_t* theSum, int theCount, int32_t theLeft, int32_t theRight)
+{
+    int aDone = MixRunWide<Sample, Channels>(theSrc, theSum, theCount, theLeft, theRight);
+    MixRunScalar<Sample, Channels>(theSrc + aDone * Channels, theSum + 2 * aDone, theCount - aDone, theLeft, theRight);
 }
 
 // Adds up to theCount output frames of the voice to theSum, advancing

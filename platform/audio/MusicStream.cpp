@@ -102,8 +102,10 @@ void MusicStream::WorkerLoop()
         }
         if (!aMore)
         {
+            // A playing song is topped up every few milliseconds; a stopped
+            // one is woken by Play, or looks again now and then.
             std::unique_lock<std::mutex> aWait(mWakeLock);
-            mWake.wait_for(aWait, std::chrono::milliseconds(5), [this] { return mQuit.load(); });
+            mWake.wait_for(aWait, std::chrono::milliseconds(mPlaying ? 5 : 100), [this] { return mQuit.load(); });
         }
     }
 }
@@ -237,7 +239,7 @@ void MusicStream::SetRepeat(bool theRepeat)
 
 void MusicStream::SetVolume(float theVolume)
 {
-    float aVolume = std::clamp(theVolume, 0.0f, 1.0f);
+    float aVolume = theVolume > 0.0f ? std::min(theVolume, 1.0f) : 0.0f; // not a number: silent
     mVolume = aVolume;
     mGain = static_cast<int32_t>(std::lround(aVolume * 65536.0f));
 }

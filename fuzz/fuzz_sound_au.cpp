@@ -1,0 +1,12 @@
+// Fuzz target: the AU reader over arbitrary bytes.
+#include <cstddef>
+#include <cstdint>
+
+#include "framework/sound/SoundReaders.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* theData, size_t theSize)
+{
+    Vorn::DecodedSound aSound;
+    Vorn::ParseAu(theData, theSize, aSound);
+    return 0;
+}
