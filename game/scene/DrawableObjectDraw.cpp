@@ -168,8 +168,11 @@ void CDrawableObject::Draw(Graphics* g, int theRenderQueue, float theAlphaFactor
         return;
     if (mDisabled)
     {
+        // The living particles of a disabled emitter are drawn once a pass,
+        // at the object's own queue, not once for every queue the board draws.
         SceneEmitters* anEmitters = GetSceneEmitters();
-        if (mEmitter != nullptr && anEmitters != nullptr && anEmitters->GetState(mEmitter) != kEmitterStopped)
+        if (theRenderQueue == mRenderQueue && mEmitter != nullptr && anEmitters != nullptr &&
+            anEmitters->GetState(mEmitter) != kEmitterStopped)
             DrawEmitter(g, f);
         return;
     }

@@ -5,6 +5,7 @@
 // a keyframe animation and emitters that only record, and the sounds played.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
