@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "framework/core/Common.h"
+
 namespace Vorn
 {
 
@@ -10,9 +12,12 @@ MP_Emitter* CEmitterPool::Acquire(const std::string& theName)
 {
     if (mSource == nullptr)
         return nullptr;
+    // Names match without regard to letter case, as the particle file's
+    // lookup does, so a free copy is found under any spelling.
     MP_Emitter* anEmitter = nullptr;
+    std::string aName = StringToLower(theName);
     for (auto it = mFree.begin(); it != mFree.end(); ++it)
-        if (mSource->GetEmitterName(*it) == theName)
+        if (StringToLower(mSource->GetEmitterName(*it)) == aName)
         {
             anEmitter = *it;
             mFree.erase(it);

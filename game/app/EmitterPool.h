@@ -33,7 +33,7 @@ public:
     void SetSource(EmitterSource* theSource) { mSource = theSource; }
     EmitterSource* GetSource() const { return mSource; }
 
-    // A free emitter of exactly that name, else a new copy of the file's
+    // A free emitter of that name (letter case ignored), else a new copy of the file's
     // emitter; rewound and counted active. Null for an unknown name.
     MP_Emitter* Acquire(const std::string& theName);
     // Moves an emitter from the active list to the free list (once).

@@ -133,6 +133,8 @@ CGameApp::~CGameApp()
         *aFont = nullptr;
     }
     mEmitterPool.Clear();
+    if (mSceneShutdown)
+        mSceneShutdown();
     if (mScatLoopSound != nullptr)
     {
         mScatLoopSound->Release();
@@ -188,9 +190,11 @@ void CGameApp::Init()
         SetCursorImage(i, GetImage(kCursors[i], true));
     SetCursor(0);
 
-    // The particle manager loads "particles/particles_pak.ptc" here once the
-    // scene library provides it; the emitter pool then takes it as its source.
+    // The particle manager loads "particles/particles_pak.ptc" from the
+    // program folder; the emitter pool takes it as its source.
     Platform::SetCurrentFolder(WStringToString(gStartFolder));
+    if (mParticleStartup)
+        mParticleStartup();
 
     LoadStoreFishNames();
     MakeAiCursorFrames();

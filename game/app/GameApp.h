@@ -116,6 +116,10 @@ public:
     std::function<void(const std::string&)> mAnimationLoader;
     // Tells the load screen that loading has finished.
     std::function<void()> mLoadingFinishedHook;
+    // Scene library: creates the particle manager at start-up (in the
+    // program folder), and frees it and the animation cache at exit.
+    std::function<void()> mParticleStartup;
+    std::function<void()> mSceneShutdown;
 
     // --- music, sounds and emitters -----------------------------------------------
     void PlaySound(const std::string& theName);

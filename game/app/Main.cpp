@@ -3,11 +3,13 @@
 #include "framework/core/PakInterface.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameGlobals.h"
+#include "game/scene/SceneServices.h"
 
 int main(int, char**)
 {
     Vorn::CGameApp* anApp = new Vorn::CGameApp();
     Vorn::gAppBase = anApp;
+    Vorn::InstallSceneServices(*anApp);
     anApp->Init();
     anApp->Start();
     delete anApp;

@@ -298,6 +298,17 @@ bool CDrawableObject::IsOpened() const
     return mAnimation != nullptr && mAnimation->IsFinished() && mAnimation->GetDirection() > 0;
 }
 
+std::string CDrawableObject::GetMovingObjectName() const
+{
+    return mStoreFish != nullptr ? mStoreFish->GetName() : std::string();
+}
+
+void CDrawableObject::RefreshMovingObjectVisibility()
+{
+    if (mStoreFish != nullptr)
+        mStoreFish->RefreshVisibility();
+}
+
 void CDrawableObject::SetReplacement(CDrawableObject* theObject)
 {
     mReplacement = theObject;

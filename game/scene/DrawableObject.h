@@ -62,6 +62,12 @@ public:
 
     // --- the "Object" element ---------------------------------------------------
     void LoadFromXml(const CXmlNode& theElement);
+    // The board's loader: nothing for a null element.
+    void LoadFromXml(CXmlNode* theElement)
+    {
+        if (theElement != nullptr)
+            LoadFromXml(*theElement);
+    }
     void LoadSoundNames();
     bool LoadSequence();
     bool BuildCaustic(const std::string& theMaskPath);
@@ -80,6 +86,12 @@ public:
     void SetDrawOffset(float dx, float dy);
     Vector2 GetDrawPosition() const;
     Vector2 GetTopLeft() const;
+    void GetTopLeft(float& x, float& y) const
+    {
+        Vector2 aTopLeft = GetTopLeft();
+        x = aTopLeft.x;
+        y = aTopLeft.y;
+    }
     int GetFrameWidth() const;
     int GetFrameHeight() const;
     Rect GetFrameRect() const;
@@ -183,6 +195,11 @@ public:
     MP_Emitter* GetEmitter() const { return mEmitter; }
     SceneWaterEffect* GetWaterEffect() const { return mWaterEffect.get(); }
     CStoreFish* GetStoreFish() const { return mStoreFish.get(); }
+    // The name of the moving object the object carries, empty without one.
+    std::string GetMovingObjectName() const;
+    // Hides a moving object that may be disabled unless the current player
+    // has added its fish.
+    void RefreshMovingObjectVisibility();
 
     // --- hit tests --------------------------------------------------------------
     bool HitTestRect(int x, int y) const;
@@ -304,6 +321,26 @@ private:
     CDrawableObject* mReplacement = nullptr;
     float mPulse = 0;
     float mPulseTarget = 0;
+};
+
+// A zone of a scene as the board base sees it: updated, drawn per queue,
+// hit-tested, enabled and disabled, with the cursor it asks for and the
+// objects it marks or highlights.
+class CSceneZone
+{
+public:
+    virtual ~CSceneZone() = default;
+    virtual const std::string& GetName() const = 0;
+    virtual void Update(bool theHovered) = 0;
+    virtual void DrawParticles(Graphics* g, int theQueue) = 0;
+    // Whether the zone takes the design point, given the object the board
+    // hovers.
+    virtual bool HitTest(int x, int y, CDrawableObject* theHoveredObject) = 0;
+    virtual bool IsDisabled() const = 0;
+    virtual void SetDisabled(bool isDisabled) = 0;
+    virtual int GetCursorType() const = 0;
+    virtual CDrawableObject* GetMarkedObject() const { return nullptr; }
+    virtual CDrawableObject* GetHiliteObject() const { return nullptr; }
 };
 
 // The cel count of an image (columns x rows, at least 1) and the rectangle of

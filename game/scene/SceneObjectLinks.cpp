@@ -9,7 +9,7 @@ namespace Vorn
 
 SceneObjectLinks& GetSceneObjectLinks()
 {
-    static SceneObjectLinks sLinks;
+    static SceneObjectLinks sLinks = MakeDefaultSceneObjectLinks();
     return sLinks;
 }
 

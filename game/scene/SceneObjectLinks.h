@@ -1,10 +1,9 @@
 #pragma once
 // What a scene object needs of its neighbours in this folder: the keyframe
-// animation, the water effect, the particle emitters and its board. Each is a
-// small interface that its own piece fills in (the animation and effect
-// libraries register their makers, the board base its two calls), so the
-// scene object is built and tested apart from them. Until a piece is there,
-// an object plays no animation, makes no water effect, leaves emitters alone
+// animation, the water effect, the particle emitters and its board, each as
+// a small interface (SceneObjectWiring.cpp connects them to the real pieces),
+// so the scene object is tested apart from them. Where a link is missing an
+// object plays no animation, makes no water effect, leaves emitters alone
 // and asks no board.
 #include <functional>
 #include <memory>
@@ -105,8 +104,10 @@ struct SceneObjectLinks
     std::function<void(const std::string& theName)> mPlaySound;
 };
 
-// The process-wide links, filled by the neighbouring pieces at start-up.
+// The process-wide links; they start as the links to this folder's own
+// animation, water effect, particle emitters and board base. Tests replace them.
 SceneObjectLinks& GetSceneObjectLinks();
+SceneObjectLinks MakeDefaultSceneObjectLinks();
 
 // The calls scene code makes through the links, doing nothing where a link
 // is missing.

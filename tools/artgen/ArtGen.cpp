@@ -1031,6 +1031,8 @@ std::vector<GeneratedFile> GeneratedFiles()
             {"images/dialog_button.png", 48, 40, true}};
     for (const GeneratedFile& aFile : GameCursorFiles())
         aFiles.push_back(aFile);
+    for (const GeneratedFile& aFile : ParticleTextureFiles())
+        aFiles.push_back(aFile);
     return aFiles;
 }
 
@@ -1160,6 +1162,8 @@ bool GenerateArt(const std::string& theFolder, std::string* theError)
     std::vector<GeneratedFile> aFiles = GeneratedFiles();
     for (std::function<Canvas()>& aPainter : GameCursorPainters())
         aWriters.push_back([aPainter](const std::string& p) { return WriteWithImageLib(ImageLib::WritePng, p, aPainter()); });
+    for (std::function<Canvas()>& aPainter : ParticleTexturePainters())
+        aWriters.push_back([aPainter](const std::string& p) { return WriteWithImageLib(ImageLib::WritePng, p, aPainter()); });
 
     PakWriter aPak;
     std::vector<std::string> aStaged;
@@ -1188,7 +1192,8 @@ bool GenerateArt(const std::string& theFolder, std::string* theError)
     for (const std::string& aPath : aStaged)
         Platform::DeleteFile(aPath);
     // The staged subfolders, deepest first (each is empty by now).
-    for (const char* aSubfolder : {"/images/cursors/magnifier", "/images/cursors/use", "/images/cursors"})
+    for (const char* aSubfolder :
+         {"/images/cursors/magnifier", "/images/cursors/use", "/images/cursors", "/images/particles"})
         Platform::RemoveFolder(aStaging + aSubfolder);
     Platform::RemoveFolder(aStaging + "/images");
     Platform::RemoveFolder(aStaging);

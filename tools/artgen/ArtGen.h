@@ -16,6 +16,7 @@
 //   images/dialog_button.png  dialog button frame, a nine-patch
 // and the game's own: images/no_image.png and the cursors (GameCursorFiles).
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,11 @@ std::vector<GeneratedFile> GeneratedFiles();
 // The game's pictures: "images/no_image.png" and the cursors below
 // "images/cursors/", all inside the archive.
 std::vector<GeneratedFile> GameCursorFiles();
+
+// The particle textures below "images/particles/", inside the archive, and
+// their painters in the same order (ArtGenParticles.cpp).
+std::vector<GeneratedFile> ParticleTextureFiles();
+std::vector<std::function<Canvas()>> ParticleTexturePainters();
 
 // Paints every picture and writes the archive "main.pak" and the loose file
 // into theFolder (created when missing). Stale loose copies of archived

@@ -115,7 +115,7 @@ protected:
     }
     void TearDown() override
     {
-        GetSceneObjectLinks() = SceneObjectLinks();
+        GetSceneObjectLinks() = MakeDefaultSceneObjectLinks();
         Platform::SetCurrentFolder(mOldFolder);
         mApp.reset();
         gStoreFishNames.clear();

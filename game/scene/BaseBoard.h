@@ -1,0 +1,237 @@
+#pragma once
+// The base of every board and background scene: a widget that fills the
+// window, owns its scene objects and zones, keeps what is under the mouse,
+// draws the scene by render queue, plays short particle effects from the
+// emitter pool, shows timed hint messages and the sliding hint text, dims
+// itself while dialogs are open, opens the common dialogs and carries the
+// request to change the level.
+//
+// Files: BaseBoard.cpp (contents, queries, update, drawing, level change),
+// BaseBoardDialogs.cpp (dialog openers), BaseBoardHints.cpp (hint messages
+// and the hint text box).
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/widgets/Widget.h"
+#include "framework/widgets/WidgetListeners.h"
+
+namespace Vorn
+{
+
+class CDrawableObject;
+class CSceneZone;
+class CXmlNode;
+class Dialog;
+class Graphics;
+class Image;
+class MP_Emitter;
+
+// Dialog ids the boards open or look for.
+namespace DialogId
+{
+constexpr int LevelStats = 0;
+constexpr int Lose = 1;
+constexpr int Options = 2;
+constexpr int Help = 3;
+constexpr int HoStats = 7;
+constexpr int NoTurn = 9;
+constexpr int CompetitionStats = 10;
+constexpr int CompetitionLose = 11;
+constexpr int LowFps = 19;
+} // namespace DialogId
+
+// What the help dialog offers the board: its pointing form.
+class CHelpPointing
+{
+public:
+    virtual ~CHelpPointing() = default;
+    virtual void PointAt(float x, float y) = 0;
+    virtual bool IsPointing() const = 0;
+};
+
+// The arguments a board's dialog opener passes to the dialog's constructor.
+struct BoardDialogArgs
+{
+    int mTextId = 0;
+    std::string mMarker;
+    bool mInMenu = false;
+    bool mExitToMainMenu = false;
+};
+
+struct CHintMessage
+{
+    int mTextId = 0;
+    float mStartTime = 0;
+    float mLinkX = -1;
+    float mLinkY = -1;
+    std::string mSpecialMarker;
+};
+
+struct CHintTextBox
+{
+    std::wstring mText;
+    float mTimer = 0;
+    float mY = -65;
+    int mLineCount = -1;
+};
+
+// Milliseconds for one particle step from the tick count: the time since
+// theLastTick (which moves to theTick), or 0.01 when no time passed
+// (theLastTick stays) or more than 500 ms did.
+double ParticleStepMs(uint32_t theTick, uint32_t& theLastTick);
+
+class CBaseBoard : public Widget, public ButtonListener
+{
+public:
+    // A game dialog's constructor for the board's openers.
+    using DialogMaker = std::function<Dialog*(Image* theBackground, const BoardDialogArgs& theArgs)>;
+    static void SetDialogMaker(int theDialogId, DialogMaker theMaker);
+    // Reads a zones file onto a board (the zones' own reader).
+    using ZoneLoader = std::function<void(CBaseBoard& theBoard, const std::string& thePath)>;
+    static void SetZoneLoader(ZoneLoader theLoader);
+
+    CBaseBoard(const std::string& theLevelPath, bool theFadeIn);
+    ~CBaseBoard() override;
+
+    // --- widget -----------------------------------------------------------------
+    void AddedToManager(WidgetManager* theManager) override;
+    void RemovedFromManager(WidgetManager* theManager) override;
+    void Update() override;
+    void Draw(Graphics* g) override;
+    void DrawOverlay(Graphics* g) override;
+    void MouseMove(int x, int y) override;
+    void MouseDrag(int x, int y) override { MouseMove(x, y); }
+
+    // --- operations boards override -------------------------------------------
+    virtual void OnPlayerChanged() {}
+    virtual void OnMiniGameClosed(const std::string&) {}
+    virtual void StartItemFly(Image*, float, float) {}
+    virtual void DrawDimmer(Graphics* g);
+    virtual void AfterObjectDrawn(Graphics*, CDrawableObject*) {}
+    virtual void ShowStateObject(const std::string&) {}
+    virtual void GoToNextLevel();
+    virtual void ChangeLevel(const std::string& theLevelPath);
+    virtual bool DrawObjectOverride(Graphics*, CDrawableObject*) { return false; }
+    virtual bool DrawStoreItemScene(Graphics*, const std::string&, float) { return false; }
+    virtual void OnHelpClosed(const std::string&) {}
+    virtual void OnHelpContinue(const std::string&) {}
+    virtual bool CanShowHintMessage() { return true; }
+    virtual void OnLevelAbandoned() {}
+    virtual bool IsBusy() { return false; }
+
+    // --- contents ---------------------------------------------------------------
+    void LoadObjects(const std::string& thePath);
+    void LoadZones(const std::string& thePath);
+    void AddObject(CDrawableObject* theObject);
+    void AddZone(CSceneZone* theZone);
+    std::string GetLevelPath() const { return mLevelPath; }
+    const std::vector<CDrawableObject*>& GetObjects() const { return mObjects; }
+    const std::vector<CSceneZone*>& GetZones() const { return mZones; }
+
+    // --- queries (names compared exactly) -----------------------------------------
+    CDrawableObject* FindObject(const std::string& theName) const;
+    CDrawableObject* FindObjectNameContaining(const std::string& theText) const;
+    std::vector<CDrawableObject*>* FindObjectsNameContaining(const std::string& theText) const;
+    bool FindObjectsNamed(const std::string& theName, std::vector<CDrawableObject*>& theFound) const;
+    CDrawableObject* FindObjectByIndex(int theIndex) const;
+    CSceneZone* FindZone(const std::string& theName) const;
+    CDrawableObject* GetHoveredObject() const { return mHoveredObject; }
+    CSceneZone* GetHoveredZone() const { return mHoveredZone; }
+    bool AreAnimationsFinished() const;
+    bool HasStoreFishNamed(const std::string& theName) const;
+
+    // --- changes -------------------------------------------------------------------
+    void OffsetObjects(float dx, float dy);
+    void DisableZoneOnLevel(const std::string& theZone, const std::string& theLevelPath);
+    void EnableZoneOnLevel(const std::string& theZone, const std::string& theLevelPath);
+    void RefreshFishVisibility();
+    void StartEffect(float x, float y, const std::string& theEmitterName);
+    void AddEmitter(MP_Emitter* theEmitter);
+    int GetEffectCount() const { return static_cast<int>(mEffects.size()); }
+
+    // --- passes ---------------------------------------------------------------------
+    void DrawObjectsWithHooks(Graphics* g);
+    void DrawObjectsPlain(Graphics* g);
+    void UpdateScene();
+    void UpdateDimmer();
+    void ReapEffects();
+    static void StepParticles();
+    void UpdateZones();
+    void ProcessLevelChange();
+    void FillScreenMargins(Graphics* g);
+    CSceneZone* FindZoneUnderMouse();
+    CDrawableObject* PickObjectByRect(int x, int y) const;
+    CDrawableObject* PickObjectByMask(int x, int y) const;
+    CDrawableObject* PickObjectAtMouse() const;
+
+    // --- dialogs ---------------------------------------------------------------------
+    Dialog* ShowCompetitionLoseDialog(int theReasonTextId);
+    Dialog* ShowLoseDialog(int theTextId);
+    Dialog* ShowOptionsDialog(bool theInMenu, bool theExitToMainMenu);
+    Dialog* ShowHelpDialog(int theTextId, const std::string& theMarker);
+
+    // --- hints -----------------------------------------------------------------------
+    void LoadHintMessages(CXmlNode* theElement);
+    bool HasHintMessages() const { return !mHintMessages.empty(); }
+    const std::vector<CHintMessage>& GetHintMessages() const { return mHintMessages; }
+    void ShowDueHintMessages(float thePlayTime);
+    void ShowHintText(const std::wstring& theText);
+    void UpdateHintText();
+    void DrawHintText(Graphics* g);
+    const CHintTextBox* GetHintTextBox() const { return mHintTextBox.get(); }
+
+    // --- state --------------------------------------------------------------------------
+    void SetOpacity(float theOpacity) { mOpacity = theOpacity; }
+    float GetOpacity() const { return mOpacity; }
+    void SetPickByRect(bool on) { mPickByRect = on; }
+    void SetDefaultNextLevel(const std::string& thePath) { mDefaultNextLevel = thePath; }
+    const std::string& GetPendingLevel() const { return mPendingLevel; }
+    bool IsLeaving() const { return !mPendingLevel.empty(); }
+    float GetDimAlpha() const { return mDimAlpha; }
+    float GetPickTimer() const { return mPickTimer; }
+
+protected:
+    // Mouse position in design pixels, truncated.
+    void GetDesignMouse(int& x, int& y) const;
+    bool IsDialogOpen(int theDialogId) const;
+    Dialog* OpenBoardDialog(int theDialogId, const std::string& theBackground, const BoardDialogArgs& theArgs);
+
+    struct Effect
+    {
+        MP_Emitter* mEmitter;
+        float mIdleTime;
+    };
+
+    float mOpacity = 1.0f;
+    std::vector<CDrawableObject*> mObjects;
+    bool mPickByRect = false;
+    std::string mLevelPath;
+    std::vector<CSceneZone*> mZones;
+    CSceneZone* mHoveredZone = nullptr;
+    std::string mDefaultNextLevel;
+    std::string mPendingLevel;
+    float mDimAlpha = 0;
+    std::vector<CHintMessage> mHintMessages;
+    CDrawableObject* mHoveredObject = nullptr;
+    float mPickTimer = 0;
+    std::unique_ptr<CHintTextBox> mHintTextBox;
+    std::vector<Effect> mEffects;
+};
+
+// Keeps gParticleGraphics on a pass's Graphics for the pass, and puts the
+// previous value back after it, so no pointer to a finished pass's Graphics
+// is left behind.
+class ParticleGraphicsScope
+{
+public:
+    explicit ParticleGraphicsScope(Graphics* g);
+    ~ParticleGraphicsScope();
+
+private:
+    Graphics* mPrevious;
+};
+
+} // namespace Vorn
