@@ -4,12 +4,14 @@
 #include "game/app/GameApp.h"
 #include "game/app/GameGlobals.h"
 #include "game/scene/SceneServices.h"
+#include "game/scene/SceneViewBoard.h"
 
 int main(int, char**)
 {
     Vorn::CGameApp* anApp = new Vorn::CGameApp();
     Vorn::gAppBase = anApp;
     Vorn::InstallSceneServices(*anApp);
+    Vorn::InstallSceneViewer(*anApp);
     anApp->Init();
     anApp->Start();
     delete anApp;

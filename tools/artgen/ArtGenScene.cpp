@@ -126,7 +126,7 @@ Canvas CausticTile(int theFrame)
             // Periodic over the tile, so tiles join without seams.
             float u = x * 6.2831853f / 256, v = y * 6.2831853f / 256;
             float w = std::sin(2 * u + aPhase) + std::sin(3 * v - aPhase) + std::sin(u + 2 * v + 0.5f * aPhase);
-            float a = Clamp01((w - 1.2f) * 0.6f);
+            float a = 0.4f * Clamp01((w - 1.2f) * 0.6f);
             c.At(x, y) = Rgba(0.75f, 0.95f, 1.0f, a);
         }
     return c;
