@@ -79,7 +79,6 @@ struct World
         if (mkdtemp(aTemplate) == nullptr)
             abort();
         mFolder = aTemplate;
-        Platform::SetCurrentFolder(mFolder);
         mApp = std::make_unique<CGameApp>();
         mApp->SetUserManager(std::make_unique<CUserManager>(Utf8ToUtf16(mFolder) + L"/"));
         mApp->GetUserManager()->CreateProfile(L"Fuzz", false);

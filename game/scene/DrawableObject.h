@@ -32,6 +32,14 @@ class Graphics;
 class Image;
 class MP_Emitter;
 
+// Positions and sizes read from scene files are held within these, so that
+// no picture is ever placed or scaled beyond what drawing can address.
+constexpr float kMaxScenePosition = 100000;
+constexpr float kMaxSceneScale = 1000;
+// The number in theText as atof reads it, held to -theLimit..theLimit (not a
+// number reads as 0).
+float ReadBoundedNumber(const std::string& theText, float theLimit);
+
 // Render queues the board draws, lowest first; an object outside them is
 // neither drawn nor picked.
 constexpr int kFirstRenderQueue = -255;

@@ -3,6 +3,7 @@
 // animation, open and close sounds, the moving-object file) and the two
 // image sequences (numbered frames and caustic frames).
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "framework/core/Common.h"
@@ -50,6 +51,14 @@ std::string SequenceBase(const std::string& theFileName)
 }
 
 } // namespace
+
+float ReadBoundedNumber(const std::string& theText, float theLimit)
+{
+    double aValue = atof(theText.c_str());
+    if (std::isnan(aValue))
+        return 0;
+    return static_cast<float>(std::clamp(aValue, -static_cast<double>(theLimit), static_cast<double>(theLimit)));
+}
 
 void CDrawableObject::LoadMainImage(const std::string& thePath)
 {
@@ -190,8 +199,8 @@ void CDrawableObject::LoadFromXml(const CXmlNode& theElement)
         Image* aFrameImage = !mFrameSequence.empty() ? mFrameSequence.front() : mMainImage;
         int aWidth = aFrameImage != nullptr ? aFrameImage->mWidth / std::max(1, aFrameImage->mNumCols) : 0;
         int aHeight = aFrameImage != nullptr ? aFrameImage->mHeight / std::max(1, aFrameImage->mNumRows) : 0;
-        float x = static_cast<float>(atof(aPos[0].c_str()));
-        float y = static_cast<float>(atof(aPos[1].c_str()));
+        float x = ReadBoundedNumber(aPos[0], kMaxScenePosition);
+        float y = ReadBoundedNumber(aPos[1], kMaxScenePosition);
         mCentreX = x;
         mCentreY = y;
         if (mWaterEffect != nullptr)
@@ -205,7 +214,7 @@ void CDrawableObject::LoadFromXml(const CXmlNode& theElement)
                 anEmitters->Move(mEmitter, mCentreX, mCentreY);
     }
     if (CXmlAttribute* anAngle = theElement.FindAttribute("angle"))
-        mAngle = static_cast<float>(atof(anAngle->mValue.c_str()));
+        mAngle = ReadBoundedNumber(anAngle->mValue, 360000);
     if (CXmlAttribute* aQueue = theElement.FindAttribute("render_queue"))
     {
         // Queues above the last drawn one would make an object that can be
@@ -215,8 +224,8 @@ void CDrawableObject::LoadFromXml(const CXmlNode& theElement)
     std::vector<std::string> aScale = Words(theElement, "scale");
     if (aScale.size() == 2)
     {
-        mScaleX = static_cast<float>(atof(aScale[0].c_str()));
-        mScaleY = static_cast<float>(atof(aScale[1].c_str()));
+        mScaleX = ReadBoundedNumber(aScale[0], kMaxSceneScale);
+        mScaleY = ReadBoundedNumber(aScale[1], kMaxSceneScale);
     }
     if (!mName.empty() && gStoreFishNames.count(mName) != 0)
         mStoreFish = std::make_unique<CStoreFish>("data/store_fishes/" + mName + ".xml");

@@ -2,6 +2,7 @@
 // with mirror and tilt, and the hit test.
 #include "game/scene/StoreFish.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -37,8 +38,8 @@ bool ReadPair(const CXmlNode& theNode, const char* theName, float& a, float& b)
     SplitOnSpaces(anAttribute->mValue, aWords);
     if (aWords.size() != 2)
         return false;
-    a = static_cast<float>(atoi(aWords[0].c_str()));
-    b = static_cast<float>(atoi(aWords[1].c_str()));
+    a = std::clamp(static_cast<float>(atoi(aWords[0].c_str())), -kMaxScenePosition, kMaxScenePosition);
+    b = std::clamp(static_cast<float>(atoi(aWords[1].c_str())), -kMaxScenePosition, kMaxScenePosition);
     return true;
 }
 
@@ -85,7 +86,7 @@ void CStoreFish::Load()
         return;
     mName = aRoot->GetValue("name");
     if (CXmlAttribute* aScale = aRoot->FindAttribute("scale"))
-        mScale = static_cast<float>(atof(aScale->mValue.c_str()));
+        mScale = ReadBoundedNumber(aScale->mValue, kMaxSceneScale);
     if (CXmlAttribute* aRotate = aRoot->FindAttribute("rotate_by_dir"))
         mRotateByDirection = atoi(aRotate->mValue.c_str()) != 0;
     if (CXmlAttribute* aCan = aRoot->FindAttribute("can_be_disabled"))
@@ -122,8 +123,8 @@ void CStoreFish::Load()
             aPoint.mSpeedMin = aPoint.mSpeedMax = kDefaultPointSpeed;
         else
         {
-            aPoint.mSpeedMin = static_cast<float>(atof((aMin != nullptr ? aMin : aMax)->mValue.c_str()));
-            aPoint.mSpeedMax = static_cast<float>(atof((aMax != nullptr ? aMax : aMin)->mValue.c_str()));
+            aPoint.mSpeedMin = ReadBoundedNumber((aMin != nullptr ? aMin : aMax)->mValue, kMaxScenePosition);
+            aPoint.mSpeedMax = ReadBoundedNumber((aMax != nullptr ? aMax : aMin)->mValue, kMaxScenePosition);
         }
         if (CXmlAttribute* anEnabled = aNode.FindAttribute("enabled"))
             aPoint.mEnabled = atoi(anEnabled->mValue.c_str()) != 0;

@@ -40,8 +40,10 @@ bool ReadPair(const std::string& theValue, float& a, float& b, bool asIntegers)
     SplitOnSpaces(theValue, aWords);
     if (aWords.size() != 2)
         return false;
-    a = asIntegers ? static_cast<float>(atoi(aWords[0].c_str())) : static_cast<float>(atof(aWords[0].c_str()));
-    b = asIntegers ? static_cast<float>(atoi(aWords[1].c_str())) : static_cast<float>(atof(aWords[1].c_str()));
+    a = asIntegers ? static_cast<float>(atoi(aWords[0].c_str())) : ReadBoundedNumber(aWords[0], kMaxScenePosition);
+    b = asIntegers ? static_cast<float>(atoi(aWords[1].c_str())) : ReadBoundedNumber(aWords[1], kMaxScenePosition);
+    a = std::clamp(a, -kMaxScenePosition, kMaxScenePosition);
+    b = std::clamp(b, -kMaxScenePosition, kMaxScenePosition);
     return true;
 }
 

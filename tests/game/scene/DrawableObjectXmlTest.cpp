@@ -269,3 +269,42 @@ TEST_F(SceneFixture, RegisteredFishNamesGetAMovingObject)
 
 } // namespace
 } // namespace SceneTest
+
+namespace SceneTest
+{
+namespace
+{
+
+TEST_F(SceneFixture, HugeNumbersAreHeldToTheDrawableRange)
+{
+    Picture("images/a", 10, 10);
+    struct Case
+    {
+        const char* mAttributes;
+        float mCentreX, mScaleX, mAngle;
+    } aCases[] = {
+        {"pos=\"1e30 0\"", kMaxScenePosition + 5, 1, 0},
+        {"pos=\"-1e30 0\"", -kMaxScenePosition + 5, 1, 0},
+        {"pos=\"nan 0\"", 5, 1, 0},
+        {"pos=\"0 0\" scale=\"1e30 -1e30\"", 5, kMaxSceneScale, 0},
+        {"pos=\"0 0\" angle=\"inf\"", 5, 1, 360000},
+    };
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.mAttributes);
+        auto anObject = FromXml(std::string("<Object image=\"images/a\" ") + c.mAttributes + "/>");
+        EXPECT_FLOAT_EQ(anObject->GetCentre().x, c.mCentreX);
+        EXPECT_FLOAT_EQ(anObject->GetScale().x, c.mScaleX);
+        EXPECT_FLOAT_EQ(anObject->GetEffectiveAngle(), c.mAngle);
+    }
+    mFolder.Write("data/store_fishes/fast.xml",
+                  "<fish scale=\"1e30\"><MovePoints><p pos=\"2147483647 0\" pos_delta=\"2147483647 0\" "
+                  "speed_min=\"1e30\" speed_max=\"1e30\"/></MovePoints></fish>");
+    CStoreFish aFast("data/store_fishes/fast.xml");
+    EXPECT_FLOAT_EQ(aFast.GetScale(), kMaxSceneScale);
+    EXPECT_LE(aFast.GetPoints()[0].mX, 1.5f * kMaxScenePosition);
+    EXPECT_FLOAT_EQ(aFast.GetPoints()[0].mSpeed, kMaxScenePosition);
+}
+
+} // namespace
+} // namespace SceneTest
