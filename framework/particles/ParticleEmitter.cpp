@@ -173,7 +173,7 @@ void ParticleEmitter::ToStartOffset(bool theKeep)
 
 void ParticleEmitter::SetStartOffset(float theSeconds)
 {
-    mStartOffset = std::clamp(theSeconds, 0.0f, 60.0f);
+    mStartOffset = std::clamp(theSeconds, 0.0f, 10.0f);
     mStartState.reset();
     ToStartOffset(false);
 }
@@ -190,7 +190,9 @@ bool ParticleEmitter::Update(double theMs)
     double aMs = mInterpolation ? theMs : kFixedStepMs;
     if (!(aMs > 0))
         return true;
-    float aSeconds = static_cast<float>(std::min(aMs, 60000.0) / 1000.0);
+    // One update simulates at most a second: longer gaps (a stalled frame)
+    // are not caught up.
+    float aSeconds = static_cast<float>(std::min(aMs, 1000.0) / 1000.0);
     while (aSeconds > 0 && !mFinished)
     {
         float aStep = std::min(aSeconds, kMaxStep);

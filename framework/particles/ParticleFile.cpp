@@ -203,7 +203,7 @@ bool ReadFolder(const TiXmlElement* theElement, ParticleFolder& theFolder, int t
             int aSeed = 1;
             if (!ReadFloat(aChild, "duration", anEffect->mDuration, 0, 3600, theError) ||
                 !ReadBool(aChild, "loop", anEffect->mLoop) ||
-                !ReadFloat(aChild, "start", anEffect->mStart, 0, 60, theError) ||
+                !ReadFloat(aChild, "start", anEffect->mStart, 0, 10, theError) ||
                 !ReadInt(aChild, "seed", aSeed, 0, 0x7FFFFF, theError))
                 return false;
             anEffect->mSeed = static_cast<uint32_t>(aSeed);

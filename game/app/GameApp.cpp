@@ -296,6 +296,8 @@ bool CGameApp::DrawScreen()
                           FillText(GetText(3), {std::to_wstring(aProfile->mMoney)})
                     : GetText(4);
             mSampleScene->Draw(this, g, mTitle, aLine, aStatus);
+            if (mSampleSceneDecor)
+                mSampleSceneDecor(g);
             mWidgetManager->MarkAllDirty();
         }
     }

@@ -29,6 +29,7 @@ class CPlayerProfile;
 class CSampleScene;
 class CUserManager;
 class Dialog;
+class Graphics;
 class ImageFont;
 class SoundInstance;
 
@@ -120,6 +121,8 @@ public:
     // program folder), and frees it and the animation cache at exit.
     std::function<void()> mParticleStartup;
     std::function<void()> mSceneShutdown;
+    // Drawn over the sample scene while no board is shown (its particles).
+    std::function<void(Graphics&)> mSampleSceneDecor;
 
     // --- music, sounds and emitters -----------------------------------------------
     void PlaySound(const std::string& theName);

@@ -253,31 +253,25 @@ void CAnimation::Update()
         return;
     float K = static_cast<float>(mKeys.size());
     mTime += (mSpeed * static_cast<float>(mDirection)) * gFrameTime;
-    if (mLooped && mDirection > 0)
+    // The wrap and the clamp hold at both ends, so a file's negative speed
+    // plays backward instead of running out of the keys.
+    if (mLooped)
     {
-        if (mTime >= K)
+        if (mTime >= K || mTime < 0)
         {
-            mTime = mTime >= 2 * K ? std::fmod(mTime, K) : mTime - K;
-            mFirstPass = false;
-        }
-    }
-    else if (mLooped)
-    {
-        if (mTime < 0)
-        {
-            mTime = mTime < -K ? K + std::fmod(mTime, K) : mTime + K;
-            if (mTime >= K)
+            if (mTime >= K && mTime < 2 * K)
+                mTime -= K;
+            else if (mTime < 0 && mTime >= -K)
+                mTime += K;
+            else
+                mTime = std::fmod(mTime, K) + (mTime < 0 ? K : 0.0f);
+            if (mTime >= K || mTime < 0)
                 mTime = 0;
             mFirstPass = false;
         }
     }
-    else if (mDirection > 0)
-    {
-        if (mTime >= K - 1)
-            mTime = K - 1;
-    }
-    else if (mTime < 0)
-        mTime = 0;
+    else
+        mTime = std::clamp(mTime, 0.0f, K - 1);
     UpdateMeshVertices();
 }
 
@@ -356,26 +350,23 @@ float CAnimation::Sample(float CAnimationKey::*theField, bool isPosition, bool i
     return aFrom + aDelta * w;
 }
 
-void CAnimation::GetPosition(float& x, float& y) const
+void CAnimation::SamplePair(float CAnimationKey::*theX, float CAnimationKey::*theY, bool isPosition, float& x,
+                            float& y) const
 {
     if (mKeys.empty())
     {
         x = y = 0;
         return;
     }
-    x = Sample(&CAnimationKey::mX, true, false);
-    y = Sample(&CAnimationKey::mY, true, false);
+    x = Sample(theX, isPosition, false);
+    y = Sample(theY, isPosition, false);
 }
+
+void CAnimation::GetPosition(float& x, float& y) const { SamplePair(&CAnimationKey::mX, &CAnimationKey::mY, true, x, y); }
 
 void CAnimation::GetScale(float& x, float& y) const
 {
-    if (mKeys.empty())
-    {
-        x = y = 0;
-        return;
-    }
-    x = Sample(&CAnimationKey::mScaleX, false, false);
-    y = Sample(&CAnimationKey::mScaleY, false, false);
+    SamplePair(&CAnimationKey::mScaleX, &CAnimationKey::mScaleY, false, x, y);
 }
 
 float CAnimation::GetAngle() const { return mKeys.empty() ? 0.0f : Sample(&CAnimationKey::mAngle, false, true); }

@@ -111,6 +111,8 @@ private:
     void UpdateMeshVertices();
     // The value of one key field at the current time.
     float Sample(float CAnimationKey::*theField, bool isPosition, bool isAngle) const;
+    // Two fields sampled; (0, 0) without keys.
+    void SamplePair(float CAnimationKey::*theX, float CAnimationKey::*theY, bool isPosition, float& x, float& y) const;
     // The key index at the current time and the forward source key, or
     // false when the current key's value holds exactly.
     bool ForwardSource(int& theKey, int& theSource, float& theWeight) const;

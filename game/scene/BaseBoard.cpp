@@ -270,7 +270,7 @@ CDrawableObject* CBaseBoard::PickObjectAtMouse() const
 {
     int x, y;
     GetDesignMouse(x, y);
-    return mPickByRect ? PickObjectByRect(x, y) : PickObjectByMask(x, y);
+    return PickObject(x, y, mPickByRect);
 }
 
 void CBaseBoard::Update()
@@ -406,25 +406,14 @@ CSceneZone* CBaseBoard::FindZoneUnderMouse()
     return nullptr;
 }
 
-CDrawableObject* CBaseBoard::PickObjectByRect(int x, int y) const
+CDrawableObject* CBaseBoard::PickObject(int x, int y, bool theByRect) const
 {
+    // From the last object to the first: the highest queue wins, and within
+    // a queue the later object; queue -255 and below never.
     CDrawableObject* aBest = nullptr;
     int aBestQueue = kFirstQueue;
     for (auto it = mObjects.rbegin(); it != mObjects.rend(); ++it)
-        if ((*it)->GetRenderQueue() > aBestQueue && (*it)->HitTestRect(x, y))
-        {
-            aBest = *it;
-            aBestQueue = (*it)->GetRenderQueue();
-        }
-    return aBest;
-}
-
-CDrawableObject* CBaseBoard::PickObjectByMask(int x, int y) const
-{
-    CDrawableObject* aBest = nullptr;
-    int aBestQueue = kFirstQueue;
-    for (auto it = mObjects.rbegin(); it != mObjects.rend(); ++it)
-        if ((*it)->GetRenderQueue() > aBestQueue && (*it)->HitTestMask(x, y))
+        if ((*it)->GetRenderQueue() > aBestQueue && (theByRect ? (*it)->HitTestRect(x, y) : (*it)->HitTestMask(x, y)))
         {
             aBest = *it;
             aBestQueue = (*it)->GetRenderQueue();
@@ -446,6 +435,8 @@ void CBaseBoard::MouseMove(int, int)
 
 void CBaseBoard::ChangeLevel(const std::string& theLevelPath)
 {
+    // An empty path would cover the screen for good while the board stays
+    // playing: it is ignored.
     if (!mPendingLevel.empty() || theLevelPath.empty())
         return;
     mPendingLevel = theLevelPath;
@@ -472,13 +463,15 @@ void CBaseBoard::ProcessLevelChange()
 void CBaseBoard::Draw(Graphics* g)
 {
     ParticleGraphicsScope aScope(g);
-    DrawObjectsWithHooks(g);
+    DrawObjectsPass(g, 1.0f);
     g->SetDrawMode(DRAWMODE_NORMAL);
     FillScreenMargins(g);
     DeferOverlay(0);
 }
 
-void CBaseBoard::DrawObjectsWithHooks(Graphics* g)
+void CBaseBoard::DrawObjectsWithHooks(Graphics* g) { DrawObjectsPass(g, mOpacity); }
+
+void CBaseBoard::DrawObjectsPass(Graphics* g, float theAlpha)
 {
     ParticleGraphicsScope aScope(g);
     // Objects and zones added during the pass show from the next frame on.
@@ -493,7 +486,7 @@ void CBaseBoard::DrawObjectsWithHooks(Graphics* g)
                 continue;
             if (anObject->IsEnabled() && DrawObjectOverride(g, anObject))
                 continue;
-            anObject->Draw(g, q, mOpacity);
+            anObject->Draw(g, q, theAlpha);
             AfterObjectDrawn(g, anObject);
         }
         for (size_t i = 0; i < aZoneCount && i < mZones.size(); i++)

@@ -163,8 +163,9 @@ public:
     void ProcessLevelChange();
     void FillScreenMargins(Graphics* g);
     CSceneZone* FindZoneUnderMouse();
-    CDrawableObject* PickObjectByRect(int x, int y) const;
-    CDrawableObject* PickObjectByMask(int x, int y) const;
+    CDrawableObject* PickObjectByRect(int x, int y) const { return PickObject(x, y, true); }
+    CDrawableObject* PickObjectByMask(int x, int y) const { return PickObject(x, y, false); }
+    CDrawableObject* PickObject(int x, int y, bool theByRect) const;
     CDrawableObject* PickObjectAtMouse() const;
 
     // --- dialogs ---------------------------------------------------------------------
@@ -197,6 +198,8 @@ protected:
     // Mouse position in design pixels, truncated.
     void GetDesignMouse(int& x, int& y) const;
     bool IsDialogOpen(int theDialogId) const;
+    // The objects queue by queue with their hooks and the zones' particles.
+    void DrawObjectsPass(Graphics* g, float theAlpha);
     Dialog* OpenBoardDialog(int theDialogId, const std::string& theBackground, const BoardDialogArgs& theArgs);
 
     struct Effect

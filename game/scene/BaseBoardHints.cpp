@@ -118,7 +118,9 @@ void CBaseBoard::DrawHintText(Graphics* g)
     Image* aBack = gAppBase->GetImage("images/hud/hint_text_back", true);
     Font* aFont = gAppBase->mSimpleFont;
     g->SetFont(aFont);
-    if (b.mLineCount == -1 && aFont != nullptr)
+    if (b.mLineCount == -1 && aFont == nullptr)
+        b.mLineCount = 1; // nothing to measure with: one line
+    if (b.mLineCount == -1)
     {
         int h = g->DrawWrappedText(b.mText, static_cast<int>(190 * s), static_cast<int>(-125 * s),
                                    static_cast<int>(690 * s), -1, JUSTIFY_CENTER);

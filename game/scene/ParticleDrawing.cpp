@@ -124,13 +124,6 @@ MP_Atlas_WRAP* MP_Manager::LoadTextureIntoAtlas(int theAtlas, const ParticleText
     return anAtlas.get();
 }
 
-MP_Atlas_WRAP* MP_Manager::GetAtlas(int theIndex) const
-{
-    if (theIndex < 0 || theIndex >= GetAtlasCount())
-        return nullptr;
-    return mAtlases[static_cast<size_t>(theIndex)].get();
-}
-
 void MP_Manager::CreateAtlases(const char* theFolder, int theWidth, int theHeight, int theStep, float)
 {
     mAtlasFolder = theFolder;
@@ -150,13 +143,6 @@ MP_FrameList* MP_Manager::AddFrameList()
     return mFrameLists.back().get();
 }
 
-MP_FrameList* MP_Manager::GetFrameList(int theIndex) const
-{
-    if (theIndex < 0 || theIndex >= GetFrameListCount())
-        return nullptr;
-    return mFrameLists[static_cast<size_t>(theIndex)].get();
-}
-
 // ---------------------------------------------------------------------------
 // Frames
 
@@ -164,13 +150,6 @@ MP_Frame_WRAP* MP_FrameList::AddFrame()
 {
     mFrames.push_back(std::make_unique<MP_Frame_WRAP>(this));
     return mFrames.back().get();
-}
-
-MP_Frame_WRAP* MP_FrameList::GetFrame(int theIndex) const
-{
-    if (theIndex < 0 || theIndex >= GetFrameCount())
-        return nullptr;
-    return mFrames[static_cast<size_t>(theIndex)].get();
 }
 
 void MP_Frame::SetTexture(const ParticleTexture& theTexture) { mTexture = theTexture; }

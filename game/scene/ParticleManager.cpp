@@ -187,13 +187,6 @@ void MP_Manager::StopAll()
         anEmitter->SetState(MP_Emitter::kStopped);
 }
 
-MP_Emitter* MP_Manager::GetEmitter(int theIndex) const
-{
-    if (theIndex < 0 || theIndex >= GetEmitterCount())
-        return nullptr;
-    return mEmitters[static_cast<size_t>(theIndex)].get();
-}
-
 MP_Emitter* MP_Manager::FindEmitter(const std::string& theName) const
 {
     std::string aName = StringToLower(theName);

@@ -28,6 +28,15 @@ class Image;
 class MP_Manager;
 class MP_FrameList;
 
+// The entry at theIndex, or null outside the list.
+template <class T>
+T* ItemAt(const std::vector<std::unique_ptr<T>>& theList, int theIndex)
+{
+    if (theIndex < 0 || static_cast<size_t>(theIndex) >= theList.size())
+        return nullptr;
+    return theList[static_cast<size_t>(theIndex)].get();
+}
+
 // The Graphics of the board draw pass in progress; particles are drawn on it.
 extern Graphics* gParticleGraphics;
 
@@ -146,7 +155,7 @@ public:
     explicit MP_FrameList(MP_Manager* theManager) : mManager(theManager) {}
     virtual ~MP_FrameList() = default;
     MP_Frame_WRAP* AddFrame();
-    MP_Frame_WRAP* GetFrame(int theIndex) const;
+    MP_Frame_WRAP* GetFrame(int theIndex) const { return ItemAt(mFrames, theIndex); }
     int GetFrameCount() const { return static_cast<int>(mFrames.size()); }
     MP_Manager* GetManager() const { return mManager; }
     int mAtlasIndex = -1;
@@ -194,7 +203,7 @@ public:
     void CreateAtlases(const char* theFolder, int theWidth, int theHeight, int theStep, float theScale);
     void CloseFiles();
     void StopAll();
-    MP_Emitter* GetEmitter(int theIndex) const;
+    MP_Emitter* GetEmitter(int theIndex) const { return ItemAt(mEmitters, theIndex); }
     int GetEmitterCount() const { return static_cast<int>(mEmitters.size()); }
     // Letter case ignored; the first in list order (the file's own emitter).
     MP_Emitter* FindEmitter(const std::string& theName) const;
@@ -203,10 +212,10 @@ public:
 
     MP_Atlas_WRAP* LoadTextureIntoAtlas(int theAtlas, const ParticleTexture& theTexture);
     MP_FrameList* AddFrameList();
-    MP_FrameList* GetFrameList(int theIndex) const;
+    MP_FrameList* GetFrameList(int theIndex) const { return ItemAt(mFrameLists, theIndex); }
     int GetFrameListCount() const { return static_cast<int>(mFrameLists.size()); }
     int GetAtlasCount() const { return static_cast<int>(mAtlases.size()); }
-    MP_Atlas_WRAP* GetAtlas(int theIndex) const;
+    MP_Atlas_WRAP* GetAtlas(int theIndex) const { return ItemAt(mAtlases, theIndex); }
     const MP_String& GetAtlasFolder() const { return mAtlasFolder; }
 
     // Loads a picture (path without extension) for an atlas; the default

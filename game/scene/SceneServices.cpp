@@ -1,13 +1,76 @@
 // The scene library's hooks into the game application.
 #include "game/scene/SceneServices.h"
 
+#include "framework/graphics/Graphics.h"
 #include "game/app/GameApp.h"
+#include "platform/os/Clock.h"
 #include "game/scene/Animation.h"
 #include "game/scene/BaseBoard.h"
 #include "game/scene/ParticleManager.h"
 
+#include <memory>
+
 namespace Vorn
 {
+
+namespace
+{
+
+// The particles shown over the sample scene while no board exists: rising
+// bubbles, sparkles, and fireworks every few seconds.
+class SampleParticles
+{
+public:
+    void Draw(CGameApp& theApp, Graphics& g)
+    {
+        if (!mStarted)
+            Start(theApp);
+        uint32_t aNow = GetTickCountMs();
+        if (mFireworks != nullptr && mFireworks->GetState() == MP_Emitter::kStopped && aNow - mLastFireworks > 3000)
+        {
+            mLastFireworks = aNow;
+            mShot++;
+            mFireworks->Move(200.0f + static_cast<float>((mShot * 397) % 620), 150.0f + static_cast<float>((mShot * 211) % 260), 0, true);
+            mFireworks->SetState(MP_Emitter::kRunning);
+        }
+        CBaseBoard::StepParticles();
+        ParticleGraphicsScope aScope(&g);
+        for (MP_Emitter* e : {mBubblesLeft, mBubblesRight, mSparkles, mFireworks})
+            if (e != nullptr)
+                e->Render(-1);
+    }
+
+private:
+    MP_Emitter* Take(CGameApp& theApp, const char* theName, float x, float y, int theLoop)
+    {
+        MP_Emitter* e = theApp.AcquireEmitter(theName);
+        if (e == nullptr)
+            return nullptr;
+        e->SetPosition(x, y, 0);
+        e->SetLoopMode(theLoop);
+        e->SetState(MP_Emitter::kRunning);
+        return e;
+    }
+    void Start(CGameApp& theApp)
+    {
+        mStarted = true;
+        mBubblesLeft = Take(theApp, "bubbles", 120, 740, 1);
+        mBubblesRight = Take(theApp, "bubbles", 900, 750, 1);
+        mSparkles = Take(theApp, "sparkles", 512, 330, 1);
+        mFireworks = Take(theApp, "win_fireworks", 700, 220, 0);
+        mLastFireworks = GetTickCountMs();
+    }
+
+    bool mStarted = false;
+    MP_Emitter* mBubblesLeft = nullptr;
+    MP_Emitter* mBubblesRight = nullptr;
+    MP_Emitter* mSparkles = nullptr;
+    MP_Emitter* mFireworks = nullptr;
+    uint32_t mLastFireworks = 0;
+    int mShot = 0;
+};
+
+} // namespace
 
 void InstallSceneServices(CGameApp& theApp)
 {
@@ -17,6 +80,8 @@ void InstallSceneServices(CGameApp& theApp)
         if (auto* aBoard = dynamic_cast<CBaseBoard*>(theApp.GetCurrentBoard()))
             aBoard->OnPlayerChanged();
     };
+    auto aSample = std::make_shared<SampleParticles>();
+    theApp.mSampleSceneDecor = [&theApp, aSample](Graphics& g) { aSample->Draw(theApp, g); };
     theApp.mSceneShutdown = [] {
         DestroyParticleManager();
         CAnimationCache::Shutdown();

@@ -237,6 +237,7 @@ TEST_F(AnimationTest, BrokenAndOversizedFilesAreRefused)
         {"negative keys", "-3\n5\n", 0, false},
         {"short file", "5\n", 6, false},
         {"huge speed", "1\n1e30\n0 0\n1 1\n", 2, false},
+        {"negative speed", "51\n-1\n2\n", 52, false},
         {"one triangle", "0\n5\n0.5 0.5\n1\n0 0\n1 0\n0 1\n0 0\n0.5 0\n0 0.5\n", 1, true},
     };
     for (const Case& aCase : aCases)
@@ -247,8 +248,16 @@ TEST_F(AnimationTest, BrokenAndOversizedFilesAreRefused)
         EXPECT_EQ(a.GetKeyCount(), aCase.mKeys < 0 ? 0 : aCase.mKeys);
         EXPECT_EQ(CAnimationCache::GetCount(), aCase.mKeys < 0 ? 0 : 1);
         EXPECT_EQ(a.HasMesh(), aCase.mMesh);
-        for (int i = 0; i < 300; i++)
-            a.Update(); // never loops without end, never leaves its keys
+        for (int aLooped = 0; aLooped < 2; aLooped++)
+        {
+            a.SetLooped(aLooped != 0);
+            for (int i = 0; i < 300; i++)
+            {
+                a.Update(); // never loops without end, never leaves its keys
+                ASSERT_GE(a.GetTime(), 0);
+                ASSERT_LE(a.GetTime(), std::max(a.GetKeyCount(), 1));
+            }
+        }
         float x, y;
         a.GetPosition(x, y);
         EXPECT_TRUE(std::isfinite(x));
