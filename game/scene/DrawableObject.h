@@ -82,6 +82,8 @@ public:
 
     // --- identity and placement -----------------------------------------------
     std::string GetName() const { return mName; }
+    // The name of an object made by code without an image.
+    void SetName(const std::string& theName) { mName = theName; }
     std::string GetImagePath() const { return mImagePath; }
     void SetIndex(int theIndex) { mIndex = theIndex; }
     int GetIndex() const { return mIndex; }
@@ -210,8 +212,8 @@ public:
     void RefreshMovingObjectVisibility();
 
     // --- hit tests --------------------------------------------------------------
-    bool HitTestRect(int x, int y) const;
-    bool HitTestMask(int x, int y) const;
+    virtual bool HitTestRect(int x, int y) const;
+    virtual bool HitTestMask(int x, int y) const;
     bool Overlaps(const CDrawableObject& theOther, int theStep) const;
     // One byte per pixel: 1 where the alpha is 16 or more.
     struct CollisionMask
