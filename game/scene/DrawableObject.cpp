@@ -90,16 +90,18 @@ void CDrawableObject::SetDrawOffset(float dx, float dy)
     mDrawOffsetY = dy;
 }
 
+Vector2 CDrawableObject::AnimationOffset() const
+{
+    if (mAnimation == nullptr)
+        return Vector2(0, 0);
+    Vector2 aPos = mAnimation->GetPosition();
+    return Vector2(aPos.x * static_cast<float>(gDesignSize[0]), aPos.y * static_cast<float>(gDesignSize[1]));
+}
+
 Vector2 CDrawableObject::GetDrawPosition() const
 {
-    Vector2 aPos(mCentreX + mDrawOffsetX, mCentreY + mDrawOffsetY);
-    if (mAnimation != nullptr)
-    {
-        Vector2 anOffset = mAnimation->GetPosition();
-        aPos.x += anOffset.x * static_cast<float>(gDesignSize[0]);
-        aPos.y += anOffset.y * static_cast<float>(gDesignSize[1]);
-    }
-    return aPos;
+    Vector2 anOffset = AnimationOffset();
+    return Vector2(mCentreX + mDrawOffsetX + anOffset.x, mCentreY + mDrawOffsetY + anOffset.y);
 }
 
 Vector2 CDrawableObject::GetTopLeft() const
@@ -530,9 +532,9 @@ void CDrawableObject::UpdateAnimation()
     {
         if (mKeepAnimationOffset)
         {
-            Vector2 anOffset = mAnimation->GetPosition();
-            mCentreX += anOffset.x * static_cast<float>(gDesignSize[0]);
-            mCentreY += anOffset.y * static_cast<float>(gDesignSize[1]);
+            Vector2 anOffset = AnimationOffset();
+            mCentreX += anOffset.x;
+            mCentreY += anOffset.y;
         }
         mAnimation.reset();
     }
@@ -714,12 +716,8 @@ bool CDrawableObject::ChangeImage(const std::string& theName, bool theCrossFade,
     mPendingChange.reset();
     if (isDeferred)
     {
-        mPendingChange = std::make_unique<CPendingImageChange>();
-        mPendingChange->mCrossFade = theCrossFade;
-        mPendingChange->mWhenCelsEnd = false;
-        mPendingChange->mRelative = isRelative;
-        mPendingChange->mDelay = theDelay;
-        mPendingChange->mImageName = theName;
+        mPendingChange = std::make_unique<CPendingImageChange>(
+            CPendingImageChange{theCrossFade, false, isRelative, theDelay, theName});
         return true;
     }
     if (gAppBase == nullptr)
@@ -752,12 +750,7 @@ bool CDrawableObject::ChangeImage(const std::string& theName, bool theCrossFade,
 
 void CDrawableObject::QueueImageChange(const std::string& theName, bool theCrossFade)
 {
-    mPendingChange = std::make_unique<CPendingImageChange>();
-    mPendingChange->mCrossFade = theCrossFade;
-    mPendingChange->mWhenCelsEnd = true;
-    mPendingChange->mRelative = true;
-    mPendingChange->mDelay = 1000;
-    mPendingChange->mImageName = theName;
+    mPendingChange = std::make_unique<CPendingImageChange>(CPendingImageChange{theCrossFade, true, true, 1000, theName});
 }
 
 } // namespace Vorn

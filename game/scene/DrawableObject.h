@@ -39,6 +39,9 @@ constexpr float kMaxSceneScale = 1000;
 // The number in theText as atof reads it, held to -theLimit..theLimit (not a
 // number reads as 0).
 float ReadBoundedNumber(const std::string& theText, float theLimit);
+// Two numbers separated by spaces (read as atoi or atof reads them), each held
+// to the position range; false, and nothing stored, unless there are exactly two.
+bool ReadNumberPair(const std::string& theText, float& a, float& b, bool asIntegers);
 
 // Render queues the board draws, lowest first; an object outside them is
 // neither drawn nor picked.
@@ -228,6 +231,8 @@ public:
     const CollisionMask& GetOpenedCollisionMask() const { return mOpenedCollisionMask; }
 
 private:
+    // The animation's sampled position in design pixels; (0, 0) without one.
+    Vector2 AnimationOffset() const;
     void LoadMainImage(const std::string& thePath);
     void ApplyCommandWords(const std::vector<std::string>& theWords);
     void ApplySequenceCommand(const std::vector<std::string>& theWords);

@@ -60,6 +60,24 @@ float ReadBoundedNumber(const std::string& theText, float theLimit)
     return static_cast<float>(std::clamp(aValue, -static_cast<double>(theLimit), static_cast<double>(theLimit)));
 }
 
+bool ReadNumberPair(const std::string& theText, float& a, float& b, bool asIntegers)
+{
+    std::vector<std::string> aWords;
+    SplitOnSpaces(theText, aWords);
+    if (aWords.size() != 2)
+        return false;
+    float aValues[2];
+    for (int i = 0; i < 2; i++)
+    {
+        const std::string& aWord = aWords[static_cast<size_t>(i)];
+        aValues[i] = asIntegers ? std::clamp(static_cast<float>(atoi(aWord.c_str())), -kMaxScenePosition, kMaxScenePosition)
+                                : ReadBoundedNumber(aWord, kMaxScenePosition);
+    }
+    a = aValues[0];
+    b = aValues[1];
+    return true;
+}
+
 void CDrawableObject::LoadMainImage(const std::string& thePath)
 {
     if (thePath.find(".emt") != std::string::npos)
@@ -193,14 +211,12 @@ void CDrawableObject::LoadFromXml(const CXmlNode& theElement)
     if (CXmlAttribute* aSpeed = theElement.FindAttribute("scroll_y_speed"))
         mScrollSpeedY = static_cast<float>(atof(aSpeed->mValue.c_str()));
 
-    std::vector<std::string> aPos = Words(theElement, "pos");
-    if (aPos.size() == 2)
+    float x = 0, y = 0;
+    if (ReadNumberPair(theElement.GetValue("pos"), x, y, false))
     {
         Image* aFrameImage = !mFrameSequence.empty() ? mFrameSequence.front() : mMainImage;
         int aWidth = aFrameImage != nullptr ? aFrameImage->mWidth / std::max(1, aFrameImage->mNumCols) : 0;
         int aHeight = aFrameImage != nullptr ? aFrameImage->mHeight / std::max(1, aFrameImage->mNumRows) : 0;
-        float x = ReadBoundedNumber(aPos[0], kMaxScenePosition);
-        float y = ReadBoundedNumber(aPos[1], kMaxScenePosition);
         mCentreX = x;
         mCentreY = y;
         if (mWaterEffect != nullptr)

@@ -32,15 +32,7 @@ constexpr float kDefaultPointSpeed = 50;
 bool ReadPair(const CXmlNode& theNode, const char* theName, float& a, float& b)
 {
     CXmlAttribute* anAttribute = theNode.FindAttribute(theName);
-    if (anAttribute == nullptr)
-        return false;
-    std::vector<std::string> aWords;
-    SplitOnSpaces(anAttribute->mValue, aWords);
-    if (aWords.size() != 2)
-        return false;
-    a = std::clamp(static_cast<float>(atoi(aWords[0].c_str())), -kMaxScenePosition, kMaxScenePosition);
-    b = std::clamp(static_cast<float>(atoi(aWords[1].c_str())), -kMaxScenePosition, kMaxScenePosition);
-    return true;
+    return anAttribute != nullptr && ReadNumberPair(anAttribute->mValue, a, b, true);
 }
 
 CPlayerProfile* CurrentProfile() { return gAppBase != nullptr ? gAppBase->GetCurrentProfile() : nullptr; }

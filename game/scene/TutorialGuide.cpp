@@ -34,19 +34,6 @@ StoreFishItemPosFinder gStoreFishItemPosFinder = nullptr;
 
 CPlayerProfile* CurrentProfile() { return gAppBase != nullptr ? gAppBase->GetCurrentProfile() : nullptr; }
 
-bool ReadPair(const std::string& theValue, float& a, float& b, bool asIntegers)
-{
-    std::vector<std::string> aWords;
-    SplitOnSpaces(theValue, aWords);
-    if (aWords.size() != 2)
-        return false;
-    a = asIntegers ? static_cast<float>(atoi(aWords[0].c_str())) : ReadBoundedNumber(aWords[0], kMaxScenePosition);
-    b = asIntegers ? static_cast<float>(atoi(aWords[1].c_str())) : ReadBoundedNumber(aWords[1], kMaxScenePosition);
-    a = std::clamp(a, -kMaxScenePosition, kMaxScenePosition);
-    b = std::clamp(b, -kMaxScenePosition, kMaxScenePosition);
-    return true;
-}
-
 } // namespace
 
 void SetStoreFishItemPosFinder(StoreFishItemPosFinder theFinder) { gStoreFishItemPosFinder = theFinder; }
@@ -128,12 +115,12 @@ void CTutorialGuide::Load()
     if (CXmlAttribute* aNeed = aRoot->FindAttribute("need_mini_game"))
         aProfile->SetFlag("need_minigame", aNeed->mValue);
     if (CXmlAttribute* aPos = aRoot->FindAttribute("pos"))
-        ReadPair(aPos->mValue, mX, mY, true);
+        ReadNumberPair(aPos->mValue, mX, mY, true);
     if (CXmlAttribute* anImage = aRoot->FindAttribute("image"))
         mImage = gAppBase->GetImage(anImage->mValue, true);
     mFishToShow = aRoot->GetValue("show_to_fish");
     if (CXmlAttribute* aLink = aRoot->FindAttribute("link_to_point"))
-        if (ReadPair(aLink->mValue, mArrowX, mArrowY, false) && !mFishToShow.empty())
+        if (ReadNumberPair(aLink->mValue, mArrowX, mArrowY, false) && !mFishToShow.empty())
         {
             aProfile->AddAddedFish(mFishToShow);
             mFishToShow.clear();
@@ -157,7 +144,7 @@ void CTutorialGuide::Load()
         if (CXmlAttribute* a = aNode.FindAttribute("text"))
             aPhrase.mText = gAppBase->GetText(atoi(a->mValue.c_str()));
         if (CXmlAttribute* a = aNode.FindAttribute("link_to_point"))
-            ReadPair(a->mValue, aPhrase.mLinkX, aPhrase.mLinkY, false);
+            ReadNumberPair(a->mValue, aPhrase.mLinkX, aPhrase.mLinkY, false);
         mPhrases.push_back(aPhrase);
     }
 }
