@@ -65,14 +65,16 @@ TEST_F(SampleScene3DTest, ThreeDFrameMatchesTheSoftwareFrame)
 
     std::vector<uint32_t> aThreeD;
     std::vector<uint32_t> aSoft;
+    // The scene's pictures (and the application that caches them) outlive
+    // the display, which keeps the textures it made of them until it goes.
+    ScratchFolder aFolder;
+    auto aFrame = std::make_unique<SceneTest::SampleSceneFrame>(aFolder.Path(""));
     {
-        ScratchFolder aFolder;
-        SceneTest::SampleSceneFrame aFrame(aFolder.Path(""));
         {
             Graphics g(aScreen);
             g.SetColor(Color(0, 0, 0));
             g.FillRect(0, 0, SceneTest::kSampleWidth, SceneTest::kSampleHeight);
-            aFrame.Draw(g);
+            aFrame->Draw(g);
         }
         aDisplay->mD3DInterface->Flush();
         aThreeD.assign(aScreen->GetPixels(),
@@ -82,7 +84,7 @@ TEST_F(SampleScene3DTest, ThreeDFrameMatchesTheSoftwareFrame)
         aSoftware.Create(SceneTest::kSampleWidth, SceneTest::kSampleHeight);
         {
             Graphics g(&aSoftware);
-            aFrame.Draw(g);
+            aFrame->Draw(g);
         }
         aSoft.assign(aSoftware.GetPixels(), aSoftware.GetPixels() + SceneTest::kSampleWidth * SceneTest::kSampleHeight);
     }
@@ -115,6 +117,7 @@ TEST_F(SampleScene3DTest, ThreeDFrameMatchesTheSoftwareFrame)
                                         aThreeD.data(), 3));
 
     aDisplay.reset();
+    aFrame.reset();
     SelectDisplayBackend(DisplayBackend::Default);
 }
 
