@@ -3,6 +3,8 @@
 // and drawing with and without a picture.
 #include "SceneTestSupport.h"
 
+#include "framework/graphics/ImageFont.h"
+#include "game/app/GameTexts.h"
 #include "game/app/PlayerProfile.h"
 #include "game/scene/TutorialGuide.h"
 
@@ -225,6 +227,48 @@ TEST_F(GuideFixture, Drawing)
     auto aBare = Guide("", "<p/>");
     aBare->Update();
     aBare->Draw(&g);
+}
+
+TEST_F(GuideFixture, PhraseTextIsCentredOnThePictureFromItsSecondFrame)
+{
+    mApp->GetTexts()->LoadText(L"700 Scene objects open, blink, fade and swim along their paths.\r\n");
+    mFolder.Write("text_guide.xml", "<guide image=\"images/guide\" pos=\"0 0\"><phrases><p text=\"700\"/></phrases></guide>");
+    std::string aGuidePath = mFolder.Path("text_guide.xml");
+    ASSERT_TRUE(Platform::SetCurrentFolder(std::string(VORN_BINARY_DIR) + "/content"));
+    mApp->mDialogsFont = new ImageFont(mApp.get(), "fonts/dialogsfont.txt");
+    CTutorialGuide aGuide(aGuidePath);
+    for (int i = 0; i < 40; i++)
+        aGuide.Update();
+    ASSERT_NE(aGuide.GetCurrentPhrase(), nullptr);
+    EXPECT_EQ(aGuide.GetCurrentPhrase()->mText.substr(0, 5), L"Scene");
+    MemoryImage aScreen;
+    aScreen.Create(200, 100);
+    Graphics g(&aScreen);
+    aGuide.Draw(&g);
+    int aHeight = aGuide.GetCurrentPhrase()->mTextHeight;
+    EXPECT_GT(aHeight, 19) << "wrapped over more than one line of 19";
+    EXPECT_LT(aHeight, 100);
+    // The first frame starts at the top (y + 3), the next ones are centred:
+    // the text's last row moves down by (picture height - text height) / 2.
+    auto aBottomRowWithText = [&] {
+        for (int y = 99; y >= 0; y--)
+            for (int x = 10; x < 190; x++)
+            {
+                uint32_t aPixel = 0;
+                GetImagePixel(&aScreen, x, y, aPixel);
+                if (((aPixel >> 8) & 0xFF) > 0x80)
+                    return y;
+            }
+        return -1;
+    };
+    int aFirstBottom = aBottomRowWithText();
+    aGuide.Draw(&g);
+    for (int i = 0; i < 200 * 100; i++)
+        aScreen.GetPixels()[i] = 0;
+    aGuide.Draw(&g);
+    int aCentredBottom = aBottomRowWithText();
+    EXPECT_GE(aFirstBottom, 0);
+    EXPECT_EQ(aCentredBottom - aFirstBottom, (100 - aHeight) / 2);
 }
 
 } // namespace
