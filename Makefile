@@ -17,8 +17,10 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Switches for the program: make run ARGS="-record", then make run ARGS="-play".
+ARGS ?=
 run: build
-	cd $(BUILD)/content && ../bin/vorn
+	cd $(BUILD)/content && ../bin/vorn $(ARGS)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

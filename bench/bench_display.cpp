@@ -1,4 +1,6 @@
-// The 3-D device's overhead: 1000 textured, blended 64 x 64 quads drawn
+// The surface renderers' blits beside the memory image's blits of the same
+// picture, on a 32-bit and a 5-6-5 display; and the 3-D device's overhead:
+// 1000 textured, blended 64 x 64 quads drawn
 // through our device against the same quads sent straight to
 // SDL_RenderGeometry on the same renderer (SDL's OpenGL renderer on the
 // offscreen video driver when it is there, else the software renderer).
@@ -12,6 +14,9 @@
 #include <memory>
 #include <vector>
 
+#include "framework/display/DDImage.h"
+#include "framework/display/DDInterface.h"
+#include "framework/graphics/MemoryImage.h"
 #include "platform/video/Device3D.h"
 #include "platform/video/DisplayDevice.h"
 #include "platform/window/Window.h"
@@ -160,8 +165,87 @@ void GeometryQuads(benchmark::State& state)
     SDL_DestroyTexture(aTarget);
 }
 
+// Surface renderers against the memory image's blits: a 256 x 256 picture
+// with alpha (opaque, transparent and partial runs) blitted 16 times onto a
+// 1024 x 768 opaque destination, per display format.
+struct BlitStage
+{
+    DDInterface* mDisplay = nullptr;
+    DDImage* mSurfaceTarget = nullptr;
+    MemoryImage* mMemoryTarget = nullptr;
+    DDImage* mSource = nullptr;
+
+    bool Start(int32_t theDepth)
+    {
+        Stop();
+        SelectDisplayBackend(DisplayBackend::Memory);
+        MemoryDisplayConfig aConfig;
+        aConfig.mDesktopDepth = theDepth;
+        ResetMemoryDisplay(aConfig);
+        mDisplay = new DDInterface(nullptr);
+        mDisplay->mWidth = 64;
+        mDisplay->mHeight = 64;
+        if (mDisplay->Init(nullptr, true) != kDDResultOk)
+            return false;
+        std::vector<uint32_t> aPixels(1024 * 768, 0xFF204060u);
+        mSurfaceTarget = new DDImage(mDisplay);
+        mSurfaceTarget->SetPixels(aPixels.data(), 1024, 768, true);
+        mMemoryTarget = new MemoryImage();
+        mMemoryTarget->SetPixels(aPixels.data(), 1024, 768, true);
+        std::vector<uint32_t> aSprite(256 * 256);
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x)
+            {
+                int r2 = (x - 128) * (x - 128) + (y - 128) * (y - 128);
+                uint32_t a = r2 < 90 * 90 ? 255u : r2 < 120 * 120 ? uint32_t(255 - (r2 - 8100) * 255 / 6300) : 0u;
+                aSprite[size_t(y) * 256 + x] = (a << 24) | uint32_t(x << 16) | uint32_t(y << 8) | 0x80u;
+            }
+        mSource = new DDImage(mDisplay);
+        mSource->SetPixels(aSprite.data(), 256, 256, true);
+        return mSurfaceTarget->GetSurface() != nullptr;
+    }
+
+    void Stop()
+    {
+        delete mSource;
+        delete mSurfaceTarget;
+        delete mMemoryTarget;
+        delete mDisplay;
+        mSource = nullptr;
+        mSurfaceTarget = nullptr;
+        mMemoryTarget = nullptr;
+        mDisplay = nullptr;
+    }
+};
+
+void BlitsOnto(benchmark::State& state, bool theSurface, int32_t theDepth)
+{
+    BlitStage aStage;
+    if (!aStage.Start(theDepth))
+    {
+        state.SkipWithError("no surface");
+        return;
+    }
+    Image* aTarget = theSurface ? static_cast<Image*>(aStage.mSurfaceTarget) : aStage.mMemoryTarget;
+    for (auto _ : state)
+        for (int i = 0; i < 16; ++i)
+            aTarget->Blit(aStage.mSource, (i * 61) % 760, (i * 37) % 500, Rect(0, 0, 256, 256), gColorWhite, 0);
+    state.SetItemsProcessed(state.iterations() * 16 * 256 * 256);
+    aStage.Stop();
+    SelectDisplayBackend(DisplayBackend::Default);
+}
+
+void SurfaceBlit32(benchmark::State& state) { BlitsOnto(state, true, 32); }
+void MemoryBlit32(benchmark::State& state) { BlitsOnto(state, false, 32); }
+void SurfaceBlit565(benchmark::State& state) { BlitsOnto(state, true, 16); }
+void MemoryBlit565(benchmark::State& state) { BlitsOnto(state, false, 16); }
+
 } // namespace
 
+BENCHMARK(SurfaceBlit32)->Name("surface_blit_32/ours");
+BENCHMARK(MemoryBlit32)->Name("surface_blit_32/peer");
+BENCHMARK(SurfaceBlit565)->Name("surface_blit_565/ours");
+BENCHMARK(MemoryBlit565)->Name("surface_blit_565/peer");
 BENCHMARK(DeviceQuads)->Name("device_textured_quads/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(GeometryQuads)->Name("device_textured_quads/peer")->Unit(benchmark::kMillisecond);
 

@@ -5,7 +5,10 @@
 #include <cstdlib>
 #include <cstdio>
 
+#include "framework/app/CrashReport.h"
+#include "framework/app/ResourceManager.h"
 #include "framework/core/Common.h"
+#include "framework/core/HTTPTransfer.h"
 #include "framework/core/PakInterface.h"
 #include "framework/core/Random.h"
 #include "framework/display/DDImage.h"
@@ -59,10 +62,16 @@ VornAppBase::VornAppBase()
     mSharedImages.SetLock(&GetLock());
     mSharedImages.mLoadImage = [this](const std::string& theFileName) -> Image* { return LoadImage(theFileName, false); };
     mSharedImages.mMakeBlankImage = [this](const std::string&) -> Image* { return new DDImage(mDDInterface); };
+
+    mResourceManager = new ResourceManager(this);
+    gCrashReportApp = this;
 }
 
 VornAppBase::~VornAppBase()
 {
+    // A crash from here on must not reach an object being taken apart.
+    VornAppBase* aSelf = this;
+    gCrashReportApp.compare_exchange_strong(aSelf, nullptr);
     Shutdown();
 
     bool askedQuestion = false;
@@ -103,6 +112,8 @@ VornAppBase::~VornAppBase()
     mInvisWindow = nullptr;
     delete mWidgetManager;
     mWidgetManager = nullptr;
+    delete mResourceManager;
+    mResourceManager = nullptr;
     mSharedImages.Clear();
     mOverlayImage.reset();
     mOverlayFont.reset();
@@ -134,7 +145,11 @@ VornAppBase::~VornAppBase()
         aCursor.reset();
     mPictureCursor.reset();
 
-    // Demo recording writes its file here.
+    RemoveHttpDemoSync();
+    if (mRecordingDemo)
+        SaveDemo();
+    if (!mPlayerDataFolder.empty())
+        SetAppDataFolder(mPlayerDataFolder); // back from a replay's scratch copy
     mSingleInstance.reset();
     if (GetDefaultImageSet() == this)
         SetDefaultImageSet(nullptr);
@@ -157,9 +172,7 @@ std::wstring VornAppBase::GetString(const std::string& theId, const std::wstring
 
 void VornAppBase::SetString(const std::string& theId, const std::wstring& theText) { mStringTable[theId] = theText; }
 
-// A demo path counts as absolute when its second character is ':' or its
-// third is '\' (drive forms), or it starts with a separator.
-static bool IsAbsoluteDemoPath(const std::wstring& thePath)
+bool IsAbsoluteDemoPath(const std::wstring& thePath)
 {
     if (!thePath.empty() && (thePath[0] == L'/' || thePath[0] == L'\\'))
         return true;
@@ -217,6 +230,8 @@ void VornAppBase::Init()
             mDemoFileName = GetAppDataFolder() + mDemoFileName;
     }
 
+    PrepareCrashReport();
+
     if (!mCmdLineParsed)
         ReadCommandLine();
     if (mIsScreenSaver)
@@ -234,9 +249,22 @@ void VornAppBase::Init()
         NotifyFirstInstance();
 
     mStartTick = GetTickCountMs();
+    mRandSeed = mStartTick;
     SeedRandom(mStartTick);
-    // Demo playback loads its file here (and ends the process with code 0
-    // when it cannot).
+    if (mPlayingDemo)
+    {
+        std::string aDemoError;
+        if (!LoadDemo(aDemoError))
+        {
+            mPlayingDemo = false;
+            ShowErrorPopup(StringToWString(aDemoError));
+            ExitProcess(0);
+        }
+        UseReplayScratchFolder();
+    }
+    mDemoActive = mPlayingDemo || mRecordingDemo;
+    if (mDemoActive)
+        InstallHttpDemoSync();
     std::srand(GetTickCountMs());
 
     WindowDesc anInvisDesc;
@@ -259,6 +287,8 @@ void VornAppBase::Init()
     }
 
     CreateMainWindow();
+    if (DemoReplaying())
+        ReadDemoDisplayMode();
 
     if (mSoundManager == nullptr)
         mSoundManager = GetSoundFactory()->CreateSoundManager(mNoSoundNeeded ? nullptr : mMainWindow, mWantMP3);

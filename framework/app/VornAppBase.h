@@ -22,6 +22,8 @@
 #include <vector>
 
 #include "framework/app/MainLoopClock.h"
+#include "framework/app/DemoFile.h"
+#include "framework/core/Buffer.h"
 #include "framework/core/Ratio.h"
 #include "framework/core/Rect.h"
 #include "framework/graphics/MemoryImageSet.h"
@@ -52,6 +54,8 @@ class Widget;
 class WidgetManager;
 class Window;
 class Cursor;
+class ResourceManager;
+class HttpDemoSync;
 
 // Registry value types, as the settings store keeps them.
 enum RegistryType : uint32_t
@@ -173,7 +177,7 @@ public:
     virtual void DeferDeleteObject(void* theIdentity, void (*theDeleter)(void*), void* theObject);
 
     virtual void Shutdown();
-    virtual void ReadCommandLine() { mCmdLineParsed = true; }
+    virtual void ReadCommandLine();
 
     virtual void OnInstanceNotify(uintptr_t theWParam, intptr_t theLParam);
     virtual void NotifyFirstInstance();
@@ -219,7 +223,7 @@ public:
     virtual void FocusLost() {}
 
     virtual bool PreviewSysChar(int theChar);
-    virtual bool HandleDebugKey(int) { return false; }
+    virtual bool HandleDebugKey(int theKey);
     virtual bool PreviewKeyDown(int, bool, bool) { return false; }
     virtual bool CanClose() { return true; }
     virtual void D3DTestFinished() {}
@@ -259,8 +263,8 @@ public:
     };
     virtual bool QueryScreenSaver(ScreenSaverInfo& theInfo);
     void UpdateFrameRate();
-    // Redraws the developer overlay picture with the text.
-    void DrawOverlayText(const std::wstring& theText);
+    // Redraws the developer overlay picture (or another of its kind) with the text.
+    void DrawOverlayText(const std::wstring& theText, std::unique_ptr<DDImage>* theImage = nullptr);
     // The loop's time source; the application owns a system clock until
     // another (not owned) is set.
     void SetLoopClock(MainLoopClock* theClock);
@@ -275,6 +279,8 @@ public:
     bool QueueMessage(const Message& theMessage);
     bool HandleQueuedMessage();
     void UpdateFocusState();
+    // The window was minimised or restored: automatic mute, redraw, focus.
+    void SetMinimizedState(bool isMinimized);
     void ClearKeyStates();
     // Takes and dispatches every pending window message.
     void PumpMessages();
@@ -510,6 +516,117 @@ public:
     int mMuteCount = 0;
     int mAutoMuteCount = 0;
 
+    // Crash report, error-report upload and resources (VornAppBaseCrash.cpp)
+    virtual void HideForCrashReport();
+    virtual std::string BuildCrashInfoText();
+    virtual std::string GetExtraCrashInfo() { return std::string(); }
+    virtual void AddCrashReportFields(std::map<std::string, std::string>&) {}
+    // Where the crash report goes and which thread is the main one; run by
+    // Init once the per-user data folder is known.
+    void PrepareCrashReport();
+    long mCrashMainThreadId = 0;
+    ResourceManager* mResourceManager = nullptr;
+    // --- demo recording and replay, command line, developer keys ---------
+    // (VornAppBaseDemo.cpp, VornAppBaseCommandLine.cpp, DemoPlayback.cpp,
+    // VornAppBaseScreenshots.cpp)
+    bool LoadDemo(std::string& theError);
+    // The demo file's bytes, checked whole; the stream is ready to replay.
+    bool LoadDemoBytes(const uint8_t* theData, size_t theSize, std::string& theError);
+    // Writes the demo file while recording; false when it could not be written.
+    bool SaveDemo();
+    // After a crash while recording: a last no-op event, the file written,
+    // recording off.
+    bool SaveDemoAfterCrash();
+    void WriteDemoEventHeader();
+    bool PeekDemoEvent();
+    void ReplayDemoEvents();
+    // Whether a file exists (archive entries count); answered from the demo
+    // while one plays. Safe on the loading thread.
+    bool FileExists(const std::string& thePath);
+    // Records the input events of a queued record (before it is handled).
+    void RecordDemoInput(const Message& theMessage);
+    void RecordDemoCommand(int theCode);
+    void RecordDemoEvent(const DemoEvent& theEvent);
+    // Records a mouse record's position (kept within the stream's range, so
+    // the widgets get what a replay gives them) and its button.
+    void RecordDemoMouse(uint32_t theMessage, int& theX, int& theY);
+    // The next answer of the stream for a question of this code, asked now;
+    // null after the user closed the replay, or when the stream does not
+    // answer it (the replay then fails).
+    const DemoEvent* TakeDemoAnswer(int theCode);
+    // Start-up of a replay: the recorded display mode replaces this machine's.
+    void ReadDemoDisplayMode();
+    // Files the program writes during a replay go to a scratch copy of the
+    // per-user data folder, never to the player's own files.
+    void UseReplayScratchFolder();
+    void RecordDemoDisplayMode();
+    // The hand-over of the loading thread as a replay performs it.
+    void HandOverLoading();
+    // Recording: the hand-over event and, right behind it, the loading
+    // thread's file checks in the order it made them.
+    void RecordLoadingHandOver();
+    // A replay that went out of step: ends it with "Invalid demo file.".
+    void FailDemo(const char* theWhy);
+    bool DemoReplayStopped() const { return mClosedByUser || mDemoFailed; }
+    // Recording or replaying once start-up reached the demo (the settings
+    // read before it belong to neither).
+    bool DemoRecording() const { return mRecordingDemo && mDemoActive; }
+    bool DemoReplaying() const { return mPlayingDemo && mDemoActive; }
+    void ParseCommandLine(const std::string& theCommandLine);
+    virtual void SplitCommandLine(const std::string& theText);
+    virtual void HandleCommandLineOption(const std::string& theName, const std::string& theValue);
+    bool ScreenSaverFilter(const Message& theMessage, intptr_t& theResult);
+    void ShowVideoStats();
+    // The playback controls: a typed character while a demo plays.
+    void DemoPlaybackChar(int theChar);
+    // Runs a playback dialog until it gives a result; the watcher's input
+    // reaches it, no update step runs.
+    int RunDemoDialog(Dialog* theDialog);
+    int ShowMarkerListDialog();
+    int ShowJumpToTimeDialog();
+    void ToggleDemoSound();
+    void JumpToDemoTime(const std::string& theText);
+    // Markers still ahead of the update count, as the marker list shows them.
+    std::vector<std::wstring> DemoMarkerLines(std::vector<int>* theSteps = nullptr) const;
+    // Redraws the demo time picture, or (when presenting) draws it on the screen.
+    void DrawDemoTimeOverlay(bool isPresenting);
+    bool TakeScreenshot();
+    bool DumpImages();
+
+    Buffer mDemoBuffer; // the event stream
+    std::vector<DemoEvent> mDemoEvents; // the loaded stream, checked and decoded
+    size_t mDemoEventIndex = 0; // the next event to replay or consume
+    int32_t mLastDemoUpdateCnt = 0;
+    bool mDemoHasLoadingAnswers = false;
+    std::wstring mPlayerDataFolder; // the per-user data folder (demos, screenshots)
+    int mDemoLength = 0;
+    std::vector<DemoMarker> mDemoMarkerList;
+    bool mDemoLoadingComplete = false;
+    std::atomic<int> mDemoMouseX{0}; // also read by the cursor thread
+    std::atomic<int> mDemoMouseY{0};
+    uint32_t mRandSeed = 0;
+    bool mDemoActive = false;
+    bool mDemoFailed = false;
+    bool mDemoFailShown = false;
+    std::string mDemoError;
+    std::recursive_mutex mDemoLock; // the stream is shared with the loading thread
+    std::vector<uint8_t> mDemoLoadingAnswers; // file checks of the loading thread, in its order
+    size_t mDemoLoadingAnswerIndex = 0;
+    std::unique_ptr<DDImage> mDemoTimeImage;
+    uint32_t mDemoTimeDrawn = 0;
+    bool mDemoTimeDrawnOnce = false;
+    std::string mDemoJumpText; // what the jump dialog shows first
+    int mScreenSaverMoves = 0;
+    int mScreenSaverMouseX = -1;
+    int mScreenSaverMouseY = -1;
+    bool mScreenSaverClosing = false;
+    bool mDemoDialogOpen = false;
+    bool mShiftDown = false; // the live Shift key (the key table holds a replay's keys)
+    // --- HTTP results in demos (VornAppBaseHttpDemo.cpp) ---
+    void InstallHttpDemoSync();
+    void RemoveHttpDemoSync();
+    std::unique_ptr<HttpDemoSync> mHttpDemoSync;
+
 protected:
     void FinishUpdate(double thePeriod);
     void HandleDisplayResult(int theResult);
@@ -537,5 +654,21 @@ protected:
 // The application object of the process (null before it is constructed and
 // after it is destroyed).
 extern VornAppBase* gFrameworkApp;
+
+// A demo path is absolute when its second character is ':' or its third is
+// '\' (drive forms), or it starts with a separator.
+bool IsAbsoluteDemoPath(const std::wstring& thePath);
+
+// The highest number of the files base name + number + ".dmo" in the folder
+// (0 for none); with theDeleteOldest and at least theKeep of them, the
+// lowest-numbered one is deleted when it holds a demo.
+int FindDemoNumbers(const std::wstring& theFolder, const std::wstring& theBase, int theKeep, bool theDeleteOldest);
+
+// Values from outside the program passed through the demo: recorded while
+// recording, replaced by the recorded value while a demo plays, unchanged
+// otherwise.
+void DemoSyncBuffer(Buffer& theData, VornAppBase* theApp);
+void DemoSyncString(std::string& theText, VornAppBase* theApp);
+void DemoSyncBool(bool& theValue);
 
 } // namespace Vorn

@@ -45,8 +45,23 @@ Dialog* VornAppBase::FindDialog(int theDialogId)
 
 void VornAppBase::AddDialogObject(Dialog* theDialog) { AddDialog(theDialog->mId, theDialog); }
 
+// The table entry of a dialog: its key is the id it was added under, which
+// need not be the id it was constructed with.
+static std::map<int, Dialog*>::iterator FindDialogEntry(std::map<int, Dialog*>& theMap, Dialog* theDialog)
+{
+    auto it = theMap.begin();
+    while (it != theMap.end() && it->second != theDialog)
+        ++it;
+    return it;
+}
+
 void VornAppBase::AddDialog(int theDialogId, Dialog* theDialog)
 {
+    // A dialog added again is taken out of the table, not deleted: the
+    // table would keep it after its deferred deletion.
+    auto anEntry = FindDialogEntry(mDialogMap, theDialog);
+    if (anEntry != mDialogMap.end())
+        CloseDialogEx(anEntry->first, true, false);
     CloseDialog(theDialogId);
     if (theDialog->mWidth == 0)
     {
@@ -104,7 +119,10 @@ void VornAppBase::DeleteAllDialogs()
     while (!mDialogList.empty())
     {
         Dialog* aDialog = mDialogList.front();
-        CloseDialogEx(aDialog->mId, true, false);
+        // Closed under the id it was added with, so that it leaves the list.
+        auto anEntry = FindDialogEntry(mDialogMap, aDialog);
+        if (anEntry == mDialogMap.end() || !CloseDialogEx(anEntry->first, true, false))
+            mDialogList.erase(mDialogList.begin());
         delete aDialog;
     }
 }

@@ -99,10 +99,12 @@ void VornAppBase::CopyToClipboard(const std::string& theText)
 
 std::string VornAppBase::GetClipboardText()
 {
-    if (mPlayingDemo)
-        return std::string();
-    // Demo recording and replay synchronise the text here.
-    return Vorn::GetClipboardText();
+    // A replay takes the recorded text instead of this machine's clipboard.
+    std::string aText;
+    if (!mPlayingDemo)
+        aText = Vorn::GetClipboardText();
+    DemoSyncString(aText, this);
+    return aText;
 }
 
 } // namespace Vorn

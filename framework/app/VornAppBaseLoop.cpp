@@ -66,7 +66,7 @@ bool VornAppBase::LoopStep(bool* updated)
     if (mLoopPhase == 0)
     {
         PumpMessages();
-        // Demo replay feeds its due events in here.
+        ReplayDemoEvents();
         if (!HandleQueuedMessage())
             mLoopPhase = 1;
     }
@@ -133,13 +133,18 @@ bool VornAppBase::TimingStep(bool allowSleep)
                 ProcessDeferredDeletes();
             }
             else
+            {
+                // Back to pumping: the replay feeds the events due now.
+                mLoopPhase = 3;
                 return true;
+            }
             uint32_t aTick = mClock->Now();
             if (TickDiff(aTick, mFastForwardDrawTick) >= 1000 || mFastForwardDrawRequest)
             {
                 mFastForwardDrawRequest = false;
                 mFastForwardDrawTick = aTick;
                 DrawFrame();
+                mLoopPhase = 3;
                 return true;
             }
         }
@@ -263,14 +268,18 @@ bool VornAppBase::TryUpdateFrame()
 {
     if (mScreenSaverSuspended)
         return false;
-    if (mLoadingFinished && !mHandOverDone)
+    if (DemoReplaying())
     {
-        // A replay hands over only when its stream reached the recorded
-        // hand-over; recording writes the event here.
-        mHandOverDone = true;
-        mYieldMainThread = false;
-        UpdateScreenSaverPermission();
-        LoadingThreadCompleted();
+        // The replay hands over where its stream does (ReplayDemoEvents);
+        // no update runs while events of the current step wait.
+        if (mDemoFailed || PeekDemoEvent() || mDemoEventIndex >= mDemoEvents.size())
+            return false;
+    }
+    else if (mLoadingFinished && !mHandOverDone)
+    {
+        if (DemoRecording())
+            RecordLoadingHandOver();
+        HandOverLoading();
     }
     UpdateFrame();
     return true;
@@ -319,20 +328,21 @@ void VornAppBase::UpdateFrameRate()
 
 // The developer overlay: a small black picture with white text, drawn onto
 // the screen 10 pixels from its right and bottom edges at every present.
-void VornAppBase::DrawOverlayText(const std::wstring& theText)
+void VornAppBase::DrawOverlayText(const std::wstring& theText, std::unique_ptr<DDImage>* theImage)
 {
     if (mDDInterface == nullptr)
         return;
+    std::unique_ptr<DDImage>& anImage = theImage != nullptr ? *theImage : mOverlayImage;
     if (!mOverlayFont)
         mOverlayFont = std::make_unique<SysFont>(this, "Tahoma", 8, ANSI_CHARSET);
-    if (!mOverlayImage)
+    if (!anImage)
     {
-        mOverlayImage = std::make_unique<DDImage>(mDDInterface);
-        mOverlayImage->Create(50, mOverlayFont->GetHeight() + 4);
+        anImage = std::make_unique<DDImage>(mDDInterface);
+        anImage->Create(50, mOverlayFont->GetHeight() + 4);
     }
-    Graphics g(mOverlayImage.get());
+    Graphics g(anImage.get());
     g.SetColor(gColorBlack);
-    g.FillRect(0, 0, mOverlayImage->mWidth, mOverlayImage->mHeight);
+    g.FillRect(0, 0, anImage->mWidth, anImage->mHeight);
     g.SetColor(gColorWhite);
     g.SetFont(mOverlayFont.get());
     g.DrawString(theText, 2, mOverlayFont->GetAscent());
@@ -351,7 +361,8 @@ bool VornAppBase::DrawFrame()
     UpdateFrameRate();
     if (mShowFPS && mShowFPSMode == 1)
         DrawOverlayText(FormatWString(L"%d,%d", mWidgetManager->mLastMouseX, mWidgetManager->mLastMouseY));
-    // While a demo plays, its time overlay is redrawn here.
+    if (mPlayingDemo)
+        DrawDemoTimeOverlay(false);
 
     uint32_t aNow = mClock->Now();
     if (!mScreenSaverReadOnce || TickDiff(aNow, mLastScreenSaverCheck) > 1000)
@@ -388,6 +399,8 @@ bool VornAppBase::DrawFrame()
         Graphics g(aScreen);
         g.DrawImage(mOverlayImage.get(), aScreen->mWidth - mOverlayImage->mWidth - 10,
                     aScreen->mHeight - mOverlayImage->mHeight - 10);
+        if (mPlayingDemo)
+            DrawDemoTimeOverlay(true);
     }
 
     if (mWaitForVSync && mVSyncPacing && mIsPhysWindowed)

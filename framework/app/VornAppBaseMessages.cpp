@@ -13,6 +13,7 @@ namespace Vorn
 {
 
 static constexpr int kKeyReturn = 13;
+static constexpr int kKeyShift = 16;
 static constexpr int kKeyControl = 17;
 static constexpr int kKeyMenu = 18;
 
@@ -83,7 +84,9 @@ static intptr_t DefaultProcessing(VornAppBase* theApp, const Message& theMessage
 
 intptr_t VornAppBase::WindowProc(const Message& theMessage)
 {
-    // Screensaver mode's filter sees every message first (not built here).
+    intptr_t aFilterResult = 0;
+    if (mIsScreenSaver && ScreenSaverFilter(theMessage, aFilterResult))
+        return aFilterResult;
     bool isMain = mMainWindow != nullptr && theMessage.mWindow == mMainWindow->GetHandle();
     switch (theMessage.mMessage)
     {
@@ -131,7 +134,9 @@ intptr_t VornAppBase::WindowProc(const Message& theMessage)
     {
         bool isDown = aMsg == VM_KEYDOWN || aMsg == VM_SYSKEYDOWN;
         int aKey = static_cast<int>(theMessage.mWParam);
-        if (aKey == kKeyControl)
+        if (aKey == kKeyShift)
+            mShiftDown = isDown;
+        else if (aKey == kKeyControl)
             mCtrlDown = isDown;
         else if (aKey == kKeyMenu)
             mAltDown = isDown;
@@ -140,8 +145,10 @@ intptr_t VornAppBase::WindowProc(const Message& theMessage)
     }
     // While a demo plays, typed characters and key downs go to the playback
     // controls and the debug keys at once.
-    if (mPlayingDemo && aMsg == VM_KEYDOWN)
+    if (mPlayingDemo && !mDemoDialogOpen && aMsg == VM_KEYDOWN)
         HandleDebugKey(static_cast<int>(theMessage.mWParam));
+    if (mPlayingDemo && !mDemoDialogOpen && aMsg == VM_CHAR)
+        DemoPlaybackChar(static_cast<int>(theMessage.mWParam));
 
     QueueMessage(theMessage);
 
@@ -188,6 +195,26 @@ void VornAppBase::ClearKeyStates()
     mAltDown = false;
 }
 
+void VornAppBase::SetMinimizedState(bool isMinimized)
+{
+    if (isMinimized != mMinimized)
+    {
+        mMinimized = isMinimized;
+        if (isMinimized)
+        {
+            if (mMuteOnLostFocus)
+                Mute(true);
+        }
+        else
+        {
+            if (mMuteOnLostFocus)
+                Unmute(true);
+            mWidgetManager->MarkAllDirty();
+        }
+    }
+    UpdateFocusState();
+}
+
 void VornAppBase::UpdateFocusState()
 {
     bool aFocus = mActive && !mMinimized;
@@ -219,13 +246,14 @@ bool VornAppBase::HandleQueuedMessage()
     Message aMessage = mMessageQueue.front();
     mMessageQueue.pop_front();
 
-    // Demo recording writes the input events of the record here; while a
-    // demo plays only the close is acted on (the input is replayed).
+    // While a demo plays only the close is acted on (the input is replayed).
+    if (mRecordingDemo && !mShutdown)
+        RecordDemoInput(aMessage);
     bool isMain = mMainWindow != nullptr && aMessage.mWindow == mMainWindow->GetHandle();
     bool isOurs = isMain || (mInvisWindow != nullptr && aMessage.mWindow == mInvisWindow->GetHandle());
     uint32_t aMsg = aMessage.mMessage;
 
-    if (mPlayingDemo && aMsg != VM_CLOSE)
+    if (mPlayingDemo && aMsg != VM_CLOSE && !mDemoDialogOpen)
         return !mMessageQueue.empty();
 
     switch (aMsg)
@@ -242,23 +270,7 @@ bool VornAppBase::HandleQueuedMessage()
     case VM_SIZE:
         if (isMain && !mShutdown)
         {
-            bool isMinimized = aMessage.mWParam == VSIZE_MINIMIZED;
-            if (isMinimized != mMinimized)
-            {
-                mMinimized = isMinimized;
-                if (isMinimized)
-                {
-                    if (mMuteOnLostFocus)
-                        Mute(true);
-                }
-                else
-                {
-                    if (mMuteOnLostFocus)
-                        Unmute(true);
-                    mWidgetManager->MarkAllDirty();
-                }
-            }
-            UpdateFocusState();
+            SetMinimizedState(aMessage.mWParam == VSIZE_MINIMIZED);
             if (aMessage.mWParam == VSIZE_MAXIMIZED)
                 SetWindowed(false);
         }
@@ -327,6 +339,8 @@ bool VornAppBase::HandleQueuedMessage()
                 }
                 if (isIn != mMouseIn)
                 {
+                    if (mRecordingDemo && !mShutdown)
+                        RecordDemoCommand(isIn ? kDemoMouseEnter : kDemoMouseLeave);
                     if (!isIn)
                         mWidgetManager->MouseExit();
                     mMouseIn = isIn;
@@ -345,6 +359,8 @@ bool VornAppBase::HandleQueuedMessage()
         {
             if (CanClose())
             {
+                if (mRecordingDemo && !mShutdown)
+                    RecordDemoCommand(kDemoClose);
                 mClosedByUser = true;
                 Shutdown();
             }
@@ -357,6 +373,8 @@ bool VornAppBase::HandleQueuedMessage()
             int aX = LowWordSigned(aMessage.mLParam);
             int aY = HighWordSigned(aMessage.mLParam);
             mWidgetManager->MapWindowPoint(aX, aY);
+            if (mRecordingDemo && !mShutdown)
+                RecordDemoMouse(aMsg, aX, aY);
             mLastInputTime = mLastTimerTick;
             mWidgetManager->MouseMove(aX, aY);
             if (!mMouseIn)

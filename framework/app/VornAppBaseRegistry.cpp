@@ -48,15 +48,25 @@ bool VornAppBase::RegistryWrite(const std::string& theValueName, uint32_t theTyp
 {
     if (mRegKey.empty())
         return false;
-    // Demo playback returns the recorded outcome here; recording stores it.
+    // A replay returns the recorded outcome and leaves the store alone.
+    if (DemoReplaying())
+    {
+        if (DemoReplayStopped())
+            return true;
+        const DemoEvent* anAnswer = TakeDemoAnswer(kDemoRegistryWrite);
+        return anAnswer != nullptr && anAnswer->mA != 0;
+    }
     std::string aKeyPath;
     std::string aName;
     SplitValueName(mRegKey, theValueName, aKeyPath, aName);
-    if (aName.empty())
-        return false;
-    Platform::SettingsResult aResult =
-        GetSettingsStore()->SetValue(aKeyPath, aName, theType, theValue, theValue != nullptr ? theLength : 0);
-    return aResult == Platform::SettingsResult::Ok;
+    bool anOk = !aName.empty() && GetSettingsStore()->SetValue(aKeyPath, aName, theType, theValue,
+                                                               theValue != nullptr ? theLength : 0) ==
+                                      Platform::SettingsResult::Ok;
+    DemoEvent anEvent;
+    anEvent.mCode = kDemoRegistryWrite;
+    anEvent.mA = anOk;
+    RecordDemoEvent(anEvent);
+    return anOk;
 }
 
 bool VornAppBase::RegistryWriteString(const std::string& theValueName, const std::string& theString)
@@ -84,24 +94,56 @@ bool VornAppBase::RegistryRead(const std::string& theValueName, uint32_t* theTyp
 {
     if (mRegKey.empty())
         return false;
-    std::string aKeyPath;
-    std::string aName;
-    SplitValueName(mRegKey, theValueName, aKeyPath, aName);
     uint32_t aType = 0;
     std::vector<uint8_t> aData;
-    if (GetSettingsStore()->GetValue(aKeyPath, aName, aType, aData) != Platform::SettingsResult::Ok)
-        return false;
+    bool anOk = false;
+    if (DemoReplaying())
+    {
+        // The recorded outcome, type and bytes; the store is not read.
+        const DemoEvent* anAnswer = DemoReplayStopped() ? nullptr : TakeDemoAnswer(kDemoRegistryRead);
+        if (anAnswer == nullptr || anAnswer->mA == 0)
+            return false;
+        aType = anAnswer->mType;
+        aData = anAnswer->mData;
+        anOk = true;
+    }
+    else
+    {
+        std::string aKeyPath;
+        std::string aName;
+        SplitValueName(mRegKey, theValueName, aKeyPath, aName);
+        anOk = GetSettingsStore()->GetValue(aKeyPath, aName, aType, aData) == Platform::SettingsResult::Ok;
+    }
     uint32_t aCapacity = theLength != nullptr ? *theLength : 0;
-    if (theLength != nullptr)
-        *theLength = static_cast<uint32_t>(aData.size());
     // A buffer too small for the value is a failed read, never a cut value.
-    if (aData.size() > aCapacity || (theValue == nullptr && !aData.empty()))
+    bool aFits = aData.size() <= aCapacity && (theValue != nullptr || aData.empty());
+    if (anOk && theLength != nullptr)
+        *theLength = static_cast<uint32_t>(aData.size());
+    if (DemoReplaying() && !aFits)
+    {
+        // Never met in a recorded run: the recorder records such a read as failed.
+        FailDemo("a recorded registry value does not fit the caller's variable");
         return false;
-    if (theType != nullptr)
-        *theType = aType;
-    if (!aData.empty())
-        std::memcpy(theValue, aData.data(), aData.size());
-    return true;
+    }
+    anOk = anOk && aFits;
+    if (anOk)
+    {
+        if (theType != nullptr)
+            *theType = aType;
+        if (!aData.empty())
+            std::memcpy(theValue, aData.data(), aData.size());
+    }
+    if (DemoRecording())
+    {
+        DemoEvent anEvent;
+        anEvent.mCode = kDemoRegistryRead;
+        anEvent.mA = anOk;
+        anEvent.mType = aType;
+        if (anOk)
+            anEvent.mData = aData;
+        RecordDemoEvent(anEvent);
+    }
+    return anOk;
 }
 
 bool VornAppBase::RegistryReadString(const std::string& theValueName, std::string* theString)

@@ -139,7 +139,8 @@ int VornAppBase::InitDisplay()
     int aResult = mDDInterface->Init(mMainWindow, mIsPhysWindowed);
     mRefreshRate = static_cast<int>(mDDInterface->mRefreshRate);
     mMsPerRefresh = static_cast<int>(mDDInterface->mMillisecondsPerFrame);
-    // Demo recording writes the display-mode event here.
+    if (mRecordingDemo)
+        RecordDemoDisplayMode();
     if (aResult != kDDResultOk)
         return aResult;
     mScreenBounds = Rect((mWidth - mDDInterface->mWidth) / 2, (mHeight - mDDInterface->mHeight) / 2,
@@ -276,7 +277,7 @@ void VornAppBase::PresentFrame(const Rect* theDirty)
 void VornAppBase::UpdateScreenSaverPermission()
 {
     if (mMainWindow != nullptr)
-        SetScreenSaverAllowed(mHandOverDone && mIsPhysWindowed && mAllowMonitorPowersave);
+        SetScreenSaverAllowed(mHandOverDone && mIsPhysWindowed && mAllowMonitorPowersave && !mIsScreenSaver);
 }
 
 bool VornAppBase::QueryScreenSaver(ScreenSaverInfo&)
@@ -473,6 +474,12 @@ void VornAppBase::CursorThreadProc()
             {
                 aPos = mMainWindow->GetMousePosition();
                 aHavePos = true;
+            }
+            if (aHavePos && mPlayingDemo)
+            {
+                // A replay shows the recorded mouse.
+                aPos.mX = mDemoMouseX;
+                aPos.mY = mDemoMouseY;
             }
         }
         if (aHavePos && mDDInterface != nullptr)

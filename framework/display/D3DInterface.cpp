@@ -64,17 +64,6 @@ const std::vector<int32_t>& PieceSizeTable()
     return aTable;
 }
 
-Vertex3D MakeVertex(float x, float y, float u, float v, uint32_t theColor)
-{
-    Vertex3D aVertex;
-    aVertex.mX = x;
-    aVertex.mY = y;
-    aVertex.mU = u;
-    aVertex.mV = v;
-    aVertex.mDiffuse = theColor;
-    return aVertex;
-}
-
 float Component(const Vertex3D& theVertex, int theComponent)
 {
     switch (theComponent)
@@ -148,7 +137,8 @@ uint32_t ReadTexel(const uint8_t* theIn, uint32_t theFormat)
 
 uint32_t PackColor(const Color& theColor)
 {
-    return uint32_t(((theColor.mAlpha * 256 + theColor.mRed) * 256 + theColor.mGreen) * 256 + theColor.mBlue);
+    return ((uint32_t(theColor.mAlpha) * 256 + uint32_t(theColor.mRed)) * 256 + uint32_t(theColor.mGreen)) * 256 +
+           uint32_t(theColor.mBlue);
 }
 
 // ---------------------------------------------------------------------------
@@ -408,7 +398,8 @@ Texture3D* ImageTexture::GetPieceTexture(int32_t x, int32_t y, int32_t theWantWi
     return aPiece.mTexture.get();
 }
 
-void ImageTexture::BltPieces(D3DInterface* theInterface, float x, float y, const Rect& theSrcRect, uint32_t theColor)
+template <class PartFn>
+void ImageTexture::ForEachPart(const Rect& theSrcRect, PartFn&& thePart)
 {
     int32_t aRight = theSrcRect.mX + theSrcRect.mWidth, aBottom = theSrcRect.mY + theSrcRect.mHeight;
     for (int32_t sy = theSrcRect.mY; sy < aBottom;)
@@ -419,75 +410,65 @@ void ImageTexture::BltPieces(D3DInterface* theInterface, float x, float y, const
             int32_t w = 0;
             float u1, v1, u2, v2;
             Texture3D* aTexture = GetPieceTexture(sx, sy, aRight - sx, aBottom - sy, w, h, u1, v1, u2, v2);
-            float X = x + float(sx - theSrcRect.mX) - 0.5f;
-            float Y = y + float(sy - theSrcRect.mY) - 0.5f;
-            Vertex3D aStrip[4] = {MakeVertex(X, Y, u1, v1, theColor), MakeVertex(X, Y + float(h), u1, v2, theColor),
-                                  MakeVertex(X + float(w), Y, u2, v1, theColor),
-                                  MakeVertex(X + float(w), Y + float(h), u2, v2, theColor)};
-            theInterface->SetTexture(aTexture, "SetTexture gTexture");
-            theInterface->DrawPrimitive(Primitive3D::TriangleStrip, aStrip, 4, "DrawPrimitive (Tri) 1");
+            thePart(aTexture, float(sx - theSrcRect.mX), float(sy - theSrcRect.mY), float(w), float(h), u1, v1, u2, v2);
             sx += w;
         }
         sy += h;
     }
 }
 
+void ImageTexture::BltPieces(D3DInterface* theInterface, float x, float y, const Rect& theSrcRect, uint32_t theColor)
+{
+    ForEachPart(theSrcRect, [&](Texture3D* theTexture, float px, float py, float w, float h, float u1, float v1,
+                                float u2, float v2) {
+        float X = x + px - 0.5f, Y = y + py - 0.5f;
+        Vertex3D aStrip[4] = {MakeVertex3D(X, Y, u1, v1, theColor), MakeVertex3D(X, Y + h, u1, v2, theColor),
+                              MakeVertex3D(X + w, Y, u2, v1, theColor), MakeVertex3D(X + w, Y + h, u2, v2, theColor)};
+        theInterface->SetTexture(theTexture, "SetTexture gTexture");
+        theInterface->DrawPrimitive(Primitive3D::TriangleStrip, aStrip, 4, "DrawPrimitive (Tri) 1");
+    });
+}
+
 void ImageTexture::BltTransformed(D3DInterface* theInterface, const Matrix3x3& theMatrix, const Rect& theSrcRect,
                                   const Rect* theClip, uint32_t theColor, float x, float y, bool centred)
 {
-    int32_t aRight = theSrcRect.mX + theSrcRect.mWidth, aBottom = theSrcRect.mY + theSrcRect.mHeight;
     float anOriginX = centred ? -float(theSrcRect.mWidth) / 2.0f : 0.0f;
     float anOriginY = centred ? -float(theSrcRect.mHeight) / 2.0f : 0.0f;
     float aShift = centred ? 0.0f : 0.5f;
-    for (int32_t sy = theSrcRect.mY; sy < aBottom;)
-    {
-        int32_t h = 1;
-        for (int32_t sx = theSrcRect.mX; sx < aRight;)
+    ForEachPart(theSrcRect, [&](Texture3D* theTexture, float px, float py, float w, float h, float u1, float v1,
+                                float u2, float v2) {
+        float lx = anOriginX + px, ly = anOriginY + py;
+        const float aCorners[4][4] = {{lx, ly, u1, v1}, {lx, ly + h, u1, v2}, {lx + w, ly, u2, v1}, {lx + w, ly + h, u2, v2}};
+        Vertex3D aQuad[4];
+        bool anOutside = false;
+        for (int i = 0; i < 4; ++i)
         {
-            int32_t w = 0;
-            float u1, v1, u2, v2;
-            Texture3D* aTexture = GetPieceTexture(sx, sy, aRight - sx, aBottom - sy, w, h, u1, v1, u2, v2);
-            float lx = anOriginX + float(sx - theSrcRect.mX), ly = anOriginY + float(sy - theSrcRect.mY);
-            const float aCorners[4][4] = {{lx, ly, u1, v1},
-                                          {lx, ly + float(h), u1, v2},
-                                          {lx + float(w), ly, u2, v1},
-                                          {lx + float(w), ly + float(h), u2, v2}};
-            Vertex3D aQuad[4];
-            bool anOutside = false;
-            for (int i = 0; i < 4; ++i)
-            {
-                Vector2 aPoint(aCorners[i][0], aCorners[i][1]);
-                theMatrix.TransformPoint(aPoint, aPoint);
-                aQuad[i] = MakeVertex(aPoint.x + x - aShift, aPoint.y + y - aShift, aCorners[i][2], aCorners[i][3],
-                                      theColor);
-                if (theClip != nullptr &&
-                    (aQuad[i].mX < float(theClip->mX) || aQuad[i].mX >= float(theClip->mX + theClip->mWidth) ||
-                     aQuad[i].mY < float(theClip->mY) || aQuad[i].mY >= float(theClip->mY + theClip->mHeight)))
-                    anOutside = true;
-            }
-            theInterface->SetTexture(aTexture, "SetTexture gTexture");
-            if (anOutside)
-            {
-                VertexList aPolygon;
-                aPolygon.PushBack(aQuad[0]);
-                aPolygon.PushBack(aQuad[1]);
-                aPolygon.PushBack(aQuad[3]);
-                aPolygon.PushBack(aQuad[2]);
-                theInterface->DrawClippedPolygon(aPolygon, *theClip, "DrawPrimitive (Tri) 2");
-            }
-            else
-                theInterface->DrawPrimitive(Primitive3D::TriangleStrip, aQuad, 4, "DrawPrimitive (Tri) 3");
-            sx += w;
+            Vector2 aPoint(aCorners[i][0], aCorners[i][1]);
+            theMatrix.TransformPoint(aPoint, aPoint);
+            aQuad[i] = MakeVertex3D(aPoint.x + x - aShift, aPoint.y + y - aShift, aCorners[i][2], aCorners[i][3], theColor);
+            if (theClip != nullptr &&
+                (aQuad[i].mX < float(theClip->mX) || aQuad[i].mX >= float(theClip->mX + theClip->mWidth) ||
+                 aQuad[i].mY < float(theClip->mY) || aQuad[i].mY >= float(theClip->mY + theClip->mHeight)))
+                anOutside = true;
         }
-        sy += h;
-    }
+        theInterface->SetTexture(theTexture, "SetTexture gTexture");
+        if (anOutside)
+        {
+            VertexList aPolygon;
+            for (int i : {0, 1, 3, 2})
+                aPolygon.PushBack(aQuad[i]);
+            theInterface->DrawClippedPolygon(aPolygon, *theClip, "DrawPrimitive (Tri) 2");
+        }
+        else
+            theInterface->DrawPrimitive(Primitive3D::TriangleStrip, aQuad, 4, "DrawPrimitive (Tri) 3");
+    });
 }
 
 void ImageTexture::DrawTriangles(D3DInterface* theInterface, const TriVertex theVertices[][3], int theCount,
                                  uint32_t theColor, float theOffsetX, float theOffsetY)
 {
     auto aVertex = [&](const TriVertex& t) {
-        return MakeVertex(t.x + theOffsetX, t.y + theOffsetY, t.u * mUScale, t.v * mVScale,
+        return MakeVertex3D(t.x + theOffsetX, t.y + theOffsetY, t.u * mUScale, t.v * mVScale,
                           t.color != 0 ? t.color : theColor);
     };
     if (mUScale <= 1.0f && mVScale <= 1.0f)
@@ -898,8 +879,8 @@ void D3DInterface::DrawLine(double x1, double y1, double x2, double y2, const Co
     SetDrawMode(theDrawMode);
     SetTexture(nullptr, "SetTexture NULL");
     uint32_t aColor = PackColor(theColor);
-    Vertex3D aLine[3] = {MakeVertex(float(x1), float(y1), 0, 0, aColor), MakeVertex(float(x2), float(y2), 0, 0, aColor),
-                         MakeVertex(float(x2 + 0.5), float(y2 + 0.5), 0, 0, aColor)};
+    Vertex3D aLine[3] = {MakeVertex3D(float(x1), float(y1), 0, 0, aColor), MakeVertex3D(float(x2), float(y2), 0, 0, aColor),
+                         MakeVertex3D(float(x2 + 0.5), float(y2 + 0.5), 0, 0, aColor)};
     DrawPrimitive(Primitive3D::LineStrip, aLine, 3, "DrawPrimitive (Line)");
 }
 
@@ -912,8 +893,8 @@ void D3DInterface::FillRect(const Rect& theRect, const Color& theColor, int theD
     uint32_t aColor = PackColor(theColor);
     float x = float(theRect.mX) - 0.5f, y = float(theRect.mY) - 0.5f;
     float w = float(theRect.mWidth), h = float(theRect.mHeight);
-    Vertex3D aStrip[4] = {MakeVertex(x, y, 0, 0, aColor), MakeVertex(x, y + h, 0, 0, aColor),
-                          MakeVertex(x + w, y, 0, 0, aColor), MakeVertex(x + w, y + h, 0, 0, aColor)};
+    Vertex3D aStrip[4] = {MakeVertex3D(x, y, 0, 0, aColor), MakeVertex3D(x, y + h, 0, 0, aColor),
+                          MakeVertex3D(x + w, y, 0, 0, aColor), MakeVertex3D(x + w, y + h, 0, 0, aColor)};
     DrawPrimitive(Primitive3D::TriangleStrip, aStrip, 4, "DrawPrimitive (Rect)");
 }
 
@@ -928,7 +909,7 @@ void D3DInterface::FillPoly(const PolygonVertex* thePoints, int theCount, const 
     VertexList aPolygon;
     aPolygon.Reserve(size_t(theCount));
     for (int i = 0; i < theCount; ++i)
-        aPolygon.PushBack(MakeVertex(thePoints[i].mX + float(tx), thePoints[i].mY + float(ty), 0, 0, aColor));
+        aPolygon.PushBack(MakeVertex3D(thePoints[i].mX + float(tx), thePoints[i].mY + float(ty), 0, 0, aColor));
     if (theClip != nullptr)
         DrawClippedPolygon(aPolygon, *theClip, "DrawPrimitive (Tri) 2");
     else

@@ -120,6 +120,10 @@ public:
     Platform::Texture3D* GetPieceTexture(int32_t x, int32_t y, int32_t theWantWidth, int32_t theWantHeight,
                                          int32_t& theWidth, int32_t& theHeight, float& u1, float& v1, float& u2,
                                          float& v2);
+    // Calls thePart(texture, x, y, width, height, u1, v1, u2, v2) for each
+    // piece part of theSrcRect, x and y relative to its top-left.
+    template <class PartFn>
+    void ForEachPart(const Rect& theSrcRect, PartFn&& thePart);
     void BltPieces(D3DInterface* theInterface, float x, float y, const Rect& theSrcRect, uint32_t theColor);
     void BltTransformed(D3DInterface* theInterface, const Matrix3x3& theMatrix, const Rect& theSrcRect,
                         const Rect* theClip, uint32_t theColor, float x, float y, bool centred);

@@ -280,15 +280,7 @@ void D3DTester::DrawTestTile(D3DTestImage& theImage, int theColumn, int theRow, 
     ThrowIfDXError("Lock Texture", mDevice->UploadTexture(mTexture1.get(), aTexels.data(), int32_t(kTile * aBytes)));
     ThrowIfDXError("SetTexture theTexture", mDevice->SetTexture(mTexture1.get()));
     float X = x - 0.5f, Y = y - 0.5f;
-    auto aVertex = [&](float vx, float vy, float u, float v) {
-        Vertex3D aResult;
-        aResult.mX = vx;
-        aResult.mY = vy;
-        aResult.mU = u;
-        aResult.mV = v;
-        aResult.mDiffuse = theDiffuse;
-        return aResult;
-    };
+    auto aVertex = [&](float vx, float vy, float u, float v) { return MakeVertex3D(vx, vy, u, v, theDiffuse); };
     Vertex3D aStrip[4] = {aVertex(X, Y, 0, 0), aVertex(X, Y + kTile, 0, 1), aVertex(X + kTile, Y, 1, 0),
                           aVertex(X + kTile, Y + kTile, 1, 1)};
     ThrowIfDXError("DrawPrimitive", mDevice->DrawPrimitive(Primitive3D::TriangleStrip, aStrip, 4));
@@ -302,9 +294,7 @@ void D3DTester::DrawTestImage(D3DTestImage& theImage, float x, float y, uint32_t
             DrawTestTile(theImage, c, r, x + float(c), y + float(r), theDiffuse);
 }
 
-bool D3DTester::BlendTest(Blend3D theSource, Blend3D theDest, uint32_t theFirst, uint32_t theSecond,
-                          uint32_t theSecondDiffuse, uint32_t theExpected, const char* theFailure,
-                          const char* theWarning)
+bool D3DTester::RunScene(Blend3D theSource, Blend3D theDest, const std::function<void()>& theDraw)
 {
     try
     {
@@ -313,11 +303,7 @@ bool D3DTester::BlendTest(Blend3D theSource, Blend3D theDest, uint32_t theFirst,
         {
             ThrowIfDXError("Clear", mDevice->Clear(0xFF000000));
             ThrowIfDXError("D3DRENDERSTATE_SRCBLEND", mDevice->SetBlend(theSource, theDest));
-            D3DTestImage anImage(kTile, kTile);
-            anImage.FillRect(kTile, 0, kTile, theFirst);
-            DrawTestImage(anImage, 0, 0, 0xFFFFFFFF);
-            anImage.FillRect(kTile, 0, kTile, theSecond);
-            DrawTestImage(anImage, 0, 0, theSecondDiffuse);
+            theDraw();
         }
         catch (const TestException&)
         {
@@ -326,11 +312,27 @@ bool D3DTester::BlendTest(Blend3D theSource, Blend3D theDest, uint32_t theFirst,
         }
         ThrowIfDXError("EndScene", mDevice->EndScene());
         CopyPrimary();
+        return true;
     }
     catch (const TestException& anException)
     {
         return SetFailure(anException.mMessage);
     }
+}
+
+bool D3DTester::BlendTest(Blend3D theSource, Blend3D theDest, uint32_t theFirst, uint32_t theSecond,
+                          uint32_t theSecondDiffuse, uint32_t theExpected, const char* theFailure,
+                          const char* theWarning)
+{
+    bool aDrawn = RunScene(theSource, theDest, [&] {
+        D3DTestImage anImage(kTile, kTile);
+        anImage.FillRect(kTile, 0, kTile, theFirst);
+        DrawTestImage(anImage, 0, 0, 0xFFFFFFFF);
+        anImage.FillRect(kTile, 0, kTile, theSecond);
+        DrawTestImage(anImage, 0, 0, theSecondDiffuse);
+    });
+    if (!aDrawn)
+        return false;
     int anOff = 0;
     bool aUniform = true;
     uint32_t aFirst = mTestImage.mBits[0];
@@ -376,30 +378,13 @@ bool D3DTester::TestAlphaModulatedBlend()
 
 bool D3DTester::TestClipping()
 {
-    try
-    {
-        ThrowIfDXError("", mDevice->BeginScene());
-        try
-        {
-            ThrowIfDXError("Clear", mDevice->Clear(0xFF000000));
-            ThrowIfDXError("D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA",
-                           mDevice->SetBlend(Blend3D::SrcAlpha, Blend3D::InvSrcAlpha));
-            D3DTestImage anImage(kTile, kTile);
-            anImage.FillStripes();
-            DrawTestImage(anImage, -2, -2, 0xFFFFFFFF);
-        }
-        catch (const TestException&)
-        {
-            mDevice->EndScene();
-            throw;
-        }
-        ThrowIfDXError("EndScene", mDevice->EndScene());
-        CopyPrimary();
-    }
-    catch (const TestException& anException)
-    {
-        return SetFailure(anException.mMessage);
-    }
+    bool aDrawn = RunScene(Blend3D::SrcAlpha, Blend3D::InvSrcAlpha, [&] {
+        D3DTestImage anImage(kTile, kTile);
+        anImage.FillStripes();
+        DrawTestImage(anImage, -2, -2, 0xFFFFFFFF);
+    });
+    if (!aDrawn)
+        return false;
     for (int y = 0; y < 62; ++y)
         for (int x = 0; x < 62; ++x)
         {

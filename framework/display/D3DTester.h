@@ -117,6 +117,9 @@ private:
     void ThrowIfDXError(const char* theStep, Platform::DisplayResult theResult);
     void DrawTestImage(D3DTestImage& theImage, float x, float y, uint32_t theDiffuse);
     void DrawTestTile(D3DTestImage& theImage, int theColumn, int theRow, float x, float y, uint32_t theDiffuse);
+    // One test scene: cleared to black, the blend set, theDraw, read back;
+    // false with the failure reason when a step fails.
+    bool RunScene(Platform::Blend3D theSource, Platform::Blend3D theDest, const std::function<void()>& theDraw);
     bool BlendTest(Platform::Blend3D theSource, Platform::Blend3D theDest, uint32_t theFirst, uint32_t theSecond,
                    uint32_t theSecondDiffuse, uint32_t theExpected, const char* theFailure, const char* theWarning);
 };

@@ -516,7 +516,10 @@ void DDImage::MarkPixelsChanged()
 
 void DDImage::CommitPixels()
 {
-    if (mSurface == nullptr)
+    // A blank image (no pixels made yet) keeps its flags: recomputing them
+    // from zero-filled pixels would call it transparent, and its surface
+    // would take black as the key colour.
+    if (mSurface == nullptr && (mBits != nullptr || mColorTable != nullptr))
         MemoryImage::CommitPixels();
 }
 

@@ -112,6 +112,19 @@ public:
                                     const Color& theColor);
     virtual void BlitMirroredAdditive(Image* theImage, int theX, int theY, const Rect& theSrcRect,
                                       const Color& theColor);
+    // The nearest-sample stretch into the surface (theSrc in the source's
+    // own coordinates, theDest already clipped); mirrored writes the columns
+    // right to left.
+    void StretchNearest(MemoryImage* theSource, const Rect& theDest, const RectD& theSrc, const Color& theColor,
+                        int theDrawMode, bool mirrored);
+    // The bilinear rotated renderer into the surface, over theBounds from
+    // ComputeRotatedBounds.
+    void RotateBilinear(MemoryImage* theSource, float theX, float theY, const Rect& theSrcRect, const RectD& theBounds,
+                        const Color& theColor, int theDrawMode, double theRot, float theCentreX, float theCentreY);
+    // Coverage-weighted spans into the surface (the spans lie inside it and
+    // inside the coverage's rows).
+    void CoverageSpans(const Span* theSpans, int theSpanCount, const Color& theColor, const uint8_t* theCoverage,
+                       int theCoverX, int theCoverY, int theCoverPitch, int theCoverHeight);
     // Drawing goes to the memory image instead of the surface: the image has
     // alpha or transparency, or the display draws in 3-D.
     bool UsesSoftwarePath();
@@ -154,6 +167,16 @@ public:
 
 private:
     D3DInterface* ScreenDevice();
+    // Locks the surface for a renderer (false: draw in memory instead).
+    bool BeginSurfaceDraw(bool testSoftware);
+    bool IsCursorArea() const;
+    // Locks for the rasterizer and gives its format code; false: draw in memory.
+    bool BeginRasterDraw(int32_t& theFormat);
+    void EndSurfaceDraw();
+    void DispatchLine(double x1, double y1, double x2, double y2, const Color& theColor, int theDrawMode,
+                      bool smooth);
+    // Horizontal and vertical lines (and points) as one-pixel fills.
+    bool LineAsFill(double x1, double y1, double x2, double y2, const Color& theColor, int theDrawMode);
     void BlitRuns(MemoryImage* theSource, int theX, int theY, const Rect& theSrcRect, const Color& theColor,
                   bool mirrored);
     void BlitAdditiveRuns(Image* theImage, int theX, int theY, const Rect& theSrcRect, const Color& theColor,

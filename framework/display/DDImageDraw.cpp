@@ -9,12 +9,21 @@
 #include "framework/display/D3DInterface.h"
 #include "framework/display/DDImage.h"
 #include "framework/display/DDInterface.h"
+#include "framework/graphics/ImageRaster.h"
+#include "platform/video/Surface.h"
 
 namespace Vorn
 {
 
+using namespace Platform;
+
 namespace
 {
+
+bool IsWhiteColor(const Color& theColor)
+{
+    return theColor.mRed == 255 && theColor.mGreen == 255 && theColor.mBlue == 255 && theColor.mAlpha == 255;
+}
 
 void MarkSource(Image* theImage)
 {
@@ -43,45 +52,142 @@ bool DDImage::FillPolygon(const PolygonVertex* theVertices, int theNumVertices, 
     return MemoryImage::FillPolygon(theVertices, theNumVertices, theClipRect, theColor, theDrawMode, theTx, theTy);
 }
 
+bool DDImage::BeginSurfaceDraw(bool testSoftware)
+{
+    if (testSoftware && UsesSoftwarePath())
+        return false;
+    // An image whose surface cannot be had (one with alpha, one off any
+    // display) is drawn in memory rather than not at all.
+    if (!LockSurface())
+        return false;
+    // Pixels drawn in memory since the surface was last written go first.
+    FlushToSurface();
+    return true;
+}
+
+void DDImage::EndSurfaceDraw()
+{
+    UnlockSurface();
+    DiscardMemoryCopies();
+}
+
 void DDImage::FillRect(const Rect& theRect, const Color& theColor, int theDrawMode)
 {
     if (D3DInterface* aDevice = ScreenDevice())
         aDevice->FillRect(theRect, theColor, theDrawMode);
+    else if (BeginSurfaceDraw(true))
+    {
+        if (theDrawMode == DRAWMODE_NORMAL)
+            FillRectNormal(theRect, theColor);
+        else if (theDrawMode == DRAWMODE_ADDITIVE)
+            FillRectAdditive(theRect, theColor);
+        EndSurfaceDraw();
+    }
     else
         MemoryImage::FillRect(theRect, theColor, theDrawMode);
+}
+
+bool DDImage::IsCursorArea() const
+{
+    // The two cursor areas are blitted into their surfaces even while the
+    // display draws in 3-D (they are opaque and never on the 3-D screen).
+    return mDDInterface != nullptr &&
+           (this == mDDInterface->mOldCursorAreaImage || this == mDDInterface->mNewCursorAreaImage);
+}
+
+bool DDImage::BeginRasterDraw(RasterFormat& theFormat)
+{
+    // The rasterizer writes the surface as opaque RGB: only opaque images
+    // (transparent and alpha ones keep their picture in memory), only the
+    // layouts it knows.
+    if (UsesSoftwarePath() || !BeginSurfaceDraw(false))
+        return false;
+    const PixelFormat& aFormat = mLockedSurfaceDesc.mFormat;
+    if (aFormat.mBitCount == 32)
+        theFormat = RasterFormat888;
+    else if (aFormat == PixelFormat::Rgb565())
+        theFormat = RasterFormat565;
+    else if (aFormat == PixelFormat::Rgb555())
+        theFormat = RasterFormat555;
+    else
+    {
+        UnlockSurface();
+        return false;
+    }
+    return true;
+}
+
+bool DDImage::LineAsFill(double x1, double y1, double x2, double y2, const Color& theColor, int theDrawMode)
+{
+    if (y1 == y2)
+    {
+        int aLeft = int(std::min(x1, x2)), aRight = int(std::max(x1, x2));
+        FillRect(Rect(aLeft, int(y1), aRight - aLeft + 1, int(y2 - y1 + 1)), theColor, theDrawMode);
+        return true;
+    }
+    if (x1 == x2)
+    {
+        int aTop = int(std::min(y1, y2)), aBottom = int(std::max(y1, y2));
+        FillRect(Rect(int(x1), aTop, 1, aBottom - aTop + 1), theColor, theDrawMode);
+        return true;
+    }
+    return false;
 }
 
 void DDImage::DrawLine(double theStartX, double theStartY, double theEndX, double theEndY, const Color& theColor,
                        int theDrawMode)
 {
-    if (D3DInterface* aDevice = ScreenDevice())
-        aDevice->DrawLine(theStartX, theStartY, theEndX, theEndY, theColor, theDrawMode);
-    else
-        MemoryImage::DrawLine(theStartX, theStartY, theEndX, theEndY, theColor, theDrawMode);
+    DispatchLine(theStartX, theStartY, theEndX, theEndY, theColor, theDrawMode, false);
 }
 
 void DDImage::DrawLineSmooth(double theStartX, double theStartY, double theEndX, double theEndY,
                              const Color& theColor, int theDrawMode)
 {
+    DispatchLine(theStartX, theStartY, theEndX, theEndY, theColor, theDrawMode, true);
+}
+
+void DDImage::DispatchLine(double x1, double y1, double x2, double y2, const Color& theColor, int theDrawMode,
+                           bool smooth)
+{
+    // On the 3-D screen both are the device's plain line.
     if (D3DInterface* aDevice = ScreenDevice())
-        aDevice->DrawLine(theStartX, theStartY, theEndX, theEndY, theColor, theDrawMode);
+        aDevice->DrawLine(x1, y1, x2, y2, theColor, theDrawMode);
+    else if (!UsesSoftwarePath() && LineAsFill(x1, y1, x2, y2, theColor, theDrawMode))
+        return;
+    else if (BeginSurfaceDraw(true))
+    {
+        if (theDrawMode == DRAWMODE_NORMAL)
+            smooth ? DrawLineSmoothNormal(x1, y1, x2, y2, theColor) : DrawLineNormal(x1, y1, x2, y2, theColor);
+        else if (theDrawMode == DRAWMODE_ADDITIVE)
+            smooth ? DrawLineSmoothAdditive(x1, y1, x2, y2, theColor) : DrawLineAdditive(x1, y1, x2, y2, theColor);
+        EndSurfaceDraw();
+    }
+    else if (smooth)
+        MemoryImage::DrawLineSmooth(x1, y1, x2, y2, theColor, theDrawMode);
     else
-        MemoryImage::DrawLineSmooth(theStartX, theStartY, theEndX, theEndY, theColor, theDrawMode);
+        MemoryImage::DrawLine(x1, y1, x2, y2, theColor, theDrawMode);
 }
 
 void DDImage::FillSpansWithCoverage(const Span* theSpans, int theSpanCount, const Color& theColor, int theDrawMode,
                                     const uint8_t* theCoverage, int theCoverX, int theCoverY, int theCoverPitch,
                                     int theCoverHeight)
 {
+    if (theSpanCount <= 0 || theSpans == nullptr)
+        return;
     D3DInterface* aDevice = ScreenDevice();
     if (aDevice == nullptr)
     {
-        MemoryImage::FillSpansWithCoverage(theSpans, theSpanCount, theColor, theDrawMode, theCoverage, theCoverX,
-                                           theCoverY, theCoverPitch, theCoverHeight);
+        if (!UsesSoftwarePath() && theCoverage != nullptr && BeginSurfaceDraw(false))
+        {
+            CoverageSpans(theSpans, theSpanCount, theColor, theCoverage, theCoverX, theCoverY, theCoverPitch,
+                          theCoverHeight);
+            EndSurfaceDraw();
+        }
+        else
+            MemoryImage::FillSpansWithCoverage(theSpans, theSpanCount, theColor, theDrawMode, theCoverage, theCoverX,
+                                               theCoverY, theCoverPitch, theCoverHeight);
         return;
     }
-    if (theSpanCount <= 0 || theSpans == nullptr)
-        return;
     // The spans' box, in 64 bits so that no width overflows.
     int64_t aLeft = INT64_MAX, aRight = INT64_MIN, aTop = INT64_MAX, aBottom = INT64_MIN;
     for (int i = 0; i < theSpanCount; ++i)
@@ -134,6 +240,14 @@ void DDImage::Blit(Image* theImage, int theX, int theY, const Rect& theSrcRect, 
     MarkSource(theImage);
     if (D3DInterface* aDevice = ScreenDevice())
         aDevice->Blt(theImage, float(theX), float(theY), theSrcRect, theColor, theDrawMode, false);
+    else if (dynamic_cast<MemoryImage*>(theImage) != nullptr && BeginSurfaceDraw(!IsCursorArea()))
+    {
+        if (theDrawMode == DRAWMODE_NORMAL)
+            BlitNormal(theImage, theX, theY, theSrcRect, theColor);
+        else if (theDrawMode == DRAWMODE_ADDITIVE)
+            BlitAdditive(theImage, theX, theY, theSrcRect, theColor);
+        EndSurfaceDraw();
+    }
     else
         MemoryImage::Blit(theImage, theX, theY, theSrcRect, theColor, theDrawMode);
 }
@@ -145,7 +259,7 @@ void DDImage::BlitFloat(Image* theImage, float theX, float theY, const Rect& the
     D3DInterface* aDevice = ScreenDevice();
     if (aDevice == nullptr)
     {
-        MemoryImage::BlitFloat(theImage, theX, theY, theSrcRect, theClipRect, theColor, theDrawMode);
+        BlitRotated(theImage, theX, theY, theSrcRect, theClipRect, theColor, theDrawMode, 0.0, 0.0f, 0.0f);
         return;
     }
     RectD aDest(theX, theY, theSrcRect.mWidth, theSrcRect.mHeight);
@@ -162,12 +276,27 @@ void DDImage::BlitRotated(Image* theImage, float theX, float theY, const Rect& t
                           float theRotCenterY)
 {
     MarkSource(theImage);
+    if (mVideoOnly)
+        return;
     if (D3DInterface* aDevice = ScreenDevice())
+    {
         aDevice->BltRotated(theImage, theX, theY, &theClipRect, theColor, theDrawMode, theRot, theRotCenterX,
                             theRotCenterY, theSrcRect);
-    else
-        MemoryImage::BlitRotated(theImage, theX, theY, theSrcRect, theClipRect, theColor, theDrawMode, theRot,
-                                 theRotCenterX, theRotCenterY);
+        return;
+    }
+    MemoryImage* aSource = dynamic_cast<MemoryImage*>(theImage);
+    RectD aBounds;
+    if (aSource != nullptr && !UsesSoftwarePath() &&
+        ComputeRotatedBounds(theX, theY, theSrcRect, theClipRect, theRot, theRotCenterX, theRotCenterY, aBounds) &&
+        BeginSurfaceDraw(false))
+    {
+        RotateBilinear(aSource, theX, theY, theSrcRect, aBounds, theColor, theDrawMode, theRot, theRotCenterX,
+                       theRotCenterY);
+        EndSurfaceDraw();
+        return;
+    }
+    MemoryImage::BlitRotated(theImage, theX, theY, theSrcRect, theClipRect, theColor, theDrawMode, theRot,
+                             theRotCenterX, theRotCenterY);
 }
 
 void DDImage::BlitStretched(Image* theImage, const Rect& theDestRect, const Rect& theSrcRect, const Rect& theClipRect,
@@ -175,9 +304,58 @@ void DDImage::BlitStretched(Image* theImage, const Rect& theDestRect, const Rect
 {
     MarkSource(theImage);
     if (D3DInterface* aDevice = ScreenDevice())
+    {
         aDevice->StretchBlt(theImage, theDestRect, theSrcRect, &theClipRect, theColor, theDrawMode, fastStretch, false);
-    else
+        return;
+    }
+    MemoryImage* aSource = dynamic_cast<MemoryImage*>(theImage);
+    Rect aDest;
+    RectD aSrc;
+    if (aSource == nullptr || (theDrawMode != DRAWMODE_NORMAL && theDrawMode != DRAWMODE_ADDITIVE) ||
+        !ComputeStretchSource(theDestRect, theSrcRect, theClipRect, aDest, aSrc))
+    {
         MemoryImage::BlitStretched(theImage, theDestRect, theSrcRect, theClipRect, theColor, theDrawMode, fastStretch);
+        return;
+    }
+    if (!fastStretch)
+    {
+        if (UsesSoftwarePath() || !BeginSurfaceDraw(false))
+        {
+            MemoryImage::BlitStretched(theImage, theDestRect, theSrcRect, theClipRect, theColor, theDrawMode, false);
+            return;
+        }
+        // Area-averaged once into a picture of the destination's size, then
+        // blitted like any picture.
+        MemoryImage aTemp;
+        aTemp.Create(aDest.mWidth, aDest.mHeight);
+        MemoryImage::BlitStretchedSmooth(&aTemp, aSource, Rect(0, 0, aDest.mWidth, aDest.mHeight), aSrc);
+        aTemp.CommitPixels();
+        Blit(&aTemp, aDest.mX, aDest.mY, Rect(0, 0, aDest.mWidth, aDest.mHeight), theColor, theDrawMode);
+        EndSurfaceDraw();
+        return;
+    }
+    if (!BeginSurfaceDraw(false))
+    {
+        MemoryImage::BlitStretched(theImage, theDestRect, theSrcRect, theClipRect, theColor, theDrawMode, true);
+        return;
+    }
+    DDImage* aSurfaceSource = dynamic_cast<DDImage*>(theImage);
+    aSource->CommitPixels();
+    if (aSurfaceSource != nullptr && aSurfaceSource != this && IsWhiteColor(theColor) &&
+        theDrawMode == DRAWMODE_NORMAL && !aSurfaceSource->mHasAlpha && aSurfaceSource->mLockCount == 0 &&
+        aSurfaceSource->GetSurface() != nullptr)
+    {
+        // The display stretches surface to surface.
+        mSurface->Unlock();
+        SurfaceRect aTo{aDest.mX, aDest.mY, aDest.mX + aDest.mWidth, aDest.mY + aDest.mHeight};
+        SurfaceRect aFrom{int(aSrc.mX), int(aSrc.mY), int(aSrc.mX + aSrc.mWidth), int(aSrc.mY + aSrc.mHeight)};
+        mSurface->Blt(&aTo, aSurfaceSource->mSurface, &aFrom,
+                      kBltWait | (aSurfaceSource->mHasTrans ? kBltKeySrc : 0u));
+        mSurface->Lock(mLockedSurfaceDesc, kLockWait);
+    }
+    else
+        StretchNearest(aSource, aDest, aSrc, theColor, theDrawMode, false);
+    EndSurfaceDraw();
 }
 
 void DDImage::BlitTransformed(Image* theImage, float theX, float theY, const Matrix3x3& theTransform,
@@ -185,9 +363,16 @@ void DDImage::BlitTransformed(Image* theImage, float theX, float theY, const Mat
                               bool linearBlend)
 {
     MarkSource(theImage);
+    RasterFormat aFormat = 0;
     if (D3DInterface* aDevice = ScreenDevice())
         aDevice->BltTransformed(theImage, &theClipRect, theColor, theDrawMode, theSrcRect, theTransform, linearBlend,
                                 theX, theY, true);
+    else if (BeginRasterDraw(aFormat))
+    {
+        RasterizeTransformedImage(theSrcRect, theImage, theX, theY, theTransform, theClipRect, theColor,
+                                  mLockedSurfaceDesc.mBits, mLockedSurfaceDesc.mPitch, aFormat, linearBlend);
+        EndSurfaceDraw();
+    }
     else
         MemoryImage::BlitTransformed(theImage, theX, theY, theTransform, theClipRect, theColor, theDrawMode,
                                      theSrcRect, linearBlend);
@@ -199,9 +384,16 @@ void DDImage::DrawTexturedTriangles(Image* theTexture, const TriVertex theVertic
 {
     MarkSource(theTexture);
     // The clip rectangle holds on the 3-D screen as it does in software.
+    RasterFormat aFormat = 0;
     if (D3DInterface* aDevice = ScreenDevice())
         aDevice->DrawTrianglesTex(theVertices, theNumTriangles, theColor, theDrawMode, theTexture, tx, ty, linearBlend,
                                   &theClipRect);
+    else if (BeginRasterDraw(aFormat))
+    {
+        RasterizeTexturedTriangles(theTexture, theNumTriangles, theVertices, theClipRect, theColor,
+                                   mLockedSurfaceDesc.mBits, mLockedSurfaceDesc.mPitch, aFormat, tx, ty, linearBlend);
+        EndSurfaceDraw();
+    }
     else
         MemoryImage::DrawTexturedTriangles(theTexture, theVertices, theNumTriangles, theClipRect, theColor,
                                            theDrawMode, tx, ty, linearBlend);
@@ -215,6 +407,15 @@ void DDImage::BlitMirrored(Image* theImage, int theX, int theY, const Rect& theS
         MarkSource(theImage);
         aDevice->BltMirror(theImage, float(theX), float(theY), theSrcRect, theColor, theDrawMode);
     }
+    else if (dynamic_cast<MemoryImage*>(theImage) != nullptr && !(mDDInterface != nullptr && mDDInterface->mIs3D) &&
+             BeginSurfaceDraw(false))
+    {
+        if (theDrawMode == DRAWMODE_NORMAL)
+            BlitMirroredNormal(theImage, theX, theY, theSrcRect, theColor);
+        else if (theDrawMode == DRAWMODE_ADDITIVE)
+            BlitMirroredAdditive(theImage, theX, theY, theSrcRect, theColor);
+        EndSurfaceDraw();
+    }
     else
         MemoryImage::BlitMirrored(theImage, theX, theY, theSrcRect, theColor, theDrawMode);
 }
@@ -224,10 +425,23 @@ void DDImage::BlitStretchedMirrored(Image* theImage, const Rect& theDestRect, co
 {
     MarkSource(theImage);
     if (D3DInterface* aDevice = ScreenDevice())
+    {
         aDevice->StretchBlt(theImage, theDestRect, theSrcRect, &theClipRect, theColor, theDrawMode, fastStretch, true);
-    else
-        MemoryImage::BlitStretchedMirrored(theImage, theDestRect, theSrcRect, theClipRect, theColor, theDrawMode,
-                                           fastStretch);
+        return;
+    }
+    MemoryImage* aSource = dynamic_cast<MemoryImage*>(theImage);
+    Rect aDest;
+    RectD aSrc;
+    if (aSource != nullptr && (theDrawMode == DRAWMODE_NORMAL || theDrawMode == DRAWMODE_ADDITIVE) &&
+        !(mDDInterface != nullptr && mDDInterface->mIs3D) &&
+        ComputeMirroredStretchSource(theDestRect, theSrcRect, theClipRect, aDest, aSrc) && BeginSurfaceDraw(false))
+    {
+        StretchNearest(aSource, aDest, aSrc, theColor, theDrawMode, true);
+        EndSurfaceDraw();
+        return;
+    }
+    MemoryImage::BlitStretchedMirrored(theImage, theDestRect, theSrcRect, theClipRect, theColor, theDrawMode,
+                                       fastStretch);
 }
 
 } // namespace Vorn

@@ -89,6 +89,34 @@ inline uint32_t AddSaturated(const Target& t, uint32_t d, const uint32_t theAdd[
     return v;
 }
 
+// The colour's channels weighted by its alpha (c x alpha / 255).
+void WeightedChannels(const Color& theColor, uint32_t thePrime[3])
+{
+    for (int c = 0; c < 3; ++c)
+        thePrime[c] = uint32_t(ColorChannel(theColor, c)) * uint32_t(theColor.mAlpha) / 255;
+}
+
+// Per channel, the amount the additive fills and lines add, in the
+// channel's own bits.
+void AdditiveAmounts(const Target& t, const Color& theColor, uint32_t theAdd[3])
+{
+    for (int c = 0; c < 3; ++c)
+        theAdd[c] = ((uint32_t(ColorChannel(theColor, c)) * uint32_t(theColor.mAlpha)) / 255) >> (8 - t.mChannels[c].mBits);
+}
+
+// A blit's source: marked as one, committed; null (nothing to draw) when it
+// is not a memory image or the rectangle is empty.
+MemoryImage* BlitSource(Image* theImage, const Rect& theSrcRect)
+{
+    if (theImage != nullptr)
+        theImage->mUsedAsBlitSource = 1;
+    MemoryImage* aSource = dynamic_cast<MemoryImage*>(theImage);
+    if (aSource == nullptr || theSrcRect.mWidth <= 0 || theSrcRect.mHeight <= 0)
+        return nullptr;
+    aSource->CommitPixels();
+    return aSource;
+}
+
 bool IsWhite(const Color& theColor)
 {
     return theColor.mRed == 255 && theColor.mGreen == 255 && theColor.mBlue == 255 && theColor.mAlpha == 255;
@@ -155,9 +183,7 @@ void DDImage::FillRectAdditive(const Rect& theRect, const Color& theColor)
     if (ReadTarget(mLockedSurfaceDesc, mDDInterface, t))
     {
         uint32_t anAdd[3];
-        for (int c = 0; c < 3; ++c)
-            anAdd[c] = ((uint32_t(ColorChannel(theColor, c)) * uint32_t(theColor.mAlpha)) / 255) >>
-                       (8 - t.mChannels[c].mBits);
+        AdditiveAmounts(t, theColor, anAdd);
         for (int y = theRect.mY; y < theRect.mY + theRect.mHeight; ++y)
             for (int x = theRect.mX; x < theRect.mX + theRect.mWidth; ++x)
                 t.Put(x, y, AddSaturated(t, t.Get(x, y), anAdd));
@@ -171,72 +197,42 @@ void DDImage::FillRectAdditive(const Rect& theRect, const Color& theColor)
 template <class Plot>
 void DDImage::StepLine(double x1, double y1, double x2, double y2, Plot&& thePlot)
 {
-    double aMinX = std::min(x1, x2), aMaxX = std::max(x1, x2), aMinY = std::min(y1, y2), aMaxY = std::max(y1, y2);
-    double dx = x2 - x1, dy = y2 - y1;
-    auto anOutside = [&](int x, int y) { return x < aMinX || y < aMinY || x > aMaxX || y > aMaxY; };
-    if (std::fabs(dx) > std::fabs(dy))
+    // One walk along the major axis (a) with the minor one (b) following;
+    // x-major when |dx| > |dy|, else y-major.
+    const bool xMajor = std::fabs(x2 - x1) > std::fabs(y2 - y1);
+    double a1 = xMajor ? x1 : y1, b1 = xMajor ? y1 : x1, a2 = xMajor ? x2 : y2, b2 = xMajor ? y2 : x2;
+    auto aPlot = [&](int a, int b) { xMajor ? thePlot(a, b) : thePlot(b, a); };
+    const double aMinA = std::min(a1, a2), aMaxA = std::max(a1, a2), aMinB = std::min(b1, b2), aMaxB = std::max(b1, b2);
+    auto anOutside = [&](int a, int b) { return a < aMinA || b < aMinB || a > aMaxA || b > aMaxB; };
+    double da = a2 - a1, db = b2 - b1, as = a1, bs = b1, ae = a2;
+    if (da < 0)
     {
-        double xs = x1, ys = y1, xe = x2;
-        if (dx < 0)
-        {
-            xs = x2, ys = y2, xe = x1;
-            dx = -dx, dy = -dy;
-        }
-        int aStep = 1;
-        if (dy < 0)
-        {
-            aStep = -1;
-            dy = -dy;
-        }
-        int ix = int(xs), iy = int(ys);
-        thePlot(ix, iy);
-        int anE = int(2 * dy), aNE = int(2 * (dy - dx));
-        int D = int(double(int(2 * dy - dx)) + (ys - iy) * anE);
-        for (int x = ix + 1, y = iy; double(x) <= xe; ++x)
-        {
-            if (D > 0)
-            {
-                y += aStep;
-                D += aNE;
-                if (anOutside(x, y))
-                    return;
-            }
-            else
-                D += anE;
-            thePlot(x, y);
-        }
+        as = a2, bs = b2, ae = a1;
+        da = -da, db = -db;
     }
-    else
+    int aStep = 1;
+    if (db < 0)
     {
-        double xs = x1, ys = y1, ye = y2;
-        if (dy < 0)
+        aStep = -1;
+        db = -db;
+    }
+    int ia = int(as), ib = int(bs);
+    aPlot(ia, ib);
+    int anE = int(2 * db), aNE = int(2 * (db - da));
+    // The start's fraction along the minor axis moves the first decision.
+    int D = int(double(int(2 * db - da)) + (bs - ib) * anE);
+    for (int a = xMajor ? ia + 1 : int(as + 1), b = ib; double(a) <= ae; ++a)
+    {
+        if (D > 0)
         {
-            xs = x2, ys = y2, ye = y1;
-            dx = -dx, dy = -dy;
+            b += aStep;
+            D += aNE;
+            if (anOutside(a, b))
+                return;
         }
-        int aStep = 1;
-        if (dx < 0)
-        {
-            aStep = -1;
-            dx = -dx;
-        }
-        int ix = int(xs), iy = int(ys);
-        thePlot(ix, iy);
-        int anE = int(2 * dx), aNE = int(2 * (dx - dy));
-        int D = int(double(int(2 * dx - dy)) + (xs - ix) * anE);
-        for (int y = int(ys + 1), x = ix; double(y) <= ye; ++y)
-        {
-            if (D > 0)
-            {
-                x += aStep;
-                D += aNE;
-                if (anOutside(x, y))
-                    return;
-            }
-            else
-                D += anE;
-            thePlot(x, y);
-        }
+        else
+            D += anE;
+        aPlot(a, b);
     }
 }
 
@@ -278,9 +274,7 @@ void DDImage::DrawLineAdditive(double x1, double y1, double x2, double y2, const
     if (ReadTarget(mLockedSurfaceDesc, mDDInterface, t))
     {
         uint32_t anAdd[3];
-        for (int c = 0; c < 3; ++c)
-            anAdd[c] = ((uint32_t(ColorChannel(theColor, c)) * uint32_t(theColor.mAlpha)) / 255) >>
-                       (8 - t.mChannels[c].mBits);
+        AdditiveAmounts(t, theColor, anAdd);
         StepLine(x1, y1, x2, y2, [&](int x, int y) { t.Put(x, y, AddSaturated(t, t.Get(x, y), anAdd)); });
     }
     UnlockSurface();
@@ -447,13 +441,65 @@ void DDImage::BlitRuns(MemoryImage* theSource, int theX, int theY, const Rect& t
     const bool aWhite = IsWhite(theColor);
     const uint32_t Ca = uint32_t(theColor.mAlpha);
     uint32_t aPrime[3];
-    for (int c = 0; c < 3; ++c)
-        aPrime[c] = uint32_t(ColorChannel(theColor, c)) * Ca / 255;
+    WeightedChannels(theColor, aPrime);
     const bool aGrey = aPrime[0] == aPrime[1] && aPrime[1] == aPrime[2];
     const uint32_t M = t.mSpreadMask;
     const int aSourceWidth = theSource->mWidth;
 
     auto anEntry = [&](size_t i) { return anIndices != nullptr ? aNative[anIndices[i]] : aNative[i]; };
+    if (aWhite && !mirrored && anIndices == nullptr)
+    {
+        // The common case, one loop per layout: opaque runs copied whole,
+        // transparent runs skipped, partial pixels blended.
+        for (int i = 0; i < theSrcRect.mHeight; ++i)
+        {
+            size_t aRow = size_t(theSrcRect.mY + i) * size_t(aSourceWidth) + size_t(theSrcRect.mX);
+            const uint32_t* anIn = aNative + aRow;
+            const uint8_t* aRun = aRuns + aRow;
+            for (int j = 0; j < theSrcRect.mWidth;)
+            {
+                int L = std::max(1, std::min(int(aRun[j]), theSrcRect.mWidth - j));
+                uint32_t A = anIn[j] >> 24;
+                if (t.mBitCount == 32)
+                {
+                    uint32_t* anOut = t.Row32(theY + i) + theX;
+                    if (A == 255)
+                        std::copy(anIn + j, anIn + j + L, anOut + j);
+                    else if (A != 0)
+                        for (int k = j; k < j + L; ++k)
+                        {
+                            uint32_t e = anIn[k], d = anOut[k], W = 256 - (e >> 24);
+                            anOut[k] = (((d & 0x0000FF00) * W) >> 8 & 0x0000FF00) + (((d & 0x00FF00FF) * W) >> 8 & 0x00FF00FF) + e;
+                        }
+                }
+                else
+                {
+                    uint16_t* anOut = t.Row16(theY + i) + theX;
+                    if (A == 255)
+                        for (int k = j; k < j + L; ++k)
+                            anOut[k] = uint16_t(anIn[k]);
+                    else if (A != 0)
+                        for (int k = j; k < j + L; ++k)
+                        {
+                            uint32_t e = anIn[k], d = anOut[k], W = 256 - (e >> 24), v;
+                            if (M != 0)
+                                v = Back16(((Spread(d, M) * (W >> 3)) >> 5) & M) + (e & 0xFFFF);
+                            else
+                            {
+                                v = 0;
+                                for (const Channel& ch : t.mChannels)
+                                    v += ((d & ch.mMask) * W) >> 8 & ch.mMask;
+                                v += e & 0xFFFF;
+                            }
+                            anOut[k] = uint16_t(v);
+                        }
+                }
+                j += L;
+            }
+        }
+        UnlockSurface();
+        return;
+    }
     for (int i = 0; i < theSrcRect.mHeight; ++i)
     {
         size_t aRow = size_t(theSrcRect.mY + i) * size_t(aSourceWidth) + size_t(theSrcRect.mX);
@@ -528,12 +574,9 @@ void DDImage::BlitRuns(MemoryImage* theSource, int theX, int theY, const Rect& t
 
 void DDImage::BlitNormal(Image* theImage, int theX, int theY, const Rect& theSrcRect, const Color& theColor)
 {
-    if (theImage != nullptr)
-        theImage->mUsedAsBlitSource = 1;
-    MemoryImage* aSource = dynamic_cast<MemoryImage*>(theImage);
-    if (aSource == nullptr || theSrcRect.mWidth <= 0 || theSrcRect.mHeight <= 0)
+    MemoryImage* aSource = BlitSource(theImage, theSrcRect);
+    if (aSource == nullptr)
         return;
-    aSource->CommitPixels();
     if (aSource->mHasAlpha || !IsWhite(theColor))
     {
         BlitRuns(aSource, theX, theY, theSrcRect, theColor, false);
@@ -585,12 +628,9 @@ void DDImage::BlitNormal(Image* theImage, int theX, int theY, const Rect& theSrc
 
 void DDImage::BlitMirroredNormal(Image* theImage, int theX, int theY, const Rect& theSrcRect, const Color& theColor)
 {
-    if (theImage != nullptr)
-        theImage->mUsedAsBlitSource = 1;
-    MemoryImage* aSource = dynamic_cast<MemoryImage*>(theImage);
-    if (aSource == nullptr || theSrcRect.mWidth <= 0 || theSrcRect.mHeight <= 0)
+    MemoryImage* aSource = BlitSource(theImage, theSrcRect);
+    if (aSource == nullptr)
         return;
-    aSource->CommitPixels();
     BlitRuns(aSource, theX, theY, theSrcRect, theColor, true);
 }
 
@@ -613,8 +653,7 @@ void DDImage::BlitAdditiveRuns(Image* theImage, int theX, int theY, const Rect& 
         auto anEntry = [&](size_t i) { return anIndices != nullptr ? aNative[anIndices[i]] : aNative[i]; };
         const bool aWhite = IsWhite(theColor);
         uint32_t aPrime[3];
-        for (int c = 0; c < 3; ++c)
-            aPrime[c] = uint32_t(ColorChannel(theColor, c)) * uint32_t(theColor.mAlpha) / 255;
+        WeightedChannels(theColor, aPrime);
         for (int i = 0; i < theSrcRect.mHeight; ++i)
         {
             size_t aRow = size_t(theSrcRect.mY + i) * size_t(aSource->mWidth) + size_t(theSrcRect.mX);
@@ -655,6 +694,304 @@ void DDImage::BlitAdditive(Image* theImage, int theX, int theY, const Rect& theS
 void DDImage::BlitMirroredAdditive(Image* theImage, int theX, int theY, const Rect& theSrcRect, const Color& theColor)
 {
     BlitAdditiveRuns(theImage, theX, theY, theSrcRect, theColor, true);
+}
+
+} // namespace Vorn
+
+namespace Vorn
+{
+
+// ---------------------------------------------------------------------------
+// The nearest-sample stretch renderer
+
+void DDImage::StretchNearest(MemoryImage* theSource, const Rect& theDest, const RectD& theSrc,
+                             const Color& theColor, int theDrawMode, bool mirrored)
+{
+    if (theDest.mWidth <= 0 || theDest.mHeight <= 0 || mVideoOnly || !LockSurface())
+        return;
+    Target t;
+    theSource->CommitPixels();
+    const uint32_t* aNative =
+        ReadTarget(mLockedSurfaceDesc, mDDInterface, t) ? theSource->GetNativeAlphaData(mDDInterface) : nullptr;
+    if (aNative == nullptr || theSource->mWidth <= 0 || theSource->mHeight <= 0)
+    {
+        UnlockSurface();
+        return;
+    }
+    const uint8_t* anIndices = theSource->mColorTable != nullptr ? theSource->mColorIndices : nullptr;
+    const bool aWhite = IsWhite(theColor);
+    const uint32_t Ca = uint32_t(theColor.mAlpha);
+    uint32_t aPrime[3];
+    WeightedChannels(theColor, aPrime);
+    const int64_t U0 = int64_t(theSrc.mX * 65536.0), V0 = int64_t(theSrc.mY * 65536.0);
+    const int64_t du = int64_t(theSrc.mWidth * 65536.0 / theDest.mWidth);
+    const int64_t dv = int64_t(theSrc.mHeight * 65536.0 / theDest.mHeight);
+    for (int j = 0; j < theDest.mHeight; ++j)
+    {
+        // Samples stay inside the source whatever the rounding did.
+        int sy = int(std::clamp<int64_t>((V0 + j * dv) >> 16, 0, theSource->mHeight - 1));
+        for (int i = 0; i < theDest.mWidth; ++i)
+        {
+            int sx = int(std::clamp<int64_t>((U0 + i * du) >> 16, 0, theSource->mWidth - 1));
+            size_t anAt = size_t(sy) * size_t(theSource->mWidth) + size_t(sx);
+            uint32_t e = anIndices != nullptr ? aNative[anIndices[anAt]] : aNative[anAt];
+            uint32_t A = e >> 24;
+            int x = mirrored ? theDest.mX + theDest.mWidth - 1 - i : theDest.mX + i;
+            int y = theDest.mY + j;
+            uint32_t d = t.Get(x, y), v = 0;
+            if (theDrawMode == DRAWMODE_NORMAL)
+            {
+                if (aWhite)
+                {
+                    if (A == 0)
+                        continue;
+                    for (const Channel& ch : t.mChannels)
+                        v += ((d & ch.mMask) * (256 - A)) >> 8 & ch.mMask;
+                    v += t.mBitCount == 16 ? (e & 0xFFFF) : e;
+                }
+                else
+                {
+                    uint32_t A2 = A * Ca / 255;
+                    if (A2 == 0)
+                        continue;
+                    uint32_t X = 256 - A2;
+                    for (int c = 0; c < 3; ++c)
+                    {
+                        uint32_t m = t.mChannels[c].mMask;
+                        v += ((((d & m) * X) + ((e & m) * aPrime[c])) >> 8) & m;
+                    }
+                }
+            }
+            else
+            {
+                if (e == 0)
+                    continue;
+                for (int c = 0; c < 3; ++c)
+                {
+                    const Channel& ch = t.mChannels[c];
+                    uint32_t aSum = aWhite ? ((d & ch.mMask) + (e & ch.mMask)) >> ch.mShift
+                                           : ((d & ch.mMask) >> ch.mShift) + ((((e & ch.mMask) >> ch.mShift) * aPrime[c]) / 256);
+                    v += uint32_t(ch.mClamp[aSum]) << ch.mShift;
+                }
+            }
+            t.Put(x, y, v);
+        }
+    }
+    UnlockSurface();
+}
+
+} // namespace Vorn
+
+namespace Vorn
+{
+
+// ---------------------------------------------------------------------------
+// The bilinear rotated renderer
+
+void DDImage::RotateBilinear(MemoryImage* theSource, float theX, float theY, const Rect& theSrcRect,
+                             const RectD& theBounds, const Color& theColor, int theDrawMode, double theRot,
+                             float theCentreX, float theCentreY)
+{
+    if (!LockSurface())
+        return;
+    Target t;
+    theSource->CommitPixels();
+    const uint32_t* aPixels = ReadTarget(mLockedSurfaceDesc, mDDInterface, t) ? theSource->GetPixels() : nullptr;
+    const int W = theSrcRect.mWidth, H = theSrcRect.mHeight;
+    if (aPixels == nullptr || W < 2 || H < 2 || theSrcRect.mX < 0 || theSrcRect.mY < 0 ||
+        theSrcRect.mX + W > theSource->mWidth || theSrcRect.mY + H > theSource->mHeight)
+    {
+        UnlockSurface();
+        return;
+    }
+    const uint8_t* anIndices = theSource->mColorTable != nullptr ? theSource->mColorIndices : nullptr;
+    const uint32_t* aPalette = theSource->mColorTable;
+    auto aTexel = [&](int64_t i, int64_t j) {
+        size_t anAt = size_t(theSrcRect.mY + j) * size_t(theSource->mWidth) + size_t(theSrcRect.mX + i);
+        return anIndices != nullptr ? aPalette[anIndices[anAt]] : aPixels[anAt];
+    };
+    const bool aWhite = IsWhite(theColor);
+    const uint32_t Ca = uint32_t(theColor.mAlpha);
+    const uint32_t aColor[3] = {uint32_t(theColor.mRed), uint32_t(theColor.mGreen), uint32_t(theColor.mBlue)};
+    uint32_t aPrime[3];
+    for (int c = 0; c < 3; ++c)
+        aPrime[c] = aColor[c] * Ca / 255;
+    const int P[3] = {32, 24, 16};
+    const double aCos = std::cos(theRot), aSin = std::sin(theRot);
+    const int64_t du = int64_t(aCos * 65536), dv = int64_t(aSin * 65536);
+    const int X0 = int(theBounds.mX), Y0 = int(theBounds.mY);
+    const bool aPacked32 = gDisplayRGBOrder && t.mBitCount == 32;
+    const bool aPacked16 = gDisplayRGBOrder && t.mSpreadMask != 0;
+    const uint32_t M = t.mSpreadMask;
+
+    for (int r = 0; double(r) < theBounds.mHeight; ++r)
+    {
+        const int Y = Y0 + r;
+        float a = float(X0) - theCentreX - theX, b = float(Y) - theCentreY - theY;
+        int64_t U0 = int64_t((double(a) * aCos - double(b) * aSin + theCentreX) * 65536.0);
+        int64_t V0 = int64_t((double(a) * aSin + double(b) * aCos + theCentreY) * 65536.0);
+        int64_t aFirst = 0, aLast = int64_t(theBounds.mWidth - 1);
+        // Each row is narrowed once to the pixels whose 2 x 2 texels lie in
+        // the source rectangle.
+        if (du <= -1)
+        {
+            if ((U0 >> 16) < 0)
+                continue;
+            int64_t f = (int64_t(W) * 65536 - U0 - 0x27FFF) / du;
+            if (f >= 0)
+                aFirst = f;
+            aLast = std::min(aLast, (0x7FFF - U0) / du);
+        }
+        else if (du >= 1)
+        {
+            if ((U0 >> 16) >= W - 1)
+                continue;
+            int64_t f = (0x10000 - U0) / du;
+            if (f > 0)
+                aFirst = f;
+            aLast = std::min(aLast, (int64_t(W) * 65536 - U0 - 0x17FFF) / du);
+        }
+        else if (!(U0 >= 0 && U0 < int64_t(W - 1) * 65536))
+            continue;
+        if (dv <= -1)
+        {
+            if ((V0 >> 16) < 0)
+                continue;
+            aFirst = std::max(aFirst, (int64_t(H) * 65536 - V0 - 0x27FFF) / dv);
+            aLast = std::min(aLast, -(V0 / dv));
+        }
+        else if (dv >= 1)
+        {
+            if ((V0 >> 16) >= H - 1)
+                continue;
+            aFirst = std::max(aFirst, (0x10000 - V0) / dv);
+            aLast = std::min(aLast, (int64_t(H) * 65536 - V0 - 0x17FFF) / dv);
+        }
+        else if (!(V0 >= 0 && V0 < int64_t(H - 1) * 65536))
+            continue;
+        if (Y < 0 || Y >= mHeight)
+            continue;
+        for (int64_t i = aFirst; i <= aLast; ++i)
+        {
+            int64_t u = U0 + i * du, v = V0 + i * dv;
+            int64_t tu = u >> 16, tv = v >> 16;
+            int x = X0 + int(i);
+            // Bounds the narrowing should already keep; never read or write past them.
+            if (tu < 0 || tv < 0 || tu >= W - 1 || tv >= H - 1 || x < 0 || x >= mWidth)
+                continue;
+            uint32_t p[4] = {aTexel(tu, tv), aTexel(tu + 1, tv), aTexel(tu, tv + 1), aTexel(tu + 1, tv + 1)};
+            uint32_t fx = (uint32_t(u) & 0xFFFE) + 1, fy = (uint32_t(v) & 0xFFFE) + 1;
+            uint32_t anArea[4] = {((65536 - fx) * (65536 - fy)) >> 16, (fx * (65536 - fy)) >> 16,
+                                  ((65536 - fx) * fy) >> 16, (fx * fy) >> 16};
+            uint32_t w[4], aSumW = 0;
+            for (int k = 0; k < 4; ++k)
+            {
+                w[k] = (anArea[k] * (p[k] >> 24)) >> 16;
+                if (theDrawMode == DRAWMODE_NORMAL && !aWhite)
+                    w[k] = (w[k] * Ca) >> 8;
+                aSumW += w[k];
+            }
+            uint32_t X = 256 - aSumW;
+            uint32_t S[3] = {0, 0, 0};
+            for (int c = 0; c < 3; ++c)
+                for (int k = 0; k < 4; ++k)
+                    S[c] += (p[k] & (0xFFu << (P[c] - 16))) * w[k];
+            uint32_t d = t.Get(x, Y), aNew = 0;
+            if (theDrawMode == DRAWMODE_NORMAL && !aWhite)
+            {
+                for (int c = 0; c < 3; ++c)
+                {
+                    const Channel& ch = t.mChannels[c];
+                    aNew += ((((S[c] >> 8) * (aColor[c] + 1)) >> (P[c] - ch.mBits)) << ch.mShift) +
+                            ((((d & ch.mMask) * X) >> 8) & ch.mMask);
+                }
+            }
+            else if (theDrawMode == DRAWMODE_NORMAL && aPacked32)
+            {
+                // Per 8-bit lane: (sum of p x w + d x X) >> 8.
+                for (int c = 0; c < 3; ++c)
+                {
+                    int aShift = 8 * (2 - c);
+                    aNew |= (((S[c] >> aShift) + ((d >> aShift) & 0xFF) * X) >> 8 & 0xFF) << aShift;
+                }
+            }
+            else if (theDrawMode == DRAWMODE_NORMAL && aPacked16)
+            {
+                uint32_t r8 = S[0] >> 24, g8 = S[1] >> 16, b8 = S[2] >> 8;
+                uint32_t s16 = M == kSpread565 ? ((r8 >> 3) << 11) | ((g8 >> 2) << 5) | (b8 >> 3)
+                                               : ((r8 >> 3) << 10) | ((g8 >> 3) << 5) | (b8 >> 3);
+                aNew = Back16(Spread(s16, M) + (((Spread(d, M) * (X >> 3)) >> 5) & M));
+            }
+            else if (theDrawMode == DRAWMODE_NORMAL)
+            {
+                for (int c = 0; c < 3; ++c)
+                {
+                    const Channel& ch = t.mChannels[c];
+                    aNew += ((S[c] >> (P[c] - ch.mBits)) << ch.mShift) + ((((d & ch.mMask) * X) >> 8) & ch.mMask);
+                }
+            }
+            else
+            {
+                const Channel* ch = t.mChannels;
+                uint32_t V[3] = {((S[0] >> (32 - ch[0].mBits)) * aPrime[0]) >> 8,
+                                 (S[1] * aPrime[1]) >> (32 - ch[1].mBits), (S[2] * aPrime[2]) >> (24 - ch[2].mBits)};
+                for (int c = 0; c < 3; ++c)
+                {
+                    uint32_t aMax = (1u << ch[c].mBits) - 1;
+                    uint32_t anIndex = std::min(V[c], aMax) + ((d & ch[c].mMask) >> ch[c].mShift);
+                    aNew |= uint32_t(ch[c].mClamp[anIndex]) << ch[c].mShift;
+                }
+            }
+            t.Put(x, Y, t.mBitCount == 32 ? (aNew & 0x00FFFFFF) : aNew);
+        }
+    }
+    UnlockSurface();
+}
+
+} // namespace Vorn
+
+namespace Vorn
+{
+
+// ---------------------------------------------------------------------------
+// Coverage-weighted spans
+
+void DDImage::CoverageSpans(const Span* theSpans, int theSpanCount, const Color& theColor, const uint8_t* theCoverage,
+                            int theCoverX, int theCoverY, int theCoverPitch, int theCoverHeight)
+{
+    if (!LockSurface())
+        return;
+    Target t;
+    if (ReadTarget(mLockedSurfaceDesc, mDDInterface, t))
+    {
+        uint32_t F = 0;
+        for (int c = 0; c < 3; ++c)
+            F += (uint32_t(ColorChannel(theColor, c)) * t.mChannels[c].mMask) >> 8 & t.mChannels[c].mMask;
+        const uint32_t Ca = uint32_t(theColor.mAlpha);
+        const int aWidth = std::min(mWidth, mLockedSurfaceDesc.mWidth);
+        const int aHeight = std::min(mHeight, mLockedSurfaceDesc.mHeight);
+        for (int s = 0; s < theSpanCount; ++s)
+        {
+            const Span& aSpan = theSpans[s];
+            // Only the part on the surface and over the coverage's rows and
+            // columns is read and written.
+            int y = aSpan.mY, aRow = y - theCoverY;
+            if (y < 0 || y >= aHeight || aRow < 0 || aRow >= theCoverHeight)
+                continue;
+            int x0 = std::max({aSpan.mX, 0, theCoverX});
+            int x1 = std::min({aSpan.mX + aSpan.mWidth, aWidth, theCoverX + theCoverPitch});
+            for (int x = x0; x < x1; ++x)
+            {
+                uint32_t k = theCoverage[size_t(aRow) * size_t(theCoverPitch) + size_t(x - theCoverX)];
+                uint32_t a = ((k + 1) * Ca) >> 8;
+                uint32_t d = t.Get(x, y), v = 0;
+                for (const Channel& ch : t.mChannels)
+                    v += ((((d & ch.mMask) * (256 - a)) + ((F & ch.mMask) * a)) >> 8) & ch.mMask;
+                t.Put(x, y, v);
+            }
+        }
+    }
+    UnlockSurface();
 }
 
 } // namespace Vorn

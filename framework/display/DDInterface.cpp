@@ -83,6 +83,8 @@ DDInterface::DDInterface(VornAppBase* theApp) : mApp(theApp), mD3DInterface(new 
 DDInterface::~DDInterface()
 {
     Cleanup();
+    delete mScreenImage;
+    mScreenImage = nullptr;
     delete mD3DInterface;
     mD3DInterface = nullptr;
     delete mD3DTester;
@@ -271,7 +273,8 @@ bool DDInterface::Run3DTest(Window* theWindow)
     if (mApp == nullptr || (!mApp->mTest3D && !mApp->mAutoSelect3D))
         return false;
     mTest3DRan = true;
-    int aForced = Forced3D();
+    // A replay takes the recorded verdict whatever this machine forces.
+    int aForced = mApp->DemoReplaying() ? -1 : Forced3D();
     if (aForced >= 0)
     {
         // A developer's choice, not a verdict: nothing is tested or cached.
@@ -279,6 +282,9 @@ bool DDInterface::Run3DTest(Window* theWindow)
         mTest3DFailed = aForced == 0;
         mTest3DWarning = false;
         mTest3DFailureReason = aForced == 0 ? "3-D switched off (VORN_3D=0)" : "";
+        DemoSyncString(mTest3DFailureReason, mApp);
+        DemoSyncString(mTest3DWarningText, mApp);
+        DemoSyncBool(mTest3DTestedNow);
         mIs3D = aForced == 1;
         return true;
     }
@@ -303,6 +309,11 @@ bool DDInterface::Run3DTest(Window* theWindow)
     mTest3DTestedNow = mD3DTester->mResultsChanged;
     mTest3DFailureReason = mD3DTester->mFailureReason;
     mTest3DWarningText = mD3DTester->mWarning;
+    // A recording keeps the verdict; a replay takes the recorded one, since it
+    // ran no test of its own.
+    DemoSyncString(mTest3DFailureReason, mApp);
+    DemoSyncString(mTest3DWarningText, mApp);
+    DemoSyncBool(mTest3DTestedNow);
     mTest3DFailed = !mTest3DFailureReason.empty();
     mTest3DWarning = !mTest3DWarningText.empty();
     if (!mTest3DFailureReason.empty() || !mTest3DWarningText.empty())
@@ -662,8 +673,15 @@ void DDInterface::Cleanup()
     mNewCursorAreaImage = nullptr;
     ReleaseObject(mOldCursorArea);
     ReleaseObject(mNewCursorArea);
-    delete mScreenImage;
-    mScreenImage = nullptr;
+    // The screen image lives as long as the display: whoever holds it (the
+    // widget manager, a drawing context) keeps a valid image; it only lets
+    // go of its surface here and takes the new one in SetVideoOnlyDraw.
+    if (mScreenImage != nullptr)
+    {
+        if (mScreenImage->mD3DData != nullptr)
+            Remove3DData(mScreenImage);
+        mScreenImage->SetSurface(nullptr);
+    }
     ReleaseObject(mDrawSurface);
     ReleaseObject(mSecondarySurface);
     ReleaseObject(mPrimarySurface);
@@ -690,11 +708,10 @@ void DDInterface::SetVideoOnlyDraw(bool videoOnly)
             mVideoOnlyDraw = false;
         }
     }
-    delete mScreenImage;
-    mScreenImage = new DDImage(this);
+    if (mScreenImage == nullptr)
+        mScreenImage = new DDImage(this);
     Surface* aSurface = mVideoOnlyDraw ? mSecondarySurface : mDrawSurface;
-    if (aSurface != nullptr)
-        mScreenImage->SetSurface(aSurface);
+    mScreenImage->SetSurface(aSurface);
     mScreenImage->mVideoOnly = mVideoOnlyDraw;
     mScreenImage->mVideoMemory = mVideoOnlyDraw;
     mScreenImage->SetImageMode(false, false);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "framework/sound/DSoundManager.h"
 #include "platform/audio/SoundBuffer.h"
@@ -40,8 +41,12 @@ void DSoundInstance::ApplyVolume()
 
 void DSoundInstance::ApplyPan()
 {
-    if (mBuffer)
-        mBuffer->SetPan(mBasePan + mPan); // out of range: refused, the previous pan stays
+    if (!mBuffer)
+        return;
+    // Summed wide, so two large pans cannot wrap round into the valid range;
+    // out of range the buffer refuses the sum and keeps its previous pan.
+    int64_t aPan = int64_t(mBasePan) + int64_t(mPan);
+    mBuffer->SetPan(static_cast<int32_t>(std::clamp<int64_t>(aPan, INT32_MIN, INT32_MAX)));
 }
 
 void DSoundInstance::Release()

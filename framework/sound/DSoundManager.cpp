@@ -136,32 +136,24 @@ bool DSoundManager::DecodeInto(int theSfxId, const std::vector<uint8_t>& theByte
     return theParser(theBytes.data(), theBytes.size(), aSound) && CreateBuffer(theSfxId, aSound);
 }
 
-bool DSoundManager::LoadWav(int theSfxId, const std::string& thePath)
+bool DSoundManager::LoadSoundFile(int theSfxId, const std::string& thePath, SoundParser theParser)
 {
     std::vector<uint8_t> aBytes;
     return mMixer != nullptr && ValidId(theSfxId) && ReadSoundFile(thePath, aBytes) &&
-           DecodeInto(theSfxId, aBytes, ParseWav);
+           DecodeInto(theSfxId, aBytes, theParser);
 }
+
+bool DSoundManager::LoadWav(int theSfxId, const std::string& thePath) { return LoadSoundFile(theSfxId, thePath, ParseWav); }
+
+bool DSoundManager::LoadOgg(int theSfxId, const std::string& thePath) { return LoadSoundFile(theSfxId, thePath, DecodeOgg); }
+
+bool DSoundManager::LoadAu(int theSfxId, const std::string& thePath) { return LoadSoundFile(theSfxId, thePath, ParseAu); }
 
 bool DSoundManager::LoadCachedWav(int theSfxId, const std::wstring& theCachePath)
 {
     std::vector<uint8_t> aBytes;
     return mMixer != nullptr && ValidId(theSfxId) && ReadSoundFileFromDisk(theCachePath, aBytes) &&
            DecodeInto(theSfxId, aBytes, ParseWav);
-}
-
-bool DSoundManager::LoadOgg(int theSfxId, const std::string& thePath)
-{
-    std::vector<uint8_t> aBytes;
-    return mMixer != nullptr && ValidId(theSfxId) && ReadSoundFile(thePath, aBytes) &&
-           DecodeInto(theSfxId, aBytes, DecodeOgg);
-}
-
-bool DSoundManager::LoadAu(int theSfxId, const std::string& thePath)
-{
-    std::vector<uint8_t> aBytes;
-    return mMixer != nullptr && ValidId(theSfxId) && ReadSoundFile(thePath, aBytes) &&
-           DecodeInto(theSfxId, aBytes, ParseAu);
 }
 
 bool DSoundManager::LoadMp3(int theSfxId, const std::string& thePath)

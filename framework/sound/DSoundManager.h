@@ -84,6 +84,8 @@ private:
     void StartMp3();
     bool CreateBuffer(int theSfxId, DecodedSound& theSound);
     bool DecodeInto(int theSfxId, const std::vector<uint8_t>& theBytes, SoundParser theParser);
+    // Reads through the archive (then the disk) and decodes into the id.
+    bool LoadSoundFile(int theSfxId, const std::string& thePath, SoundParser theParser);
     int FindFreeChannel();
     void ReapChannels();
 

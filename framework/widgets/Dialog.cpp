@@ -56,6 +56,11 @@ Dialog::Dialog(Image* theComponentImage, Image* theButtonComponentImage, int the
 
 Dialog::~Dialog()
 {
+    if (mWaitOutcome != nullptr)
+    {
+        mWaitOutcome->mDeleted = true;
+        mWaitOutcome->mResult = mResult;
+    }
     // Leave the tree as a dialog, so that the buttons leave with it.
     if (mParent != nullptr)
         mParent->RemoveWidget(this);
@@ -151,16 +156,25 @@ bool Dialog::IsModal() { return mIsModal; }
 int Dialog::WaitForResult(bool autoKill)
 {
     VornAppBase* anApp = mWidgetManager != nullptr ? mWidgetManager->mApp : gFrameworkApp;
-    if (anApp != nullptr)
+    if (anApp == nullptr)
+        return mResult;
+    // A button handler may close the dialog, and the step's deferred
+    // deletion then deletes it: after each step it is asked nothing until
+    // the outcome says it still exists.
+    WaitOutcome anOutcome;
+    mWaitOutcome = &anOutcome;
+    bool anUpdated = false;
+    while (mWidgetManager != nullptr && mResult == kNoResult && anApp->LoopStep(&anUpdated) &&
+           !anOutcome.mDeleted)
     {
-        bool anUpdated = false;
-        while (mWidgetManager != nullptr && mResult == kNoResult && anApp->LoopStep(&anUpdated))
-        {
-        }
-        if (autoKill)
-            anApp->CloseDialog(mId);
     }
-    return mResult;
+    if (anOutcome.mDeleted)
+        return anOutcome.mResult; // closed and gone: its id may belong to another dialog now
+    mWaitOutcome = nullptr;
+    const int aResult = mResult;
+    if (autoKill)
+        anApp->CloseDialog(mId);
+    return aResult;
 }
 
 void Dialog::AddedToManager(WidgetManager* theManager)

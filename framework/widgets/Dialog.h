@@ -102,6 +102,15 @@ public:
 
 protected:
     void EnsureFonts();
+
+    // While WaitForResult runs: the destructor leaves the result here and
+    // says the dialog is gone, so the wait never reads a deleted dialog.
+    struct WaitOutcome
+    {
+        bool mDeleted = false;
+        int mResult = kNoResult;
+    };
+    WaitOutcome* mWaitOutcome = nullptr;
 };
 
 } // namespace Vorn

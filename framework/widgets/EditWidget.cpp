@@ -474,7 +474,7 @@ void EditWidget::MouseButtonUp(int x, int y, int, int)
         mHilitePos = -1;
     if (mHadDoubleClick)
     {
-        mHilitePos = -1;
+        // Released past the text, the word chosen by the press stays selected.
         mCursorPos = GetCharAt(x, y);
         mHadDoubleClick = false;
         SelectWord();

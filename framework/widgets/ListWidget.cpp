@@ -246,8 +246,10 @@ void ListWidget::MouseMove(int, int y)
     int aLine = -1;
     if (aLineHeight > 0)
     {
+        // Truncated toward zero first: the 4-pixel margin above the first
+        // line still belongs to it.
         aLine = static_cast<int>(static_cast<double>(y - 4) / aLineHeight + mPosition);
-        if (static_cast<double>(y - 4) / aLineHeight + mPosition < 0 || aLine >= GetLineCount())
+        if (aLine < 0 || aLine >= GetLineCount())
             aLine = -1;
     }
     SetHilite(aLine);

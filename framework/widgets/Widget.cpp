@@ -132,8 +132,12 @@ void Widget::KeyDown(int theKey)
     if (theKey != kKeyTab || mWidgetManager == nullptr)
         return;
     Widget* aTarget = mWidgetManager->mKeyDown[kKeyShift] ? mTabPrev : mTabNext;
-    if (aTarget != nullptr)
-        mWidgetManager->SetFocus(aTarget);
+    if (aTarget == nullptr)
+        return;
+    // The owner keeps the links; a target no longer in the tree (perhaps
+    // deleted) is not touched, and the focus goes nowhere, as for any
+    // widget outside this manager. IsBelow (w, null) finds w in the tree.
+    mWidgetManager->SetFocus(mWidgetManager->IsBelow(aTarget, nullptr) ? aTarget : nullptr);
 }
 
 void Widget::KeyUp(int) {}

@@ -57,6 +57,10 @@ void WidgetContainer::AddWidget(Widget* theWidget)
 {
     if (theWidget == nullptr || HasWidget(theWidget))
         return;
+    // A widget lives in one list only: its old parent lets it go first, or
+    // that list would keep it after it is deleted.
+    if (theWidget->mParent != nullptr)
+        theWidget->mParent->RemoveWidget(theWidget);
     InsertWidgetHelper(mWidgets.end(), theWidget);
     theWidget->mWidgetManager = mWidgetManager;
     theWidget->mParent = this;
@@ -314,6 +318,10 @@ void WidgetContainer::RemovedFromManager(WidgetManager* theManager)
 {
     for (Widget* aChild : mWidgets)
     {
+        // RemoveWidgetFromManager detaches the children first: a child
+        // already detached is not told a second time.
+        if (aChild->mWidgetManager != theManager)
+            continue;
         theManager->DropWidgetRefs(aChild);
         aChild->RemovedFromManager(theManager);
         aChild->mWidgetManager = nullptr;

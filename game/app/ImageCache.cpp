@@ -178,57 +178,42 @@ bool GetImagePixel(Image* theImage, int x, int y, uint32_t& theArgb)
 namespace
 {
 
-// The pixels of two images of the same size; false when they differ in size
-// or either has no pixels.
-bool SameSizePixels(Image* theImage, Image* theOther, MemoryImage*& theTarget, uint32_t*& thePixels,
-                    uint32_t*& theOtherPixels, size_t& theCount)
+// Each pixel of the image becomes theRule(pixel, the other's pixel); nothing
+// when the images differ in size or either has no pixels.
+template <class Rule>
+void CombineSameSize(Image* theImage, Image* theOther, Rule theRule)
 {
-    theTarget = AsMemoryImage(theImage);
+    MemoryImage* anImage = AsMemoryImage(theImage);
     MemoryImage* anOther = AsMemoryImage(theOther);
-    if (theTarget == nullptr || anOther == nullptr || theTarget->mWidth != anOther->mWidth ||
-        theTarget->mHeight != anOther->mHeight)
-        return false;
-    thePixels = theTarget->GetPixels();
-    theOtherPixels = anOther->GetPixels();
-    theCount = size_t(theTarget->mWidth) * size_t(theTarget->mHeight);
-    return thePixels != nullptr && theOtherPixels != nullptr;
+    if (anImage == nullptr || anOther == nullptr || anImage->mWidth != anOther->mWidth ||
+        anImage->mHeight != anOther->mHeight)
+        return;
+    uint32_t* aPixels = anImage->GetPixels();
+    uint32_t* anOtherPixels = anOther->GetPixels();
+    if (aPixels == nullptr || anOtherPixels == nullptr)
+        return;
+    size_t aCount = size_t(anImage->mWidth) * size_t(anImage->mHeight);
+    for (size_t i = 0; i < aCount; i++)
+        aPixels[i] = theRule(aPixels[i], anOtherPixels[i]);
+    anImage->MarkPixelsChanged();
 }
 
 } // namespace
 
 void ApplyGreyAlphaMask(Image* theImage, Image* theMask)
 {
-    MemoryImage* anImage = nullptr;
-    uint32_t* aPixels = nullptr;
-    uint32_t* aMaskPixels = nullptr;
-    size_t aCount = 0;
-    if (!SameSizePixels(theImage, theMask, anImage, aPixels, aMaskPixels, aCount))
-        return;
-    for (size_t i = 0; i < aCount; i++)
-    {
-        uint32_t m = aMaskPixels[i];
+    CombineSameSize(theImage, theMask, [](uint32_t p, uint32_t m) {
         uint32_t aGrey = (((m >> 16) & 0xFF) + ((m >> 8) & 0xFF) + (m & 0xFF)) / 3;
-        uint32_t anAlpha = aGrey * (aPixels[i] >> 24) / 255;
-        aPixels[i] = (aPixels[i] & 0x00FFFFFF) | anAlpha << 24;
-    }
-    anImage->MarkPixelsChanged();
+        return (p & 0x00FFFFFF) | (aGrey * (p >> 24) / 255) << 24;
+    });
 }
 
 void CopyAlphaChannel(Image* theImage, Image* theSource)
 {
-    MemoryImage* anImage = nullptr;
-    uint32_t* aPixels = nullptr;
-    uint32_t* aSourcePixels = nullptr;
-    size_t aCount = 0;
-    if (!SameSizePixels(theImage, theSource, anImage, aPixels, aSourcePixels, aCount))
-        return;
-    for (size_t i = 0; i < aCount; i++)
-    {
-        uint32_t aSourceAlpha = aSourcePixels[i] >> 24;
-        if (aSourceAlpha != 255)
-            aPixels[i] = (aPixels[i] & 0x00FFFFFF) | aSourceAlpha << 24;
-    }
-    anImage->MarkPixelsChanged();
+    CombineSameSize(theImage, theSource, [](uint32_t p, uint32_t s) {
+        uint32_t aSourceAlpha = s >> 24;
+        return aSourceAlpha != 255 ? (p & 0x00FFFFFF) | aSourceAlpha << 24 : p;
+    });
 }
 
 } // namespace Vorn

@@ -5,9 +5,11 @@
 #include "game/app/GameGlobals.h"
 #include "game/scene/SceneServices.h"
 #include "game/scene/SceneViewBoard.h"
+#include "platform/os/CommandLine.h"
 
-int main(int, char**)
+int main(int argc, char** argv)
 {
+    Vorn::Platform::SetProcessArguments(argc, argv);
     Vorn::CGameApp* anApp = new Vorn::CGameApp();
     Vorn::gAppBase = anApp;
     Vorn::InstallSceneServices(*anApp);

@@ -28,7 +28,6 @@ CUserManager::~CUserManager()
 void CUserManager::Load()
 {
     std::string aPath = WStringToString(GetFilePath());
-    RemoveStaleTemporaryFiles();
     std::unique_ptr<CXmlNode> aRoot = LoadXmlFileW(GetFilePath());
     if (!aRoot)
     {
@@ -58,27 +57,6 @@ void CUserManager::Load()
             mCurrent = aProfile.get();
         mProfiles.push_back(std::move(aProfile));
     }
-}
-
-void CUserManager::RemoveStaleTemporaryFiles()
-{
-    // A save interrupted by a crash or kill leaves its temporary file (the
-    // profile file itself is whole); the program runs once at a time, so no
-    // other writer owns one now.
-    std::string aFolder = WStringToString(mFolder);
-    if (aFolder.empty())
-        return;
-    Platform::FindData aData;
-    Platform::FindHandle aSearch = Platform::FindFirstFile(aFolder + ".profiles.xml.tmp-*", &aData);
-    if (aSearch == Platform::kInvalidFindHandle)
-        return;
-    std::vector<std::string> aStale;
-    do
-        aStale.push_back(aFolder + aData.mFileName);
-    while (Platform::FindNextFile(aSearch, &aData));
-    Platform::FindClose(aSearch);
-    for (const std::string& aFile : aStale)
-        Platform::DeleteFile(aFile);
 }
 
 bool CUserManager::Save()

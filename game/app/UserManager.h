@@ -56,7 +56,6 @@ public:
 
 private:
     void NotifyPlayerChanged();
-    void RemoveStaleTemporaryFiles();
 
     std::wstring mFolder;
     std::vector<std::unique_ptr<CPlayerProfile>> mProfiles;

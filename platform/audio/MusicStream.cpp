@@ -128,16 +128,22 @@ bool MusicStream::DecodeSome()
                           &aBitstream);
     if (aBytes == OV_HOLE)
         return true;
-    if (aBytes == 0 && mRepeat)
+    // A song that gives nothing from its start ends even when repeating:
+    // wrapping round it again would never put a frame into the ring.
+    if (aBytes == 0 && mRepeat && !mAtStart)
     {
         if (ov_pcm_seek(&mDecoder->mFile, 0) == 0)
+        {
+            mAtStart = true;
             return true;
+        }
     }
     if (aBytes <= 0)
     {
         mEnded = true;
         return false;
     }
+    mAtStart = false;
     vorbis_info* anInfo = ov_info(&mDecoder->mFile, aBitstream);
     if (anInfo == nullptr || anInfo->channels != mChannels)
     {
@@ -186,14 +192,17 @@ void MusicStream::MixInto(int32_t* theSum, int theCount)
         theSum[2 * i + 1] += (int32_t(mRing[2 * aSlot + 1]) * aGain) >> 16;
     }
     mRead.store(aRead + uint64_t(aCount));
-    if (aCount < theCount && mEnded.load())
-        mPlaying = false; // played out
+    // Played out only when nothing is left: the worker may have written the
+    // last frames after mWritten was read above and ended just before now.
+    if (aCount < theCount && mEnded.load() && mWritten.load() == aRead + uint64_t(aCount))
+        mPlaying = false;
 }
 
 void MusicStream::Flush(uint64_t theBaseFrame)
 {
     std::lock_guard<std::mutex> aGuard(mMixer.GetLock());
     ov_pcm_seek(&mDecoder->mFile, static_cast<ogg_int64_t>(theBaseFrame));
+    mAtStart = theBaseFrame == 0;
     mWritten = mRead.load();
     mReadBase = mRead;
     mBaseFrame = theBaseFrame;
@@ -233,7 +242,10 @@ void MusicStream::SetRepeat(bool theRepeat)
     {
         // The end was reached before repeating was asked for: go on from the start.
         if (ov_pcm_seek(&mDecoder->mFile, 0) == 0)
+        {
             mEnded = false;
+            mAtStart = true;
+        }
     }
 }
 

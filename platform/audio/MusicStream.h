@@ -75,6 +75,7 @@ private:
     std::atomic<uint64_t> mWritten{0};      // frames ever written (worker)
     std::atomic<uint64_t> mRead{0};         // frames ever read (audio thread)
     std::atomic<bool> mEnded{false};        // the decoder reached the end and will not loop
+    bool mAtStart = true;                   // the decoder is at frame 0 and has given nothing since
     uint64_t mBaseFrame = 0;                // song frame at mRead's value mReadBase
     uint64_t mReadBase = 0;
     std::vector<int16_t> mDecodeBuffer;

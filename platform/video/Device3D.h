@@ -45,6 +45,17 @@ struct Vertex3D
 };
 static_assert(sizeof(Vertex3D) == 32, "the display's vertex layout is 32 bytes");
 
+inline Vertex3D MakeVertex3D(float x, float y, float u, float v, uint32_t theDiffuse)
+{
+    Vertex3D aVertex;
+    aVertex.mX = x;
+    aVertex.mY = y;
+    aVertex.mU = u;
+    aVertex.mV = v;
+    aVertex.mDiffuse = theDiffuse;
+    return aVertex;
+}
+
 enum class Primitive3D
 {
     TriangleList,

@@ -402,7 +402,8 @@ bool GenerateFixtures(const std::string& theFolder, std::string& theError)
     const Effect aChime = {"chime", 'o', 1.0, 660, 990, 3, 2};
     bool anOk = WriteOgg(theFolder + "/tone_mono_22050.ogg", SynthesiseEffect(aTone, 22050, 1)) &&
                 WriteOgg(theFolder + "/chime_stereo_44100.ogg", SynthesiseEffect(aChime, 44100, 2)) &&
-                WriteMp3(theFolder + "/tone_mono_22050.mp3", SynthesiseEffect(aTone, 22050, 1));
+                WriteMp3(theFolder + "/tone_mono_22050.mp3", SynthesiseEffect(aTone, 22050, 1)) &&
+                WriteOgg(theFolder + "/empty_stereo_44100.ogg", Pcm{2, 44100, {}});
     if (!anOk)
         theError = "cannot write the fixtures into " + theFolder;
     return anOk;

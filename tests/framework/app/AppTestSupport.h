@@ -7,9 +7,24 @@
 
 #include "framework/app/MainLoopClock.h"
 #include "framework/app/VornAppBase.h"
+#include "framework/core/Common.h"
 
 namespace VornTest
 {
+
+// Sets an application up to record theDemo or to replay it and runs its
+// start-up. A replay's demo is loaded first (start-up would end the process
+// for one that does not load): false, with the error, when it does not.
+inline bool StartDemoRun(Vorn::VornAppBase& theApp, const std::string& theDemo, bool record, std::string& theError)
+{
+    theApp.mDemoFileName = Vorn::StringToWString(theDemo);
+    theApp.mRecordingDemo = record;
+    theApp.mPlayingDemo = !record;
+    if (!record && !theApp.LoadDemo(theError))
+        return false;
+    theApp.Init();
+    return true;
+}
 
 class LoopApp : public Vorn::VornAppBase
 {

@@ -377,3 +377,49 @@ TEST_F(D3DScreenTest, AFailingCallSwitchesThreeDOffAtThePresent)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(D3DScreenTest, InThreeDOffScreenImagesDrawInMemoryButCursorAreasInTheirSurfaces)
+{
+    DDImage* aSource = MakeImage(4, 4, 0xFF00FF00);
+    DDImage* anOffScreen = MakeImage(8, 8, 0xFF000000);
+    ASSERT_NE(anOffScreen->GetSurface(), nullptr);
+    anOffScreen->Blit(aSource, 0, 0, Rect(0, 0, 4, 4), gColorWhite, DRAWMODE_NORMAL);
+    EXPECT_EQ(anOffScreen->mSurface, nullptr); // drawn in memory, the surface dropped
+    EXPECT_EQ(anOffScreen->GetPixels()[0], 0xFF00FF00u);
+
+    DDImage* aCursorArea = mDisplay->mNewCursorAreaImage;
+    Surface* aSurface = aCursorArea->mSurface;
+    aCursorArea->Blit(aSource, 0, 0, Rect(0, 0, 4, 4), gColorWhite, DRAWMODE_NORMAL);
+    EXPECT_EQ(aCursorArea->mSurface, aSurface);
+    EXPECT_EQ(aCursorArea->mBits, nullptr); // drawn into the surface
+    EXPECT_EQ(aCursorArea->GetPixels()[0] & 0xFFFFFF, 0x00FF00u);
+    EXPECT_TRUE(mDevice->Draws().empty());
+}
+
+TEST_F(D3DScreenTest, TheScreenImageOutlivesEveryReinitialisation)
+{
+    // Holders of the screen image (the widget manager, a drawing context)
+    // keep a valid image through a switch to 2-D and back.
+    DDImage* aScreen = Screen();
+    Graphics g(aScreen);
+    mDisplay->mIs3D = false;
+    ASSERT_EQ(mDisplay->Init(nullptr, true), kDDResultOk);
+    EXPECT_EQ(mDisplay->GetScreenImage(), aScreen);
+    EXPECT_EQ(aScreen->mSurface, mDisplay->mDrawSurface);
+    EXPECT_FALSE(aScreen->IsScreenIn3D());
+    g.FillRect(0, 0, 4, 4);
+    mDisplay->mIs3D = true;
+    ASSERT_EQ(mDisplay->Init(nullptr, true), kDDResultOk);
+    EXPECT_EQ(mDisplay->GetScreenImage(), aScreen);
+    EXPECT_TRUE(aScreen->IsScreenIn3D());
+    // Between a clean-up and the next start it has no surface, and drawing
+    // into it is harmless.
+    mDisplay->Cleanup();
+    EXPECT_EQ(aScreen->mSurface, nullptr);
+    g.FillRect(0, 0, 4, 4);
+}
+
+} // namespace

@@ -44,16 +44,7 @@ protected:
         return anImage;
     }
 
-    static uint32_t SurfaceValue(DDImage* theImage, int x, int y)
-    {
-        EXPECT_TRUE(theImage->LockSurface());
-        const SurfaceLock& aLock = theImage->mLockedSurfaceDesc;
-        const uint8_t* aRow = static_cast<const uint8_t*>(aLock.mBits) + y * aLock.mPitch;
-        uint32_t aValue = aLock.mFormat.mBitCount == 16 ? reinterpret_cast<const uint16_t*>(aRow)[x]
-                                                        : reinterpret_cast<const uint32_t*>(aRow)[x];
-        theImage->UnlockSurface();
-        return aValue;
-    }
+    static uint32_t SurfaceValue(DDImage* theImage, int x, int y) { return VornTest::SurfaceValueAt(theImage, x, y); }
 };
 
 struct RoundTripCase
@@ -227,10 +218,16 @@ TEST_F(DDImageTest, MemoryChangesDropTheSurfaceAndCopiesComeBack)
     EXPECT_NE(anImage->mSurface->GetCaps() & kSurfaceVideoMemory, 0u);
 
     // A software change drops the surface; it is made again from the pixels.
-    anImage->FillRect(Rect(0, 0, 1, 1), Color(255, 255, 255), 0);
+    anImage->MemoryImage::FillRect(Rect(0, 0, 1, 1), Color(255, 255, 255), 0);
     EXPECT_EQ(anImage->mSurface, nullptr);
     ASSERT_NE(anImage->GetSurface(), nullptr);
     EXPECT_EQ(SurfaceValue(anImage, 0, 0), 0xFFFFFFu);
+    // A fill of the opaque image goes into the surface, which stays; the
+    // renderer's opaque white stops one step below the maximum.
+    anImage->FillRect(Rect(0, 0, 1, 1), Color(255, 255, 255), 0);
+    EXPECT_NE(anImage->mSurface, nullptr);
+    EXPECT_EQ(anImage->mBits, nullptr);
+    EXPECT_EQ(SurfaceValue(anImage, 0, 0), 0xFEFEFEu);
 
     // Create drops the surface; pixels are made zero-filled on demand.
     anImage->Create(3, 1);
@@ -287,7 +284,7 @@ TEST_F(DDImageTest, TheScreenImageKeepsItsSurfaceWhenDrawnInSoftware)
 {
     DDImage* aScreen = mDisplay->GetScreenImage();
     ASSERT_TRUE(aScreen->mSurfaceSet);
-    aScreen->FillRect(Rect(0, 0, 64, 48), Color(10, 20, 30), 0);
+    aScreen->MemoryImage::FillRect(Rect(0, 0, 64, 48), Color(10, 20, 30), 0);
     EXPECT_EQ(aScreen->mSurface, mDisplay->mDrawSurface);
     EXPECT_TRUE(aScreen->mSurfaceStale);
     // Purging and discarding leave a handed-in surface alone.

@@ -4,11 +4,24 @@
 // and no surface left over afterwards.
 #include <gtest/gtest.h>
 
+#include "framework/display/DDImage.h"
 #include "framework/display/DDInterface.h"
 #include "platform/video/DisplayDevice.h"
 
 namespace VornTest
 {
+
+// The raw value in an image's surface at (x, y) (16 or 32 bits).
+inline uint32_t SurfaceValueAt(Vorn::DDImage* theImage, int x, int y)
+{
+    EXPECT_TRUE(theImage->LockSurface());
+    const Vorn::Platform::SurfaceLock& aLock = theImage->mLockedSurfaceDesc;
+    const uint8_t* aRow = static_cast<const uint8_t*>(aLock.mBits) + y * aLock.mPitch;
+    uint32_t aValue = aLock.mFormat.mBitCount == 16 ? reinterpret_cast<const uint16_t*>(aRow)[x]
+                                                    : reinterpret_cast<const uint32_t*>(aRow)[x];
+    theImage->UnlockSurface();
+    return aValue;
+}
 
 class MemoryDisplayTest : public testing::Test
 {

@@ -166,6 +166,11 @@ TEST_F(SoundManagerTest, InstanceVolumePanAndPitch)
     EXPECT_EQ(aBuffer->GetPan(), 8000);
     anInstance->SetPan(-3000);
     EXPECT_EQ(aBuffer->GetPan(), 5000);
+    // Two pans whose 32-bit sum would wrap to -2 are refused like 13000.
+    anInstance->SetBasePan(std::numeric_limits<int>::max());
+    anInstance->SetPan(std::numeric_limits<int>::max());
+    EXPECT_EQ(aBuffer->GetPan(), 5000);
+    anInstance->SetBasePan(8000);
 
     struct Row
     {

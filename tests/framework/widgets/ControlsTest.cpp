@@ -328,6 +328,28 @@ TEST_F(ListFixture, HiliteFollowsTheMouseAndClicksReportTheLine)
     EXPECT_TRUE(mManager.DrawScreen());
 }
 
+TEST_F(ListFixture, TheLineUnderTheMouseIsTruncatedTowardZero)
+{
+    for (int i = 0; i < 3; i++)
+        mList.AddLine(L"line " + std::to_wstring(i), false);
+    // Local y -> line, with line height 20 below a 4-pixel margin; the
+    // margin above the first line belongs to it.
+    const struct
+    {
+        int mY;
+        int mLine;
+    } kCases[] = {{0, 0}, {2, 0}, {4, 0}, {23, 0}, {24, 1}, {63, 2}, {64, -1}, {107, -1}};
+    for (const auto& aCase : kCases)
+    {
+        mManager.MouseMove(150, 100 + aCase.mY);
+        EXPECT_EQ(mList.mHiliteIdx, aCase.mLine) << "y " << aCase.mY;
+    }
+    // Scrolled by half a line, the margin shows the second half of line 0.
+    mList.mPosition = 0.5;
+    mManager.MouseMove(150, 101);
+    EXPECT_EQ(mList.mHiliteIdx, 0);
+}
+
 TEST_F(ListFixture, RemovingALineKeepsHiliteAndSelectionOnTheirLines)
 {
     for (const wchar_t* aName : {L"a", L"b", L"c", L"d"})
@@ -349,6 +371,19 @@ TEST_F(ListFixture, RemovingALineKeepsHiliteAndSelectionOnTheirLines)
     mListener.mLog.clear();
     mManager.RemoveWidget(&mList);
     EXPECT_EQ(mListener.mLog, (Log{"listclosed 3"}));
+}
+
+TEST(ListWidget, AListInsideAnotherWidgetIsReportedClosedOnce)
+{
+    TestManager aManager;
+    RecordingListener aListener;
+    Widget aPanel;
+    ListWidget aList(5, nullptr, &aListener);
+    aPanel.AddWidget(&aList);
+    aManager.AddWidget(&aPanel);
+    aManager.RemoveWidget(&aPanel);
+    EXPECT_EQ(aListener.mLog, (Log{"listclosed 5"}));
+    EXPECT_EQ(aList.mWidgetManager, nullptr);
 }
 
 TEST(ListWidget, WithoutAFontNothingDividesByTheLineHeight)

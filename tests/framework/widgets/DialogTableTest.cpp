@@ -113,6 +113,43 @@ TEST(DialogTable, ModalDialogsPushOneLayerAndCloseWithDeferredDeletion)
     EXPECT_TRUE(anApp.mWidgetManager->mWidgets.empty());
 }
 
+TEST(DialogTable, ADialogAddedAgainStaysAliveUnderOneId)
+{
+    TableApp anApp;
+    int aDeleted = 0;
+    auto* aDialog = new CountedDialog(5, true, &aDeleted);
+    anApp.AddDialog(5, aDialog);
+    anApp.AddDialog(5, aDialog); // the same id again
+    anApp.AddDialog(6, aDialog); // and under another id
+    anApp.ProcessDeferredDeletes();
+    EXPECT_EQ(aDeleted, 0);
+    EXPECT_EQ(anApp.CountDialogs(), 1);
+    EXPECT_EQ(anApp.FindDialog(5), nullptr);
+    EXPECT_EQ(anApp.FindDialog(6), aDialog);
+    EXPECT_EQ(aDialog->mParent, anApp.mWidgetManager);
+    EXPECT_EQ(anApp.mWidgetManager->mModalLayers.size(), 1u);
+    EXPECT_EQ(anApp.mWidgetManager->mBaseModalWidget, aDialog);
+
+    EXPECT_TRUE(anApp.CloseDialog(6));
+    anApp.ProcessDeferredDeletes();
+    EXPECT_EQ(aDeleted, 1);
+    EXPECT_TRUE(anApp.mWidgetManager->mModalLayers.empty());
+    EXPECT_TRUE(anApp.mWidgetManager->mWidgets.empty());
+}
+
+TEST(DialogTable, ADialogAddedUnderAnotherIdIsDeletedOnceAtTheEnd)
+{
+    int aDeleted = 0;
+    {
+        TableApp anApp;
+        anApp.AddDialog(5, new CountedDialog(7, true, &aDeleted));
+        anApp.AddDialog(6, new CountedDialog(6, false, &aDeleted));
+        EXPECT_EQ(anApp.CountDialogs(), 2);
+        EXPECT_EQ(anApp.FindDialog(7), nullptr);
+    } // the application's destructor deletes what is still open
+    EXPECT_EQ(aDeleted, 2);
+}
+
 TEST(DialogTable, DialogButtonsBecomeTheApplicationsButtonIds)
 {
     TableApp anApp;
@@ -236,4 +273,36 @@ TEST(DialogTable, WaitForResultRunsLoopStepsUntilAButtonAnswers)
     EXPECT_EQ(anApp.FindDialog(8), nullptr); // closed when done
     EXPECT_EQ(anApp.mButtons, (Log{"depress 3008"}));
     anApp.ProcessDeferredDeletes();
+}
+
+TEST(DialogTable, WaitForResultNeverReadsADialogItsAnswerClosed)
+{
+    // The answer closes the dialog (deleted at the end of that step) and
+    // opens another one under the same id.
+    struct ClosingApp : TableApp
+    {
+        int mUpdates = 0;
+        Dialog* mFollowUp = nullptr;
+        void UpdateFrame() override
+        {
+            TableApp::UpdateFrame();
+            if (++mUpdates == 3)
+                FindDialog(8)->ButtonDepress(Dialog::ID_NO);
+            if (mUpdates > 200)
+                mLeaveLoop = true; // a wait that never ends fails, not hangs
+        }
+        void ButtonDepress(int theId) override
+        {
+            TableApp::ButtonDepress(theId);
+            CloseDialog(8);
+            mFollowUp = ShowDialog(8, false, L"Bye", L"", L"", Dialog::BUTTONS_FOOTER);
+        }
+    };
+    ClosingApp anApp;
+    Dialog* aDialog = anApp.ShowDialog(8, true, L"Leave?", L"", L"", Dialog::BUTTONS_YES_NO);
+    EXPECT_EQ(aDialog->WaitForResult(true), int(Dialog::ID_NO));
+    EXPECT_EQ(anApp.mButtons, (Log{"depress 3008"}));
+    ASSERT_NE(anApp.mFollowUp, nullptr);
+    EXPECT_EQ(anApp.FindDialog(8), anApp.mFollowUp); // the follow-up stays open
+    EXPECT_LT(anApp.mUpdates, 200);
 }

@@ -198,6 +198,16 @@ TEST_F(EditFixture, DoubleClickSelectsTheWordAndDrawingShowsTheSelection)
     EXPECT_EQ(std::max(mEdit.mHilitePos, mEdit.mCursorPos), 11);
     EXPECT_TRUE(mManager.DrawScreen());
 
+    // A double click on the last word released past the end of the text
+    // keeps that word selected.
+    mManager.MouseDown(100 + x, 110, 1);
+    mManager.MouseUp(100 + x, 110, 1);
+    mManager.MouseDown(100 + x, 110, 2);
+    mManager.MouseMove(100 + 290, 110);
+    mManager.MouseUp(100 + 290, 110, 2);
+    EXPECT_EQ(std::min(mEdit.mHilitePos, mEdit.mCursorPos), 6);
+    EXPECT_EQ(std::max(mEdit.mHilitePos, mEdit.mCursorPos), 11);
+
     // The cursor blinks while focused: 41 steps a phase.
     const bool aShown = mEdit.mShowingCursor;
     for (int i = 0; i < 41; i++)

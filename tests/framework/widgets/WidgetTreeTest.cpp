@@ -230,6 +230,45 @@ TEST(WidgetTree, DeletingAWidgetThatIsFocusedHoveredAndPressedClearsEveryPointer
     EXPECT_EQ(aManager.mOverWidget, &aBase);
 }
 
+TEST(WidgetTree, AWidgetAddedElsewhereLeavesItsOldParent)
+{
+    Log aLog;
+    TestManager aManager;
+    LoggingWidget aFirst(&aLog, "first", 0, 0, 100, 100), aSecond(&aLog, "second", 200, 0, 100, 100);
+    aManager.AddWidget(&aFirst);
+    aManager.AddWidget(&aSecond);
+    auto aChild = std::make_unique<LoggingWidget>(&aLog, "child", 10, 10, 20, 20);
+    aFirst.AddWidget(aChild.get());
+    aSecond.AddWidget(aChild.get());
+    EXPECT_TRUE(aFirst.mWidgets.empty());
+    EXPECT_EQ(Children(aSecond), (std::vector<Widget*>{aChild.get()}));
+    EXPECT_EQ(aChild->mParent, &aSecond);
+    EXPECT_EQ(aChild->mWidgetManager, &aManager);
+
+    aChild.reset(); // no list keeps it
+    EXPECT_TRUE(aSecond.mWidgets.empty());
+    aManager.MarkAllDirty();
+    aManager.UpdateFrame();
+    aManager.MouseMove(15, 15);
+    EXPECT_EQ(aManager.mOverWidget, &aFirst);
+}
+
+TEST(WidgetTree, ATabLinkToAWidgetNoLongerInTheTreeIsNotFollowed)
+{
+    Log aLog;
+    TestManager aManager;
+    LoggingWidget a(&aLog, "a", 0, 0, 5, 5);
+    aManager.AddWidget(&a);
+    auto b = std::make_unique<LoggingWidget>(&aLog, "b", 10, 0, 5, 5);
+    aManager.AddWidget(b.get());
+    a.mTabNext = b.get();
+    aManager.SetFocus(&a);
+    b.reset(); // the owner forgot the link
+    aManager.KeyDown(9);
+    EXPECT_EQ(aManager.mFocusWidget, nullptr);
+    EXPECT_FALSE(a.mHasFocus);
+}
+
 TEST(WidgetTree, ModalLayersBlockInputBelowAndRestoreTheFocus)
 {
     Log aLog;

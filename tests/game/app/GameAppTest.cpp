@@ -4,9 +4,12 @@
 // the scat loop, the emitter pool and the credits.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
+#include <set>
 
 #include "framework/graphics/Graphics.h"
+#include "framework/graphics/ImageLib.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/sound/MusicInterface.h"
 #include "framework/sound/SoundManager.h"
@@ -397,7 +400,11 @@ TEST_F(GameAppFixture, MusicBySceneCrossFades)
 class FakeInstance : public SoundInstance
 {
 public:
-    void Release() override { mReleased = true; }
+    void Release() override
+    {
+        mReleased = true;
+        sReleases++;
+    }
     void SetBaseVolume(double) override {}
     void SetBasePan(int) override {}
     void AdjustPitch(double) override {}
@@ -418,7 +425,9 @@ public:
     bool mPlaying = false, mLooping = false, mAutoRelease = false, mReleased = false;
     int mPlays = 0;
     double mVolume = -1;
+    static int sReleases; // outlives the instances, which the sound manager deletes
 };
+int FakeInstance::sReleases = 0;
 
 class FakeSounds : public SoundManager
 {
@@ -484,8 +493,9 @@ TEST_F(GameAppFixture, SoundsByNameAndTheScatLoop)
         mApp->UpdateFrame();
     EXPECT_EQ(mApp->GetScatLoopVolume(), 0);
     EXPECT_FALSE(aLoop->mPlaying);
+    int aReleases = FakeInstance::sReleases;
     mApp.reset();
-    EXPECT_TRUE(aLoop->mReleased);
+    EXPECT_EQ(FakeInstance::sReleases, aReleases + 1); // the loop's instance is handed back
 }
 
 // Emitters stand for the particle library's: the pool only passes them around.
@@ -640,6 +650,69 @@ TEST_F(GameAppFixture, EndLinkOpensOnlyAWebAddressFromItsUrlLine)
         mApp = std::make_unique<CGameApp>();
     }
     SetLinkOpener("");
+    Platform::SetCurrentFolder(anOld);
+}
+
+} // namespace
+
+namespace
+{
+
+using namespace Vorn;
+
+void WriteTinyPng(const std::string& thePath)
+{
+    std::filesystem::create_directories(std::filesystem::path(thePath).parent_path());
+    uint32_t aPixels[4] = {0xFF102030, 0xFF102030, 0xFF102030, 0xFF102030};
+    ImageLib::Image anImage;
+    anImage.mWidth = 2;
+    anImage.mHeight = 2;
+    anImage.mBits = aPixels;
+    EXPECT_TRUE(ImageLib::WritePng(thePath, anImage));
+    anImage.mBits = nullptr;
+}
+
+TEST_F(GameAppFixture, LoadingThreadWorkAndFolderScans)
+{
+    std::string anOld = Platform::GetCurrentFolder();
+    ASSERT_TRUE(Platform::SetCurrentFolder(mFolder.Path("")));
+    WriteTinyPng(mFolder.Path("images/a.png"));
+    WriteTinyPng(mFolder.Path("images/sub/b.png"));
+    WriteTinyPng(mFolder.Path("images/.hidden/c.png"));
+    WriteTinyPng(mFolder.Path("images/.d.png"));
+    mFolder.Write("images/notes.txt", "x");
+    mFolder.Write("data/store_fishes/nemo.xml", "<fish/>");
+    mFolder.Write("data/store_fishes/Dory.xml", "<fish/>");
+    mFolder.Write("data/store_fishes/upper.XML", "<fish/>");
+    mFolder.Write("data/store_fishes/readme.txt", "x");
+
+    gStoreFishNames.clear();
+    mApp->LoadStoreFishNames();
+    EXPECT_EQ(gStoreFishNames, (std::set<std::string>{"Dory", "nemo"}));
+
+    // With "load_all_resources" off only the credits are read.
+    gGameSettings.mLoadAllResources = false;
+    mApp->LoadingThreadProc();
+    EXPECT_EQ(mApp->GetCachedImageCount(), 0);
+    gGameSettings.mLoadAllResources = true;
+    std::vector<std::string> anAnimations;
+    mApp->mAnimationLoader = [&anAnimations](const std::string& thePath) { anAnimations.push_back(thePath); };
+    mFolder.Write("data/animations/fish/swim.anm", "x");
+    mFolder.Write("data/animations/.old.anm", "x");
+    mApp->LoadingThreadProc();
+    std::vector<std::string> aKeys;
+    mApp->GetImageCache()->ForEach([&aKeys](const std::string& theKey, Image*) { aKeys.push_back(theKey); });
+    // The folder's pictures, hidden ones left out (an archive another test
+    // added to the process may bring its own).
+    auto aHas = [&aKeys](const char* theKey) { return std::find(aKeys.begin(), aKeys.end(), theKey) != aKeys.end(); };
+    EXPECT_TRUE(aHas("images\\a"));
+    EXPECT_TRUE(aHas("images\\sub\\b"));
+    EXPECT_FALSE(aHas("images\\.d"));
+    EXPECT_FALSE(aHas("images\\.hidden\\c"));
+    EXPECT_FALSE(aHas("images\\notes"));
+    EXPECT_EQ(anAnimations, (std::vector<std::string>{"data/animations/fish/swim.anm"}));
+    gStoreFishNames.clear();
+    gCredits.clear();
     Platform::SetCurrentFolder(anOld);
 }
 

@@ -265,19 +265,21 @@ TEST_F(ProfileTest, DamagedFileIsKeptAsideAndNeverOverwritten)
 
 TEST_F(ProfileTest, UnmovableDamagedFileBlocksSaving)
 {
-    // A damaged file in a folder that cannot be written: it is left as it is.
+    // A damaged file that cannot be moved aside (every spare name is taken)
+    // is left as it is, and nothing is saved over it in this run.
     mFolder.Write("profiles.xml", "<root>");
-    std::filesystem::permissions(mFolder.Root(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    if (access(mFolder.Path("").c_str(), W_OK) == 0)
-        GTEST_SKIP() << "running with rights that ignore folder permissions";
+    mFolder.Write("profiles.xml.bad", "older");
+    for (int i = 2; i < 1000; i++)
+        mFolder.Write("profiles.xml.bad." + std::to_string(i), "older");
     {
         auto aManager = Open();
         EXPECT_TRUE(aManager->IsSaveBlocked());
+        EXPECT_TRUE(aManager->GetKeptAsidePath().empty());
         aManager->CreateProfile(L"X", false);
         EXPECT_FALSE(aManager->Save());
     }
-    std::filesystem::permissions(mFolder.Root(), std::filesystem::perms::owner_all);
     EXPECT_EQ(mFolder.Read("profiles.xml"), "<root>");
+    EXPECT_EQ(mFolder.Read("profiles.xml.bad"), "older");
 }
 
 TEST_F(ProfileTest, FailedSaveIsReported)
@@ -336,7 +338,7 @@ TEST_F(ProfileTest, KillDuringSavesLosesNothing)
         aLastMoney = aMoney;
     }
     EXPECT_GT(aLastMoney, 250);
-    // Temporary files of interrupted saves are gone after a load.
+    // Temporary files of interrupted saves are gone after the next save.
     for (const auto& anEntry : std::filesystem::directory_iterator(mFolder.Root()))
         EXPECT_EQ(anEntry.path().filename().string().find(".profiles.xml.tmp-"), std::string::npos)
             << anEntry.path();

@@ -151,3 +151,19 @@ TEST(MusicStream, FilesThatCannotStreamAreRefused)
         EXPECT_FALSE(anError.empty());
     }
 }
+
+TEST(MusicStream, ASongWithoutSamplesPlaysOutEvenWhenRepeating)
+{
+    Mixer aMixer;
+    std::string anError;
+    auto aStream = MusicStream::Open(aMixer, VornTest::Fixture("sounds/empty_stereo_44100.ogg"), anError);
+    ASSERT_TRUE(aStream) << anError;
+    EXPECT_EQ(aStream->GetLength(), 0);
+    aStream->SetRepeat(true);
+    aStream->Play(); // returns: the decoder does not wrap round an empty song for ever
+    aStream->FillRing();
+    std::vector<int16_t> anOut = Pull(aMixer, 500);
+    for (int16_t s : anOut)
+        ASSERT_EQ(s, 0);
+    EXPECT_FALSE(aStream->IsPlaying());
+}

@@ -15,13 +15,7 @@ namespace
 
 Vertex3D V(float x, float y, float u, float v, uint32_t theColor = 0xFFFFFFFF)
 {
-    Vertex3D aVertex;
-    aVertex.mX = x;
-    aVertex.mY = y;
-    aVertex.mU = u;
-    aVertex.mV = v;
-    aVertex.mDiffuse = theColor;
-    return aVertex;
+    return MakeVertex3D(x, y, u, v, theColor);
 }
 
 std::vector<uint32_t> Read(Device3D& theDevice)

@@ -1,0 +1,472 @@
+// The streaming XML reader: input decoding (UTF-8 or UTF-16) and the
+// character-by-character tokenizer that builds one element per call.
+#include "framework/core/XMLParser.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "framework/core/Common.h"
+#include "platform/os/Files.h"
+
+namespace Vorn
+{
+
+void XmlReaderElement::AddAttribute(const std::wstring& theName, const std::wstring& theValue)
+{
+    mAttributes[theName] = theValue;
+    if (theName != L"/")
+        mAttributeList.emplace_back(theName, theValue);
+}
+
+void XmlReaderElement::Reset(const std::wstring& theSection)
+{
+    mType = TYPE_NONE;
+    mSection = theSection;
+    mValue.clear();
+    mInstruction.clear();
+    mAttributes.clear();
+    mAttributeList.clear();
+}
+
+bool XmlReader::OpenFile(const std::string& theFileName)
+{
+    mOpen = false;
+    std::vector<uint8_t> aBytes;
+    if (!Platform::ReadWholeFile(theFileName, aBytes, kMaxFileBytes))
+        return false;
+    OpenBuffer(std::string(aBytes.begin(), aBytes.end()), theFileName);
+    return true;
+}
+
+void XmlReader::OpenBuffer(const std::string& theBytes, const std::string& theName)
+{
+    mData = theBytes;
+    mFileName = theName;
+    mPos = 0;
+    mOpen = true;
+    mHasFailed = false;
+    mErrorText.clear();
+    mLineNum = 1;
+    mPutBack.clear();
+    mSection.clear();
+    mDepth = 0;
+    mPendingLowSurrogate = 0;
+    mEncoding = Encoding::Utf8;
+    auto aByte = [&](size_t i) { return static_cast<uint8_t>(mData[i]); };
+    if (mData.size() >= 2 && aByte(0) == 0xFF && aByte(1) == 0xFE)
+    {
+        mEncoding = Encoding::Utf16LE;
+        mPos = 2;
+    }
+    else if (mData.size() >= 2 && aByte(0) == 0xFE && aByte(1) == 0xFF)
+    {
+        mEncoding = Encoding::Utf16BE;
+        mPos = 2;
+    }
+    else if (mData.size() >= 3 && aByte(0) == 0xEF && aByte(1) == 0xBB && aByte(2) == 0xBF)
+        mPos = 3;
+}
+
+void XmlReader::SetError(const std::wstring& theText)
+{
+    mHasFailed = true;
+    mErrorText = theText;
+}
+
+void XmlReader::PutBack(const std::wstring& theText)
+{
+    for (size_t i = theText.size(); i-- > 0;)
+        mPutBack += theText[i];
+}
+
+XmlReader::CharResult XmlReader::DecodeChar(wchar_t& theChar)
+{
+    if (mPendingLowSurrogate != 0)
+    {
+        theChar = mPendingLowSurrogate;
+        mPendingLowSurrogate = 0;
+        return CharResult::Char;
+    }
+    const size_t aSize = mData.size();
+    if (mPos >= aSize)
+        return CharResult::End;
+    if (mEncoding != Encoding::Utf8)
+    {
+        if (mPos + 2 > aSize)
+        {
+            mPos = aSize;
+            return CharResult::Invalid;
+        }
+        uint8_t a = static_cast<uint8_t>(mData[mPos]);
+        uint8_t b = static_cast<uint8_t>(mData[mPos + 1]);
+        mPos += 2;
+        theChar = static_cast<wchar_t>(mEncoding == Encoding::Utf16LE ? (a | (b << 8)) : ((a << 8) | b));
+        return CharResult::Char;
+    }
+    uint32_t c = static_cast<uint8_t>(mData[mPos++]);
+    if (c < 0x80)
+    {
+        theChar = static_cast<wchar_t>(c);
+        return CharResult::Char;
+    }
+    int aMore;
+    uint32_t aMin;
+    if ((c & 0xE0) == 0xC0)
+    {
+        aMore = 1;
+        aMin = 0x80;
+        c &= 0x1F;
+    }
+    else if ((c & 0xF0) == 0xE0)
+    {
+        aMore = 2;
+        aMin = 0x800;
+        c &= 0x0F;
+    }
+    else if ((c & 0xF8) == 0xF0)
+    {
+        aMore = 3;
+        aMin = 0x10000;
+        c &= 0x07;
+    }
+    else
+        return CharResult::Invalid;
+    for (int i = 0; i < aMore; i++)
+    {
+        if (mPos >= aSize || (static_cast<uint8_t>(mData[mPos]) & 0xC0) != 0x80)
+            return CharResult::Invalid;
+        c = (c << 6) | (static_cast<uint8_t>(mData[mPos++]) & 0x3F);
+    }
+    if (c < aMin || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return CharResult::Invalid;
+    if (c >= 0x10000)
+    {
+        c -= 0x10000;
+        theChar = static_cast<wchar_t>(0xD800 + (c >> 10));
+        mPendingLowSurrogate = static_cast<wchar_t>(0xDC00 + (c & 0x3FF));
+        return CharResult::Char;
+    }
+    theChar = static_cast<wchar_t>(c);
+    return CharResult::Char;
+}
+
+XmlReader::CharResult XmlReader::NextChar(wchar_t& theChar)
+{
+    if (!mPutBack.empty())
+    {
+        theChar = mPutBack.back();
+        mPutBack.pop_back();
+    }
+    else
+    {
+        CharResult aResult = DecodeChar(theChar);
+        if (aResult != CharResult::Char)
+            return aResult;
+    }
+    if (theChar == L'\n')
+        mLineNum++;
+    return CharResult::Char;
+}
+
+namespace
+{
+
+// Only the C locale's white space of the first 256 characters counts: a
+// character further up whose low byte looks like a blank is a letter.
+inline bool IsXmlSpace(wchar_t c) { return c == L' ' || (c >= 9 && c <= 13); }
+
+// Entities are rare: most texts pass through untouched.
+inline void DecodeInPlace(std::wstring& theText)
+{
+    if (theText.find(L'&') != std::wstring::npos)
+        theText = XmlDecode(theText);
+}
+
+bool EndsWith(const std::wstring& theText, const wchar_t* theTail, size_t theTailLen)
+{
+    return theText.size() >= theTailLen && theText.compare(theText.size() - theTailLen, theTailLen, theTail) == 0;
+}
+
+} // namespace
+
+bool XmlReader::ReadElement(XmlReaderElement& theElement)
+{
+    if (!mOpen || mHasFailed)
+        return false;
+
+    for (;;)
+    {
+        theElement.Reset(mSection);
+        using T = XmlReaderElement;
+
+        bool inQuote = false;
+        bool pendingBlank = false;
+        bool justOpened = false;   // the character after '<'
+        bool inAttributes = false; // a start tag past its name
+        bool inAttrValue = false;  // past the '=' of the pending attribute
+        bool attrQuoted = false;   // the pending attribute's value was quoted
+        bool trailingSlash = false; // the last character of the tag was an unquoted '/'
+        bool commentOpened = false; // "<!--" just read: one blank after it opens the body
+        std::wstring anAttrName;
+        std::wstring anAttrValue;
+        size_t aLength = 0;
+
+        auto storeAttribute = [&]() -> bool
+        {
+            if (!anAttrName.empty() && anAttrName != L"/")
+            {
+                if (theElement.mAttributes.size() >= kMaxAttributes)
+                {
+                    SetError(L"Too Many Attributes");
+                    return false;
+                }
+                DecodeInPlace(anAttrName);
+                DecodeInPlace(anAttrValue);
+                theElement.AddAttribute(anAttrName, anAttrValue);
+            }
+            anAttrName.clear();
+            anAttrValue.clear();
+            inAttrValue = false;
+            attrQuoted = false;
+            return true;
+        };
+
+        bool complete = false;
+        while (!complete)
+        {
+            wchar_t c;
+            CharResult aResult = NextChar(c);
+            if (aResult != CharResult::Char)
+            {
+                // Input stops at an illegal character as at its end: an
+                // element under way reports the end it did not reach.
+                if (aResult == CharResult::Invalid)
+                    SetError(L"Illegal Character");
+                if (theElement.mType != T::TYPE_NONE)
+                    SetError(L"Unexpected End of File");
+                return false;
+            }
+            if (++aLength > kMaxElementChars)
+            {
+                SetError(L"Element Too Long");
+                return false;
+            }
+
+            if (theElement.mType == T::TYPE_COMMENT)
+            {
+                bool isOpeningBlank = commentOpened && IsXmlSpace(c);
+                commentOpened = false;
+                if (isOpeningBlank)
+                    continue;
+                theElement.mInstruction += c;
+                if (c == L'>' && theElement.mInstruction.size() > 2 &&
+                    EndsWith(theElement.mInstruction, L"-->", 3))
+                {
+                    theElement.mInstruction.resize(theElement.mInstruction.size() - 3);
+                    complete = true;
+                }
+                continue;
+            }
+            if (theElement.mType == T::TYPE_INSTRUCTION)
+            {
+                std::wstring& aTarget = (!theElement.mInstruction.empty() || IsXmlSpace(c))
+                                            ? theElement.mInstruction
+                                            : theElement.mValue;
+                aTarget += c;
+                if (c == L'>' && EndsWith(aTarget, L"?>", 2))
+                {
+                    aTarget.resize(aTarget.size() - 2);
+                    complete = true;
+                }
+                continue;
+            }
+
+            bool ordinary = false;
+            if (c == L'"')
+            {
+                inQuote = !inQuote;
+                if (theElement.mType == T::TYPE_TEXT || theElement.mType == T::TYPE_NONE)
+                    ordinary = true;
+                else
+                {
+                    justOpened = false;
+                    trailingSlash = false;
+                    if (!inQuote && inAttrValue)
+                        attrQuoted = true;
+                    // An opening quote right after a blank ends a finished
+                    // attribute the way its first character would.
+                    if (inQuote && pendingBlank && theElement.mType == T::TYPE_START && inAttributes &&
+                        ((!inAttrValue && !anAttrName.empty()) || (inAttrValue && (!anAttrValue.empty() || attrQuoted))))
+                    {
+                        if (!storeAttribute())
+                            return false;
+                    }
+                    if (theElement.mType == T::TYPE_START && !theElement.mValue.empty())
+                        inAttributes = true;
+                    pendingBlank = false;
+                }
+            }
+            else if (inQuote)
+                ordinary = true;
+            else if (c == L'<')
+            {
+                if (theElement.mType == T::TYPE_TEXT)
+                {
+                    PutBack(L"<");
+                    complete = true;
+                }
+                else if (theElement.mType == T::TYPE_NONE)
+                {
+                    theElement.mType = T::TYPE_START;
+                    justOpened = true;
+                }
+                else
+                {
+                    SetError(L"Unexpected '<'");
+                    return false;
+                }
+            }
+            else if (c == L'>')
+            {
+                if (theElement.mType == T::TYPE_END)
+                {
+                    DecodeInPlace(theElement.mValue);
+                    size_t aSlash = mSection.rfind(L'/');
+                    std::wstring aLast = aSlash == std::wstring::npos ? mSection : mSection.substr(aSlash + 1);
+                    if (mSection.empty())
+                    {
+                        SetError(L"Unexpected End");
+                        return false;
+                    }
+                    if (aLast != theElement.mValue)
+                    {
+                        SetError(L"End '" + theElement.mValue + L"' Doesn't Match Start '" + aLast + L"'");
+                        return false;
+                    }
+                    mSection.resize(aSlash == std::wstring::npos ? 0 : aSlash);
+                    mDepth--;
+                    complete = true;
+                }
+                else if (theElement.mType == T::TYPE_START)
+                {
+                    // Only a '/' written outside quotes closes the tag: a
+                    // quoted value ending in '/' keeps it.
+                    bool selfClosing = false;
+                    if (trailingSlash)
+                    {
+                        std::wstring& aHolder = !inAttributes ? theElement.mValue
+                                                : inAttrValue ? anAttrValue
+                                                              : anAttrName;
+                        if (!aHolder.empty() && aHolder.back() == L'/')
+                        {
+                            aHolder.pop_back();
+                            selfClosing = true;
+                        }
+                    }
+                    if (!storeAttribute())
+                        return false;
+                    DecodeInPlace(theElement.mValue);
+                    if (selfClosing)
+                        PutBack(L"</" + theElement.mValue + L">");
+                    if (mDepth >= kMaxDepth)
+                    {
+                        SetError(L"Too Deeply Nested");
+                        return false;
+                    }
+                    if (!mSection.empty())
+                        mSection += L'/';
+                    mSection += theElement.mValue;
+                    mDepth++;
+                    complete = true;
+                }
+                else
+                {
+                    SetError(L"Unexpected '>'");
+                    return false;
+                }
+            }
+            else if (justOpened && c == L'/')
+            {
+                theElement.mType = T::TYPE_END;
+                justOpened = false;
+            }
+            else if (justOpened && c == L'?')
+            {
+                theElement.mType = T::TYPE_INSTRUCTION;
+                justOpened = false;
+            }
+            else if (IsXmlSpace(c))
+            {
+                justOpened = false;
+                trailingSlash = false;
+                if (!theElement.mValue.empty())
+                {
+                    pendingBlank = true;
+                    if (theElement.mType == T::TYPE_START)
+                        inAttributes = true;
+                }
+            }
+            else if (c <= 0x20)
+            {
+                SetError(L"Illegal Character");
+                return false;
+            }
+            else
+                ordinary = true;
+
+            if (!ordinary)
+                continue;
+
+            justOpened = false;
+            switch (theElement.mType)
+            {
+            case T::TYPE_NONE:
+                theElement.mType = T::TYPE_TEXT;
+                theElement.mValue += c;
+                break;
+            case T::TYPE_START:
+                trailingSlash = c == L'/' && !inQuote;
+                if (!inAttributes)
+                {
+                    theElement.mValue += c;
+                    // "<!--" opens a comment whether or not a blank follows.
+                    if (theElement.mValue == L"!--")
+                    {
+                        theElement.mType = T::TYPE_COMMENT;
+                        commentOpened = true;
+                    }
+                    break;
+                }
+                if (c == L'=' && !inQuote && !inAttrValue)
+                    inAttrValue = true;
+                else if (pendingBlank && ((!inAttrValue && !anAttrName.empty()) ||
+                                          (inAttrValue && (!anAttrValue.empty() || attrQuoted))))
+                {
+                    if (!storeAttribute())
+                        return false;
+                    anAttrName += c;
+                }
+                else if (inAttrValue)
+                    anAttrValue += c;
+                else
+                    anAttrName += c;
+                pendingBlank = false;
+                break;
+            default: // text and end tags: runs of white space become one blank
+                if (pendingBlank)
+                    theElement.mValue += L' ';
+                pendingBlank = false;
+                theElement.mValue += c;
+                break;
+            }
+        }
+
+        if (theElement.mType == T::TYPE_TEXT)
+            DecodeInPlace(theElement.mValue);
+        if (theElement.mType == T::TYPE_COMMENT && !mKeepComments)
+            continue;
+        return true;
+    }
+}
+
+} // namespace Vorn

@@ -1,0 +1,109 @@
+#pragma once
+// The framework's streaming XML reader: it hands out one element at a time
+// (start tag with its attributes, end tag, text, processing instruction or
+// comment) and keeps the path of the open start tags as its "section". The
+// resource manager reads its declarations with it.
+//
+// The input is UTF-8, or UTF-16 with a byte-order mark, held in memory. The
+// reader bounds what outside data can make it hold: the nesting depth, the
+// attributes of one tag and the length of one element; going past a bound
+// is an error like any other, and no element is returned with an error.
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Vorn
+{
+
+class XmlReaderElement
+{
+public:
+    enum Type
+    {
+        TYPE_NONE = 0,
+        TYPE_START = 1,
+        TYPE_END = 2,
+        TYPE_TEXT = 3,
+        TYPE_INSTRUCTION = 4,
+        TYPE_COMMENT = 5,
+    };
+
+    Type mType = TYPE_NONE;
+    std::wstring mSection;     // the reader's section when the element began
+    std::wstring mValue;       // tag name, text, or first word of an instruction
+    std::wstring mInstruction; // rest of an instruction, or a comment's body
+    std::map<std::wstring, std::wstring> mAttributes;
+    std::vector<std::pair<std::wstring, std::wstring>> mAttributeList; // document order
+
+    // Stores the value under the name (a repeated name gets the new value)
+    // and, unless the name is exactly "/", appends the pair to the list.
+    void AddAttribute(const std::wstring& theName, const std::wstring& theValue);
+    void Reset(const std::wstring& theSection);
+};
+
+class XmlReader
+{
+public:
+    static constexpr int kMaxDepth = 256;
+    static constexpr size_t kMaxAttributes = 1024;
+    static constexpr size_t kMaxElementChars = 1u << 20;
+    static constexpr size_t kMaxFileBytes = 64u << 20;
+
+    XmlReader() = default;
+    XmlReader(const XmlReader&) = delete;
+    XmlReader& operator=(const XmlReader&) = delete;
+
+    // Reads the whole file (at most kMaxFileBytes); false when it cannot.
+    bool OpenFile(const std::string& theFileName);
+    // Takes the bytes of a document; theName is used in messages.
+    void OpenBuffer(const std::string& theBytes, const std::string& theName = "");
+    bool IsOpen() const { return mOpen; }
+
+    // The next element; false at the end of the input or on an error.
+    bool ReadElement(XmlReaderElement& theElement);
+
+    int GetLineNumber() const { return mLineNum; }
+    const std::string& GetFileName() const { return mFileName; }
+    void SetError(const std::wstring& theText);
+    bool HasFailed() const { return mHasFailed; }
+    const std::wstring& GetErrorText() const { return mErrorText; }
+    const std::wstring& GetSection() const { return mSection; }
+    // Comments are skipped unless asked for.
+    void AllowComments(bool allow) { mKeepComments = allow; }
+
+private:
+    enum class CharResult
+    {
+        Char,
+        End,
+        Invalid
+    };
+    CharResult NextChar(wchar_t& theChar);
+    CharResult DecodeChar(wchar_t& theChar);
+    void PutBack(const std::wstring& theText);
+
+    std::string mFileName;
+    std::wstring mErrorText;
+    bool mHasFailed = false;
+    int mLineNum = 1;
+    bool mKeepComments = false;
+    std::wstring mPutBack; // read from the back
+    std::wstring mSection;
+    int mDepth = 0;
+
+    bool mOpen = false;
+    std::string mData;
+    size_t mPos = 0;
+    enum class Encoding
+    {
+        Utf8,
+        Utf16LE,
+        Utf16BE
+    } mEncoding = Encoding::Utf8;
+    wchar_t mPendingLowSurrogate = 0;
+};
+
+} // namespace Vorn

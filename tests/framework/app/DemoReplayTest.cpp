@@ -1,0 +1,346 @@
+// A whole run recorded and replayed: a scripted program (simulated input,
+// random draws, a loading thread that checks files, a registry read) is
+// recorded to a demo file, the world is changed, and the replay must see
+// the same state at every update step and end in the same final state. The
+// same demo with a byte changed must end with the error, never a crash.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <unistd.h>
+
+#include "AppTestSupport.h"
+#include "support/ScratchFolder.h"
+#include "framework/app/VornAppBase.h"
+#include "framework/display/DDInterface.h"
+#include "framework/core/Common.h"
+#include "framework/core/Random.h"
+#include "framework/widgets/Widget.h"
+#include "framework/widgets/WidgetManager.h"
+#include "platform/os/Files.h"
+#include "platform/window/InputSimulation.h"
+#include "platform/window/Window.h"
+
+using namespace Vorn;
+
+namespace
+{
+
+// A widget that writes down every input it gets.
+class LogWidget : public Widget
+{
+public:
+    void KeyChar(wchar_t theChar) override { mLog += "c" + std::to_string(int(theChar)); }
+    void KeyDown(int theKey) override { mLog += "d" + std::to_string(theKey); }
+    void KeyUp(int theKey) override { mLog += "u" + std::to_string(theKey); }
+    void MouseDown(int x, int y, int theClickCode) override
+    {
+        mLog += "m" + std::to_string(x) + "," + std::to_string(y) + ":" + std::to_string(theClickCode);
+    }
+    void MouseWheel(int theNotches) override { mLog += "w" + std::to_string(theNotches); }
+    bool WantsFocus() override { return true; }
+    std::string mLog;
+};
+
+// Whether the scripted program asks for the start-up 3-D test.
+bool gScriptTest3D = false;
+
+class ScriptApp : public VornAppBase
+{
+public:
+    ScriptApp(const std::string& theName, const std::string& theFolder) : mFolder(theFolder)
+    {
+        mTest3D = gScriptTest3D;
+        SetLoopClock(&mClockSource);
+        mProdName = theName;
+        mRegKey = theName;
+        mProductVersion = "script 1";
+        mWidth = 320;
+        mHeight = 240;
+        mColorDepth = 32;
+    }
+    ~ScriptApp() override
+    {
+        if (mWidget != nullptr)
+            mWidgetManager->RemoveWidget(mWidget);
+        delete mWidget;
+    }
+
+    void AfterInit() override
+    {
+        mWidget = new LogWidget();
+        mWidget->Resize(0, 0, mWidth, mHeight);
+        mWidgetManager->AddWidget(mWidget);
+        mWidgetManager->SetFocus(mWidget);
+    }
+
+    void LoadingThreadProc() override
+    {
+        for (const char* aName : {"a.dat", "missing.dat", "b.dat"})
+            mLoadingAnswers += FileExists(mFolder + "/" + aName) ? '1' : '0';
+        SleepMs(30);
+        for (const char* aName : {"b.dat", "a.dat"})
+            mLoadingAnswers += FileExists(mFolder + "/" + aName) ? '1' : '0';
+    }
+
+    void UpdateFrame() override
+    {
+        VornAppBase::UpdateFrame();
+        mStepsSinceUpdate = 0;
+        int aDraw = RandomInt(1000);
+        std::string aLine = "u" + std::to_string(mUpdateCount) + " r" + std::to_string(aDraw);
+        if (mUpdateCount % 7 == 3)
+            aLine += FileExists(mFolder + "/a.dat") ? " fa" : " -a";
+        if (mUpdateCount == 5)
+        {
+            int aScore = -1;
+            aLine += RegistryReadInteger("Score", &aScore) ? " s" + std::to_string(aScore) : " s?";
+        }
+        aLine += " h" + std::to_string(mHandOverDone) + " " + mWidget->mLog;
+        aLine += " x" + std::to_string(mWidgetManager->mLastMouseX) + "," + std::to_string(mWidgetManager->mLastMouseY);
+        mWidget->mLog.clear();
+        mStates.push_back(aLine);
+        if (mUpdateCount == 50)
+        {
+            // A save of the program's own, in the per-user data folder.
+            std::string aSave = mScripted ? "recorded" : "replayed";
+            Platform::CreateFolders(WStringToString(GetAppDataFolder()));
+            Platform::WriteFileAtomically(WStringToString(GetAppDataFolder()) + "save.txt", aSave.data(), aSave.size());
+        }
+        if (mScripted)
+            Script();
+    }
+
+    // Recording only: the input a player would make, at fixed steps.
+    void Script()
+    {
+        WindowHandle aWindow = mMainWindow->GetHandle();
+        switch (mUpdateCount)
+        {
+        case 10: SimulateKey(aWindow, 'A', true); break;
+        case 11: SimulateKey(aWindow, 'A', false); break;
+        case 20: SimulateText(aWindow, "z"); break;
+        case 30: SimulateMouseMove(aWindow, 100, 50); break;
+        case 31: SimulateMouseMove(aWindow, 108, 47); break;
+        case 35:
+            SimulateMouseButton(aWindow, 0, true, 108, 47);
+            SimulateMouseButton(aWindow, 0, false, 108, 47);
+            break;
+        case 40: SimulateMouseButton(aWindow, 1, true, 5, 200); break;
+        case 41: SimulateMouseButton(aWindow, 1, false, 5, 200); break;
+        case 45: SimulateWheel(aWindow, -2); break;
+        default: break;
+        }
+        if (mUpdateCount >= 150 && mHandOverDone && !mClosePosted)
+        {
+            mClosePosted = true;
+            PostMessage(aWindow, VM_CLOSE);
+        }
+    }
+
+    // A replay that stops advancing (a damaged demo) is ended by the test.
+    bool TimingStep(bool allowSleep) override
+    {
+        bool aResult = VornAppBase::TimingStep(allowSleep);
+        // A replay may wait (real time) for its loading thread: only a long
+        // wait counts as stalled.
+        if (++mStepsSinceUpdate == 1)
+            mWaitStart = std::chrono::steady_clock::now();
+        bool aLoading = mLoadingStarted && !mLoadingFinished;
+        if (mStepsSinceUpdate > 2000 &&
+            (!aLoading || std::chrono::steady_clock::now() - mWaitStart > std::chrono::seconds(3)) && !mShutdown)
+        {
+            mStalled = true;
+            Shutdown();
+        }
+        return aResult;
+    }
+
+    ManualMainLoopClock mClockSource;
+    std::string mFolder;
+    LogWidget* mWidget = nullptr;
+    bool mScripted = false;
+    bool mClosePosted = false;
+    bool mStalled = false;
+    int mStepsSinceUpdate = 0;
+    std::chrono::steady_clock::time_point mWaitStart;
+    std::string mLoadingAnswers;
+    std::vector<std::string> mStates;
+};
+
+struct RunResult
+{
+    std::vector<std::string> mStates;
+    std::string mLoadingAnswers;
+    int mUpdateCount = 0;
+    int mNextDraw = 0;
+    bool mFailed = false;
+    bool mStalled = false;
+    std::string mError;
+    std::string m3DFailure;
+    bool m3DFailed = false;
+};
+
+RunResult RunScript(const std::string& theName, const std::string& theFolder, const std::string& theDemo, bool record,
+                    bool jumpToTheEnd = false)
+{
+    RunResult aResult;
+    {
+        ScriptApp anApp(theName, theFolder);
+        anApp.mScripted = record;
+        if (!VornTest::StartDemoRun(anApp, theDemo, record, aResult.mError))
+        {
+            aResult.mFailed = true;
+            return aResult;
+        }
+        if (jumpToTheEnd)
+            anApp.DemoPlaybackChar('0');
+        anApp.Start();
+        aResult.mStates = anApp.mStates;
+        aResult.mLoadingAnswers = anApp.mLoadingAnswers;
+        aResult.mUpdateCount = anApp.mUpdateCount;
+        aResult.mNextDraw = RandomInt(1000000);
+        aResult.mFailed = anApp.mDemoFailed;
+        aResult.mStalled = anApp.mStalled;
+        aResult.mError = anApp.mDemoError;
+        if (anApp.mDDInterface != nullptr)
+        {
+            aResult.m3DFailure = anApp.mDDInterface->mTest3DFailureReason;
+            aResult.m3DFailed = anApp.mDDInterface->mTest3DFailed;
+        }
+    }
+    return aResult;
+}
+
+class DemoReplay : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mName = "VornDemo" + std::to_string(getpid());
+        mScratch.Write("a.dat", "a");
+        mScratch.Write("b.dat", "b");
+        mDemo = mScratch.Path("run.dmo");
+        WriteScore(41);
+    }
+    void WriteScore(int theScore)
+    {
+        ScriptApp aWriter(mName, mScratch.Root().string());
+        aWriter.RegistryWriteInteger("Score", theScore);
+    }
+
+    ScratchFolder mScratch;
+    std::string mName;
+    std::string mDemo;
+};
+
+} // namespace
+
+TEST_F(DemoReplay, ARecordedRunReplaysStepForStepAfterTheWorldChanged)
+{
+    RunResult aRecorded = RunScript(mName, mScratch.Root().string(), mDemo, true);
+    ASSERT_GE(aRecorded.mUpdateCount, 150);
+    ASSERT_TRUE(Platform::FileExists(mDemo));
+    std::string aData = WStringToString(GetAppDataFolder());
+    // The run saw what the script made.
+    std::string anAll;
+    for (const std::string& aLine : aRecorded.mStates)
+        anAll += aLine + "\n";
+    EXPECT_NE(anAll.find(" s41"), std::string::npos);
+    EXPECT_NE(anAll.find("d65"), std::string::npos);  // 'A' down
+    EXPECT_NE(anAll.find("c122"), std::string::npos); // 'z' typed
+    EXPECT_NE(anAll.find("m108,47:1"), std::string::npos);
+    EXPECT_NE(anAll.find("m5,200:-1"), std::string::npos);
+    EXPECT_NE(anAll.find("w-2"), std::string::npos);
+    EXPECT_NE(anAll.find(" h1"), std::string::npos);
+    EXPECT_EQ(aRecorded.mLoadingAnswers, "10111");
+
+    // Another machine: the files and the registry differ now.
+    Platform::DeleteFile(mScratch.Path("a.dat"));
+    mScratch.Write("missing.dat", "now here");
+    WriteScore(7);
+
+    RunResult aReplayed = RunScript(mName, mScratch.Root().string(), mDemo, false);
+    EXPECT_FALSE(aReplayed.mFailed);
+    EXPECT_FALSE(aReplayed.mStalled);
+    EXPECT_EQ(aReplayed.mLoadingAnswers, aRecorded.mLoadingAnswers);
+    EXPECT_EQ(aReplayed.mUpdateCount, aRecorded.mUpdateCount);
+    ASSERT_EQ(aReplayed.mStates.size(), aRecorded.mStates.size());
+    for (size_t i = 0; i < aRecorded.mStates.size(); i++)
+        ASSERT_EQ(aReplayed.mStates[i], aRecorded.mStates[i]) << "update " << i + 1;
+    EXPECT_EQ(aReplayed.mNextDraw, aRecorded.mNextDraw);
+    // Jumping to the end runs the same steps without waiting for the clock.
+    RunResult aJumped = RunScript(mName, mScratch.Root().string(), mDemo, false, true);
+    EXPECT_FALSE(aJumped.mFailed);
+    EXPECT_EQ(aJumped.mStates, aRecorded.mStates);
+
+    // The replays wrote their save into the scratch copy, not the player's.
+    EXPECT_EQ(WStringToString(GetAppDataFolder()), aData);
+    std::vector<uint8_t> aSave;
+    ASSERT_TRUE(Platform::ReadWholeFile(aData + "save.txt", aSave));
+    EXPECT_EQ(std::string(aSave.begin(), aSave.end()), "recorded");
+    ASSERT_TRUE(Platform::ReadWholeFile(aData + "_replay/save.txt", aSave));
+    EXPECT_EQ(std::string(aSave.begin(), aSave.end()), "replayed");
+    // The replay left the player's registry alone.
+    ScriptApp aReader(mName, mScratch.Root().string());
+    int aScore = 0;
+    EXPECT_TRUE(aReader.RegistryReadInteger("Score", &aScore));
+    EXPECT_EQ(aScore, 7);
+}
+
+TEST_F(DemoReplay, AChangedByteEndsTheReplayWithTheErrorNeverACrash)
+{
+    RunResult aRecorded = RunScript(mName, mScratch.Root().string(), mDemo, true);
+    ASSERT_GE(aRecorded.mUpdateCount, 150);
+    std::vector<uint8_t> aBytes;
+    ASSERT_TRUE(Platform::ReadWholeFile(mDemo, aBytes));
+    // Magic, version, seed, version text, marker block (empty), length.
+    size_t anEvents = 4 + 4 + 4 + 2 + std::string("script 1").size() + 4 + 4 + 4;
+    ASSERT_GT(aBytes.size(), anEvents + 20);
+
+    std::string aChanged = mScratch.Path("changed.dmo");
+    // The first event is the display's registry read at step 0: a changed
+    // byte there leaves the question unanswered.
+    std::vector<uint8_t> aCopy = aBytes;
+    aCopy[anEvents] ^= 0xFF;
+    ASSERT_TRUE(Platform::WriteFileAtomically(aChanged, aCopy.data(), aCopy.size()));
+    RunResult aReplayed = RunScript(mName, mScratch.Root().string(), aChanged, false);
+    EXPECT_TRUE(aReplayed.mFailed);
+    EXPECT_EQ(aReplayed.mError, "Invalid demo file.");
+    EXPECT_TRUE(aReplayed.mStates.empty());
+
+    // Every other byte of the stream: the replay ends, with the error or
+    // (a changed value the program cannot tell) in its own course.
+    int aFailures = 0;
+    int aRuns = 0;
+    for (size_t i = anEvents + 1; i < aBytes.size(); i += 3)
+    {
+        aCopy = aBytes;
+        aCopy[i] ^= 0x5A;
+        ASSERT_TRUE(Platform::WriteFileAtomically(aChanged, aCopy.data(), aCopy.size()));
+        RunResult aRun = RunScript(mName, mScratch.Root().string(), aChanged, false);
+        aRuns++;
+        aFailures += aRun.mFailed;
+        if (!aRun.mFailed)
+            EXPECT_LE(aRun.mUpdateCount, aRecorded.mUpdateCount + 16) << "byte " << i;
+    }
+    EXPECT_GT(aFailures, aRuns / 2);
+}
+
+TEST_F(DemoReplay, TheReplayTakesTheRecorded3DVerdictInsteadOfTesting)
+{
+    gScriptTest3D = true;
+    // The recording machine had 3-D switched off; the replaying one has not.
+    setenv("VORN_3D", "0", 1);
+    RunResult aRecorded = RunScript(mName, mScratch.Root().string(), mDemo, true);
+    unsetenv("VORN_3D");
+    EXPECT_TRUE(aRecorded.m3DFailed);
+    EXPECT_EQ(aRecorded.m3DFailure, "3-D switched off (VORN_3D=0)");
+
+    RunResult aReplayed = RunScript(mName, mScratch.Root().string(), mDemo, false);
+    gScriptTest3D = false;
+    EXPECT_FALSE(aReplayed.mFailed) << aReplayed.mError;
+    EXPECT_EQ(aReplayed.m3DFailure, aRecorded.m3DFailure);
+    EXPECT_TRUE(aReplayed.m3DFailed);
+    EXPECT_EQ(aReplayed.mStates, aRecorded.mStates);
+}

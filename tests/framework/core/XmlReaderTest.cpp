@@ -1,0 +1,216 @@
+// The streaming XML reader: the elements it hands out for small documents,
+// its error texts with their lines, and its bounds.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/core/Common.h"
+#include "framework/core/XMLParser.h"
+
+using namespace Vorn;
+
+namespace
+{
+
+// One element written compactly: type letter, section, value, then
+// name=value pairs in document order, or the instruction after '|'.
+std::string Describe(const XmlReaderElement& e)
+{
+    static const char* kTypes = "-SETIC";
+    std::string s(1, kTypes[e.mType]);
+    s += "[" + WStringToString(e.mSection) + "]" + WStringToString(e.mValue);
+    for (const auto& [aName, aValue] : e.mAttributeList)
+        s += " " + WStringToString(aName) + "=" + WStringToString(aValue);
+    if (!e.mInstruction.empty())
+        s += "|" + WStringToString(e.mInstruction);
+    return s;
+}
+
+std::vector<std::string> ReadAll(const std::string& theDoc, bool keepComments = false, XmlReader* theReader = nullptr)
+{
+    XmlReader aLocal;
+    XmlReader& aReader = theReader ? *theReader : aLocal;
+    aReader.OpenBuffer(theDoc, "doc.xml");
+    aReader.AllowComments(keepComments);
+    std::vector<std::string> aResult;
+    XmlReaderElement anElement;
+    for (int i = 0; i < 1000 && aReader.ReadElement(anElement); i++)
+        aResult.push_back(Describe(anElement));
+    return aResult;
+}
+
+} // namespace
+
+TEST(XmlReader, ElementsOfWellFormedDocuments)
+{
+    struct Case
+    {
+        const char* mName;
+        std::string mDoc;
+        bool mKeepComments;
+        std::vector<std::string> mExpected;
+    };
+    const std::vector<Case> kCases = {
+        {"nested tags and sections", "<a><b>hi</b></a>", false,
+         {"S[]a", "S[a]b", "T[a/b]hi", "E[a/b]b", "E[a]a"}},
+        {"self-closing tag gives start then end", "<a><img src=\"x.png\"/></a>", false,
+         {"S[]a", "S[a]img src=x.png", "E[a/img]img", "E[a]a"}},
+        {"self-closing without attributes", "<r/>", false, {"S[]r", "E[r]r"}},
+        {"lone slash after a blank", "<r a=\"1\" />", false, {"S[]r a=1", "E[r]r"}},
+        {"quoted value ending in a slash is kept and does not close", "<r p=\"dir/\"></r>", false,
+         {"S[]r p=dir/", "E[r]r"}},
+        {"attribute without '=' has an empty value", "<r flag other=\"2\"/>", false,
+         {"S[]r flag= other=2", "E[r]r"}},
+        {"blanks around '=' and an empty quoted value", "<r a = \"1\" b=\"\" c=3/>", false,
+         {"S[]r a=1 b= c=3", "E[r]r"}},
+        {"quoted attribute keeps inner white space", "<r t=\"a  b\tc\"/>", false, {"S[]r t=a  b\tc", "E[r]r"}},
+        {"text white space collapses and is trimmed", "<r>\n  one   two\t\nthree  </r>", false,
+         {"S[]r", "T[r]one two three", "E[r]r"}},
+        {"quoted passage in text keeps blanks and quotes", "<r>say \"a   b\" now</r>", false,
+         {"S[]r", "T[r]say \"a   b\" now", "E[r]r"}},
+        {"entities decoded in text and attributes", "<r v=\"&lt;&amp;&gt;\">x &quot;y&apos;</r>", false,
+         {"S[]r v=<&>", "T[r]x \"y'", "E[r]r"}},
+        {"instruction splits its first word", "<?xml version=\"1.0\"?><r/>", false,
+         {"I[]xml| version=\"1.0\"", "S[]r", "E[r]r"}},
+        {"comment skipped by default", "<r><!-- note --></r>", false, {"S[]r", "E[r]r"}},
+        {"comment kept on request, the blank that opens it dropped", "<r><!-- note --></r>", true,
+         {"S[]r", "C[r]!--|note ", "E[r]r"}},
+        {"comment opened by a line end keeps the blanks after it", "<r><!--\n  note --></r>", true,
+         {"S[]r", "C[r]!--|  note ", "E[r]r"}},
+        {"comment of one blank is empty", "<r><!-- --></r>", true, {"S[]r", "C[r]!--", "E[r]r"}},
+        {"comment without a blank after its opening", "<r><!--x--></r>", true, {"S[]r", "C[r]!--|x", "E[r]r"}},
+        {"empty comment", "<r><!----></r>", true, {"S[]r", "C[r]!--", "E[r]r"}},
+        {"attributes stored in document order", "<r z=\"1\" a=\"2\"/>", false, {"S[]r z=1 a=2", "E[r]r"}},
+        {"UTF-8 text past Latin-1, a letter with a blank-like low byte", "<r>\xe4\xb8\x8a \xc4\xa0x</r>", false,
+         {"S[]r", "T[r]\xe4\xb8\x8a \xc4\xa0x", "E[r]r"}},
+        {"character past the BMP", "<r>\xf0\x9f\x90\x9f</r>", false, {"S[]r", "T[r]\xf0\x9f\x90\x9f", "E[r]r"}},
+    };
+    for (const Case& aCase : kCases)
+    {
+        SCOPED_TRACE(aCase.mName);
+        XmlReader aReader;
+        EXPECT_EQ(ReadAll(aCase.mDoc, aCase.mKeepComments, &aReader), aCase.mExpected);
+        EXPECT_FALSE(aReader.HasFailed()) << WStringToString(aReader.GetErrorText());
+    }
+}
+
+TEST(XmlReader, RepeatedAttributeKeepsTheLastValueInTheMapAndBothInTheList)
+{
+    XmlReader aReader;
+    aReader.OpenBuffer("<r a=\"1\" a=\"2\"/>");
+    XmlReaderElement e;
+    ASSERT_TRUE(aReader.ReadElement(e));
+    EXPECT_EQ(e.mAttributes.at(L"a"), L"2");
+    EXPECT_EQ(e.mAttributeList.size(), 2u);
+}
+
+TEST(XmlReader, Utf16InputWithByteOrderMark)
+{
+    std::string aDoc = "\xFF\xFE";
+    for (char c : std::string("<r>\xE9</r>"))
+    {
+        aDoc += c;
+        aDoc += '\0';
+    }
+    EXPECT_EQ(ReadAll(aDoc), (std::vector<std::string>{"S[]r", "T[r]\xc3\xa9", "E[r]r"}));
+}
+
+TEST(XmlReader, ErrorsCarryTheirTextAndLine)
+{
+    struct Case
+    {
+        const char* mName;
+        std::string mDoc;
+        const wchar_t* mError;
+        int mLine;
+        size_t mElementsBefore;
+    };
+    const std::vector<Case> kCases = {
+        {"mismatched end", "<a>\n<b>\n</a>", L"End 'a' Doesn't Match Start 'b'", 3, 2},
+        {"end without start", "\n</a>", L"Unexpected End", 2, 0},
+        {"'<' inside a tag", "<a <b>", L"Unexpected '<'", 1, 0},
+        {"'>' in text", "<a>x > y</a>", L"Unexpected '>'", 1, 1},
+        {"control character", "<a>\x01</a>", L"Illegal Character", 1, 1},
+        {"broken UTF-8", "<a>\xC3(</a>", L"Illegal Character", 1, 1},
+        {"overlong UTF-8", "<a>\xC0\xAF</a>", L"Illegal Character", 1, 1},
+        {"end of input inside a tag", "<a><b", L"Unexpected End of File", 1, 1},
+        {"end of input inside a comment", "<a><!-- x", L"Unexpected End of File", 1, 1},
+        {"odd UTF-16 length inside a tag", std::string("\xFF\xFE<\0a", 5), L"Unexpected End of File", 1, 0},
+        {"odd UTF-16 length between elements", std::string("\xFF\xFE<\0a\0>\0\n", 9), L"Illegal Character", 1, 1},
+        {"broken UTF-8 inside a text", "<a>x\xC3(</a>", L"Unexpected End of File", 1, 1},
+        {"broken UTF-8 inside a tag", "<a><b c=\"\xE0\x80\"/></a>", L"Unexpected End of File", 1, 1},
+    };
+    for (const Case& aCase : kCases)
+    {
+        SCOPED_TRACE(aCase.mName);
+        XmlReader aReader;
+        std::vector<std::string> anElements = ReadAll(aCase.mDoc, false, &aReader);
+        EXPECT_EQ(anElements.size(), aCase.mElementsBefore);
+        EXPECT_TRUE(aReader.HasFailed());
+        EXPECT_EQ(aReader.GetErrorText(), aCase.mError);
+        EXPECT_EQ(aReader.GetLineNumber(), aCase.mLine);
+        EXPECT_EQ(aReader.GetFileName(), "doc.xml");
+        // Once failed it stays failed.
+        XmlReaderElement e;
+        EXPECT_FALSE(aReader.ReadElement(e));
+    }
+}
+
+TEST(XmlReader, TrailingWhiteSpaceAfterTheRootIsNoError)
+{
+    XmlReader aReader;
+    EXPECT_EQ(ReadAll("<r/>\n\n  ", false, &aReader).size(), 2u);
+    EXPECT_FALSE(aReader.HasFailed());
+    EXPECT_EQ(aReader.GetLineNumber(), 3);
+}
+
+TEST(XmlReader, BoundsOnDepthAttributesAndElementLength)
+{
+    struct Case
+    {
+        const char* mName;
+        std::string mDoc;
+        const wchar_t* mError;
+    };
+    std::string aDeep;
+    for (int i = 0; i <= XmlReader::kMaxDepth; i++)
+        aDeep += "<d>";
+    std::string aWide = "<r";
+    for (size_t i = 0; i <= XmlReader::kMaxAttributes; i++)
+        aWide += " a" + std::to_string(i) + "=\"1\"";
+    aWide += "/>";
+    std::string aLong = "<r>" + std::string(XmlReader::kMaxElementChars + 1, 'x') + "</r>";
+    const std::vector<Case> kCases = {
+        {"nesting", aDeep, L"Too Deeply Nested"},
+        {"attributes", aWide, L"Too Many Attributes"},
+        {"element length", aLong, L"Element Too Long"},
+    };
+    for (const Case& aCase : kCases)
+    {
+        SCOPED_TRACE(aCase.mName);
+        XmlReader aReader;
+        ReadAll(aCase.mDoc, false, &aReader);
+        EXPECT_TRUE(aReader.HasFailed());
+        EXPECT_EQ(aReader.GetErrorText(), aCase.mError);
+    }
+    // Exactly at the depth bound is fine.
+    std::string anAtBound;
+    for (int i = 0; i < XmlReader::kMaxDepth; i++)
+        anAtBound += "<d>";
+    for (int i = 0; i < XmlReader::kMaxDepth; i++)
+        anAtBound += "</d>";
+    XmlReader aReader;
+    EXPECT_EQ(ReadAll(anAtBound, false, &aReader).size(), size_t(2 * XmlReader::kMaxDepth));
+    EXPECT_FALSE(aReader.HasFailed());
+}
+
+TEST(XmlReader, OpenFileReadsFromDiskAndFailsForAMissingFile)
+{
+    XmlReader aReader;
+    EXPECT_FALSE(aReader.OpenFile("/nonexistent/vorn/doc.xml"));
+    EXPECT_FALSE(aReader.IsOpen());
+    XmlReaderElement e;
+    EXPECT_FALSE(aReader.ReadElement(e));
+    EXPECT_FALSE(aReader.HasFailed());
+}

@@ -1,0 +1,60 @@
+// TCP sockets with time-outs: a loopback round trip, a refused connection,
+// a silent peer that runs into the receive time-out, and the abort flag.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "platform/os/Sockets.h"
+
+using namespace Vorn::Platform;
+
+TEST(Sockets, RoundTripOverLoopback)
+{
+    TcpListener aListener;
+    ASSERT_TRUE(aListener.Listen(0));
+    ASSERT_NE(aListener.GetPort(), 0);
+    TcpSocket aClient;
+    ASSERT_EQ(aClient.Connect("127.0.0.1", aListener.GetPort(), 2000), NetResult::Ok);
+    TcpSocket aServer = aListener.Accept(2000);
+    ASSERT_TRUE(aServer.IsOpen());
+    ASSERT_EQ(aClient.SendAll("ping", 4, 2000), NetResult::Ok);
+    char aBuffer[16];
+    size_t aGot = 0;
+    ASSERT_EQ(aServer.Receive(aBuffer, sizeof(aBuffer), &aGot, 2000), NetResult::Ok);
+    EXPECT_EQ(std::string(aBuffer, aGot), "ping");
+    aServer.Close();
+    EXPECT_EQ(aClient.Receive(aBuffer, sizeof(aBuffer), &aGot, 2000), NetResult::Closed);
+}
+
+TEST(Sockets, FailuresAndTimeOuts)
+{
+    uint16_t aFreePort;
+    {
+        TcpListener aListener;
+        ASSERT_TRUE(aListener.Listen(0));
+        aFreePort = aListener.GetPort();
+    }
+    TcpSocket aSocket;
+    EXPECT_EQ(aSocket.Connect("127.0.0.1", aFreePort, 2000), NetResult::ConnectFailed);
+    EXPECT_EQ(aSocket.Connect("", 80, 2000), NetResult::ResolveFailed);
+    char c;
+    size_t aGot;
+    EXPECT_EQ(aSocket.Receive(&c, 1, &aGot, 10), NetResult::SocketError);
+
+    TcpListener aListener;
+    ASSERT_TRUE(aListener.Listen(0));
+    ASSERT_EQ(aSocket.Connect("127.0.0.1", aListener.GetPort(), 2000), NetResult::Ok);
+    auto aStart = std::chrono::steady_clock::now();
+    EXPECT_EQ(aSocket.Receive(&c, 1, &aGot, 150), NetResult::TimedOut);
+    EXPECT_GE(std::chrono::steady_clock::now() - aStart, std::chrono::milliseconds(140));
+
+    std::atomic<bool> anAbort{false};
+    std::thread aRaiser([&anAbort] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        anAbort = true;
+    });
+    EXPECT_EQ(aSocket.Receive(&c, 1, &aGot, 10000, &anAbort), NetResult::Aborted);
+    aRaiser.join();
+}
