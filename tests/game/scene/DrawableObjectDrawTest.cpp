@@ -127,6 +127,23 @@ TEST_F(DrawFixture, HoverAndBlinkOverlays)
 
 }
 
+TEST_F(DrawFixture, OverlaysOfFewerCelsAreReadWithinThemselves)
+{
+    // A four-cel sheet at its last cel, with a hover sheet of two cels (green,
+    // blue): the hover is drawn from its own last cel, never from outside it.
+    Picture("images/sheet", 32, 8, 0xFFFF0000, 4, 1);
+    MemoryImage* anOver = Picture("images/sheet_over", 16, 8, 0xFF0000FF, 2, 1);
+    for (int y = 0; y < 8; y++)
+        for (int x = 0; x < 8; x++)
+            anOver->GetPixels()[x + y * 16] = 0xFF00FF00;
+    auto anObject = FromXml("<Object image=\"images/sheet\" pos=\"0 0\"/>");
+    anObject->SetFrame(3, true);
+    anObject->SetFrameLoopOnly(false);
+    Steps(*anObject, 26, true);
+    DrawQueues({anObject.get()});
+    EXPECT_PRED2(Near, At(3, 3), 0xFF0000FFu);
+}
+
 TEST_F(DrawFixture, ScrollingIsDrawnUnscaledAtTheTopLeft)
 {
     MemoryImage* aStripes = Picture("images/stripes", 8, 4, 0xFFFF0000);
