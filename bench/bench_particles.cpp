@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -48,7 +49,9 @@ struct Scene
     {
         InitRasterizerTable();
         gScale = 1.0f;
-        std::string aPath = "/tmp/vorn_bench_particles.ptc";
+        // The manager reads files only; the text goes through a file of
+        // this run's own.
+        std::string aPath = "/tmp/vorn_bench_particles_" + std::to_string(getpid()) + ".ptc";
         std::ofstream(aPath) << kFile;
         mManager.mImageLoader = [](const std::string&) -> Image* {
             auto* anImage = new MemoryImage();
@@ -111,6 +114,11 @@ void ParticlesOurs(benchmark::State& state)
     }
     benchmark::DoNotOptimize(aScreen.GetPixels()[kWidth * 300 + 300]);
     state.counters["live"] = s.Live();
+    double aPixels = 0;
+    for (MP_Emitter* e : s.mEmitters)
+        for (const Particle& p : e->GetHandle()->GetParticles(0))
+            aPixels += p.mSize * p.mSize;
+    state.counters["pixels"] = aPixels;
     state.SetItemsProcessed(state.iterations() * s.Live());
 }
 

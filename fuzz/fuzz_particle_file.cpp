@@ -8,6 +8,7 @@
 #include "framework/particles/ParticleAtlas.h"
 #include "framework/particles/ParticleEmitter.h"
 #include "framework/particles/ParticleFile.h"
+#include "framework/particles/ParticleRaster.h"
 
 using namespace Vorn;
 
@@ -63,9 +64,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* theData, size_t theSize)
             for (int t = 0; t < e.GetTypeCount(); t++)
                 for (const Particle& p : e.GetParticles(t))
                 {
+                    if (p.mFrame < 0 || p.mFrame >= e.GetType(t).mFrames)
+                        abort();
+                    // Drawn into a small picture: never outside it.
                     float c[8];
                     ParticleEmitter::GetCorners(p, c);
-                    if (p.mFrame < 0 || p.mFrame >= e.GetType(t).mFrames)
+                    ParticleTexture aFrame = GetParticleTexture(e.GetType(t), p.mFrame);
+                    ParticleQuad q{{c[0], c[2], c[4], c[6]}, {c[1], c[3], c[5], c[7]}, aFrame.mLeft, aFrame.mTop,
+                                   aFrame.mRight, aFrame.mBottom, p.mColor};
+                    static uint32_t sPixels[66 * 64];
+                    static const uint32_t sTexels[16] = {0xFFFFFFFF, 0x80FF0000, 0, 0x01010101};
+                    sPixels[64 * 64] = sPixels[64 * 64 + 1] = 0x12345678; // guard after the rows
+                    DrawParticleQuads(ParticleTarget{sPixels, 64, 64, -5, -5, 70, 70}, ParticleTexels{sTexels, 4, 4},
+                                      &q, 1, (i & 1) != 0);
+                    if (sPixels[64 * 64] != 0x12345678)
                         abort();
                 }
         }

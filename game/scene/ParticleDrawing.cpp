@@ -7,6 +7,7 @@
 #include "framework/display/DDImage.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
+#include "framework/particles/ParticleRaster.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameGlobals.h"
 #include "game/scene/ParticleManager.h"
@@ -25,8 +26,69 @@ namespace
 Image* gCurrentAtlas = nullptr;
 bool gDrawModePending = true;
 constexpr int kBatchQuads = 256;
-TriVertex gBatch[kBatchQuads * 2][3];
+ParticleQuad gBatch[kBatchQuads];
+TriVertex gTriangles[kBatchQuads * 2][3];
 int gBatchQuads = 0;
+
+// In software (a memory image that is not a 3-D screen) the quads are drawn
+// straight into the pixels, additive ones added; true when done so.
+bool DrawBatchInSoftware(Graphics* g)
+{
+    auto* aTarget = dynamic_cast<MemoryImage*>(g->mDestImage);
+    auto* anAtlas = dynamic_cast<MemoryImage*>(gCurrentAtlas);
+    if (aTarget == nullptr || anAtlas == nullptr || IsImageOn3DScreenHooked(aTarget))
+        return false;
+    // A surface image whose surface cannot be read has no pixels: nothing.
+    uint32_t* aPixels = aTarget->GetPixels();
+    if (aPixels == nullptr)
+        return true;
+    const uint32_t* aTexels = anAtlas->GetPixels();
+    if (aTexels == nullptr)
+        return true;
+    if (g->GetColorizeImages())
+    {
+        // The graphics' colour tints particles as it tints images.
+        const Color& c = g->GetColor();
+        for (int i = 0; i < gBatchQuads; i++)
+        {
+            uint32_t p = gBatch[i].mColor;
+            uint32_t a = (p >> 24) * static_cast<uint32_t>(c.mAlpha) / 255;
+            uint32_t r = ((p >> 16) & 0xFF) * static_cast<uint32_t>(c.mRed) / 255;
+            uint32_t gg = ((p >> 8) & 0xFF) * static_cast<uint32_t>(c.mGreen) / 255;
+            uint32_t b = (p & 0xFF) * static_cast<uint32_t>(c.mBlue) / 255;
+            gBatch[i].mColor = a << 24 | r << 16 | gg << 8 | b;
+        }
+    }
+    const Rect& aClip = g->mClipRect;
+    ParticleTarget aDest{aPixels, aTarget->mWidth, aTarget->mHeight, aClip.mX, aClip.mY,
+                         aClip.mX + aClip.mWidth, aClip.mY + aClip.mHeight};
+    DrawParticleQuads(aDest, ParticleTexels{aTexels, anAtlas->mWidth, anAtlas->mHeight}, gBatch, gBatchQuads,
+                      g->GetDrawMode() == DRAWMODE_ADDITIVE);
+    aTarget->MarkPixelsChanged();
+    return true;
+}
+
+// Elsewhere (the 3-D screen, other images) as two textured triangles each.
+void DrawBatchAsTriangles(Graphics* g)
+{
+    for (int i = 0; i < gBatchQuads; i++)
+    {
+        const ParticleQuad& q = gBatch[i];
+        TriVertex v1(q.mX[0], q.mY[0], q.mLeft, q.mTop, q.mColor);
+        TriVertex v2(q.mX[1], q.mY[1], q.mRight, q.mTop, q.mColor);
+        TriVertex v3(q.mX[2], q.mY[2], q.mRight, q.mBottom, q.mColor);
+        TriVertex v4(q.mX[3], q.mY[3], q.mLeft, q.mBottom, q.mColor);
+        TriVertex* aFirst = gTriangles[i * 2];
+        TriVertex* aSecond = gTriangles[i * 2 + 1];
+        aFirst[0] = v1;
+        aFirst[1] = v2;
+        aFirst[2] = v4;
+        aSecond[0] = v2;
+        aSecond[1] = v3;
+        aSecond[2] = v4;
+    }
+    g->DrawTrianglesTextured(gCurrentAtlas, gTriangles, gBatchQuads * 2);
+}
 
 void FlushBatch()
 {
@@ -39,7 +101,8 @@ void FlushBatch()
         float aTransX = gParticleGraphics->mTransX, aTransY = gParticleGraphics->mTransY;
         gParticleGraphics->mTransX = 0;
         gParticleGraphics->mTransY = 0;
-        gParticleGraphics->DrawTrianglesTextured(gCurrentAtlas, gBatch, gBatchQuads * 2);
+        if (!DrawBatchInSoftware(gParticleGraphics))
+            DrawBatchAsTriangles(gParticleGraphics);
         gParticleGraphics->mTransX = aTransX;
         gParticleGraphics->mTransY = aTransY;
     }
@@ -193,25 +256,19 @@ void MP_Frame_WRAP::DrawParticle(const Particle& theParticle, int32_t theTint)
     // invisible particle is simply not drawn.
     if (anAlpha == 0)
         return;
-    uint32_t aColor = anAlpha << 24 | (theParticle.mColor & 0xFFFFFF);
+    ParticleQuad& q = gBatch[gBatchQuads];
+    q.mColor = anAlpha << 24 | (theParticle.mColor & 0xFFFFFF);
     float c[8];
     ParticleEmitter::GetCorners(theParticle, c);
-    if (gScale != 1.0f)
-        for (float& v : c)
-            v *= gScale;
-    const ParticleTexture& t = mTexture;
-    TriVertex v1(c[0], c[1], t.mLeft, t.mTop, aColor);
-    TriVertex v2(c[2], c[3], t.mRight, t.mTop, aColor);
-    TriVertex v3(c[4], c[5], t.mRight, t.mBottom, aColor);
-    TriVertex v4(c[6], c[7], t.mLeft, t.mBottom, aColor);
-    TriVertex* aFirst = gBatch[gBatchQuads * 2];
-    TriVertex* aSecond = gBatch[gBatchQuads * 2 + 1];
-    aFirst[0] = v1;
-    aFirst[1] = v2;
-    aFirst[2] = v4;
-    aSecond[0] = v2;
-    aSecond[1] = v3;
-    aSecond[2] = v4;
+    for (int k = 0; k < 4; k++)
+    {
+        q.mX[k] = gScale != 1.0f ? c[2 * k] * gScale : c[2 * k];
+        q.mY[k] = gScale != 1.0f ? c[2 * k + 1] * gScale : c[2 * k + 1];
+    }
+    q.mLeft = mTexture.mLeft;
+    q.mTop = mTexture.mTop;
+    q.mRight = mTexture.mRight;
+    q.mBottom = mTexture.mBottom;
     if (++gBatchQuads == kBatchQuads)
         FlushBatch();
 }

@@ -8,6 +8,10 @@
 #include "framework/particles/ParticleAtlas.h"
 #include "framework/particles/ParticleEmitter.h"
 #include "framework/particles/ParticleFile.h"
+#include "framework/particles/ParticleRaster.h"
+
+#include <cmath>
+#include <vector>
 
 namespace
 {
@@ -334,6 +338,114 @@ TEST_F(ParticleLibraryTest, AtlasPackingGivesEveryFrameItsOwnPlace)
             bool isApart = a.mAtlas != b.mAtlas || a.r <= b.l || b.r <= a.l || a.b <= b.t || b.b <= a.t;
             EXPECT_TRUE(isApart) << i << " " << j;
         }
+}
+
+} // namespace
+
+namespace
+{
+
+using namespace Vorn;
+
+// A 4 x 4 texture with a different opaque colour in each texel.
+std::vector<uint32_t> Texels4()
+{
+    std::vector<uint32_t> t(16);
+    for (uint32_t i = 0; i < 16; i++)
+        t[i] = 0xFF000000u | (i * 16) << 16 | (255 - i * 16) << 8 | i;
+    return t;
+}
+
+ParticleQuad Square(float x, float y, float theSide, float theTurns, uint32_t theColor)
+{
+    // Corners (left, top), (right, top), (right, bottom), (left, bottom),
+    // turned a quarter clockwise theTurns times about the centre.
+    float h = theSide / 2, cx = x + h, cy = y + h;
+    float px[4] = {-h, h, h, -h}, py[4] = {-h, -h, h, h};
+    ParticleQuad q{};
+    for (int k = 0; k < 4; k++)
+    {
+        float ax = px[k], ay = py[k];
+        for (int n = 0; n < theTurns; n++)
+        {
+            float t = ax;
+            ax = -ay;
+            ay = t;
+        }
+        q.mX[k] = cx + ax;
+        q.mY[k] = cy + ay;
+    }
+    q.mLeft = 0, q.mTop = 0, q.mRight = 1, q.mBottom = 1;
+    q.mColor = theColor;
+    return q;
+}
+
+TEST(ParticleRasterTest, QuadsTakeTheNearestTexelTurnedBlendedOrAdded)
+{
+    std::vector<uint32_t> aTexels = Texels4();
+    ParticleTexels aTexture{aTexels.data(), 4, 4};
+    struct Case
+    {
+        const char* mName;
+        int mTurns;
+        bool mAdditive;
+        uint32_t mBackground;
+    } aCases[] = {{"plain", 0, false, 0xFF000000}, {"quarter turn", 1, false, 0xFF000000},
+                  {"added", 0, true, 0xFF646464}};
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.mName);
+        std::vector<uint32_t> aPixels(8 * 8, c.mBackground);
+        ParticleTarget aTarget{aPixels.data(), 8, 8, 0, 0, 8, 8};
+        ParticleQuad q = Square(2, 2, 4, static_cast<float>(c.mTurns), 0xFFFFFFFF);
+        DrawParticleQuads(aTarget, aTexture, &q, 1, c.mAdditive);
+        for (int y = 0; y < 8; y++)
+            for (int x = 0; x < 8; x++)
+            {
+                uint32_t aPixel = aPixels[static_cast<size_t>(y * 8 + x)];
+                if (x < 2 || x >= 6 || y < 2 || y >= 6)
+                {
+                    EXPECT_EQ(aPixel, c.mBackground) << x << "," << y;
+                    continue;
+                }
+                int tx = x - 2, ty = y - 2;
+                if (c.mTurns == 1) // turned clockwise: the texture's left column is on top
+                {
+                    int t = tx;
+                    tx = ty;
+                    ty = 3 - t;
+                }
+                uint32_t aTexel = aTexels[static_cast<size_t>(ty * 4 + tx)];
+                uint32_t anExpected = aTexel;
+                if (c.mAdditive)
+                {
+                    auto aAdd = [&](int s) { return std::min(255u, ((aTexel >> s) & 0xFF) + 100u) << s; };
+                    anExpected = 0xFF000000u | aAdd(16) | aAdd(8) | aAdd(0);
+                }
+                EXPECT_EQ(aPixel, anExpected) << x << "," << y;
+            }
+    }
+}
+
+TEST(ParticleRasterTest, ColourAlphaClipAndBrokenQuads)
+{
+    std::vector<uint32_t> aTexels(16, 0xFFFFFFFF);
+    ParticleTexels aTexture{aTexels.data(), 4, 4};
+    std::vector<uint32_t> aPixels(8 * 8, 0xFF000000);
+    // Only the left half of the quad lies inside the clip.
+    ParticleTarget aTarget{aPixels.data(), 8, 8, 0, 0, 4, 8};
+    ParticleQuad q = Square(2, 2, 4, 0, 0x80FF0000); // half-transparent red
+    DrawParticleQuads(aTarget, aTexture, &q, 1, false);
+    EXPECT_EQ(aPixels[3 * 8 + 3], 0xFF800000u);
+    EXPECT_EQ(aPixels[3 * 8 + 4], 0xFF000000u); // outside the clip
+    // Nothing from quads that are not numbers, far away, or flat.
+    std::vector<uint32_t> aBefore = aPixels;
+    ParticleQuad aBad[3] = {Square(2, 2, 4, 0, 0xFFFFFFFF), Square(-1e30f, 1e30f, 1e20f, 0, 0xFFFFFFFF),
+                            Square(2, 2, 0, 0, 0xFFFFFFFF)};
+    aBad[0].mX[1] = std::nanf("");
+    aBad[0].mX[2] = std::nanf("");
+    DrawParticleQuads(aTarget, aTexture, aBad, 3, true);
+    EXPECT_EQ(aPixels, aBefore);
 }
 
 } // namespace

@@ -22,7 +22,7 @@ const char* kBurst = R"(<particles>
     <type texture="disc.png" frame_width="16" frame_height="16" rate="60" burst="25" max="100" life="1.2"
           life_var="0.3" speed="70" speed_var="30" spread="360" gravity_y="40" size_start="14" size_end="4"
           color_start="FFE080" color_end="FF4020" alpha_start="1" alpha_mid="0.9" alpha_end="0"/>
-    <type texture="ring.png" frame_width="16" frame_height="16" rate="20" max="40" life="0.8" speed="40"
+    <type texture="ring.png" frame_width="16" frame_height="16" intensive="1" rate="20" max="40" life="0.8" speed="40"
           spread="360" spin="120" angle_var="45" size_start="10" size_end="18"
           color_start="80E0FF" color_end="2060FF" alpha_start="0.8" alpha_mid="0.6" alpha_end="0"/>
   </emitter>
