@@ -17,10 +17,19 @@
 #include "platform/video/DisplayDevice.h"
 #include "platform/window/Window.h"
 #include "support/GoldenImage.h"
+#include "support/Offscreen3D.h"
 #include "support/ScratchFolder.h"
 
 using namespace Vorn;
 using namespace Vorn::Platform;
+
+// Mesa's OpenGL driver keeps allocations it never frees, in modules it
+// unloads before the leak check can name them: this program's leak check is
+// off (the scene code is leak-checked by tests/game/scene).
+extern "C" const char* __lsan_default_options()
+{
+    return "detect_leaks=0";
+}
 
 namespace
 {
@@ -34,31 +43,17 @@ constexpr double kOutlierShare = 0.01;
 class SampleScene3DTest : public testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        unsetenv("VORN_RENDERER");
-    }
+    static void SetUpTestSuite() { VornTest::UseOffscreenVideo(); }
 };
 
 TEST_F(SampleScene3DTest, ThreeDFrameMatchesTheSoftwareFrame)
 {
-    WindowDesc aDesc;
-    aDesc.mTitle = L"scene objects";
-    aDesc.mClientWidth = SceneTest::kSampleWidth;
-    aDesc.mClientHeight = SceneTest::kSampleHeight;
-    std::string anError;
-    std::unique_ptr<Window> aWindow = Window::Create(aDesc, &anError);
-    if (aWindow == nullptr || aWindow->GetSdlWindow() == nullptr)
-        GTEST_SKIP() << "no offscreen video driver: " << anError;
-    SelectDisplayBackend(DisplayBackend::Sdl);
-    auto aDisplay = std::make_unique<DDInterface>(nullptr);
-    aDisplay->mWidth = SceneTest::kSampleWidth;
-    aDisplay->mHeight = SceneTest::kSampleHeight;
-    aDisplay->mIs3D = true;
-    int aResult = aDisplay->Init(aWindow.get(), true);
-    if (aResult == kDDResultD3DFail)
-        GTEST_SKIP() << aDisplay->mErrorString;
+    VornTest::Offscreen3D a3D;
+    std::string aSkip;
+    int aResult = a3D.Open(SceneTest::kSampleWidth, SceneTest::kSampleHeight, L"scene objects", aSkip);
+    if (!aSkip.empty())
+        GTEST_SKIP() << aSkip;
+    DDInterface* aDisplay = a3D.GetDisplay();
     ASSERT_EQ(aResult, kDDResultOk) << aDisplay->mErrorString;
     DDImage* aScreen = aDisplay->GetScreenImage();
     ASSERT_TRUE(aScreen->IsScreenIn3D());
@@ -116,9 +111,8 @@ TEST_F(SampleScene3DTest, ThreeDFrameMatchesTheSoftwareFrame)
     EXPECT_TRUE(VornTest::MatchesGolden("scene/sample_scene_3d", SceneTest::kSampleWidth, SceneTest::kSampleHeight,
                                         aThreeD.data(), 3));
 
-    aDisplay.reset();
+    a3D.Close();
     aFrame.reset();
-    SelectDisplayBackend(DisplayBackend::Default);
 }
 
 } // namespace
