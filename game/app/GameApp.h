@@ -102,6 +102,8 @@ public:
     CGameTexts* GetTexts() const { return mGameTexts.get(); }
     void LoadGameSettings();
     CUserManager* GetUserManager() const { return mUserManager.get(); }
+    // Replaces the players (tests and tools that run without Init).
+    void SetUserManager(std::unique_ptr<CUserManager> theManager);
     CPlayerProfile* GetCurrentProfile() const;
 
     // --- loading ---------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "game/app/GameApp.h"
 #include "game/app/GameGlobals.h"
 #include "game/scene/SceneServices.h"
+#include "game/scene/SceneViewBoard.h"
 #include "platform/os/CommandLine.h"
 
 int main(int argc, char** argv)
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
     Vorn::CGameApp* anApp = new Vorn::CGameApp();
     Vorn::gAppBase = anApp;
     Vorn::InstallSceneServices(*anApp);
+    Vorn::InstallSceneViewer(*anApp);
     anApp->Init();
     anApp->Start();
     delete anApp;

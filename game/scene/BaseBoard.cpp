@@ -525,7 +525,8 @@ void CBaseBoard::FillScreenMargins(Graphics* g)
     if (aMargin <= 0)
         return;
     g->ClearClipRect();
-    g->SetColor(Color(255, 0, 0));
+    // Black bars beside the 4:3 picture.
+    g->SetColor(Color(0, 0, 0));
     g->FillRect(-aMargin, 0, aMargin, 768);
     g->FillRect(1024, 0, aMargin, 768);
 }

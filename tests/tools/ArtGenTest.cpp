@@ -72,7 +72,8 @@ bool ArtGenFolderTest::sGenerated = false;
 TEST_F(ArtGenFolderTest, EveryPictureLoadsFromTheArchiveOrTheDiskWithItsSize)
 {
     const std::vector<ArtGen::GeneratedFile> aFiles = ArtGen::GeneratedFiles();
-    ASSERT_EQ(aFiles.size(), 10u + ArtGen::GameCursorFiles().size() + ArtGen::ParticleTextureFiles().size());
+    ASSERT_EQ(aFiles.size(), 10u + ArtGen::GameCursorFiles().size() + ArtGen::ParticleTextureFiles().size() +
+                                 ArtGen::SceneObjectFiles().size());
     int aLooseCount = 0;
     for (const ArtGen::GeneratedFile& aFile : aFiles)
     {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <set>
 
 #include "framework/core/Common.h"
 #include "framework/core/PakWriter.h"
@@ -1033,6 +1034,8 @@ std::vector<GeneratedFile> GeneratedFiles()
         aFiles.push_back(aFile);
     for (const GeneratedFile& aFile : ParticleTextureFiles())
         aFiles.push_back(aFile);
+    for (const GeneratedFile& aFile : SceneObjectFiles())
+        aFiles.push_back(aFile);
     return aFiles;
 }
 
@@ -1164,6 +1167,8 @@ bool GenerateArt(const std::string& theFolder, std::string* theError)
         aWriters.push_back([aPainter](const std::string& p) { return WriteWithImageLib(ImageLib::WritePng, p, aPainter()); });
     for (std::function<Canvas()>& aPainter : ParticleTexturePainters())
         aWriters.push_back([aPainter](const std::string& p) { return WriteWithImageLib(ImageLib::WritePng, p, aPainter()); });
+    for (std::function<Canvas()>& aPainter : SceneObjectPainters())
+        aWriters.push_back([aPainter](const std::string& p) { return WriteWithImageLib(ImageLib::WritePng, p, aPainter()); });
 
     PakWriter aPak;
     std::vector<std::string> aStaged;
@@ -1192,10 +1197,13 @@ bool GenerateArt(const std::string& theFolder, std::string* theError)
     for (const std::string& aPath : aStaged)
         Platform::DeleteFile(aPath);
     // The staged subfolders, deepest first (each is empty by now).
-    for (const char* aSubfolder :
-         {"/images/cursors/magnifier", "/images/cursors/use", "/images/cursors", "/images/particles"})
-        Platform::RemoveFolder(aStaging + aSubfolder);
-    Platform::RemoveFolder(aStaging + "/images");
+    std::set<std::string> aFolders;
+    for (const std::string& aPath : aStaged)
+        for (std::string aFolder = GetFileFolder(aPath); aFolder.size() > aStaging.size();
+             aFolder = GetFileFolder(aFolder))
+            aFolders.insert(aFolder);
+    for (auto it = aFolders.rbegin(); it != aFolders.rend(); ++it)
+        Platform::RemoveFolder(*it);
     Platform::RemoveFolder(aStaging);
     if (!anOk)
         return aFail(anError);

@@ -118,6 +118,11 @@ std::vector<GeneratedFile> GameCursorFiles();
 std::vector<GeneratedFile> ParticleTextureFiles();
 std::vector<std::function<Canvas()>> ParticleTexturePainters();
 
+// The pictures of the sample scene of scene objects, inside the archive, and
+// their painters in the same order (ArtGenScene.cpp).
+std::vector<GeneratedFile> SceneObjectFiles();
+std::vector<std::function<Canvas()>> SceneObjectPainters();
+
 // Paints every picture and writes the archive "main.pak" and the loose file
 // into theFolder (created when missing). Stale loose copies of archived
 // pictures are removed, so that they load from the archive. False, with

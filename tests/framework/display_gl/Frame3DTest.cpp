@@ -17,6 +17,7 @@
 #include "platform/video/DisplayDevice.h"
 #include "platform/window/Window.h"
 #include "support/GoldenImage.h"
+#include "support/Offscreen3D.h"
 
 using namespace Vorn;
 using namespace Vorn::Platform;
@@ -76,33 +77,18 @@ void DrawFrame(Graphics& g, Image* theOpaque, Image* theAlpha, Image* theKeyed)
 class Frame3DTest : public testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        // Before SDL's video starts: the GPU-like renderer headless.
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        unsetenv("VORN_RENDERER");
-    }
+    // Before SDL's video starts: the GPU-like renderer headless.
+    static void SetUpTestSuite() { VornTest::UseOffscreenVideo(); }
 };
 
 TEST_F(Frame3DTest, ThreeDFrameMatchesTheSoftwareFrame)
 {
-    WindowDesc aDesc;
-    aDesc.mTitle = L"3-D frame";
-    aDesc.mClientWidth = kWidth;
-    aDesc.mClientHeight = kHeight;
-    std::string anError;
-    std::unique_ptr<Window> aWindow = Window::Create(aDesc, &anError);
-    if (aWindow == nullptr || aWindow->GetSdlWindow() == nullptr)
-        GTEST_SKIP() << "no offscreen video driver: " << anError;
-
-    SelectDisplayBackend(DisplayBackend::Sdl);
-    auto aDisplay = std::make_unique<DDInterface>(nullptr);
-    aDisplay->mWidth = kWidth;
-    aDisplay->mHeight = kHeight;
-    aDisplay->mIs3D = true;
-    int aResult = aDisplay->Init(aWindow.get(), true);
-    if (aResult == kDDResultD3DFail)
-        GTEST_SKIP() << aDisplay->mErrorString;
+    VornTest::Offscreen3D a3D;
+    std::string aSkip;
+    int aResult = a3D.Open(kWidth, kHeight, L"3-D frame", aSkip);
+    if (!aSkip.empty())
+        GTEST_SKIP() << aSkip;
+    DDInterface* aDisplay = a3D.GetDisplay();
     ASSERT_EQ(aResult, kDDResultOk) << aDisplay->mErrorString;
     DDImage* aScreen = aDisplay->GetScreenImage();
     ASSERT_TRUE(aScreen->IsScreenIn3D());
@@ -119,7 +105,7 @@ TEST_F(Frame3DTest, ThreeDFrameMatchesTheSoftwareFrame)
 
     // Two sets of the same pictures: each path keeps its own derived data.
     auto aMake = [&](const std::vector<uint32_t>& thePixels, int theWidth) {
-        auto anImage = std::make_unique<DDImage>(aDisplay.get());
+        auto anImage = std::make_unique<DDImage>(aDisplay);
         anImage->SetPixels(thePixels.data(), theWidth, int(thePixels.size()) / theWidth, true);
         // 32-bit textures, as the game asks for its pictures.
         anImage->mD3DFlags = D3DIMAGEFLAG_NO_R5G6B5;
@@ -155,8 +141,7 @@ TEST_F(Frame3DTest, ThreeDFrameMatchesTheSoftwareFrame)
     aOpaqueSw.reset();
     anAlphaSw.reset();
     aKeyedSw.reset();
-    aDisplay.reset();
-    SelectDisplayBackend(DisplayBackend::Default);
+    a3D.Close();
 }
 
 } // namespace

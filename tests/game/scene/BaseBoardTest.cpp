@@ -38,13 +38,17 @@ public:
         SetRenderQueue(theQueue);
         SetPosition(static_cast<float>(x), static_cast<float>(y));
     }
-    void Update(bool theHovered) override { mLog->push_back("update " + mName + (theHovered ? " hovered" : "")); }
+    void Update(bool theHovered) override { mLog->push_back("update " + GetName() + (theHovered ? " hovered" : "")); }
     void Draw(Graphics*, int theQueue, float theAlpha) override
     {
-        mLog->push_back("draw " + mName + " " + std::to_string(theQueue) + (theAlpha < 1 ? " faded" : ""));
+        mLog->push_back("draw " + GetName() + " " + std::to_string(theQueue) + (theAlpha < 1 ? " faded" : ""));
     }
-    bool HitTestRect(int x, int y) override { return x >= mX && y >= mY && x < mX + mW && y < mY + mH; }
-    bool HitTestMask(int x, int y) override { return HitTestRect(x, y); }
+    bool HitTestRect(int x, int y) const override
+    {
+        Vector2 p = GetTopLeft();
+        return x >= p.x && y >= p.y && x < p.x + static_cast<float>(mW) && y < p.y + static_cast<float>(mH);
+    }
+    bool HitTestMask(int x, int y) const override { return HitTestRect(x, y); }
     int mW, mH;
     Log* mLog;
 };

@@ -1,0 +1,182 @@
+// Scene files of any content: every "Object" element reads, updates, draws,
+// opens, changes its image and answers hit tests without harm, with pictures
+// of several sizes and cel grids in the image cache (a collision picture of
+// another size among them). The same text is also read as a moving-object
+// file and as a tutorial guide file, each stepped and drawn.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "framework/graphics/Graphics.h"
+#include "framework/graphics/MemoryImage.h"
+#include "game/app/GameApp.h"
+#include "game/app/GameGlobals.h"
+#include "game/app/UserManager.h"
+#include "game/app/XmlNode.h"
+#include "game/scene/DrawableObject.h"
+#include "game/scene/StoreFish.h"
+#include "game/scene/TutorialGuide.h"
+#include "platform/os/Files.h"
+#include "platform/os/Utf16.h"
+
+using namespace Vorn;
+
+namespace
+{
+
+// A steady animation, so that no file is read from wherever an element points.
+class StillAnimation : public SceneAnimation
+{
+public:
+    explicit StillAnimation(const std::string& thePath) : mPath(thePath) {}
+    void Update() override { mUpdates++; }
+    Vector2 GetPosition() const override { return Vector2(0.01f * static_cast<float>(mUpdates % 7), 0); }
+    Vector2 GetScale() const override { return Vector2(1, 1); }
+    float GetAngle() const override { return static_cast<float>(mUpdates % 90); }
+    float GetAlpha() const override { return 1; }
+    void SetLooped(bool isLooped) override { mLooped = isLooped; }
+    void SetDiscardWhenFinished(bool theDiscard) override { mDiscard = theDiscard; }
+    bool GetDiscardWhenFinished() const override { return mDiscard; }
+    bool IsFinished() const override { return !mLooped && mUpdates >= 5; }
+    int GetDirection() const override { return mDirection; }
+    void Reverse() override { mDirection = -mDirection; }
+    void SeekToEnd() override { mUpdates = 5; }
+    std::string GetPath() const override { return mPath; }
+    void SetOffset(float, float) override {}
+    void SetColor(const Color&) override {}
+    bool HasMesh() const override { return false; }
+    int GetTriangleCount() const override { return 0; }
+    TriangleVertices GetVertices() const override { return nullptr; }
+
+private:
+    std::string mPath;
+    int mUpdates = 0;
+    bool mLooped = true;
+    bool mDiscard = false;
+    int mDirection = 1;
+};
+
+void Picture(CGameApp& theApp, const char* thePath, int w, int h, int theCols, int theRows, uint32_t theArgb)
+{
+    auto* anImage = new MemoryImage();
+    anImage->Create(w, h);
+    for (int i = 0; i < w * h; i++)
+        anImage->GetPixels()[i] = (i % 3 == 0) ? 0 : theArgb;
+    anImage->mNumCols = theCols;
+    anImage->mNumRows = theRows;
+    theApp.RegisterImage(anImage, thePath);
+}
+
+struct World
+{
+    World()
+    {
+        char aTemplate[] = "/tmp/vorn-fuzz-scene-XXXXXX";
+        if (mkdtemp(aTemplate) == nullptr)
+            abort();
+        mFolder = aTemplate;
+        mApp = std::make_unique<CGameApp>();
+        mApp->SetUserManager(std::make_unique<CUserManager>(Utf8ToUtf16(mFolder) + L"/"));
+        mApp->GetUserManager()->CreateProfile(L"Fuzz", false);
+        Picture(*mApp, "images/a", 20, 10, 1, 1, 0xFFFF0000);
+        Picture(*mApp, "images/a_opened", 10, 10, 2, 1, 0xFF00FF00);
+        Picture(*mApp, "images/a_over", 20, 10, 1, 1, 0x800000FF);
+        Picture(*mApp, "images/a_colide", 7, 3, 1, 1, 0xFFFFFFFF);
+        Picture(*mApp, "images/b", 30, 30, 3, 3, 0xFFFFFF00);
+        Picture(*mApp, "images/b_opened", 30, 10, 3, 1, 0xFF00FFFF);
+        Picture(*mApp, "images/c01", 8, 8, 1, 1, 0xFF808080);
+        Picture(*mApp, "images/c02", 8, 8, 1, 1, 0xFF404040);
+        Picture(*mApp, "images/ps", 4, 4, 1, 1, 0xFFFFFFFF);
+        Picture(*mApp, "images/fish", 16, 8, 2, 1, 0xFFFF8000);
+        Picture(*mApp, "images/change_dir", 32, 8, 4, 1, 0xFFFF8000);
+        GetSceneObjectLinks().mLoadAnimation = [](const std::string& thePath) -> std::unique_ptr<SceneAnimation> {
+            return std::make_unique<StillAnimation>(thePath);
+        };
+        GetSceneObjectLinks().mPlaySound = [](const std::string&) {};
+        gStoreFishNames = {"fish"};
+        mScreen.Create(64, 48);
+    }
+    std::string mFolder;
+    std::unique_ptr<CGameApp> mApp;
+    MemoryImage mScreen;
+};
+
+void Exercise(CDrawableObject& theObject, Graphics& g, const CDrawableObject& theOther)
+{
+    for (int i = 0; i < 12; i++)
+    {
+        theObject.Update(i % 2 == 0);
+        if (i == 3)
+            theObject.OpenAfter(0);
+        if (i == 6)
+            theObject.ToggleOpened();
+        if (i == 8)
+            theObject.ChangeImage("b", i % 2 == 0, false, true, 0, false);
+        for (int q : {-255, theObject.GetRenderQueue(), 1})
+            theObject.Draw(&g, q, 0.5f);
+    }
+    theObject.DrawPlain(&g);
+    theObject.DrawPreviousImage(&g);
+    for (int y = -5; y < 40; y += 7)
+        for (int x = -5; x < 60; x += 7)
+        {
+            theObject.HitTestRect(x, y);
+            theObject.HitTestMask(x, y);
+        }
+    theObject.Overlaps(theOther, 3);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* theData, size_t theSize)
+{
+    static World sWorld;
+    Graphics g(&sWorld.mScreen);
+    std::unique_ptr<CXmlNode> aRoot = ParseXmlText(reinterpret_cast<const char*>(theData), theSize);
+    if (aRoot)
+    {
+        CDrawableObject aReference("images/a", nullptr);
+        for (int i = 0; i < aRoot->GetChildCount() && i < 64; i++)
+        {
+            CXmlNode* anElement = aRoot->GetChildAt(i);
+            if (anElement->mName != "Object")
+                continue;
+            CDrawableObject anObject("", nullptr);
+            anObject.LoadFromXml(*anElement);
+            Exercise(anObject, g, aReference);
+        }
+    }
+
+    // The same text as a moving-object file and as a guide file.
+    std::string aPath = sWorld.mFolder + "/input.xml";
+    if (FILE* aFile = fopen(aPath.c_str(), "wb"))
+    {
+        fwrite(theData, 1, theSize, aFile);
+        fclose(aFile);
+    }
+    CStoreFish aFish(aPath);
+    for (int i = 0; i < 200; i++)
+    {
+        aFish.Update();
+        if (i == 50)
+            aFish.DisablePoint(1);
+        if (i == 100)
+            aFish.JumpToPoint(0);
+    }
+    aFish.Draw(&g, 20, 20, 1, 1, 1);
+    aFish.ContainsPoint(20, 20, 10, 10, 1, 1);
+    CTutorialGuide aGuide(aPath);
+    for (int i = 0; i < 300 && !aGuide.Update(); i++)
+    {
+        if (i % 40 == 0)
+            aGuide.RestartPhraseTimer();
+        if (i % 97 == 0)
+            aGuide.SkipPhrase();
+    }
+    aGuide.Draw(&g);
+    return 0;
+}
