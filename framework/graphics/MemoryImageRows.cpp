@@ -368,6 +368,13 @@ void FillRow(uint32_t* theDest, uint32_t theValue, int theCount, bool theStream)
     std::fill(theDest, theDest + theCount, theValue);
 }
 
+bool ShouldStreamFill(size_t theBytes)
+{
+    // Above the last-level cache of the processors we run on (a few to a few
+    // tens of megabytes); a 1024 x 768 frame (3 MB) stays in the cache.
+    return theBytes > (size_t(64) << 20);
+}
+
 void EndStreamedFill()
 {
 #ifdef VORN_ROWS_X86

@@ -49,6 +49,9 @@ int BilinearRow(uint32_t* theDest, const uint32_t* theBase, size_t thePitch, int
 // fills far larger than it), after which EndStreamedFill must be called.
 void FillRow(uint32_t* theDest, uint32_t theValue, int theCount, bool theStream);
 void EndStreamedFill();
+// Whether a fill of theBytes is larger than the processor's caches (so
+// streaming it around the cache pays).
+bool ShouldStreamFill(size_t theBytes);
 
 // Tests turn the wide kernels off to compare them with the pixel-by-pixel
 // forms.
