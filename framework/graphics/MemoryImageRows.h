@@ -53,6 +53,35 @@ void EndStreamedFill();
 // streaming it around the cache pays).
 bool ShouldStreamFill(size_t theBytes);
 
+// One contribution of a smooth-stretch pass: source position mSource adds
+// its value times mWeight to output cell mCell.
+struct StretchTap
+{
+    int mSource;
+    int mCell;
+    uint32_t mWeight;
+};
+
+// The smooth stretch's horizontal pass over one source row: theCells
+// (theCellCount cells of four words: blue, green, red, alpha) become, for
+// every tap, the sum of each channel of theSource[mSource] times mWeight
+// over the taps of the cell (modulo 2^32; 0 for a cell without taps).
+// thePaired promises the enlarging layout (see StretchTapsArePaired).
+void StretchTapRow(uint32_t* theCells, size_t theCellCount, const uint32_t* theSource, const StretchTap* theTaps,
+                   size_t theCount, bool thePaired);
+// Whether taps 2j and 2j + 1 feed cell j + 1 and no others do, with weights
+// below 0x8000: the layout of an enlarging pass.
+bool StretchTapsArePaired(const StretchTap* theTaps, size_t theCount);
+
+// The smooth stretch's vertical pass and composite of one output row of
+// theCount pixels: pixel j sums, over the theTapCount rows of cells, the
+// words of cell j of theRows[k] times theWeights[k] (modulo 2^32); each sum
+// >> 16, held to 255, is a channel of the source, optionally tinted
+// (theTint: blue, green, red, alpha; null for white), composited onto
+// theDest[j] with the combined alpha; a source alpha of 0 leaves the pixel.
+void StretchCompositeRow(uint32_t* theDest, const uint32_t* const* theRows, const uint32_t* theWeights,
+                         int theTapCount, int theCount, const uint32_t* theTint);
+
 // Tests turn the wide kernels off to compare them with the pixel-by-pixel
 // forms.
 void SetFastRowKernels(bool theFast);

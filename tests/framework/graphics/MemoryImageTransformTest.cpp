@@ -503,3 +503,35 @@ TEST(MemoryImageTransform, SmoothStretchFollowsTheTwoPassAccumulation)
             ASSERT_EQ(aDst.mBits[i], aWant[i]) << "case " << (&aCase - aCases) << " pixel " << i;
     }
 }
+
+TEST(MemoryImageTransform, WideSmoothStretchKernelsMatchThePixelByPixelForms)
+{
+    const int SW = 37, SH = 29, D = 120;
+    std::vector<uint32_t> aSource = RandomPixels(size_t(SW * SH), 71, false);
+    for (size_t i = 0; i < aSource.size(); i += 4)
+        aSource[i] &= 0x00FFFFFF; // transparent taps, so sums of alpha 0 occur
+    std::vector<uint32_t> aDest = RandomPixels(size_t(D * D), 72, true);
+    const Rect aDests[] = {Rect(3, 5, 101, 77), Rect(2, 2, 13, 11), Rect(-9, 4, 140, 20), Rect(7, 1, 30, 90)};
+    for (const Rect& aRect : aDests)
+        for (const Color& aColor : {gColorWhite, Color(250, 99, 3, 170)})
+        {
+            std::vector<uint32_t> aResults[2];
+            for (int aFast = 0; aFast < 2; aFast++)
+            {
+                Pixels::SetFastRowKernels(aFast == 1);
+                MemoryImage aSrc, aDst;
+                Fill(aSrc, SW, SH, aSource);
+                Fill(aDst, D, D, aDest);
+                aDst.BlitStretched(&aSrc, aRect, Rect(1, 2, SW - 3, SH - 2), Rect(0, 0, D, D - 3), aColor, 0, false);
+                aResults[aFast].assign(aDst.mBits, aDst.mBits + D * D);
+            }
+            Pixels::SetFastRowKernels(true);
+            int aChanged = 0;
+            for (size_t i = 0; i < aResults[0].size(); i++)
+            {
+                ASSERT_EQ(aResults[1][i], aResults[0][i]) << aRect.mWidth << "x" << aRect.mHeight << " at " << i;
+                aChanged += aResults[0][i] != aDest[i];
+            }
+            EXPECT_GT(aChanged, 100);
+        }
+}
