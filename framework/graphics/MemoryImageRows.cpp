@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -118,6 +119,19 @@ void StretchCompositeRowScalar(uint32_t* theDest, const uint32_t* const* theRows
             for (int c = 0; c < 4; c++)
                 aSum[c] += theRows[k][size_t(j) * 4 + size_t(c)] * theWeights[k];
         StretchCompositePixel(theDest + j, aSum, theTint);
+    }
+}
+
+
+void CoverageOntoOpaqueScalar(uint32_t* __restrict d, const uint8_t* __restrict theCover, int n, uint32_t theRgb)
+{
+    for (int i = 0; i < n; i++)
+    {
+        const uint32_t c = theCover[i];
+        if (c == 255)
+            d[i] = 0xFF000000u | theRgb;
+        else if (c != 0)
+            d[i] = BlendOntoOpaque(d[i], (c << 24) | theRgb);
     }
 }
 
@@ -524,6 +538,35 @@ __attribute__((target("avx2"))) void StretchCompositeRowAvx2(uint32_t* theDest, 
     }
 }
 
+
+__attribute__((target("avx2"))) void CoverageOntoOpaqueAvx2(uint32_t* __restrict d, const uint8_t* __restrict theCover,
+                                                             int n, uint32_t theRgb)
+{
+    const __m256i aZero = _mm256_setzero_si256();
+    const __m256i anOpaque = _mm256_set1_epi32(int(0xFF000000u));
+    const __m256i aRgb = _mm256_set1_epi32(int(theRgb));
+    const __m256i k255 = _mm256_set1_epi32(255);
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        uint64_t anEight;
+        std::memcpy(&anEight, theCover + i, 8);
+        if (anEight == 0)
+            continue;
+        const __m256i c = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(int64_t(anEight)));
+        const __m256i aNone = _mm256_cmpeq_epi32(c, aZero);
+        const __m256i sp = _mm256_or_si256(_mm256_slli_epi32(c, 24), _mm256_andnot_si256(aNone, aRgb));
+        const __m256i dp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        const __m256i aLow = OntoOpaque4(_mm256_unpacklo_epi8(sp, aZero), _mm256_unpacklo_epi8(dp, aZero));
+        const __m256i aHigh = OntoOpaque4(_mm256_unpackhi_epi8(sp, aZero), _mm256_unpackhi_epi8(dp, aZero));
+        __m256i aResult = _mm256_or_si256(_mm256_packus_epi16(aLow, aHigh), anOpaque);
+        aResult = _mm256_blendv_epi8(aResult, _mm256_or_si256(aRgb, anOpaque), _mm256_cmpeq_epi32(c, k255));
+        aResult = _mm256_blendv_epi8(aResult, dp, aNone);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), aResult);
+    }
+    CoverageOntoOpaqueScalar(d + i, theCover + i, n - i, theRgb);
+}
+
 #endif
 
 std::atomic<bool> gRowKernelsFast{true};
@@ -612,6 +655,11 @@ void AddRowTinted(uint32_t* theDest, const uint32_t* theSource, int theCount, co
                   bool theHasAlpha)
 {
     VORN_WIDE_OR(AddTintedAvx2, AddTintedScalar)(theDest, theSource, theCount, theK, theHasAlpha);
+}
+
+void BlendCoverageOntoOpaque(uint32_t* theDest, const uint8_t* theCover, int theCount, uint32_t theRgb)
+{
+    VORN_WIDE_OR(CoverageOntoOpaqueAvx2, CoverageOntoOpaqueScalar)(theDest, theCover, theCount, theRgb);
 }
 
 void AddRowPlain(uint32_t* theDest, const uint32_t* theSource, int theCount)

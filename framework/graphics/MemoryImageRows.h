@@ -82,6 +82,12 @@ bool StretchTapsArePaired(const StretchTap* theTaps, size_t theCount);
 void StretchCompositeRow(uint32_t* theDest, const uint32_t* const* theRows, const uint32_t* theWeights,
                          int theTapCount, int theCount, const uint32_t* theTint);
 
+// A text's coverage over an opaque destination, as the normal blit draws the
+// picture of colour theRgb (0x00RRGGBB) with theCover as alpha: 0 keeps the
+// pixel, 255 writes the colour with alpha 255, anything else blends as
+// BlendRowOntoOpaque does.
+void BlendCoverageOntoOpaque(uint32_t* theDest, const uint8_t* theCover, int theCount, uint32_t theRgb);
+
 // Tests turn the wide kernels off to compare them with the pixel-by-pixel
 // forms.
 void SetFastRowKernels(bool theFast);
