@@ -408,8 +408,19 @@ struct TexturedRule
             if constexpr (kVertex)
             {
                 Lanes x[4];
-                ColourLanes<kClamp>(q, g, x);
-                if constexpr (kModulate)
+                if constexpr (!kModulate || kClamp)
+                    ColourLanes<kClamp>(q, g, x);
+                if constexpr (kModulate && !kClamp)
+                {
+                    // Within 0..0xFFFFFF the product M x q is itself linear
+                    // along the span and below 2^32: interpolating it gives
+                    // (M x q) >> 24 with one shift per lane.
+                    fa = ProductTop(mMa, q[0], g[0]);
+                    fr = ProductTop(mMr, q[1], g[1]);
+                    fg = ProductTop(mMg, q[2], g[2]);
+                    fb = ProductTop(mMb, q[3], g[3]);
+                }
+                else if constexpr (kModulate)
                 {
                     fa = MulShift24(Set16(mMa), x[0].lo, x[0].hi);
                     fr = MulShift24(Set16(mMr), x[1].lo, x[1].hi);

@@ -188,6 +188,15 @@ inline Lanes Interpolate(uint32_t q, int32_t g)
     return l;
 }
 
+// (m x q_i) >> 24 for the eight values q_i = q + i g of an interpolant that
+// stays within 0..0xFFFFFF, m 0..255: m x q_i fits 32 bits and is itself
+// m q + i (m g) modulo 2^32.
+inline __m128i ProductTop(uint32_t m, uint32_t q, int32_t g)
+{
+    const Lanes l = Interpolate(m * q, int32_t(m * uint32_t(g)));
+    return Pack(_mm_srli_epi32(l.lo, 24), _mm_srli_epi32(l.hi, 24));
+}
+
 // The colour interpolants a, r, g, b of eight pixels, held to 0..0xFFFFFF
 // when the span can leave that range.
 template <bool kClamp>
@@ -219,7 +228,7 @@ struct Source
 // blend would meet a destination alpha other than 255 (the caller then draws
 // the pixels one by one).
 template <int Format>
-inline bool Write(void* theDest, const Source& s)
+__attribute__((always_inline)) inline bool Write(void* theDest, const Source& s)
 {
     const __m128i allOnes = _mm_cmpeq_epi16(s.alpha, s.alpha);
     const __m128i blend = _mm_andnot_si128(_mm_or_si128(s.skip, s.opaque), allOnes);
