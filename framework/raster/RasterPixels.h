@@ -7,9 +7,19 @@
 
 #include "framework/raster/Rasterizer.h"
 
+// The instruction set the variants of a translation unit are built for: the
+// units built for AVX2 define VORN_RASTER_ISA as Avx2 before including these
+// headers, so that their copies of the inline code stay apart from the
+// baseline's.
+#ifndef VORN_RASTER_ISA
+#define VORN_RASTER_ISA Base
+#endif
+
 namespace Vorn
 {
 namespace RasterDetail
+{
+inline namespace VORN_RASTER_ISA
 {
 
 // ---------------------------------------------------------------------------
@@ -220,5 +230,6 @@ struct Dest<0x555> : Dest16<0x555>
 {
 };
 
+} // namespace VORN_RASTER_ISA
 } // namespace RasterDetail
 } // namespace Vorn

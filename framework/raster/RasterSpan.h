@@ -21,6 +21,8 @@ namespace Vorn
 {
 namespace RasterDetail
 {
+inline namespace VORN_RASTER_ISA
+{
 
 // ---------------------------------------------------------------------------
 // Interpolants: a, r, g, b, u, v in slots 0-5 (the RasterVertex order).
@@ -154,12 +156,14 @@ inline void WalkTriangle(const RasterVertex* theVertices, void* thePixels, int32
             int32_t n = count;
 #if VORN_RASTER_WIDE
             if constexpr (Rule::kWide)
+            {
                 for (; n >= 8; n -= 8, d += 8)
                 {
                     theRule.template Draw8<kClamp>(d, q, gQ);
                     for (int k = kFirst; k < kLast; ++k)
                         q[k] += 8 * uint32_t(gQ[k]);
                 }
+            }
 #endif
             for (; n > 0; --n, ++d)
             {
@@ -609,11 +613,19 @@ void FillBlock(TriangleRasterizer* theBlock)
     theBlock[31] = &TexturedVariant<Format, 31>;
 }
 
-// One translation unit per format fills its block.
+// One translation unit per format and instruction set fills its block.
 void FillBlock8888(TriangleRasterizer* theBlock);
 void FillBlock888(TriangleRasterizer* theBlock);
 void FillBlock565(TriangleRasterizer* theBlock);
 void FillBlock555(TriangleRasterizer* theBlock);
+
+} // namespace VORN_RASTER_ISA
+
+// Whether the processor runs the AVX2 variants.
+bool RasterHasAvx2();
+// Fills a table of RasterTableSize entries with the baseline variants, or
+// with the AVX2 ones (on a processor that has AVX2 only).
+void FillRasterizerTable(TriangleRasterizer* theTable, bool theAvx2);
 
 } // namespace RasterDetail
 } // namespace Vorn

@@ -5,8 +5,10 @@
 
 #include "framework/raster/RasterPixels.h"
 
+// VORN_RASTER_AVX2_BUILD (see RasterAvx2.h) marks the units built for AVX2,
+// which take the 256-bit forms below.
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #define VORN_RASTER_WIDE 1
 #else
 #define VORN_RASTER_WIDE 0
@@ -16,6 +18,8 @@
 namespace Vorn
 {
 namespace RasterDetail
+{
+inline namespace VORN_RASTER_ISA
 {
 
 // ---------------------------------------------------------------------------
@@ -136,6 +140,15 @@ inline void BilinearSample8(const RasterTexture& t, uint32_t u, uint32_t v, int3
     out[1] = _mm_unpackhi_epi16(bg, ra);
 }
 
+#if VORN_RASTER_AVX2_BUILD
+// q + i g for i = 0..7 (modulo 2^32).
+inline __m256i Interpolate256(uint32_t q, int32_t g)
+{
+    return _mm256_add_epi32(_mm256_set1_epi32(int32_t(q)),
+                            _mm256_mullo_epi32(_mm256_set1_epi32(g), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+}
+#endif
+
 // The nearest texels of eight pixels. When the group's first and last
 // positions lie inside the texture, so does every position between them
 // (they move in a straight line), and the texels are read without tests.
@@ -158,8 +171,19 @@ inline void NearestTexels8(const RasterTexture& t, uint32_t u, uint32_t v, int32
             out[1] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4));
             return;
         }
+#if VORN_RASTER_AVX2_BUILD
+        // The eight indices at once, then eight loads.
+        alignas(32) uint32_t index[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(index),
+                           _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(Interpolate256(v, dv), 16),
+                                                               _mm256_set1_epi32(int32_t(w))),
+                                            _mm256_srli_epi32(Interpolate256(u, du), 16)));
+        for (int i = 0; i < 8; ++i)
+            x[i] = t.bits[index[i]];
+#else
         for (int i = 0; i < 8; ++i, u += uint32_t(du), v += uint32_t(dv))
             x[i] = t.bits[w * (v >> 16) + (u >> 16)];
+#endif
     }
     else
     {
@@ -179,12 +203,19 @@ struct Lanes
     __m128i hi;
 };
 
+
 inline Lanes Interpolate(uint32_t q, int32_t g)
 {
-    const uint32_t s = uint32_t(g);
     Lanes l;
+#if VORN_RASTER_AVX2_BUILD
+    const __m256i all = Interpolate256(q, g);
+    l.lo = _mm256_castsi256_si128(all);
+    l.hi = _mm256_extracti128_si256(all, 1);
+#else
+    const uint32_t s = uint32_t(g);
     l.lo = _mm_setr_epi32(int32_t(q), int32_t(q + s), int32_t(q + 2 * s), int32_t(q + 3 * s));
     l.hi = _mm_add_epi32(l.lo, Set32(4 * s));
+#endif
     return l;
 }
 
@@ -299,6 +330,7 @@ __attribute__((always_inline)) inline bool Write(void* theDest, const Source& s)
 
 } // namespace Wide
 
+} // namespace VORN_RASTER_ISA
 } // namespace RasterDetail
 } // namespace Vorn
 #endif

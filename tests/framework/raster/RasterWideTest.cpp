@@ -129,3 +129,54 @@ TEST(RasterWide, EightAtATimeMatchesPixelByPixel)
 }
 
 } // namespace
+
+// The table built for AVX2 (where the processor has it) against the
+// baseline table, entry by entry, on random triangles, textures, colours and
+// destinations of every format.
+TEST(RasterWide, Avx2TableMatchesTheBaseline)
+{
+    if (!RasterDetail::RasterHasAvx2())
+        GTEST_SKIP() << "no AVX2";
+    TriangleRasterizer base[RasterTableSize] = {}, avx2[RasterTableSize] = {};
+    RasterDetail::FillRasterizerTable(base, false);
+    RasterDetail::FillRasterizerTable(avx2, true);
+    std::mt19937 rng(2024);
+    std::uniform_real_distribution<double> pos(0.0, 71.0); // inside the canvas, as the clipper leaves them
+    std::uniform_real_distribution<double> tex(-6.0, 40.0);
+    std::vector<uint32_t> texels(32 * 32);
+    for (int entry = 0; entry < RasterTableSize; ++entry)
+    {
+        const RasterFormat formats[4] = {RasterFormat8888, RasterFormat888, RasterFormat565, RasterFormat555};
+        const RasterFormat format = formats[entry / 32];
+        for (int round = 0; round < 12; ++round)
+        {
+            for (uint32_t& t : texels)
+            {
+                t = rng();
+                if (rng() % 3 == 0)
+                    t |= 0xFF000000u;
+                if (rng() % 5 == 0)
+                    t &= 0x07FFFFFFu;
+            }
+            const RasterTexture texture{texels.data(), 32, uint32_t(texels.size())};
+            auto channel = [&]() { return (rng() % 3 == 0) ? 255 : int32_t(rng() & 0xFF); };
+            const RasterColor color = {channel(), channel(), channel(), channel()};
+            RasterVertex v[3];
+            for (RasterVertex& r : v)
+            {
+                uint32_t c = rng();
+                if (rng() % 2)
+                    c |= 0xFF000000u;
+                r = MakeVertex(pos(rng), pos(rng), tex(rng), tex(rng), c);
+            }
+            const uint32_t fill = round % 2 == 0 ? (rng() | 0xFF000000u) : rng();
+            Canvas a(format, 72, 72, fill), b(format, 72, 72, fill);
+            base[entry](v, a.Pixels(), a.pitch, texture, color);
+            avx2[entry](v, b.Pixels(), b.pitch, texture, color);
+            for (int y = 0; y < 72; ++y)
+                for (int x = 0; x < 72; ++x)
+                    ASSERT_EQ(a.Get(x, y), b.Get(x, y)) << "entry " << entry << " round " << round << " at " << x << ","
+                                                        << y << " fill " << std::hex << fill;
+        }
+    }
+}
