@@ -320,6 +320,15 @@ std::function<void(PixmanPair&)> PixmanBlit(pixman_op_t theOp)
     { pixman_image_composite32(theOp, p.mSprite, nullptr, p.mDest, 0, 0, 0, 0, kX, kY, kSprite, kSprite); };
 }
 
+std::function<void(Ours&)> Stretch(bool theFast)
+{
+    return [theFast](Ours& o)
+    {
+        o.mDest.BlitStretched(&o.mSprite, Rect(kX, kY, kStretchWidth, kStretchHeight), Rect(0, 0, kSprite, kSprite),
+                              Rect(0, 0, kDestWidth, kDestHeight), gColorWhite, DRAWMODE_NORMAL, theFast);
+    };
+}
+
 const std::vector<Case>& Cases()
 {
     const int64_t aSprite = int64_t(kSprite) * kSprite;
@@ -375,12 +384,7 @@ const std::vector<Case>& Cases()
          [](PixmanPair& p) { SetRotation(p.mSprite); }, aRotatedArea, 8, 0.9,
          "the sprite's colours are noise, so the two samplers' different positions and weights show"},
         {"stretch_fast", 255,
-         [](Ours& o)
-         {
-             o.mDest.BlitStretched(&o.mSprite, Rect(kX, kY, kStretchWidth, kStretchHeight),
-                                   Rect(0, 0, kSprite, kSprite), Rect(0, 0, kDestWidth, kDestHeight), gColorWhite,
-                                   DRAWMODE_NORMAL, true);
-         },
+         Stretch(true),
          Peer::Sdl, SDL_BLENDMODE_BLEND,
          [](SdlPair& p)
          {
@@ -391,12 +395,7 @@ const std::vector<Case>& Cases()
          "the two nearest samplers round source positions differently, and on the sprite's noise a neighbouring "
          "pixel differs a lot"},
         {"stretch_smooth", 255,
-         [](Ours& o)
-         {
-             o.mDest.BlitStretched(&o.mSprite, Rect(kX, kY, kStretchWidth, kStretchHeight),
-                                   Rect(0, 0, kSprite, kSprite), Rect(0, 0, kDestWidth, kDestHeight), gColorWhite,
-                                   DRAWMODE_NORMAL, false);
-         },
+         Stretch(false),
          Peer::Pixman, SDL_BLENDMODE_NONE, {},
          [](PixmanPair& p)
          {

@@ -290,6 +290,24 @@ void TimeOurs(benchmark::State& state, OursScene& scene)
     state.SetItemsProcessed(int64_t(state.iterations() * QuadPixels(scene.quads)));
 }
 
+// After the check: times ours, or the peer drawing its frame.
+template <class PeerScene>
+void TimeOneSide(benchmark::State& state, bool ours, OursScene& our, PeerScene& peer)
+{
+    if (ours)
+    {
+        TimeOurs(state, our);
+        return;
+    }
+    peer.Clear();
+    for (auto _ : state)
+    {
+        peer.Draw();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations() * QuadPixels(peer.quads)));
+}
+
 // --- SDL's software renderer --------------------------------------------------
 
 struct SdlScene
@@ -399,18 +417,7 @@ void RunSdlPair(benchmark::State& state, bool ours, const std::string& name, Qua
     if (!BenchCheck::Check(state, name, a.data(), b.data(), a.size(), tolerance, 0.97,
                            "SDL samples at pixel centres and rounds its blends"))
         return;
-    if (ours)
-    {
-        TimeOurs(state, our);
-        return;
-    }
-    peer.Clear();
-    for (auto _ : state)
-    {
-        peer.Draw();
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(int64_t(state.iterations() * QuadPixels(peer.quads)));
+    TimeOneSide(state, ours, our, peer);
 }
 
 // --- pixman -----------------------------------------------------------------
@@ -514,18 +521,7 @@ void RunPixmanPair(benchmark::State& state, bool ours)
     if (!BenchCheck::Check(state, "bilinear_blended_8888", a.data(), peer.target.data(), a.size(), 12, 0.97,
                            "pixman samples at pixel centres and keeps 8-bit premultiplied texels"))
         return;
-    if (ours)
-    {
-        TimeOurs(state, our);
-        return;
-    }
-    peer.Clear();
-    for (auto _ : state)
-    {
-        peer.Draw();
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(int64_t(state.iterations() * QuadPixels(peer.quads)));
+    TimeOneSide(state, ours, our, peer);
 }
 
 // --- llvmpipe through SDL's OpenGL renderer ------------------------------------
@@ -647,14 +643,7 @@ void RunGlPair(benchmark::State& state, bool ours, const std::string& name, Quad
     if (!BenchCheck::Check(state, name, a.data(), b.data(), a.size(), 12, share,
                            "OpenGL samples at pixel centres and rounds its blends"))
         return;
-    if (ours)
-    {
-        TimeOurs(state, our);
-        return;
-    }
-    for (auto _ : state)
-        peer.Draw();
-    state.SetItemsProcessed(int64_t(state.iterations() * QuadPixels(peer.quads)));
+    TimeOneSide(state, ours, our, peer); // the peer's Draw waits for glFinish
 }
 
 int RegisterAll()
