@@ -167,15 +167,20 @@ struct Dest<0x8888>
     static void Blend(Pixel* d, uint32_t sa, uint32_t p)
     {
         const uint32_t dst = *d;
-        const uint32_t da = dst >> 24;
-        const uint32_t inv = 256 - sa;
-        if (da == 255 && sa != 0)
+        if ((dst >> 24) == 255 && sa != 0)
         {
             // Opaque destination: f is 256, the division a shift, and the
             // channels do not interact.
-            *d = 0xFF000000u | (p + ScaleColor(ScaleColor(dst, 255), inv));
+            *d = 0xFF000000u | (p + ScaleColor(ScaleColor(dst, 255), 256 - sa));
             return;
         }
+        BlendUnder(d, dst, sa, p);
+    }
+    // The rest, out of line: a destination alpha other than 255 is rare.
+    [[gnu::noinline]] static void BlendUnder(Pixel* d, uint32_t dst, uint32_t sa, uint32_t p)
+    {
+        const uint32_t da = dst >> 24;
+        const uint32_t inv = 256 - sa;
         const uint32_t f = 256 - (((256 - da) * inv) >> 8);
         if (f == 0 || f > 256) // no result (source and destination alpha 0): leave the pixel
             return;
