@@ -59,10 +59,6 @@ inline int32_t EdgeLow(int32_t theX0, int32_t theX1)
     return int32_t(std::max<int64_t>(int64_t(std::min(theX0, theX1)) - 0xFFFF, INT32_MIN));
 }
 
-// Spans ending in this many pixels or more past their last group of eight
-// draw those the wide way too.
-constexpr int32_t kWideTail = 4;
-
 template <class Rule>
 inline void WalkTriangle(const RasterVertex* theVertices, void* thePixels, int32_t thePitch, const Rule& theRule)
 {
@@ -166,21 +162,6 @@ inline void WalkTriangle(const RasterVertex* theVertices, void* thePixels, int32
                     theRule.template Draw8<kClamp>(d, q, gQ);
                     for (int k = kFirst; k < kLast; ++k)
                         q[k] += 8 * uint32_t(gQ[k]);
-                }
-                if (n >= kWideTail)
-                {
-                    // A last group of four to seven pixels the wide way too,
-                    // on a copy padded with the last of them: every lane is
-                    // computed on its own (a padding lane's texel is fetched
-                    // with the bounds test), and only the span's lanes are
-                    // written back.
-                    Pixel copy[8];
-                    for (int i = 0; i < 8; ++i)
-                        copy[i] = d[i < n ? i : n - 1];
-                    theRule.template Draw8<kClamp>(copy, q, gQ);
-                    for (int i = 0; i < n; ++i)
-                        d[i] = copy[i];
-                    return;
                 }
             }
 #endif
