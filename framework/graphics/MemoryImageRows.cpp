@@ -431,7 +431,8 @@ __attribute__((target("avx2"))) inline __m256i SumOf256(__m256i c0, __m256i c1, 
 // pixels of four cells side by side, their channels interleaved per cell,
 // one multiply-add of 16-bit pairs per two cells. Writes cells 1 .. n.
 __attribute__((target("avx2"))) void StretchPairRowAvx2(uint32_t* theCells, const uint32_t* theSource,
-                                                         const StretchTap* theTaps, size_t theCount)
+                                                         const StretchTap* theTaps, size_t theCount,
+                                                         const uint32_t* thePairWeights)
 {
     const size_t aCells = theCount / 2;
     const __m256i aSpreadLow = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
@@ -444,9 +445,8 @@ __attribute__((target("avx2"))) void StretchPairRowAvx2(uint32_t* theCells, cons
                                               int(theSource[t[4].mSource]), int(theSource[t[6].mSource]));
         const __m128i aSecond = _mm_setr_epi32(int(theSource[t[1].mSource]), int(theSource[t[3].mSource]),
                                                int(theSource[t[5].mSource]), int(theSource[t[7].mSource]));
-        const __m256i aWeights = _mm256_castsi128_si256(
-            _mm_setr_epi32(int(t[0].mWeight | (t[1].mWeight << 16)), int(t[2].mWeight | (t[3].mWeight << 16)),
-                           int(t[4].mWeight | (t[5].mWeight << 16)), int(t[6].mWeight | (t[7].mWeight << 16))));
+        const __m256i aWeights =
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(thePairWeights + j)));
         const __m256i aLow = _mm256_madd_epi16(_mm256_cvtepu8_epi16(_mm_unpacklo_epi8(aFirst, aSecond)),
                                                _mm256_permutevar8x32_epi32(aWeights, aSpreadLow));
         const __m256i aHigh = _mm256_madd_epi16(_mm256_cvtepu8_epi16(_mm_unpackhi_epi8(aFirst, aSecond)),
@@ -668,29 +668,33 @@ void AddRowPlain(uint32_t* theDest, const uint32_t* theSource, int theCount)
 }
 
 
-bool StretchTapsArePaired(const StretchTap* theTaps, size_t theCount)
+std::vector<uint32_t> StretchPairWeights(const StretchTap* theTaps, size_t theCount)
 {
+    std::vector<uint32_t> aWeights;
     if (theCount % 2 != 0)
-        return false;
+        return aWeights;
     for (size_t i = 0; i < theCount; i++)
         if (theTaps[i].mCell != int(i / 2) + 1 || theTaps[i].mWeight >= 0x8000)
-            return false;
-    return true;
+            return aWeights;
+    aWeights.resize(theCount / 2);
+    for (size_t j = 0; j < aWeights.size(); j++)
+        aWeights[j] = theTaps[2 * j].mWeight | (theTaps[2 * j + 1].mWeight << 16);
+    return aWeights;
 }
 
 void StretchTapRow(uint32_t* theCells, size_t theCellCount, const uint32_t* theSource, const StretchTap* theTaps,
-                   size_t theCount, bool thePaired)
+                   size_t theCount, const uint32_t* thePairWeights)
 {
 #ifdef VORN_ROWS_X86
-    if (gRowKernelsFast && HasAvx2() && thePaired && theCount / 2 + 1 <= theCellCount)
+    if (gRowKernelsFast && HasAvx2() && thePairWeights != nullptr && theCount / 2 + 1 <= theCellCount)
     {
         // Every cell from 1 on is written whole; only the others are cleared.
         std::fill(theCells, theCells + 4, 0u);
         std::fill(theCells + (theCount / 2 + 1) * 4, theCells + theCellCount * 4, 0u);
-        return StretchPairRowAvx2(theCells, theSource, theTaps, theCount);
+        return StretchPairRowAvx2(theCells, theSource, theTaps, theCount, thePairWeights);
     }
 #endif
-    (void)thePaired;
+    (void)thePairWeights;
     std::fill(theCells, theCells + theCellCount * 4, 0u);
 #ifdef VORN_ROWS_X86
     if (gRowKernelsFast && HasAvx2())

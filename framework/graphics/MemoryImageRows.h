@@ -2,6 +2,7 @@
 // Row kernels of the software blits (see MemoryImageRows.cpp).
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace Vorn
 {
@@ -66,12 +67,14 @@ struct StretchTap
 // (theCellCount cells of four words: blue, green, red, alpha) become, for
 // every tap, the sum of each channel of theSource[mSource] times mWeight
 // over the taps of the cell (modulo 2^32; 0 for a cell without taps).
-// thePaired promises the enlarging layout (see StretchTapsArePaired).
+// thePairWeights, given for the enlarging layout only (see
+// StretchPairWeights), lets the wide kernel take the taps two by two.
 void StretchTapRow(uint32_t* theCells, size_t theCellCount, const uint32_t* theSource, const StretchTap* theTaps,
-                   size_t theCount, bool thePaired);
-// Whether taps 2j and 2j + 1 feed cell j + 1 and no others do, with weights
-// below 0x8000: the layout of an enlarging pass.
-bool StretchTapsArePaired(const StretchTap* theTaps, size_t theCount);
+                   size_t theCount, const uint32_t* thePairWeights);
+// For the layout of an enlarging pass (taps 2j and 2j + 1 feed cell j + 1
+// and no others do, weights below 0x8000): the weights of each cell's two
+// taps as one word (first | second << 16); empty for any other layout.
+std::vector<uint32_t> StretchPairWeights(const StretchTap* theTaps, size_t theCount);
 
 // The smooth stretch's vertical pass and composite of one output row of
 // theCount pixels: pixel j sums, over the theTapCount rows of cells, the

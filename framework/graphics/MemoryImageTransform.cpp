@@ -590,7 +590,7 @@ void MemoryImage::BlitStretchedSmooth(MemoryImage* theDest, MemoryImage* theImag
     // row in one stretch, so two rows are all that is ever kept.
     const std::vector<Tap> aColumnTaps =
         MakeTaps(theSrcRect.mX, theSrcRect.mWidth, anAreaX, anAreaW, C.mWidth, 257);
-    const bool aPairedColumns = StretchTapsArePaired(aColumnTaps.data(), aColumnTaps.size());
+    const std::vector<uint32_t> aPairWeights = StretchPairWeights(aColumnTaps.data(), aColumnTaps.size());
     thread_local std::vector<uint32_t> tKept[2];
     int aKeptRow[2] = {-1, -1};
     auto HorizontalRow = [&](int theRow) -> const uint32_t*
@@ -603,7 +603,8 @@ void MemoryImage::BlitStretchedSmooth(MemoryImage* theDest, MemoryImage* theImag
         std::vector<uint32_t>& aCells = tKept[k];
         aCells.resize(aRowWords);
         const uint32_t* aSrcRow = aRows.Row(anAreaY + theRow, anAreaX, anAreaW);
-        StretchTapRow(aCells.data(), aRowCells, aSrcRow, aColumnTaps.data(), aColumnTaps.size(), aPairedColumns);
+        StretchTapRow(aCells.data(), aRowCells, aSrcRow, aColumnTaps.data(), aColumnTaps.size(),
+                      aPairWeights.empty() ? nullptr : aPairWeights.data());
         return aCells.data();
     };
 
