@@ -421,6 +421,12 @@ __attribute__((target("avx2"))) void StretchTapRowAvx2(uint32_t* theCells, const
 }
 
 
+// A tap's pixel and its right-hand neighbour.
+__attribute__((target("avx2"))) inline __m128i LoadPair(const uint32_t* theSource, const StretchTap& theTap)
+{
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(theSource + theTap.mSource));
+}
+
 // c0 w0 + c1 (256 - w0) as (c1 << 8) + (c0 - c1) w0, equal modulo 2^32.
 __attribute__((target("avx2"))) inline __m256i SumOf256(__m256i c0, __m256i c1, __m256i w0)
 {
@@ -441,16 +447,32 @@ __attribute__((target("avx2"))) void StretchPairRowAvx2(uint32_t* theCells, cons
     for (; j + 4 <= aCells; j += 4)
     {
         const StretchTap* t = theTaps + 2 * j;
-        const __m128i aFirst = _mm_setr_epi32(int(theSource[t[0].mSource]), int(theSource[t[2].mSource]),
-                                              int(theSource[t[4].mSource]), int(theSource[t[6].mSource]));
-        const __m128i aSecond = _mm_setr_epi32(int(theSource[t[1].mSource]), int(theSource[t[3].mSource]),
-                                               int(theSource[t[5].mSource]), int(theSource[t[7].mSource]));
-        const __m256i aWeights =
-            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(thePairWeights + j)));
-        const __m256i aLow = _mm256_madd_epi16(_mm256_cvtepu8_epi16(_mm_unpacklo_epi8(aFirst, aSecond)),
-                                               _mm256_permutevar8x32_epi32(aWeights, aSpreadLow));
-        const __m256i aHigh = _mm256_madd_epi16(_mm256_cvtepu8_epi16(_mm_unpackhi_epi8(aFirst, aSecond)),
-                                                _mm256_permutevar8x32_epi32(aWeights, aSpreadHigh));
+        const __m256i aWeights = _mm256_castsi128_si256(_mm_and_si128(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(thePairWeights + j)), _mm_set1_epi32(0x7FFFFFFF)));
+        __m128i aCells01, aCells23;
+        if ((thePairWeights[j] & 0x80000000u) != 0)
+        {
+            // Each cell's two pixels are neighbours: one 64-bit load a cell,
+            // their channels interleaved by one shuffle.
+            const __m128i anInterleave = _mm_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
+            aCells01 = _mm_shuffle_epi8(_mm_unpacklo_epi64(LoadPair(theSource, t[0]), LoadPair(theSource, t[2])),
+                                        anInterleave);
+            aCells23 = _mm_shuffle_epi8(_mm_unpacklo_epi64(LoadPair(theSource, t[4]), LoadPair(theSource, t[6])),
+                                        anInterleave);
+        }
+        else
+        {
+            const __m128i aFirst = _mm_setr_epi32(int(theSource[t[0].mSource]), int(theSource[t[2].mSource]),
+                                                  int(theSource[t[4].mSource]), int(theSource[t[6].mSource]));
+            const __m128i aSecond = _mm_setr_epi32(int(theSource[t[1].mSource]), int(theSource[t[3].mSource]),
+                                                   int(theSource[t[5].mSource]), int(theSource[t[7].mSource]));
+            aCells01 = _mm_unpacklo_epi8(aFirst, aSecond);
+            aCells23 = _mm_unpackhi_epi8(aFirst, aSecond);
+        }
+        const __m256i aLow =
+            _mm256_madd_epi16(_mm256_cvtepu8_epi16(aCells01), _mm256_permutevar8x32_epi32(aWeights, aSpreadLow));
+        const __m256i aHigh =
+            _mm256_madd_epi16(_mm256_cvtepu8_epi16(aCells23), _mm256_permutevar8x32_epi32(aWeights, aSpreadHigh));
         __m256i* aTo = reinterpret_cast<__m256i*>(theCells + (j + 1) * 4);
         _mm256_storeu_si256(aTo, aLow);
         _mm256_storeu_si256(aTo + 1, aHigh);
@@ -679,6 +701,14 @@ std::vector<uint32_t> StretchPairWeights(const StretchTap* theTaps, size_t theCo
     aWeights.resize(theCount / 2);
     for (size_t j = 0; j < aWeights.size(); j++)
         aWeights[j] = theTaps[2 * j].mWeight | (theTaps[2 * j + 1].mWeight << 16);
+    for (size_t j = 0; j + 4 <= aWeights.size(); j += 4)
+    {
+        bool aNeighbours = true;
+        for (size_t k = j; k < j + 4; k++)
+            aNeighbours = aNeighbours && theTaps[2 * k + 1].mSource == theTaps[2 * k].mSource + 1;
+        if (aNeighbours)
+            aWeights[j] |= 0x80000000u;
+    }
     return aWeights;
 }
 

@@ -73,7 +73,9 @@ void StretchTapRow(uint32_t* theCells, size_t theCellCount, const uint32_t* theS
                    size_t theCount, const uint32_t* thePairWeights);
 // For the layout of an enlarging pass (taps 2j and 2j + 1 feed cell j + 1
 // and no others do, weights below 0x8000): the weights of each cell's two
-// taps as one word (first | second << 16); empty for any other layout.
+// taps as one word (first | second << 16), bit 31 of every fourth word set
+// when the four cells from it read neighbouring pixels (second source =
+// first + 1); empty for any other layout.
 std::vector<uint32_t> StretchPairWeights(const StretchTap* theTaps, size_t theCount);
 
 // The smooth stretch's vertical pass and composite of one output row of
