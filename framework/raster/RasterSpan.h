@@ -334,10 +334,17 @@ struct TexturedRule
     // Modulation without vertex colours and without blending: the source
     // alpha is the same at every pixel.
     uint32_t mConstantAlpha;
+#if VORN_RASTER_WIDE
+    Wide::TextureBounds mBounds;
+#endif
 
     TexturedRule(const RasterTexture& theTexture, const RasterColor& theColor)
         : mTexture(theTexture), mMa(uint32_t(theColor.a)), mMr(uint32_t(theColor.r)), mMg(uint32_t(theColor.g)),
           mMb(uint32_t(theColor.b)), mConstantAlpha((mMa * 255) >> 8)
+#if VORN_RASTER_WIDE
+          ,
+          mBounds(theTexture)
+#endif
     {
     }
 
@@ -360,7 +367,7 @@ struct TexturedRule
         if constexpr (kBilinearSample)
             BilinearSample8(mTexture, q[4], q[5], g[4], g[5], texels);
         else
-            NearestTexels8(mTexture, q[4], q[5], g[4], g[5], texels);
+            NearestTexels8(mTexture, mBounds, q[4], q[5], g[4], g[5], texels);
         const __m128i t0 = texels[0];
         const __m128i t1 = texels[1];
         if constexpr (!kBlend && !kVertex && !kModulate)

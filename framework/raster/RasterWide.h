@@ -152,12 +152,28 @@ inline __m256i Interpolate256(uint32_t q, int32_t g)
 // The nearest texels of eight pixels. When the group's first and last
 // positions lie inside the texture, so does every position between them
 // (they move in a straight line), and the texels are read without tests.
-inline void NearestTexels8(const RasterTexture& t, uint32_t u, uint32_t v, int32_t du, int32_t dv, __m128i* out)
+// The texture's whole rows and columns in 16.16, for NearestTexels8's test
+// (worked out once per triangle: a division per group would cost more than
+// the group's loads).
+struct TextureBounds
+{
+    int64_t width = 0;
+    int64_t height = 0;
+
+    explicit TextureBounds(const RasterTexture& t)
+        : width(int64_t(t.width) << 16),
+          height(t.width > 0 ? (int64_t(t.pixelCount / uint32_t(t.width)) << 16) : 0)
+    {
+    }
+};
+
+inline void NearestTexels8(const RasterTexture& t, const TextureBounds& bounds, uint32_t u, uint32_t v, int32_t du,
+                           int32_t dv, __m128i* out)
 {
     const int64_t u0 = int32_t(u), v0 = int32_t(v);
     const int64_t u7 = u0 + 7 * int64_t(du), v7 = v0 + 7 * int64_t(dv);
-    const int64_t width = int64_t(t.width) << 16;
-    const int64_t height = t.width > 0 ? (int64_t(t.pixelCount / uint32_t(t.width)) << 16) : 0;
+    const int64_t width = bounds.width;
+    const int64_t height = bounds.height;
     const uint32_t w = uint32_t(t.width);
     uint32_t x[8];
     if (u0 >= 0 && u7 >= 0 && u0 < width && u7 < width && v0 >= 0 && v7 >= 0 && v0 < height && v7 < height)
