@@ -16,7 +16,12 @@
 #include <type_traits>
 
 #include "framework/raster/Rasterizer.h"
+#if defined(__clang__)
+// Until the unit's end (RasterAvx2End.h).
+#pragma clang attribute push(__attribute__((target("avx2,bmi,bmi2"))), apply_to = function)
+#else
 #pragma GCC target("avx2,bmi,bmi2")
+#endif
 #define VORN_RASTER_ISA Avx2
 #include "framework/raster/RasterSpan.h"
 #else

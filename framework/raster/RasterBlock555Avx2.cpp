@@ -3,10 +3,12 @@
 #include "framework/raster/RasterAvx2.h"
 
 #if VORN_RASTER_AVX2_BUILD
-namespace Vorn::RasterDetail::VORN_RASTER_ISA
+namespace Vorn::RasterDetail::inline VORN_RASTER_ISA
 {
 
 void FillBlock555(TriangleRasterizer* theBlock) { FillBlock<0x555>(theBlock); }
 
 } // namespace Vorn::RasterDetail::VORN_RASTER_ISA
 #endif
+
+#include "framework/raster/RasterAvx2End.h"
