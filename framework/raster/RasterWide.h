@@ -175,37 +175,47 @@ inline void NearestTexels8(const RasterTexture& t, const TextureBounds& bounds, 
     const int64_t width = bounds.width;
     const int64_t height = bounds.height;
     const uint32_t w = uint32_t(t.width);
-    uint32_t x[8];
-    if (u0 >= 0 && u7 >= 0 && u0 < width && u7 < width && v0 >= 0 && v7 >= 0 && v0 < height && v7 < height)
+    const bool inside = u0 >= 0 && u7 >= 0 && u0 < width && u7 < width && v0 >= 0 && v7 >= 0 && v0 < height &&
+                        v7 < height;
+    if (inside && du == 0x10000 && dv == 0)
     {
-        if (du == 0x10000 && dv == 0)
-        {
-            // One texel per pixel along a texture row (an image drawn
-            // unscaled and upright): eight neighbouring texels.
-            const uint32_t* row = t.bits + (w * (v >> 16) + (u >> 16));
-            out[0] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
-            out[1] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4));
-            return;
-        }
+        // One texel per pixel along a texture row (an image drawn unscaled
+        // and upright): eight neighbouring texels.
+        const uint32_t* row = t.bits + (w * (v >> 16) + (u >> 16));
+        out[0] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
+        out[1] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4));
+        return;
+    }
+    uint32_t x[8];
 #if VORN_RASTER_AVX2_BUILD
-        // The eight indices at once, then eight loads.
-        alignas(32) uint32_t index[8];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(index),
-                           _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(Interpolate256(v, dv), 16),
-                                                               _mm256_set1_epi32(int32_t(w))),
-                                            _mm256_srli_epi32(Interpolate256(u, du), 16)));
+    // The eight indices at once (FetchTexel's: width x row + column, modulo
+    // 2^32); one at or past the end reads texel 0 and is then cleared, so
+    // the groups along a turned texture's edges need no test per texel.
+    if (t.pixelCount != 0)
+    {
+        const __m256i index =
+            _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(Interpolate256(v, dv), 16), _mm256_set1_epi32(int32_t(w))),
+                             _mm256_srli_epi32(Interpolate256(u, du), 16));
+        const __m256i bias = _mm256_set1_epi32(int32_t(0x80000000u));
+        const __m256i valid = _mm256_cmpgt_epi32(_mm256_set1_epi32(int32_t(t.pixelCount ^ 0x80000000u)),
+                                                 _mm256_xor_si256(index, bias));
+        alignas(32) uint32_t safe[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(safe), _mm256_and_si256(index, valid));
         for (int i = 0; i < 8; ++i)
-            x[i] = t.bits[index[i]];
-#else
+            x[i] = t.bits[safe[i]];
+        const __m128i lo = _mm_setr_epi32(int32_t(x[0]), int32_t(x[1]), int32_t(x[2]), int32_t(x[3]));
+        const __m128i hi = _mm_setr_epi32(int32_t(x[4]), int32_t(x[5]), int32_t(x[6]), int32_t(x[7]));
+        out[0] = _mm_and_si128(lo, _mm256_castsi256_si128(valid));
+        out[1] = _mm_and_si128(hi, _mm256_extracti128_si256(valid, 1));
+        return;
+    }
+#endif
+    if (inside)
         for (int i = 0; i < 8; ++i, u += uint32_t(du), v += uint32_t(dv))
             x[i] = t.bits[w * (v >> 16) + (u >> 16)];
-#endif
-    }
     else
-    {
         for (int i = 0; i < 8; ++i, u += uint32_t(du), v += uint32_t(dv))
             x[i] = NearestTexel(t, u, v);
-    }
     // Built from registers: a vector load of words just stored one by one
     // would stall on store forwarding.
     out[0] = _mm_setr_epi32(int32_t(x[0]), int32_t(x[1]), int32_t(x[2]), int32_t(x[3]));
