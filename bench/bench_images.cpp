@@ -3,16 +3,27 @@
 // with mixed alpha (onto opaque and onto translucent destinations), the
 // additive blit, an opaque and a translucent colour fill, a rotated bilinear blit, and the fast and
 // smooth stretches. Each case is a pair "<case>/ours" and "<case>/peer".
+//
+// The peers are set up as their users would: the sprite surface is
+// run-length encoded (SDL_SetSurfaceRLE), as SDL's users do with keyed or
+// alpha-run sources; the smooth stretch is beside pixman's bilinear scale
+// with OVER, sampling the positions ours does. Before timing, every pair draws
+// once on fresh destinations and compares the pictures (BenchCheck.h);
+// pixman's premultiplied results are brought back to straight alpha first.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
 #include <pixman.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
 #include <cstdint>
 #include <random>
 #include <vector>
 
+#include "BenchCheck.h"
 #include "framework/graphics/MemoryImage.h"
 
 using namespace Vorn;
@@ -92,6 +103,7 @@ struct SdlPair
         mDest = SDL_CreateRGBSurfaceWithFormatFrom(mDestPixels.data(), kDestWidth, kDestHeight, 32, kDestWidth * 4,
                                                    SDL_PIXELFORMAT_ARGB8888);
         SDL_SetSurfaceBlendMode(mSprite, theMode);
+        SDL_SetSurfaceRLE(mSprite, 1);
     }
     ~SdlPair()
     {
@@ -126,137 +138,44 @@ void SetItems(benchmark::State& theState, int64_t thePixelsPerIteration)
     theState.SetItemsProcessed(int64_t(theState.iterations()) * thePixelsPerIteration);
 }
 
-// --- normal alpha blit ------------------------------------------------------
-
-void AlphaBlitOurs(benchmark::State& theState, uint32_t theDestAlpha)
+// Premultiplied pixels back to straight alpha, for comparing with ours.
+std::vector<uint32_t> Unpremultiply(const std::vector<uint32_t>& thePixels)
 {
-    Ours anOurs(theDestAlpha);
-    for (auto _ : theState)
+    std::vector<uint32_t> aResult(thePixels.size());
+    for (size_t i = 0; i < thePixels.size(); i++)
     {
-        anOurs.mDest.Blit(&anOurs.mSprite, kX, kY, Rect(0, 0, kSprite, kSprite), gColorWhite, DRAWMODE_NORMAL);
-        benchmark::DoNotOptimize(anOurs.mDest.mBits);
+        uint32_t p = thePixels[i], a = p >> 24;
+        if (a == 0)
+        {
+            aResult[i] = 0;
+            continue;
+        }
+        auto c = [&](int theShift) { return std::min<uint32_t>(((p >> theShift) & 0xFF) * 255 / a, 255) << theShift; };
+        aResult[i] = (a << 24) | c(16) | c(8) | c(0);
     }
-    SetItems(theState, kSprite * kSprite);
+    return aResult;
 }
 
-void AlphaBlitSdl(benchmark::State& theState, uint32_t theDestAlpha, SDL_BlendMode theMode)
-{
-    SdlPair aPair(theDestAlpha, theMode);
-    for (auto _ : theState)
-    {
-        SDL_Rect aDest{kX, kY, kSprite, kSprite};
-        SDL_BlitSurface(aPair.mSprite, nullptr, aPair.mDest, &aDest);
-        benchmark::DoNotOptimize(aPair.mDestPixels.data());
-    }
-    SetItems(theState, kSprite * kSprite);
-}
-
-void BlitPixman(benchmark::State& theState, uint32_t theDestAlpha, pixman_op_t theOp)
-{
-    PixmanPair aPair(theDestAlpha);
-    for (auto _ : theState)
-    {
-        pixman_image_composite32(theOp, aPair.mSprite, nullptr, aPair.mDest, 0, 0, 0, 0, kX, kY, kSprite, kSprite);
-        benchmark::DoNotOptimize(aPair.mDestPixels.data());
-    }
-    SetItems(theState, kSprite * kSprite);
-}
-
-void AdditiveBlitOurs(benchmark::State& theState)
-{
-    Ours anOurs(255);
-    for (auto _ : theState)
-    {
-        anOurs.mDest.Blit(&anOurs.mSprite, kX, kY, Rect(0, 0, kSprite, kSprite), gColorWhite, DRAWMODE_ADDITIVE);
-        benchmark::DoNotOptimize(anOurs.mDest.mBits);
-    }
-    SetItems(theState, kSprite * kSprite);
-}
-
-// --- colour fill ------------------------------------------------------------
-
-void FillOurs(benchmark::State& theState)
-{
-    Ours anOurs(255);
-    for (auto _ : theState)
-    {
-        anOurs.mDest.FillRect(Rect(0, 0, kDestWidth, kDestHeight), Color(20, 60, 120), DRAWMODE_NORMAL);
-        benchmark::DoNotOptimize(anOurs.mDest.mBits);
-    }
-    SetItems(theState, kDestWidth * kDestHeight);
-}
-
-void FillSdl(benchmark::State& theState)
-{
-    SdlPair aPair(255, SDL_BLENDMODE_NONE);
-    for (auto _ : theState)
-    {
-        SDL_FillRect(aPair.mDest, nullptr, 0xFF143C78);
-        benchmark::DoNotOptimize(aPair.mDestPixels.data());
-    }
-    SetItems(theState, kDestWidth * kDestHeight);
-}
-
-void FillTranslucentOurs(benchmark::State& theState)
-{
-    Ours anOurs(255);
-    for (auto _ : theState)
-    {
-        anOurs.mDest.FillRect(Rect(0, 0, kDestWidth, kDestHeight), Color(20, 60, 120, 100), DRAWMODE_NORMAL);
-        benchmark::DoNotOptimize(anOurs.mDest.mBits);
-    }
-    SetItems(theState, kDestWidth * kDestHeight);
-}
-
-void FillTranslucentPixman(benchmark::State& theState)
-{
-    PixmanPair aPair(255);
-    // 16-bit premultiplied channels of (20, 60, 120) at alpha 100.
-    pixman_color_t aColor{uint16_t(20 * 100 / 255 * 257), uint16_t(60 * 100 / 255 * 257),
-                          uint16_t(120 * 100 / 255 * 257), uint16_t(100 * 257)};
-    pixman_rectangle16_t aRect{0, 0, kDestWidth, kDestHeight};
-    for (auto _ : theState)
-    {
-        pixman_image_fill_rectangles(PIXMAN_OP_OVER, aPair.mDest, &aColor, 1, &aRect);
-        benchmark::DoNotOptimize(aPair.mDestPixels.data());
-    }
-    SetItems(theState, kDestWidth * kDestHeight);
-}
-
-// --- rotated bilinear blit ---------------------------------------------------
+// --- the cases ----------------------------------------------------------------
 
 constexpr double kAngle = 0.5;
+constexpr int kStretchWidth = 400;
+constexpr int kStretchHeight = 300;
 
-int RotatedArea()
+RectD RotatedBounds()
 {
     RectD aBounds;
     ComputeRotatedBounds(float(kX), float(kY), Rect(0, 0, kSprite, kSprite), Rect(0, 0, kDestWidth, kDestHeight),
                          kAngle, 128.0f, 128.0f, aBounds);
-    return int(aBounds.mWidth * aBounds.mHeight);
+    return aBounds;
 }
 
-void RotatedOurs(benchmark::State& theState)
+// Destination (X, Y) samples the sprite at the inverse rotation about the
+// centre; the transform maps destination-region coordinates to the sprite.
+void SetRotation(pixman_image_t* theSprite)
 {
-    Ours anOurs(255);
-    for (auto _ : theState)
-    {
-        anOurs.mDest.BlitRotated(&anOurs.mSprite, float(kX), float(kY), Rect(0, 0, kSprite, kSprite),
-                                 Rect(0, 0, kDestWidth, kDestHeight), gColorWhite, DRAWMODE_NORMAL, kAngle, 128.0f,
-                                 128.0f);
-        benchmark::DoNotOptimize(anOurs.mDest.mBits);
-    }
-    SetItems(theState, RotatedArea());
-}
-
-void RotatedPixman(benchmark::State& theState)
-{
-    PixmanPair aPair(255);
-    RectD aBounds;
-    ComputeRotatedBounds(float(kX), float(kY), Rect(0, 0, kSprite, kSprite), Rect(0, 0, kDestWidth, kDestHeight),
-                         kAngle, 128.0f, 128.0f, aBounds);
-    int bx = int(aBounds.mX), by = int(aBounds.mY), bw = int(aBounds.mWidth), bh = int(aBounds.mHeight);
-    // Destination (X, Y) samples the sprite at the inverse rotation about the
-    // centre; the transform maps destination-region coordinates to the sprite.
+    RectD aBounds = RotatedBounds();
+    int bx = int(aBounds.mX), by = int(aBounds.mY);
     double c = std::cos(kAngle), s = std::sin(kAngle);
     double ox = bx - kX - 128.0, oy = by - kY - 128.0;
     pixman_transform_t aTransform;
@@ -267,70 +186,242 @@ void RotatedPixman(benchmark::State& theState)
     aTransform.matrix[1][0] = pixman_double_to_fixed(s);
     aTransform.matrix[1][1] = pixman_double_to_fixed(c);
     aTransform.matrix[1][2] = pixman_double_to_fixed(ox * s + oy * c + 128.0);
-    pixman_image_set_transform(aPair.mSprite, &aTransform);
-    pixman_image_set_filter(aPair.mSprite, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-    pixman_image_set_repeat(aPair.mSprite, PIXMAN_REPEAT_NONE);
-    for (auto _ : theState)
-    {
-        pixman_image_composite32(PIXMAN_OP_OVER, aPair.mSprite, nullptr, aPair.mDest, 0, 0, 0, 0, bx, by, bw, bh);
-        benchmark::DoNotOptimize(aPair.mDestPixels.data());
-    }
-    SetItems(theState, RotatedArea());
+    pixman_image_set_transform(theSprite, &aTransform);
+    pixman_image_set_filter(theSprite, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    pixman_image_set_repeat(theSprite, PIXMAN_REPEAT_NONE);
 }
 
-// --- stretches ----------------------------------------------------------------
-
-constexpr int kStretchWidth = 400;
-constexpr int kStretchHeight = 300;
-
-void StretchOurs(benchmark::State& theState, bool theFast)
+// The smooth stretch enlarges by sampling the source at
+// start + j x (length - 1) / (count - 1) for output j, blending between the
+// two nearest pixels. pixman's bilinear filter samples at T(j + 0.5) - 0.5,
+// so the scale (length - 1) / (count - 1) with the offset
+// 0.5 - 0.5 x scale samples the same positions.
+void SetStretch(pixman_image_t* theSprite)
 {
-    Ours anOurs(255);
+    const double sx = double(kSprite - 1) / (kStretchWidth - 1), sy = double(kSprite - 1) / (kStretchHeight - 1);
+    pixman_transform_t aTransform;
+    pixman_transform_init_identity(&aTransform);
+    aTransform.matrix[0][0] = pixman_double_to_fixed(sx);
+    aTransform.matrix[0][2] = pixman_double_to_fixed(0.5 - 0.5 * sx);
+    aTransform.matrix[1][1] = pixman_double_to_fixed(sy);
+    aTransform.matrix[1][2] = pixman_double_to_fixed(0.5 - 0.5 * sy);
+    pixman_image_set_transform(theSprite, &aTransform);
+    pixman_image_set_filter(theSprite, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    pixman_image_set_repeat(theSprite, PIXMAN_REPEAT_PAD);
+}
+
+enum class Peer
+{
+    Sdl,
+    Pixman
+};
+
+// One pair: what ours draws, what the peer draws, on which destination, and
+// how close the two pictures must come.
+struct Case
+{
+    const char* mName;
+    uint32_t mDestAlpha;
+    std::function<void(Ours&)> mOurs;
+    Peer mPeer;
+    SDL_BlendMode mSdlMode;
+    std::function<void(SdlPair&)> mSdl;
+    std::function<void(PixmanPair&)> mPixman;
+    std::function<void(PixmanPair&)> mPixmanSetUp;
+    int64_t mItems;
+    int mTolerance;
+    double mShare;
+    const char* mNote;
+};
+
+bool CheckCase(benchmark::State& theState, const Case& theCase)
+{
+    Ours anOurs(theCase.mDestAlpha);
+    theCase.mOurs(anOurs);
+    std::vector<uint32_t> aMine(anOurs.mDest.GetPixels(), anOurs.mDest.GetPixels() + kDestWidth * kDestHeight);
+    std::vector<uint32_t> aTheirs;
+    if (theCase.mPeer == Peer::Sdl)
+    {
+        SdlPair aPair(theCase.mDestAlpha, theCase.mSdlMode);
+        theCase.mSdl(aPair);
+        aTheirs = aPair.mDestPixels;
+    }
+    else
+    {
+        PixmanPair aPair(theCase.mDestAlpha);
+        if (theCase.mPixmanSetUp)
+            theCase.mPixmanSetUp(aPair);
+        theCase.mPixman(aPair);
+        aTheirs = Unpremultiply(aPair.mDestPixels);
+    }
+    return BenchCheck::Check(theState, theCase.mName, aMine.data(), aTheirs.data(), aMine.size(), theCase.mTolerance,
+                             theCase.mShare, theCase.mNote, true);
+}
+
+void RunOurs(benchmark::State& theState, const Case& theCase)
+{
+    if (!CheckCase(theState, theCase))
+        return;
+    Ours anOurs(theCase.mDestAlpha);
     for (auto _ : theState)
     {
-        anOurs.mDest.BlitStretched(&anOurs.mSprite, Rect(kX, kY, kStretchWidth, kStretchHeight),
-                                   Rect(0, 0, kSprite, kSprite), Rect(0, 0, kDestWidth, kDestHeight), gColorWhite,
-                                   DRAWMODE_NORMAL, theFast);
+        theCase.mOurs(anOurs);
         benchmark::DoNotOptimize(anOurs.mDest.mBits);
     }
-    SetItems(theState, kStretchWidth * kStretchHeight);
+    SetItems(theState, theCase.mItems);
 }
 
-void StretchSdl(benchmark::State& theState)
+void RunPeer(benchmark::State& theState, const Case& theCase)
 {
-    SdlPair aPair(255, SDL_BLENDMODE_BLEND);
-    for (auto _ : theState)
+    if (!CheckCase(theState, theCase))
+        return;
+    if (theCase.mPeer == Peer::Sdl)
     {
-        SDL_Rect aDest{kX, kY, kStretchWidth, kStretchHeight};
-        SDL_BlitScaled(aPair.mSprite, nullptr, aPair.mDest, &aDest);
-        benchmark::DoNotOptimize(aPair.mDestPixels.data());
+        SdlPair aPair(theCase.mDestAlpha, theCase.mSdlMode);
+        for (auto _ : theState)
+        {
+            theCase.mSdl(aPair);
+            benchmark::DoNotOptimize(aPair.mDestPixels.data());
+        }
     }
-    SetItems(theState, kStretchWidth * kStretchHeight);
+    else
+    {
+        PixmanPair aPair(theCase.mDestAlpha);
+        if (theCase.mPixmanSetUp)
+            theCase.mPixmanSetUp(aPair);
+        for (auto _ : theState)
+        {
+            theCase.mPixman(aPair);
+            benchmark::DoNotOptimize(aPair.mDestPixels.data());
+        }
+    }
+    SetItems(theState, theCase.mItems);
 }
+
+void NormalBlit(Ours& o)
+{
+    o.mDest.Blit(&o.mSprite, kX, kY, Rect(0, 0, kSprite, kSprite), gColorWhite, DRAWMODE_NORMAL);
+}
+
+void AdditiveBlit(Ours& o)
+{
+    o.mDest.Blit(&o.mSprite, kX, kY, Rect(0, 0, kSprite, kSprite), gColorWhite, DRAWMODE_ADDITIVE);
+}
+
+void SdlBlit(SdlPair& p)
+{
+    SDL_Rect aDest{kX, kY, kSprite, kSprite};
+    SDL_BlitSurface(p.mSprite, nullptr, p.mDest, &aDest);
+}
+
+std::function<void(PixmanPair&)> PixmanBlit(pixman_op_t theOp)
+{
+    return [theOp](PixmanPair& p)
+    { pixman_image_composite32(theOp, p.mSprite, nullptr, p.mDest, 0, 0, 0, 0, kX, kY, kSprite, kSprite); };
+}
+
+std::function<void(Ours&)> Stretch(bool theFast)
+{
+    return [theFast](Ours& o)
+    {
+        o.mDest.BlitStretched(&o.mSprite, Rect(kX, kY, kStretchWidth, kStretchHeight), Rect(0, 0, kSprite, kSprite),
+                              Rect(0, 0, kDestWidth, kDestHeight), gColorWhite, DRAWMODE_NORMAL, theFast);
+    };
+}
+
+const std::vector<Case>& Cases()
+{
+    const int64_t aSprite = int64_t(kSprite) * kSprite;
+    const int64_t aScreen = int64_t(kDestWidth) * kDestHeight;
+    const RectD aRotated = RotatedBounds();
+    const int64_t aRotatedArea = int64_t(aRotated.mWidth * aRotated.mHeight);
+    const int64_t aStretched = int64_t(kStretchWidth) * kStretchHeight;
+    const char* aRounding = "the blends round differently";
+    const char* aPremultiplied = "pixman keeps 8-bit premultiplied colour, which loses precision where alpha is low";
+    static const std::vector<Case> sCases = {
+        {"alpha_blit", 255, NormalBlit, Peer::Sdl, SDL_BLENDMODE_BLEND, SdlBlit, {}, {}, aSprite, 2, 0.999, aRounding},
+        {"alpha_blit_px", 255, NormalBlit, Peer::Pixman, SDL_BLENDMODE_NONE, {}, PixmanBlit(PIXMAN_OP_OVER), {},
+         aSprite, 2, 0.999, aPremultiplied},
+        {"alpha_blit_translucent", 128, NormalBlit, Peer::Sdl, SDL_BLENDMODE_BLEND, SdlBlit, {}, {}, aSprite, 2, 0.9,
+         "SDL's blend keeps the destination's alpha and blends the colours as if it were opaque; ours combines the "
+         "alphas, so the sprite's ring of partial alpha differs"},
+        {"alpha_blit_translucent_px", 128, NormalBlit, Peer::Pixman, SDL_BLENDMODE_NONE, {},
+         PixmanBlit(PIXMAN_OP_OVER), {}, aSprite, 4, 0.99, aPremultiplied},
+        {"additive_blit", 255, AdditiveBlit, Peer::Sdl, SDL_BLENDMODE_ADD, SdlBlit, {}, {}, aSprite, 2, 0.999,
+         aRounding},
+        {"additive_blit_px", 255, AdditiveBlit, Peer::Pixman, SDL_BLENDMODE_NONE, {}, PixmanBlit(PIXMAN_OP_ADD), {},
+         aSprite, 2, 0.999, aPremultiplied},
+        {"fill", 255,
+         [](Ours& o) { o.mDest.FillRect(Rect(0, 0, kDestWidth, kDestHeight), Color(20, 60, 120), DRAWMODE_NORMAL); },
+         Peer::Sdl, SDL_BLENDMODE_NONE, [](SdlPair& p) { SDL_FillRect(p.mDest, nullptr, 0xFF143C78); }, {}, {},
+         aScreen, 0, 1.0, ""},
+        {"fill_translucent_px", 255,
+         [](Ours& o)
+         { o.mDest.FillRect(Rect(0, 0, kDestWidth, kDestHeight), Color(20, 60, 120, 100), DRAWMODE_NORMAL); },
+         Peer::Pixman, SDL_BLENDMODE_NONE, {},
+         [](PixmanPair& p)
+         {
+             // 16-bit premultiplied channels of (20, 60, 120) at alpha 100.
+             pixman_color_t aColor{uint16_t(20 * 100 / 255 * 257), uint16_t(60 * 100 / 255 * 257),
+                                   uint16_t(120 * 100 / 255 * 257), uint16_t(100 * 257)};
+             pixman_rectangle16_t aRect{0, 0, kDestWidth, kDestHeight};
+             pixman_image_fill_rectangles(PIXMAN_OP_OVER, p.mDest, &aColor, 1, &aRect);
+         },
+         {}, aScreen, 2, 0.999, aPremultiplied},
+        {"rotated_bilinear_px", 255,
+         [](Ours& o)
+         {
+             o.mDest.BlitRotated(&o.mSprite, float(kX), float(kY), Rect(0, 0, kSprite, kSprite),
+                                 Rect(0, 0, kDestWidth, kDestHeight), gColorWhite, DRAWMODE_NORMAL, kAngle, 128.0f,
+                                 128.0f);
+         },
+         Peer::Pixman, SDL_BLENDMODE_NONE, {},
+         [aRotated](PixmanPair& p)
+         {
+             pixman_image_composite32(PIXMAN_OP_OVER, p.mSprite, nullptr, p.mDest, 0, 0, 0, 0, int(aRotated.mX),
+                                      int(aRotated.mY), int(aRotated.mWidth), int(aRotated.mHeight));
+         },
+         [](PixmanPair& p) { SetRotation(p.mSprite); }, aRotatedArea, 8, 0.9,
+         "the sprite's colours are noise, so the two samplers' different positions and weights show"},
+        {"stretch_fast", 255,
+         Stretch(true),
+         Peer::Sdl, SDL_BLENDMODE_BLEND,
+         [](SdlPair& p)
+         {
+             SDL_Rect aDest{kX, kY, kStretchWidth, kStretchHeight};
+             SDL_BlitScaled(p.mSprite, nullptr, p.mDest, &aDest);
+         },
+         {}, {}, aStretched, 2, 0.9,
+         "the two nearest samplers round source positions differently, and on the sprite's noise a neighbouring "
+         "pixel differs a lot"},
+        {"stretch_smooth", 255,
+         Stretch(false),
+         Peer::Pixman, SDL_BLENDMODE_NONE, {},
+         [](PixmanPair& p)
+         {
+             pixman_image_composite32(PIXMAN_OP_OVER, p.mSprite, nullptr, p.mDest, 0, 0, 0, 0, kX, kY, kStretchWidth,
+                                      kStretchHeight);
+         },
+         [](PixmanPair& p) { SetStretch(p.mSprite); }, aStretched, 4, 0.99,
+         "ours blends straight colours, pixman premultiplied ones, which differ where alpha changes"},
+    };
+    return sCases;
+}
+
+int RegisterAll()
+{
+    for (const Case& aCase : Cases())
+    {
+        benchmark::RegisterBenchmark((std::string(aCase.mName) + "/ours").c_str(),
+                                     [&aCase](benchmark::State& s) { RunOurs(s, aCase); });
+        benchmark::RegisterBenchmark((std::string(aCase.mName) + "/peer").c_str(),
+                                     [&aCase](benchmark::State& s) { RunPeer(s, aCase); });
+    }
+    return 0;
+}
+
+const int kRegistered = RegisterAll();
 
 } // namespace
-
-BENCHMARK_CAPTURE(AlphaBlitOurs, opaque, 255u)->Name("alpha_blit/ours");
-BENCHMARK_CAPTURE(AlphaBlitSdl, opaque, 255u, SDL_BLENDMODE_BLEND)->Name("alpha_blit/peer");
-BENCHMARK_CAPTURE(AlphaBlitOurs, opaque, 255u)->Name("alpha_blit_px/ours");
-BENCHMARK_CAPTURE(BlitPixman, opaque, 255u, PIXMAN_OP_OVER)->Name("alpha_blit_px/peer");
-BENCHMARK_CAPTURE(AlphaBlitOurs, translucent, 128u)->Name("alpha_blit_translucent/ours");
-BENCHMARK_CAPTURE(AlphaBlitSdl, translucent, 128u, SDL_BLENDMODE_BLEND)->Name("alpha_blit_translucent/peer");
-BENCHMARK_CAPTURE(AlphaBlitOurs, translucent, 128u)->Name("alpha_blit_translucent_px/ours");
-BENCHMARK_CAPTURE(BlitPixman, translucent, 128u, PIXMAN_OP_OVER)->Name("alpha_blit_translucent_px/peer");
-BENCHMARK(AdditiveBlitOurs)->Name("additive_blit/ours");
-BENCHMARK_CAPTURE(AlphaBlitSdl, additive, 255u, SDL_BLENDMODE_ADD)->Name("additive_blit/peer");
-BENCHMARK(AdditiveBlitOurs)->Name("additive_blit_px/ours");
-BENCHMARK_CAPTURE(BlitPixman, additive, 255u, PIXMAN_OP_ADD)->Name("additive_blit_px/peer");
-BENCHMARK(FillOurs)->Name("fill/ours");
-BENCHMARK(FillSdl)->Name("fill/peer");
-BENCHMARK(FillTranslucentOurs)->Name("fill_translucent_px/ours");
-BENCHMARK(FillTranslucentPixman)->Name("fill_translucent_px/peer");
-BENCHMARK(RotatedOurs)->Name("rotated_bilinear_px/ours");
-BENCHMARK(RotatedPixman)->Name("rotated_bilinear_px/peer");
-BENCHMARK_CAPTURE(StretchOurs, fast, true)->Name("stretch_fast/ours");
-BENCHMARK(StretchSdl)->Name("stretch_fast/peer");
-BENCHMARK_CAPTURE(StretchOurs, smooth, false)->Name("stretch_smooth/ours");
-BENCHMARK(StretchSdl)->Name("stretch_smooth/peer");
 
 BENCHMARK_MAIN();

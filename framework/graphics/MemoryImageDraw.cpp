@@ -200,8 +200,10 @@ void MemoryImage::FillRect(const Rect& theRect, const Color& theColor, int)
         std::vector<uint32_t> aSourceRow;
         if (anAlpha != 255)
             aSourceRow.assign(size_t(aRect.mWidth), (anAlpha << 24) | aColor);
-        // Fills of more than a few megabytes bypass the cache.
-        const bool aStream = anAlpha == 255 && size_t(aRect.mWidth) * size_t(aRect.mHeight) >= (size_t(1) << 19);
+        // Only fills larger than the cache bypass it: a frame that fits is
+        // read again soon, and streaming it out costs more than it saves.
+        const bool aStream =
+            anAlpha == 255 && ShouldStreamFill(size_t(aRect.mWidth) * size_t(aRect.mHeight) * sizeof(uint32_t));
         for (int y = 0; y < aRect.mHeight; y++)
         {
             uint32_t* aRow = aBits + size_t(aRect.mY + y) * size_t(mWidth) + size_t(aRect.mX);

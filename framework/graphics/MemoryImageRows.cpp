@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -67,6 +68,70 @@ void AddTintedScalar(uint32_t* __restrict d, const uint32_t* __restrict s, int n
             anAdd |= v << (16 - 8 * c);
         }
         d[i] = AddSaturate(d[i], anAdd);
+    }
+}
+
+
+void StretchTapRowScalar(uint32_t* theCells, const uint32_t* theSource, const StretchTap* theTaps, size_t theCount)
+{
+    for (size_t i = 0; i < theCount; i++)
+    {
+        const StretchTap& aTap = theTaps[i];
+        uint32_t aPixel = theSource[aTap.mSource];
+        uint32_t* aCell = theCells + size_t(aTap.mCell) * 4;
+        aCell[0] += (aPixel & 0xFF) * aTap.mWeight;
+        aCell[1] += ((aPixel >> 8) & 0xFF) * aTap.mWeight;
+        aCell[2] += ((aPixel >> 16) & 0xFF) * aTap.mWeight;
+        aCell[3] += (aPixel >> 24) * aTap.mWeight;
+    }
+}
+
+// One pixel of StretchCompositeRow.
+inline void StretchCompositePixel(uint32_t* theDest, const uint32_t* theSum, const uint32_t* theTint)
+{
+    uint32_t a = std::min<uint32_t>(theSum[3] >> 16, 255);
+    if (theTint != nullptr)
+        a = Div255(a * theTint[3]);
+    if (a == 0)
+        return;
+    uint32_t d = *theDest;
+    uint32_t da = d >> 24;
+    uint32_t aResult = (da + Div255((255 - da) * a)) << 24;
+    for (int c = 0; c < 3; c++)
+    {
+        uint32_t aChannel = std::min<uint32_t>(theSum[c] >> 16, 255);
+        if (theTint != nullptr)
+            aChannel = (aChannel * theTint[c]) >> 8;
+        uint32_t dc = (d >> (8 * c)) & 0xFF;
+        uint32_t v = ((aChannel * a) >> 8) + ((dc * (256 - a)) >> 8);
+        aResult |= std::min<uint32_t>(v, 255) << (8 * c);
+    }
+    *theDest = aResult;
+}
+
+void StretchCompositeRowScalar(uint32_t* theDest, const uint32_t* const* theRows, const uint32_t* theWeights,
+                               int theTapCount, int theCount, const uint32_t* theTint)
+{
+    for (int j = 0; j < theCount; j++)
+    {
+        uint32_t aSum[4] = {0, 0, 0, 0};
+        for (int k = 0; k < theTapCount; k++)
+            for (int c = 0; c < 4; c++)
+                aSum[c] += theRows[k][size_t(j) * 4 + size_t(c)] * theWeights[k];
+        StretchCompositePixel(theDest + j, aSum, theTint);
+    }
+}
+
+
+void CoverageOntoOpaqueScalar(uint32_t* __restrict d, const uint8_t* __restrict theCover, int n, uint32_t theRgb)
+{
+    for (int i = 0; i < n; i++)
+    {
+        const uint32_t c = theCover[i];
+        if (c == 255)
+            d[i] = 0xFF000000u | theRgb;
+        else if (c != 0)
+            d[i] = BlendOntoOpaque(d[i], (c << 24) | theRgb);
     }
 }
 
@@ -324,6 +389,206 @@ __attribute__((target("avx2"))) void AddTintedAvx2(uint32_t* __restrict d, const
     AddTintedScalar(d + i, s + i, n - i, theK, theHasAlpha);
 }
 
+
+// Taps two at a time where they feed the same cell (an enlarging pass gives
+// every cell two): the channels of both pixels interleaved, one multiply-add
+// of 16-bit pairs (channels and weights fit 16 signed bits) gives the cell.
+__attribute__((target("avx2"))) void StretchTapRowAvx2(uint32_t* theCells, const uint32_t* theSource,
+                                                        const StretchTap* theTaps, size_t theCount)
+{
+    size_t i = 0;
+    for (; i + 1 < theCount; i++)
+    {
+        const StretchTap& aFirst = theTaps[i];
+        const StretchTap& aSecond = theTaps[i + 1];
+        uint32_t* aCell = theCells + size_t(aFirst.mCell) * 4;
+        __m128i aSum;
+        if (aSecond.mCell == aFirst.mCell && (aFirst.mWeight | aSecond.mWeight) < 0x8000)
+        {
+            __m128i aPair = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(theSource[aFirst.mSource])),
+                                              _mm_cvtsi32_si128(int(theSource[aSecond.mSource])));
+            __m128i aWeights = _mm_set1_epi32(int(aFirst.mWeight | (aSecond.mWeight << 16)));
+            aSum = _mm_madd_epi16(_mm_cvtepu8_epi16(aPair), aWeights);
+            i++;
+        }
+        else
+            aSum = _mm_mullo_epi32(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(int(theSource[aFirst.mSource]))),
+                                   _mm_set1_epi32(int(aFirst.mWeight)));
+        __m128i* aTo = reinterpret_cast<__m128i*>(aCell);
+        _mm_storeu_si128(aTo, _mm_add_epi32(_mm_loadu_si128(aTo), aSum));
+    }
+    StretchTapRowScalar(theCells, theSource, theTaps + i, theCount - i);
+}
+
+
+// A tap's pixel and its right-hand neighbour.
+__attribute__((target("avx2"))) inline __m128i LoadPair(const uint32_t* theSource, const StretchTap& theTap)
+{
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(theSource + theTap.mSource));
+}
+
+// c0 w0 + c1 (256 - w0) as (c1 << 8) + (c0 - c1) w0, equal modulo 2^32.
+__attribute__((target("avx2"))) inline __m256i SumOf256(__m256i c0, __m256i c1, __m256i w0)
+{
+    return _mm256_add_epi32(_mm256_slli_epi32(c1, 8), _mm256_mullo_epi32(_mm256_sub_epi32(c0, c1), w0));
+}
+
+// The enlarging layout, four cells a step: the first and the second tap's
+// pixels of four cells side by side, their channels interleaved per cell,
+// one multiply-add of 16-bit pairs per two cells. Writes cells 1 .. n.
+__attribute__((target("avx2"))) void StretchPairRowAvx2(uint32_t* theCells, const uint32_t* theSource,
+                                                         const StretchTap* theTaps, size_t theCount,
+                                                         const uint32_t* thePairWeights)
+{
+    const size_t aCells = theCount / 2;
+    const __m256i aSpreadLow = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
+    const __m256i aSpreadHigh = _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3);
+    size_t j = 0;
+    for (; j + 4 <= aCells; j += 4)
+    {
+        const StretchTap* t = theTaps + 2 * j;
+        const __m256i aWeights = _mm256_castsi128_si256(_mm_and_si128(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(thePairWeights + j)), _mm_set1_epi32(0x7FFFFFFF)));
+        __m128i aCells01, aCells23;
+        if ((thePairWeights[j] & 0x80000000u) != 0)
+        {
+            // Each cell's two pixels are neighbours: one 64-bit load a cell,
+            // their channels interleaved by one shuffle.
+            const __m128i anInterleave = _mm_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
+            aCells01 = _mm_shuffle_epi8(_mm_unpacklo_epi64(LoadPair(theSource, t[0]), LoadPair(theSource, t[2])),
+                                        anInterleave);
+            aCells23 = _mm_shuffle_epi8(_mm_unpacklo_epi64(LoadPair(theSource, t[4]), LoadPair(theSource, t[6])),
+                                        anInterleave);
+        }
+        else
+        {
+            const __m128i aFirst = _mm_setr_epi32(int(theSource[t[0].mSource]), int(theSource[t[2].mSource]),
+                                                  int(theSource[t[4].mSource]), int(theSource[t[6].mSource]));
+            const __m128i aSecond = _mm_setr_epi32(int(theSource[t[1].mSource]), int(theSource[t[3].mSource]),
+                                                   int(theSource[t[5].mSource]), int(theSource[t[7].mSource]));
+            aCells01 = _mm_unpacklo_epi8(aFirst, aSecond);
+            aCells23 = _mm_unpackhi_epi8(aFirst, aSecond);
+        }
+        const __m256i aLow =
+            _mm256_madd_epi16(_mm256_cvtepu8_epi16(aCells01), _mm256_permutevar8x32_epi32(aWeights, aSpreadLow));
+        const __m256i aHigh =
+            _mm256_madd_epi16(_mm256_cvtepu8_epi16(aCells23), _mm256_permutevar8x32_epi32(aWeights, aSpreadHigh));
+        __m256i* aTo = reinterpret_cast<__m256i*>(theCells + (j + 1) * 4);
+        _mm256_storeu_si256(aTo, aLow);
+        _mm256_storeu_si256(aTo + 1, aHigh);
+    }
+    std::fill(theCells + (j + 1) * 4, theCells + (theCount / 2 + 1) * 4, 0u);
+    StretchTapRowScalar(theCells, theSource, theTaps + 2 * j, theCount - 2 * j);
+}
+
+// Untinted, four pixels a step. The channel sums come in 32-bit lanes (two
+// registers of two pixels); every later product of two 8-bit quantities
+// fits a 16-bit lane, so the composite runs on four pixels in 16-bit lanes,
+// ordered as the packing leaves them (pixels 0, 2 | 1, 3).
+__attribute__((target("avx2"))) inline __m256i StretchComposite4(__m256i theSumA, __m256i theSumB, __m128i thePixels)
+{
+    const __m256i k255 = _mm256_set1_epi16(255);
+    const __m256i ch = _mm256_min_epu16(
+        _mm256_packus_epi32(_mm256_srli_epi32(theSumA, 16), _mm256_srli_epi32(theSumB, 16)), k255);
+    const __m256i d = _mm256_cvtepu8_epi16(_mm_shuffle_epi32(thePixels, _MM_SHUFFLE(3, 1, 2, 0)));
+    const __m256i aBackInOrder = _mm256_setr_epi32(0, 4, 1, 5, 0, 0, 0, 0);
+    // The alpha lanes' bytes; a group wholly transparent or wholly opaque
+    // (a sprite's outside and inside) needs no blend.
+    const unsigned kAlphaBytes = 0xC0C0C0C0u;
+    if ((unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi16(ch, _mm256_setzero_si256()))) & kAlphaBytes) == kAlphaBytes)
+        return _mm256_castsi128_si256(thePixels);
+    if ((unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi16(ch, k255))) & kAlphaBytes) == kAlphaBytes)
+        return _mm256_permutevar8x32_epi32(_mm256_packus_epi16(ch, ch), aBackInOrder);
+    const __m256i a = SpreadAlpha(ch);
+    const __m256i da = SpreadAlpha(d);
+    const __m256i aColor = _mm256_min_epu16(
+        _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(ch, a), 8),
+                         _mm256_srli_epi16(_mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(256), a)), 8)),
+        k255);
+    // da + Div255((255 - da) * a), the division as (x * 0x8081) >> 23.
+    const __m256i aCover = _mm256_mullo_epi16(_mm256_sub_epi16(k255, da), a);
+    const __m256i anAlpha =
+        _mm256_add_epi16(da, _mm256_srli_epi16(_mm256_mulhi_epu16(aCover, _mm256_set1_epi16(int16_t(0x8081))), 7));
+    const __m256i aResult = _mm256_blend_epi16(aColor, anAlpha, 0x88);
+    const __m256i aKept = _mm256_blendv_epi8(aResult, d, _mm256_cmpeq_epi16(a, _mm256_setzero_si256()));
+    const __m256i aBytes = _mm256_packus_epi16(aKept, aKept); // [0 2 0 2 | 1 3 1 3]
+    return _mm256_permutevar8x32_epi32(aBytes, aBackInOrder);
+}
+
+__attribute__((target("avx2"))) void StretchCompositeRowAvx2(uint32_t* theDest, const uint32_t* const* theRows,
+                                                              const uint32_t* theWeights, int theTapCount,
+                                                              int theCount)
+{
+    int j = 0;
+    if (theTapCount == 2 && theWeights[0] + theWeights[1] == 256)
+    {
+        // Enlarging: two rows of cells whose weights make 256, so
+        // c0 w0 + c1 w1 = (c1 << 8) + (c0 - c1) w0, modulo 2^32 alike.
+        const __m256i w0 = _mm256_set1_epi32(int(theWeights[0]));
+        const __m256i* r0 = reinterpret_cast<const __m256i*>(theRows[0]);
+        const __m256i* r1 = reinterpret_cast<const __m256i*>(theRows[1]);
+        for (; j + 4 <= theCount; j += 4, r0 += 2, r1 += 2)
+        {
+            const __m256i aSumA = SumOf256(_mm256_loadu_si256(r0), _mm256_loadu_si256(r1), w0);
+            const __m256i aSumB = SumOf256(_mm256_loadu_si256(r0 + 1), _mm256_loadu_si256(r1 + 1), w0);
+            const __m128i aPixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(theDest + j));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(theDest + j),
+                             _mm256_castsi256_si128(StretchComposite4(aSumA, aSumB, aPixels)));
+        }
+    }
+    for (; j + 4 <= theCount; j += 4)
+    {
+        __m256i aSumA = _mm256_setzero_si256(), aSumB = aSumA;
+        for (int k = 0; k < theTapCount; k++)
+        {
+            const __m256i w = _mm256_set1_epi32(int(theWeights[k]));
+            const __m256i* aFrom = reinterpret_cast<const __m256i*>(theRows[k] + size_t(j) * 4);
+            aSumA = _mm256_add_epi32(aSumA, _mm256_mullo_epi32(_mm256_loadu_si256(aFrom), w));
+            aSumB = _mm256_add_epi32(aSumB, _mm256_mullo_epi32(_mm256_loadu_si256(aFrom + 1), w));
+        }
+        const __m128i aPixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(theDest + j));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(theDest + j),
+                         _mm256_castsi256_si128(StretchComposite4(aSumA, aSumB, aPixels)));
+    }
+    if (j < theCount)
+    {
+        const uint32_t* aRows[16];
+        const int aTaps = std::min(theTapCount, 16);
+        for (int k = 0; k < aTaps; k++)
+            aRows[k] = theRows[k] + size_t(j) * 4;
+        StretchCompositeRowScalar(theDest + j, aRows, theWeights, aTaps, theCount - j, nullptr);
+    }
+}
+
+
+__attribute__((target("avx2"))) void CoverageOntoOpaqueAvx2(uint32_t* __restrict d, const uint8_t* __restrict theCover,
+                                                             int n, uint32_t theRgb)
+{
+    const __m256i aZero = _mm256_setzero_si256();
+    const __m256i anOpaque = _mm256_set1_epi32(int(0xFF000000u));
+    const __m256i aRgb = _mm256_set1_epi32(int(theRgb));
+    const __m256i k255 = _mm256_set1_epi32(255);
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        uint64_t anEight;
+        std::memcpy(&anEight, theCover + i, 8);
+        if (anEight == 0)
+            continue;
+        const __m256i c = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(int64_t(anEight)));
+        const __m256i aNone = _mm256_cmpeq_epi32(c, aZero);
+        const __m256i sp = _mm256_or_si256(_mm256_slli_epi32(c, 24), _mm256_andnot_si256(aNone, aRgb));
+        const __m256i dp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        const __m256i aLow = OntoOpaque4(_mm256_unpacklo_epi8(sp, aZero), _mm256_unpacklo_epi8(dp, aZero));
+        const __m256i aHigh = OntoOpaque4(_mm256_unpackhi_epi8(sp, aZero), _mm256_unpackhi_epi8(dp, aZero));
+        __m256i aResult = _mm256_or_si256(_mm256_packus_epi16(aLow, aHigh), anOpaque);
+        aResult = _mm256_blendv_epi8(aResult, _mm256_or_si256(aRgb, anOpaque), _mm256_cmpeq_epi32(c, k255));
+        aResult = _mm256_blendv_epi8(aResult, dp, aNone);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), aResult);
+    }
+    CoverageOntoOpaqueScalar(d + i, theCover + i, n - i, theRgb);
+}
+
 #endif
 
 std::atomic<bool> gRowKernelsFast{true};
@@ -368,6 +633,13 @@ void FillRow(uint32_t* theDest, uint32_t theValue, int theCount, bool theStream)
     std::fill(theDest, theDest + theCount, theValue);
 }
 
+bool ShouldStreamFill(size_t theBytes)
+{
+    // Above the last-level cache of the processors we run on (a few to a few
+    // tens of megabytes); a 1024 x 768 frame (3 MB) stays in the cache.
+    return theBytes > (size_t(64) << 20);
+}
+
 void EndStreamedFill()
 {
 #ifdef VORN_ROWS_X86
@@ -407,9 +679,69 @@ void AddRowTinted(uint32_t* theDest, const uint32_t* theSource, int theCount, co
     VORN_WIDE_OR(AddTintedAvx2, AddTintedScalar)(theDest, theSource, theCount, theK, theHasAlpha);
 }
 
+void BlendCoverageOntoOpaque(uint32_t* theDest, const uint8_t* theCover, int theCount, uint32_t theRgb)
+{
+    VORN_WIDE_OR(CoverageOntoOpaqueAvx2, CoverageOntoOpaqueScalar)(theDest, theCover, theCount, theRgb);
+}
+
 void AddRowPlain(uint32_t* theDest, const uint32_t* theSource, int theCount)
 {
     VORN_WIDE_OR(AddPlainAvx2, AddPlainScalar)(theDest, theSource, theCount);
+}
+
+
+std::vector<uint32_t> StretchPairWeights(const StretchTap* theTaps, size_t theCount)
+{
+    std::vector<uint32_t> aWeights;
+    if (theCount % 2 != 0)
+        return aWeights;
+    for (size_t i = 0; i < theCount; i++)
+        if (theTaps[i].mCell != int(i / 2) + 1 || theTaps[i].mWeight >= 0x8000)
+            return aWeights;
+    aWeights.resize(theCount / 2);
+    for (size_t j = 0; j < aWeights.size(); j++)
+        aWeights[j] = theTaps[2 * j].mWeight | (theTaps[2 * j + 1].mWeight << 16);
+    for (size_t j = 0; j + 4 <= aWeights.size(); j += 4)
+    {
+        bool aNeighbours = true;
+        for (size_t k = j; k < j + 4; k++)
+            aNeighbours = aNeighbours && theTaps[2 * k + 1].mSource == theTaps[2 * k].mSource + 1;
+        if (aNeighbours)
+            aWeights[j] |= 0x80000000u;
+    }
+    return aWeights;
+}
+
+void StretchTapRow(uint32_t* theCells, size_t theCellCount, const uint32_t* theSource, const StretchTap* theTaps,
+                   size_t theCount, const uint32_t* thePairWeights)
+{
+#ifdef VORN_ROWS_X86
+    if (gRowKernelsFast && HasAvx2() && thePairWeights != nullptr && theCount / 2 + 1 <= theCellCount)
+    {
+        // Every cell from 1 on is written whole; only the others are cleared.
+        std::fill(theCells, theCells + 4, 0u);
+        std::fill(theCells + (theCount / 2 + 1) * 4, theCells + theCellCount * 4, 0u);
+        return StretchPairRowAvx2(theCells, theSource, theTaps, theCount, thePairWeights);
+    }
+#endif
+    (void)thePairWeights;
+    std::fill(theCells, theCells + theCellCount * 4, 0u);
+#ifdef VORN_ROWS_X86
+    if (gRowKernelsFast && HasAvx2())
+        return StretchTapRowAvx2(theCells, theSource, theTaps, theCount);
+#endif
+    StretchTapRowScalar(theCells, theSource, theTaps, theCount);
+}
+
+void StretchCompositeRow(uint32_t* theDest, const uint32_t* const* theRows, const uint32_t* theWeights,
+                         int theTapCount, int theCount, const uint32_t* theTint)
+{
+#ifdef VORN_ROWS_X86
+    // The wide form takes the untinted rows of up to 16 taps.
+    if (theTint == nullptr && theTapCount <= 16 && UseWide(theCount))
+        return StretchCompositeRowAvx2(theDest, theRows, theWeights, theTapCount, theCount);
+#endif
+    StretchCompositeRowScalar(theDest, theRows, theWeights, theTapCount, theCount, theTint);
 }
 
 } // namespace Pixels

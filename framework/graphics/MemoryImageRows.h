@@ -2,6 +2,7 @@
 // Row kernels of the software blits (see MemoryImageRows.cpp).
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace Vorn
 {
@@ -49,6 +50,48 @@ int BilinearRow(uint32_t* theDest, const uint32_t* theBase, size_t thePitch, int
 // fills far larger than it), after which EndStreamedFill must be called.
 void FillRow(uint32_t* theDest, uint32_t theValue, int theCount, bool theStream);
 void EndStreamedFill();
+// Whether a fill of theBytes is larger than the processor's caches (so
+// streaming it around the cache pays).
+bool ShouldStreamFill(size_t theBytes);
+
+// One contribution of a smooth-stretch pass: source position mSource adds
+// its value times mWeight to output cell mCell.
+struct StretchTap
+{
+    int mSource;
+    int mCell;
+    uint32_t mWeight;
+};
+
+// The smooth stretch's horizontal pass over one source row: theCells
+// (theCellCount cells of four words: blue, green, red, alpha) become, for
+// every tap, the sum of each channel of theSource[mSource] times mWeight
+// over the taps of the cell (modulo 2^32; 0 for a cell without taps).
+// thePairWeights, given for the enlarging layout only (see
+// StretchPairWeights), lets the wide kernel take the taps two by two.
+void StretchTapRow(uint32_t* theCells, size_t theCellCount, const uint32_t* theSource, const StretchTap* theTaps,
+                   size_t theCount, const uint32_t* thePairWeights);
+// For the layout of an enlarging pass (taps 2j and 2j + 1 feed cell j + 1
+// and no others do, weights below 0x8000): the weights of each cell's two
+// taps as one word (first | second << 16), bit 31 of every fourth word set
+// when the four cells from it read neighbouring pixels (second source =
+// first + 1); empty for any other layout.
+std::vector<uint32_t> StretchPairWeights(const StretchTap* theTaps, size_t theCount);
+
+// The smooth stretch's vertical pass and composite of one output row of
+// theCount pixels: pixel j sums, over the theTapCount rows of cells, the
+// words of cell j of theRows[k] times theWeights[k] (modulo 2^32); each sum
+// >> 16, held to 255, is a channel of the source, optionally tinted
+// (theTint: blue, green, red, alpha; null for white), composited onto
+// theDest[j] with the combined alpha; a source alpha of 0 leaves the pixel.
+void StretchCompositeRow(uint32_t* theDest, const uint32_t* const* theRows, const uint32_t* theWeights,
+                         int theTapCount, int theCount, const uint32_t* theTint);
+
+// A text's coverage over an opaque destination, as the normal blit draws the
+// picture of colour theRgb (0x00RRGGBB) with theCover as alpha: 0 keeps the
+// pixel, 255 writes the colour with alpha 255, anything else blends as
+// BlendRowOntoOpaque does.
+void BlendCoverageOntoOpaque(uint32_t* theDest, const uint8_t* theCover, int theCount, uint32_t theRgb);
 
 // Tests turn the wide kernels off to compare them with the pixel-by-pixel
 // forms.

@@ -493,14 +493,8 @@ void MemoryImage::BlitStretchedFast(MemoryImage* theImage, const Rect&, const Re
 namespace
 {
 
-// One contribution of a resampling pass: source position theSource adds
-// its value times mWeight to output cell mCell.
-struct Tap
-{
-    int mSource;
-    int mCell;
-    uint32_t mWeight;
-};
+// One contribution of a resampling pass (see StretchTap).
+using Tap = StretchTap;
 
 // The contributions of one pass, spreading theSourceCount source positions
 // (the area starting at theAreaStart) over theOutCount outputs; output i goes
@@ -596,8 +590,8 @@ void MemoryImage::BlitStretchedSmooth(MemoryImage* theDest, MemoryImage* theImag
     // row in one stretch, so two rows are all that is ever kept.
     const std::vector<Tap> aColumnTaps =
         MakeTaps(theSrcRect.mX, theSrcRect.mWidth, anAreaX, anAreaW, C.mWidth, 257);
+    const std::vector<uint32_t> aPairWeights = StretchPairWeights(aColumnTaps.data(), aColumnTaps.size());
     thread_local std::vector<uint32_t> tKept[2];
-    thread_local std::vector<uint32_t> tRow;
     int aKeptRow[2] = {-1, -1};
     auto HorizontalRow = [&](int theRow) -> const uint32_t*
     {
@@ -607,17 +601,10 @@ void MemoryImage::BlitStretchedSmooth(MemoryImage* theDest, MemoryImage* theImag
         int k = aKeptRow[0] < aKeptRow[1] ? 0 : 1;
         aKeptRow[k] = theRow;
         std::vector<uint32_t>& aCells = tKept[k];
-        aCells.assign(aRowWords, 0);
+        aCells.resize(aRowWords);
         const uint32_t* aSrcRow = aRows.Row(anAreaY + theRow, anAreaX, anAreaW);
-        for (const Tap& aTap : aColumnTaps)
-        {
-            uint32_t aPixel = aSrcRow[aTap.mSource];
-            uint32_t* aCell = aCells.data() + size_t(aTap.mCell) * 4;
-            aCell[0] += (aPixel & 0xFF) * aTap.mWeight;
-            aCell[1] += ((aPixel >> 8) & 0xFF) * aTap.mWeight;
-            aCell[2] += ((aPixel >> 16) & 0xFF) * aTap.mWeight;
-            aCell[3] += (aPixel >> 24) * aTap.mWeight;
-        }
+        StretchTapRow(aCells.data(), aRowCells, aSrcRow, aColumnTaps.data(), aColumnTaps.size(),
+                      aPairWeights.empty() ? nullptr : aPairWeights.data());
         return aCells.data();
     };
 
@@ -630,54 +617,56 @@ void MemoryImage::BlitStretchedSmooth(MemoryImage* theDest, MemoryImage* theImag
     const uint32_t aTint[4] = {
         uint32_t(std::clamp(theColor.mBlue, 0, 255)), uint32_t(std::clamp(theColor.mGreen, 0, 255)),
         uint32_t(std::clamp(theColor.mRed, 0, 255)), uint32_t(std::clamp(theColor.mAlpha, 0, 255))};
-    tRow.resize(aRowWords);
+    // The visible columns of the output, and the rows of cells (with their
+    // weights) that sum to each output row.
+    const int aFirstColumn = std::max(aVisible.mX - C.mX, 0);
+    const int aLastColumn = std::min(aVisible.mX + aVisible.mWidth - C.mX, C.mWidth);
+    std::vector<const uint32_t*> aTapRows;
+    std::vector<uint32_t> aTapWeights;
+    // Only two rows are kept: a cell row of more taps (reducing) sums the
+    // earlier ones here before the next row may replace a kept one.
+    thread_local std::vector<uint32_t> tSum;
+    auto Fold = [&](const uint32_t* theRow, uint32_t theWeight)
+    {
+        uint32_t* __restrict aTo = tSum.data();
+        for (size_t k = 0; k < aRowWords; k++)
+            aTo[k] += theRow[k] * theWeight;
+    };
     size_t aTapIndex = 0;
     for (int aCellRow = 0; aCellRow <= C.mHeight; aCellRow++)
     {
-        std::fill(tRow.begin(), tRow.end(), 0u);
+        aTapRows.clear();
+        aTapWeights.clear();
         for (; aTapIndex < aRowTaps.size() && aRowTaps[aTapIndex].mCell <= aCellRow; aTapIndex++)
         {
             const Tap& aTap = aRowTaps[aTapIndex];
             if (aTap.mCell != aCellRow)
                 continue;
-            const uint32_t* __restrict aFrom = HorizontalRow(aTap.mSource);
-            uint32_t* __restrict aTo = tRow.data();
-            const uint32_t aWeight = aTap.mWeight;
-            for (size_t k = 0; k < aRowWords; k++)
-                aTo[k] += aFrom[k] * aWeight;
+            if (aTapRows.size() == 2)
+            {
+                if (aTapRows[0] != tSum.data())
+                {
+                    tSum.assign(aRowWords, 0);
+                    Fold(aTapRows[0], aTapWeights[0]);
+                }
+                Fold(aTapRows[1], aTapWeights[1]);
+                aTapRows.assign(1, tSum.data());
+                aTapWeights.assign(1, 1);
+            }
+            aTapRows.push_back(HorizontalRow(aTap.mSource));
+            aTapWeights.push_back(aTap.mWeight);
         }
         int i = aCellRow - 1; // output row of this cell row
         if (i < 0)
             continue;
         int aDestY = C.mY + i;
-        if (aDestY < aVisible.mY || aDestY >= aVisible.mY + aVisible.mHeight)
+        if (aDestY < aVisible.mY || aDestY >= aVisible.mY + aVisible.mHeight || aFirstColumn >= aLastColumn)
             continue;
-        uint32_t* aDestRow = aDestBits + size_t(aDestY) * size_t(theDest->mWidth);
-        for (int j = 0; j < C.mWidth; j++)
-        {
-            int aDestX = C.mX + j;
-            if (aDestX < aVisible.mX || aDestX >= aVisible.mX + aVisible.mWidth)
-                continue;
-            const uint32_t* aCell = tRow.data() + size_t(j + 1) * 4;
-            uint32_t a = std::min<uint32_t>(aCell[3] >> 16, 255);
-            if (aTinted)
-                a = Div255(a * aTint[3]);
-            if (a == 0)
-                continue;
-            uint32_t d = aDestRow[aDestX];
-            uint32_t da = d >> 24;
-            uint32_t aResult = (da + Div255((255 - da) * a)) << 24;
-            for (int c = 0; c < 3; c++)
-            {
-                uint32_t aChannel = std::min<uint32_t>(aCell[c] >> 16, 255);
-                if (aTinted)
-                    aChannel = (aChannel * aTint[c]) >> 8;
-                uint32_t dc = (d >> (8 * c)) & 0xFF;
-                uint32_t v = ((aChannel * a) >> 8) + ((dc * (256 - a)) >> 8);
-                aResult |= std::min<uint32_t>(v, 255) << (8 * c);
-            }
-            aDestRow[aDestX] = aResult;
-        }
+        for (size_t k = 0; k < aTapRows.size(); k++)
+            aTapRows[k] += size_t(aFirstColumn + 1) * 4;
+        uint32_t* aDestRow = aDestBits + size_t(aDestY) * size_t(theDest->mWidth) + size_t(C.mX + aFirstColumn);
+        StretchCompositeRow(aDestRow, aTapRows.data(), aTapWeights.data(), int(aTapRows.size()),
+                            aLastColumn - aFirstColumn, aTinted ? aTint : nullptr);
     }
     theDest->MarkPixelsChanged();
 }

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <typeinfo>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -14,6 +16,8 @@
 #include "framework/core/Common.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
+#include "framework/graphics/MemoryImagePixels.h"
+#include "framework/graphics/MemoryImageRows.h"
 #include "platform/os/Files.h"
 
 namespace Vorn
@@ -156,12 +160,17 @@ public:
 
 struct SysFont::StringCache
 {
+    // A drawn text: its image, or (for a text drawn straight onto the
+    // destination) its coverage, from which the image is made when the
+    // text is drawn again.
     struct Entry
     {
         std::wstring mText;
         uint32_t mColor = 0;
         uint64_t mLastUse = 0;
         std::unique_ptr<MemoryImage> mImage;
+        std::vector<uint8_t> mCoverage;
+        int mWidth = 0;
     };
     static constexpr size_t kMaxEntries = 32;
     std::vector<Entry> mEntries;
@@ -188,6 +197,109 @@ void ForEachCodePoint(const std::wstring& theString, F theCallback)
         }
         theCallback(c);
     }
+}
+
+// The text's picture: the colour with the text coverage as alpha, over the
+// black shadow coverage (null for none).
+std::unique_ptr<MemoryImage> MakeTextImage(const uint8_t* theText, const uint8_t* theShadow, int theWidth,
+                                           int theHeight, const Color& theColor)
+{
+    const size_t aCount = size_t(theWidth) * size_t(theHeight);
+    std::vector<uint32_t> aBits(aCount);
+    const int r = theColor.mRed & 0xFF, gr = theColor.mGreen & 0xFF, b = theColor.mBlue & 0xFF;
+    const uint32_t aRgb = (uint32_t(r) << 16) | (uint32_t(gr) << 8) | uint32_t(b);
+    for (size_t i = 0; i < aCount; i++)
+    {
+        int t = theText[i];
+        int s = theShadow != nullptr ? theShadow[i] : 0;
+        if (s == 0)
+        {
+            // Alpha t, and each channel c * t / t = c.
+            aBits[i] = t == 0 ? 0 : (uint32_t(t) << 24) | aRgb;
+            continue;
+        }
+        int anAlpha = t + s * (255 - t) / 255;
+        uint32_t aRed = uint32_t(r * t / anAlpha), aGreen = uint32_t(gr * t / anAlpha),
+                 aBlue = uint32_t(b * t / anAlpha);
+        aBits[i] = (uint32_t(anAlpha) << 24) | (aRed << 16) | (aGreen << 8) | aBlue;
+    }
+    auto anImage = std::make_unique<MemoryImage>();
+    anImage->SetPixels(aBits.data(), theWidth, theHeight, true);
+    return anImage;
+}
+
+// Draws a text picture without shadow (the colour theRgb with theCoverage
+// as alpha) at theX, theY straight onto a plain memory image, as
+// Graphics::DrawImage of the picture would: translation, clip rectangle,
+// the destination's bounds, and the normal blit's rules per pixel (alpha 0
+// skipped; onto an opaque destination alpha 255 copied and the rest blended
+// onto opaque; otherwise the combined-alpha blend). False, drawing nothing,
+// when the Graphics asks for more than that (scaling, another draw mode, a
+// colour on images, a destination of another kind): the caller then draws
+// the picture.
+bool DrawCoverage(Graphics* g, int theX, int theY, const uint8_t* theCoverage, int theWidth, int theHeight,
+                  uint32_t theRgb)
+{
+    if (g->mScaleX != 1 || g->mScaleY != 1 || g->mDrawMode != DRAWMODE_NORMAL ||
+        (g->mColorizeImages && g->mColor != gColorWhite) || g->mDestImage == nullptr ||
+        typeid(*g->mDestImage) != typeid(MemoryImage))
+        return false;
+    MemoryImage* aDest = static_cast<MemoryImage*>(g->mDestImage);
+    const int aX = int(g->mTransX + float(theX)), aY = int(g->mTransY + float(theY));
+    const Rect aClipped = Rect(aX, aY, theWidth, theHeight).Intersection(g->mClipRect);
+    if (aClipped.mWidth <= 0 || aClipped.mHeight <= 0)
+        return true;
+    uint32_t* aBits = aDest->GetPixels();
+    if (aBits == nullptr)
+        return true;
+    int x = aClipped.mX, y = aClipped.mY;
+    Rect aSrc(aClipped.mX - aX, aClipped.mY - aY, aClipped.mWidth, aClipped.mHeight);
+    if (Pixels::ClipBlit(x, y, aSrc, theWidth, theHeight, aDest->mWidth, aDest->mHeight))
+    {
+        const bool anOpaque = !aDest->mHasAlpha && !aDest->mHasTrans;
+        // Onto an opaque destination one row kernel does it all; otherwise
+        // each stretch of covered pixels (found eight at a time: most of a
+        // line's box is empty) becomes the picture's pixels in scratch and
+        // takes the combined-alpha blend, which leaves alpha 0 as it was.
+        thread_local std::vector<uint32_t> tSource;
+        tSource.resize(size_t(aSrc.mWidth));
+        auto anEmpty = [](const uint8_t* theBytes)
+        {
+            uint64_t anEight;
+            std::memcpy(&anEight, theBytes, 8);
+            return anEight == 0;
+        };
+        for (int j = 0; j < aSrc.mHeight; j++)
+        {
+            const uint8_t* aCover = theCoverage + size_t(aSrc.mY + j) * size_t(theWidth) + size_t(aSrc.mX);
+            uint32_t* aRow = aBits + size_t(y + j) * size_t(aDest->mWidth) + size_t(x);
+            if (anOpaque)
+            {
+                Pixels::BlendCoverageOntoOpaque(aRow, aCover, aSrc.mWidth, theRgb);
+                continue;
+            }
+            int i = 0;
+            while (i < aSrc.mWidth)
+            {
+                if (i + 8 <= aSrc.mWidth && anEmpty(aCover + i))
+                {
+                    i += 8;
+                    continue;
+                }
+                int anEnd = std::min(i + 8, aSrc.mWidth);
+                while (anEnd + 8 <= aSrc.mWidth && !anEmpty(aCover + anEnd))
+                    anEnd += 8;
+                if (anEnd + 8 > aSrc.mWidth)
+                    anEnd = aSrc.mWidth;
+                for (int k = i; k < anEnd; k++)
+                    tSource[size_t(k)] = (uint32_t(aCover[k]) << 24) | (aCover[k] == 0 ? 0u : theRgb);
+                Pixels::BlendRowCombined(aRow + i, tSource.data() + i, anEnd - i);
+                i = anEnd;
+            }
+        }
+    }
+    aDest->MarkPixelsChanged();
+    return true;
 }
 } // namespace
 
@@ -276,6 +388,11 @@ void SysFont::DrawString(Graphics* g, int theX, int theY, const std::wstring& th
         if (anEntry.mColor == aColorKey && anEntry.mText == theString)
         {
             anEntry.mLastUse = aCache.mClock;
+            if (!anEntry.mImage)
+            {
+                anEntry.mImage = MakeTextImage(anEntry.mCoverage.data(), nullptr, anEntry.mWidth, mHeight, theColor);
+                anEntry.mCoverage = {};
+            }
             g->DrawImage(anEntry.mImage.get(), theX, theY - mAscent);
             return;
         }
@@ -301,13 +418,10 @@ void SysFont::DrawString(Graphics* g, int theX, int theY, const std::wstring& th
                 if (aDestY < 0 || aDestY >= aHeight)
                     continue;
                 const uint8_t* aSrc = aGlyph.mCoverage.data() + size_t(y) * size_t(aGlyph.mWidth);
-                uint8_t* aDest = thePlane.data() + size_t(aDestY) * size_t(aWidth);
-                for (int x = 0; x < aGlyph.mWidth; x++)
-                {
-                    int aDestX = aLeft + x;
-                    if (aDestX >= 0 && aDestX < aWidth && aSrc[x] > aDest[aDestX])
-                        aDest[aDestX] = aSrc[x];
-                }
+                uint8_t* aDest = thePlane.data() + size_t(aDestY) * size_t(aWidth) + aLeft;
+                const int x0 = std::max(0, -aLeft), x1 = std::min(aGlyph.mWidth, aWidth - aLeft);
+                for (int x = x0; x < x1; x++)
+                    aDest[x] = std::max(aDest[x], aSrc[x]);
             }
             aPen += aGlyph.mAdvance;
         });
@@ -331,26 +445,24 @@ void SysFont::DrawString(Graphics* g, int theX, int theY, const std::wstring& th
     if (mSimulateBold)
         aPass(aText, 1, 0);
 
-    // The text colour with its coverage as alpha, over the black shadow.
-    std::vector<uint32_t> aBits(aCount);
-    const int r = theColor.mRed & 0xFF, gr = theColor.mGreen & 0xFF, b = theColor.mBlue & 0xFF;
-    for (size_t i = 0; i < aCount; i++)
+    // A text without shadow is drawn straight from its coverage, which the
+    // cache keeps; otherwise (or where that cannot be done) through its image.
+    StringCache::Entry anEntry;
+    anEntry.mText = theString;
+    anEntry.mColor = aColorKey;
+    anEntry.mLastUse = aCache.mClock;
+    const uint32_t aRgb = (uint32_t(theColor.mRed & 0xFF) << 16) | (uint32_t(theColor.mGreen & 0xFF) << 8) |
+                          uint32_t(theColor.mBlue & 0xFF);
+    if (!mDrawShadow && DrawCoverage(g, theX, theY - mAscent, aText.data(), aWidth, aHeight, aRgb))
     {
-        int t = aText[i];
-        int s = mDrawShadow ? aShadow[i] : 0;
-        int anAlpha = t + s * (255 - t) / 255;
-        if (anAlpha == 0)
-        {
-            aBits[i] = 0;
-            continue;
-        }
-        uint32_t aRed = uint32_t(r * t / anAlpha), aGreen = uint32_t(gr * t / anAlpha),
-                 aBlue = uint32_t(b * t / anAlpha);
-        aBits[i] = (uint32_t(anAlpha) << 24) | (aRed << 16) | (aGreen << 8) | aBlue;
+        anEntry.mCoverage = std::move(aText);
+        anEntry.mWidth = aWidth;
     }
-    auto anImage = std::make_unique<MemoryImage>();
-    anImage->SetPixels(aBits.data(), aWidth, aHeight, true);
-    g->DrawImage(anImage.get(), theX, theY - mAscent);
+    else
+    {
+        anEntry.mImage = MakeTextImage(aText.data(), mDrawShadow ? aShadow.data() : nullptr, aWidth, aHeight, theColor);
+        g->DrawImage(anEntry.mImage.get(), theX, theY - mAscent);
+    }
 
     if (aCache.mEntries.size() >= StringCache::kMaxEntries)
     {
@@ -358,11 +470,6 @@ void SysFont::DrawString(Graphics* g, int theX, int theY, const std::wstring& th
                                          [](const auto& a, const auto& b) { return a.mLastUse < b.mLastUse; });
         aCache.mEntries.erase(anOldest);
     }
-    StringCache::Entry anEntry;
-    anEntry.mText = theString;
-    anEntry.mColor = aColorKey;
-    anEntry.mLastUse = aCache.mClock;
-    anEntry.mImage = std::move(anImage);
     aCache.mEntries.push_back(std::move(anEntry));
 }
 

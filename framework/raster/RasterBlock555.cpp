@@ -1,9 +1,9 @@
 // The variants that draw into 0x555 destinations.
 #include "framework/raster/RasterSpan.h"
 
-namespace Vorn::RasterDetail
+namespace Vorn::RasterDetail::inline VORN_RASTER_ISA
 {
 
 void FillBlock555(TriangleRasterizer* theBlock) { FillBlock<0x555>(theBlock); }
 
-} // namespace Vorn::RasterDetail
+} // namespace Vorn::RasterDetail::VORN_RASTER_ISA

@@ -7,9 +7,19 @@
 
 #include "framework/raster/Rasterizer.h"
 
+// The instruction set the variants of a translation unit are built for: the
+// units built for AVX2 define VORN_RASTER_ISA as Avx2 before including these
+// headers, so that their copies of the inline code stay apart from the
+// baseline's.
+#ifndef VORN_RASTER_ISA
+#define VORN_RASTER_ISA Base
+#endif
+
 namespace Vorn
 {
 namespace RasterDetail
+{
+inline namespace VORN_RASTER_ISA
 {
 
 // ---------------------------------------------------------------------------
@@ -157,15 +167,20 @@ struct Dest<0x8888>
     static void Blend(Pixel* d, uint32_t sa, uint32_t p)
     {
         const uint32_t dst = *d;
-        const uint32_t da = dst >> 24;
-        const uint32_t inv = 256 - sa;
-        if (da == 255 && sa != 0)
+        if ((dst >> 24) == 255 && sa != 0)
         {
             // Opaque destination: f is 256, the division a shift, and the
             // channels do not interact.
-            *d = 0xFF000000u | (p + ScaleColor(ScaleColor(dst, 255), inv));
+            *d = 0xFF000000u | (p + ScaleColor(ScaleColor(dst, 255), 256 - sa));
             return;
         }
+        BlendUnder(d, dst, sa, p);
+    }
+    // The rest, out of line: a destination alpha other than 255 is rare.
+    [[gnu::noinline]] static void BlendUnder(Pixel* d, uint32_t dst, uint32_t sa, uint32_t p)
+    {
+        const uint32_t da = dst >> 24;
+        const uint32_t inv = 256 - sa;
         const uint32_t f = 256 - (((256 - da) * inv) >> 8);
         if (f == 0 || f > 256) // no result (source and destination alpha 0): leave the pixel
             return;
@@ -220,5 +235,6 @@ struct Dest<0x555> : Dest16<0x555>
 {
 };
 
+} // namespace VORN_RASTER_ISA
 } // namespace RasterDetail
 } // namespace Vorn

@@ -21,6 +21,8 @@ namespace Vorn
 {
 namespace RasterDetail
 {
+inline namespace VORN_RASTER_ISA
+{
 
 // ---------------------------------------------------------------------------
 // Interpolants: a, r, g, b, u, v in slots 0-5 (the RasterVertex order).
@@ -154,12 +156,14 @@ inline void WalkTriangle(const RasterVertex* theVertices, void* thePixels, int32
             int32_t n = count;
 #if VORN_RASTER_WIDE
             if constexpr (Rule::kWide)
+            {
                 for (; n >= 8; n -= 8, d += 8)
                 {
                     theRule.template Draw8<kClamp>(d, q, gQ);
                     for (int k = kFirst; k < kLast; ++k)
                         q[k] += 8 * uint32_t(gQ[k]);
                 }
+            }
 #endif
             for (; n > 0; --n, ++d)
             {
@@ -330,10 +334,17 @@ struct TexturedRule
     // Modulation without vertex colours and without blending: the source
     // alpha is the same at every pixel.
     uint32_t mConstantAlpha;
+#if VORN_RASTER_WIDE
+    Wide::TextureBounds mBounds;
+#endif
 
     TexturedRule(const RasterTexture& theTexture, const RasterColor& theColor)
         : mTexture(theTexture), mMa(uint32_t(theColor.a)), mMr(uint32_t(theColor.r)), mMg(uint32_t(theColor.g)),
           mMb(uint32_t(theColor.b)), mConstantAlpha((mMa * 255) >> 8)
+#if VORN_RASTER_WIDE
+          ,
+          mBounds(theTexture)
+#endif
     {
     }
 
@@ -356,7 +367,7 @@ struct TexturedRule
         if constexpr (kBilinearSample)
             BilinearSample8(mTexture, q[4], q[5], g[4], g[5], texels);
         else
-            NearestTexels8(mTexture, q[4], q[5], g[4], g[5], texels);
+            NearestTexels8(mTexture, mBounds, q[4], q[5], g[4], g[5], texels);
         const __m128i t0 = texels[0];
         const __m128i t1 = texels[1];
         if constexpr (!kBlend && !kVertex && !kModulate)
@@ -368,6 +379,25 @@ struct TexturedRule
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_or_si128(t0, alpha));
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4), _mm_or_si128(t1, alpha));
             }
+#if VORN_RASTER_AVX2_BUILD
+            else
+            {
+                // The eight texels in one register, packed to 16 bits at once.
+                const __m256i c = _mm256_set_m128i(t1, t0);
+                const __m256i field =
+                    Format == 0x565
+                        ? _mm256_or_si256(
+                              _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(c, 8), _mm256_set1_epi32(0xF800)),
+                                              _mm256_and_si256(_mm256_srli_epi32(c, 5), _mm256_set1_epi32(0x07E0))),
+                              _mm256_and_si256(_mm256_srli_epi32(c, 3), _mm256_set1_epi32(0x001F)))
+                        : _mm256_or_si256(
+                              _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(c, 9), _mm256_set1_epi32(0x7C00)),
+                                              _mm256_and_si256(_mm256_srli_epi32(c, 6), _mm256_set1_epi32(0x03E0))),
+                              _mm256_and_si256(_mm256_srli_epi32(c, 3), _mm256_set1_epi32(0x001F)));
+                const __m256i words = _mm256_permute4x64_epi64(_mm256_packus_epi32(field, field), 0x08);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm256_castsi256_si128(words));
+            }
+#else
             else
             {
                 auto pack = [](__m128i c) {
@@ -382,6 +412,7 @@ struct TexturedRule
                 };
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(d), PackUnsigned(pack(t0), pack(t1)));
             }
+#endif
             return;
         }
         const __m128i m8 = Set32(0xFF);
@@ -408,8 +439,19 @@ struct TexturedRule
             if constexpr (kVertex)
             {
                 Lanes x[4];
-                ColourLanes<kClamp>(q, g, x);
-                if constexpr (kModulate)
+                if constexpr (!kModulate || kClamp)
+                    ColourLanes<kClamp>(q, g, x);
+                if constexpr (kModulate && !kClamp)
+                {
+                    // Within 0..0xFFFFFF the product M x q is itself linear
+                    // along the span and below 2^32: interpolating it gives
+                    // (M x q) >> 24 with one shift per lane.
+                    fa = ProductTop(mMa, q[0], g[0]);
+                    fr = ProductTop(mMr, q[1], g[1]);
+                    fg = ProductTop(mMg, q[2], g[2]);
+                    fb = ProductTop(mMb, q[3], g[3]);
+                }
+                else if constexpr (kModulate)
                 {
                     fa = MulShift24(Set16(mMa), x[0].lo, x[0].hi);
                     fr = MulShift24(Set16(mMr), x[1].lo, x[1].hi);
@@ -598,11 +640,19 @@ void FillBlock(TriangleRasterizer* theBlock)
     theBlock[31] = &TexturedVariant<Format, 31>;
 }
 
-// One translation unit per format fills its block.
+// One translation unit per format and instruction set fills its block.
 void FillBlock8888(TriangleRasterizer* theBlock);
 void FillBlock888(TriangleRasterizer* theBlock);
 void FillBlock565(TriangleRasterizer* theBlock);
 void FillBlock555(TriangleRasterizer* theBlock);
+
+} // namespace VORN_RASTER_ISA
+
+// Whether the processor runs the AVX2 variants.
+bool RasterHasAvx2();
+// Fills a table of RasterTableSize entries with the baseline variants, or
+// with the AVX2 ones (on a processor that has AVX2 only).
+void FillRasterizerTable(TriangleRasterizer* theTable, bool theAvx2);
 
 } // namespace RasterDetail
 } // namespace Vorn

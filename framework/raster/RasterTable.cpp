@@ -8,12 +8,54 @@ TriangleRasterizer gTriangleRasterizers[RasterTableSize] = {};
 
 void NullRasterizer(const RasterVertex*, void*, int32_t, const RasterTexture&, const RasterColor&) {}
 
+#if defined(__x86_64__) && defined(__GNUC__)
+namespace RasterDetail::Avx2
+{
+void FillBlock8888(TriangleRasterizer* theBlock);
+void FillBlock888(TriangleRasterizer* theBlock);
+void FillBlock565(TriangleRasterizer* theBlock);
+void FillBlock555(TriangleRasterizer* theBlock);
+} // namespace RasterDetail::Avx2
+#endif
+
+bool RasterDetail::RasterHasAvx2()
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool sHas = []
+    {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2");
+    }();
+    return sHas;
+#else
+    return false;
+#endif
+}
+
+void RasterDetail::FillRasterizerTable(TriangleRasterizer* theTable, bool theAvx2)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (theAvx2 && RasterHasAvx2())
+    {
+        Avx2::FillBlock8888(&theTable[0]);
+        Avx2::FillBlock888(&theTable[32]);
+        Avx2::FillBlock565(&theTable[64]);
+        Avx2::FillBlock555(&theTable[96]);
+        return;
+    }
+#endif
+    (void)theAvx2;
+    Base::FillBlock8888(&theTable[0]);
+    Base::FillBlock888(&theTable[32]);
+    Base::FillBlock565(&theTable[64]);
+    Base::FillBlock555(&theTable[96]);
+}
+
 void InitRasterizerTable()
 {
-    RasterDetail::FillBlock8888(&gTriangleRasterizers[0]);
-    RasterDetail::FillBlock888(&gTriangleRasterizers[32]);
-    RasterDetail::FillBlock565(&gTriangleRasterizers[64]);
-    RasterDetail::FillBlock555(&gTriangleRasterizers[96]);
+    // The AVX2 build of the variants where the processor has it, as the
+    // blits choose their row kernels.
+    RasterDetail::FillRasterizerTable(gTriangleRasterizers, true);
 }
 
 int RasterTableIndex(RasterFormat theFormat, bool theTextured, bool theBlended, bool theVertexColors,

@@ -5,8 +5,10 @@
 
 #include "framework/raster/RasterPixels.h"
 
+// VORN_RASTER_AVX2_BUILD (see RasterAvx2.h) marks the units built for AVX2,
+// which take the 256-bit forms below.
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #define VORN_RASTER_WIDE 1
 #else
 #define VORN_RASTER_WIDE 0
@@ -16,6 +18,8 @@
 namespace Vorn
 {
 namespace RasterDetail
+{
+inline namespace VORN_RASTER_ISA
 {
 
 // ---------------------------------------------------------------------------
@@ -136,36 +140,82 @@ inline void BilinearSample8(const RasterTexture& t, uint32_t u, uint32_t v, int3
     out[1] = _mm_unpackhi_epi16(bg, ra);
 }
 
+#if VORN_RASTER_AVX2_BUILD
+// q + i g for i = 0..7 (modulo 2^32).
+inline __m256i Interpolate256(uint32_t q, int32_t g)
+{
+    return _mm256_add_epi32(_mm256_set1_epi32(int32_t(q)),
+                            _mm256_mullo_epi32(_mm256_set1_epi32(g), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+}
+#endif
+
 // The nearest texels of eight pixels. When the group's first and last
 // positions lie inside the texture, so does every position between them
 // (they move in a straight line), and the texels are read without tests.
-inline void NearestTexels8(const RasterTexture& t, uint32_t u, uint32_t v, int32_t du, int32_t dv, __m128i* out)
+// The texture's whole rows and columns in 16.16, for NearestTexels8's test
+// (worked out once per triangle: a division per group would cost more than
+// the group's loads).
+struct TextureBounds
+{
+    int64_t width = 0;
+    int64_t height = 0;
+
+    explicit TextureBounds(const RasterTexture& t)
+        : width(int64_t(t.width) << 16),
+          height(t.width > 0 ? (int64_t(t.pixelCount / uint32_t(t.width)) << 16) : 0)
+    {
+    }
+};
+
+inline void NearestTexels8(const RasterTexture& t, const TextureBounds& bounds, uint32_t u, uint32_t v, int32_t du,
+                           int32_t dv, __m128i* out)
 {
     const int64_t u0 = int32_t(u), v0 = int32_t(v);
     const int64_t u7 = u0 + 7 * int64_t(du), v7 = v0 + 7 * int64_t(dv);
-    const int64_t width = int64_t(t.width) << 16;
-    const int64_t height = t.width > 0 ? (int64_t(t.pixelCount / uint32_t(t.width)) << 16) : 0;
+    const int64_t width = bounds.width;
+    const int64_t height = bounds.height;
     const uint32_t w = uint32_t(t.width);
-    uint32_t x[8];
-    if (u0 >= 0 && u7 >= 0 && u0 < width && u7 < width && v0 >= 0 && v7 >= 0 && v0 < height && v7 < height)
+    const bool inside = u0 >= 0 && u7 >= 0 && u0 < width && u7 < width && v0 >= 0 && v7 >= 0 && v0 < height &&
+                        v7 < height;
+    if (inside && du == 0x10000 && dv == 0)
     {
-        if (du == 0x10000 && dv == 0)
-        {
-            // One texel per pixel along a texture row (an image drawn
-            // unscaled and upright): eight neighbouring texels.
-            const uint32_t* row = t.bits + (w * (v >> 16) + (u >> 16));
-            out[0] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
-            out[1] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4));
-            return;
-        }
+        // One texel per pixel along a texture row (an image drawn unscaled
+        // and upright): eight neighbouring texels.
+        const uint32_t* row = t.bits + (w * (v >> 16) + (u >> 16));
+        out[0] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
+        out[1] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4));
+        return;
+    }
+    uint32_t x[8];
+#if VORN_RASTER_AVX2_BUILD
+    // The eight indices at once (FetchTexel's: width x row + column, modulo
+    // 2^32); one at or past the end reads texel 0 and is then cleared, so
+    // the groups along a turned texture's edges need no test per texel.
+    if (t.pixelCount != 0)
+    {
+        const __m256i index =
+            _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(Interpolate256(v, dv), 16), _mm256_set1_epi32(int32_t(w))),
+                             _mm256_srli_epi32(Interpolate256(u, du), 16));
+        const __m256i bias = _mm256_set1_epi32(int32_t(0x80000000u));
+        const __m256i valid = _mm256_cmpgt_epi32(_mm256_set1_epi32(int32_t(t.pixelCount ^ 0x80000000u)),
+                                                 _mm256_xor_si256(index, bias));
+        alignas(32) uint32_t safe[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(safe), _mm256_and_si256(index, valid));
+        for (int i = 0; i < 8; ++i)
+            x[i] = t.bits[safe[i]];
+        const __m128i lo = _mm_setr_epi32(int32_t(x[0]), int32_t(x[1]), int32_t(x[2]), int32_t(x[3]));
+        const __m128i hi = _mm_setr_epi32(int32_t(x[4]), int32_t(x[5]), int32_t(x[6]), int32_t(x[7]));
+        out[0] = _mm_and_si128(lo, _mm256_castsi256_si128(valid));
+        out[1] = _mm_and_si128(hi, _mm256_extracti128_si256(valid, 1));
+        return;
+    }
+#endif
+    if (inside)
         for (int i = 0; i < 8; ++i, u += uint32_t(du), v += uint32_t(dv))
             x[i] = t.bits[w * (v >> 16) + (u >> 16)];
-    }
     else
-    {
         for (int i = 0; i < 8; ++i, u += uint32_t(du), v += uint32_t(dv))
             x[i] = NearestTexel(t, u, v);
-    }
     // Built from registers: a vector load of words just stored one by one
     // would stall on store forwarding.
     out[0] = _mm_setr_epi32(int32_t(x[0]), int32_t(x[1]), int32_t(x[2]), int32_t(x[3]));
@@ -179,13 +229,29 @@ struct Lanes
     __m128i hi;
 };
 
+
 inline Lanes Interpolate(uint32_t q, int32_t g)
 {
-    const uint32_t s = uint32_t(g);
     Lanes l;
+#if VORN_RASTER_AVX2_BUILD
+    const __m256i all = Interpolate256(q, g);
+    l.lo = _mm256_castsi256_si128(all);
+    l.hi = _mm256_extracti128_si256(all, 1);
+#else
+    const uint32_t s = uint32_t(g);
     l.lo = _mm_setr_epi32(int32_t(q), int32_t(q + s), int32_t(q + 2 * s), int32_t(q + 3 * s));
     l.hi = _mm_add_epi32(l.lo, Set32(4 * s));
+#endif
     return l;
+}
+
+// (m x q_i) >> 24 for the eight values q_i = q + i g of an interpolant that
+// stays within 0..0xFFFFFF, m 0..255: m x q_i fits 32 bits and is itself
+// m q + i (m g) modulo 2^32.
+inline __m128i ProductTop(uint32_t m, uint32_t q, int32_t g)
+{
+    const Lanes l = Interpolate(m * q, int32_t(m * uint32_t(g)));
+    return Pack(_mm_srli_epi32(l.lo, 24), _mm_srli_epi32(l.hi, 24));
 }
 
 // The colour interpolants a, r, g, b of eight pixels, held to 0..0xFFFFFF
@@ -219,7 +285,7 @@ struct Source
 // blend would meet a destination alpha other than 255 (the caller then draws
 // the pixels one by one).
 template <int Format>
-inline bool Write(void* theDest, const Source& s)
+__attribute__((always_inline)) inline bool Write(void* theDest, const Source& s)
 {
     const __m128i allOnes = _mm_cmpeq_epi16(s.alpha, s.alpha);
     const __m128i blend = _mm_andnot_si128(_mm_or_si128(s.skip, s.opaque), allOnes);
@@ -290,6 +356,7 @@ inline bool Write(void* theDest, const Source& s)
 
 } // namespace Wide
 
+} // namespace VORN_RASTER_ISA
 } // namespace RasterDetail
 } // namespace Vorn
 #endif

@@ -660,3 +660,37 @@ TEST(MemoryImageDraw, MirroredBlitsTurnTheSectionLeftToRight)
                                 true);
     EXPECT_EQ(std::vector<uint32_t>(aDest.mBits, aDest.mBits + 128), aBackground);
 }
+
+TEST(MemoryImageDraw, WideCoverageKernelMatchesThePixelByPixelForm)
+{
+    std::mt19937 aRandom(91);
+    for (int aCount : {1, 7, 8, 9, 31, 64, 203})
+    {
+        std::vector<uint8_t> aCover(static_cast<size_t>(aCount));
+        for (uint8_t& c : aCover)
+        {
+            const uint32_t r = aRandom() % 4; // runs of empty, full and partial coverage
+            c = r == 0 ? 0 : (r == 1 ? 255 : uint8_t(aRandom()));
+        }
+        std::vector<uint32_t> aDest(static_cast<size_t>(aCount));
+        for (uint32_t& d : aDest)
+            d = aRandom() | 0xFF000000u;
+        std::vector<uint32_t> aResults[2];
+        for (int aFast = 0; aFast < 2; aFast++)
+        {
+            Pixels::SetFastRowKernels(aFast == 1);
+            aResults[aFast] = aDest;
+            Pixels::BlendCoverageOntoOpaque(aResults[aFast].data(), aCover.data(), aCount, 0x00C86432u);
+        }
+        Pixels::SetFastRowKernels(true);
+        EXPECT_EQ(aResults[0], aResults[1]) << aCount;
+        for (int i = 0; i < aCount; i++)
+        {
+            const uint32_t c = aCover[size_t(i)];
+            const uint32_t aWant = c == 0 ? aDest[size_t(i)]
+                                          : (c == 255 ? 0xFFC86432u
+                                                      : Pixels::BlendOntoOpaque(aDest[size_t(i)], (c << 24) | 0xC86432u));
+            ASSERT_EQ(aResults[0][size_t(i)], aWant) << aCount << " at " << i;
+        }
+    }
+}

@@ -2,6 +2,7 @@
 // transformed blits and triangles handed to the rasterizer.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -33,6 +34,27 @@ std::vector<uint32_t> RandomPixels(size_t theCount, uint32_t theSeed, bool theOp
             p |= 0xFF000000;
     }
     return aPixels;
+}
+
+// Draws onto fresh images of the pixels, first with the pixel-by-pixel row
+// kernels and then with the wide ones; the two destinations' pixels.
+template <class Draw>
+std::array<std::vector<uint32_t>, 2> WithBothKernels(const std::vector<uint32_t>& theSource, int theSrcWidth,
+                                                     int theSrcHeight, const std::vector<uint32_t>& theDest,
+                                                     int theDestWidth, int theDestHeight, Draw theDraw)
+{
+    std::array<std::vector<uint32_t>, 2> aResults;
+    for (int aFast = 0; aFast < 2; aFast++)
+    {
+        Pixels::SetFastRowKernels(aFast == 1);
+        MemoryImage aSrc, aDst;
+        Fill(aSrc, theSrcWidth, theSrcHeight, theSource);
+        Fill(aDst, theDestWidth, theDestHeight, theDest);
+        theDraw(aDst, aSrc);
+        aResults[size_t(aFast)].assign(aDst.mBits, aDst.mBits + theDestWidth * theDestHeight);
+    }
+    Pixels::SetFastRowKernels(true);
+    return aResults;
 }
 
 // One destination pixel of the bilinear blit, written out as stated.
@@ -379,18 +401,11 @@ TEST(MemoryImageTransform, WideBilinearKernelMatchesThePixelByPixelForm)
         for (int aMode = 0; aMode < 2; aMode++)
             for (const Color& aColor : {gColorWhite, Color(250, 99, 3, 170)})
             {
-                std::vector<uint32_t> aResults[2];
-                for (int aFast = 0; aFast < 2; aFast++)
+                const auto aResults = WithBothKernels(aSource, W, H, aDest, D, D, [&](MemoryImage& aDst, MemoryImage& aSrc)
                 {
-                    Pixels::SetFastRowKernels(aFast == 1);
-                    MemoryImage aSrc, aDst;
-                    Fill(aSrc, W, H, aSource);
-                    Fill(aDst, D, D, aDest);
-                    aDst.BlitRotated(&aSrc, 20.3f, 17.8f, Rect(0, 0, W, H), Rect(0, 0, D, D), aColor, aMode,
-                                     anAngle, 28.5f, 20.0f);
-                    aResults[aFast].assign(aDst.mBits, aDst.mBits + D * D);
-                }
-                Pixels::SetFastRowKernels(true);
+                    aDst.BlitRotated(&aSrc, 20.3f, 17.8f, Rect(0, 0, W, H), Rect(0, 0, D, D), aColor, aMode, anAngle,
+                                     28.5f, 20.0f);
+                });
                 int aChanged = 0;
                 for (size_t i = 0; i < aResults[0].size(); i++)
                 {
@@ -502,4 +517,27 @@ TEST(MemoryImageTransform, SmoothStretchFollowsTheTwoPassAccumulation)
         for (size_t i = 0; i < aWant.size(); i++)
             ASSERT_EQ(aDst.mBits[i], aWant[i]) << "case " << (&aCase - aCases) << " pixel " << i;
     }
+}
+
+TEST(MemoryImageTransform, WideSmoothStretchKernelsMatchThePixelByPixelForms)
+{
+    const int SW = 37, SH = 29, D = 120;
+    std::vector<uint32_t> aSource = RandomPixels(size_t(SW * SH), 71, false);
+    for (size_t i = 0; i < aSource.size(); i += 4)
+        aSource[i] &= 0x00FFFFFF; // transparent taps, so sums of alpha 0 occur
+    std::vector<uint32_t> aDest = RandomPixels(size_t(D * D), 72, true);
+    const Rect aDests[] = {Rect(3, 5, 101, 77), Rect(2, 2, 13, 11), Rect(-9, 4, 140, 20), Rect(7, 1, 30, 90)};
+    for (const Rect& aRect : aDests)
+        for (const Color& aColor : {gColorWhite, Color(250, 99, 3, 170)})
+        {
+            const auto aResults = WithBothKernels(aSource, SW, SH, aDest, D, D, [&](MemoryImage& aDst, MemoryImage& aSrc)
+            { aDst.BlitStretched(&aSrc, aRect, Rect(1, 2, SW - 3, SH - 2), Rect(0, 0, D, D - 3), aColor, 0, false); });
+            int aChanged = 0;
+            for (size_t i = 0; i < aResults[0].size(); i++)
+            {
+                ASSERT_EQ(aResults[1][i], aResults[0][i]) << aRect.mWidth << "x" << aRect.mHeight << " at " << i;
+                aChanged += aResults[0][i] != aDest[i];
+            }
+            EXPECT_GT(aChanged, 100);
+        }
 }

@@ -153,3 +153,57 @@ TEST(SysFont, ShadowAndNothingWhereNothingIsAsked)
     aFont.DrawString(&aMeasure, 5, 20, L"abc", gColorWhite, aMeasure.mClipRect);
     EXPECT_EQ(CountAlpha(aBlank).mClear, 40 * 40);
 }
+
+// A new text is drawn straight from its coverage, a text drawn again through
+// its cached picture: both must give the same pixels, on opaque and on
+// translucent destinations, translated and cut by the clip rectangle and the
+// destination's edge.
+TEST(SysFont, TextDrawnStraightMatchesItsPicture)
+{
+    SysFont aFont("Arial", 14);
+    if (!aFont.IsValid())
+        GTEST_SKIP() << "no DejaVu face";
+    const std::wstring aText = L"Shells & pearls: 1,250 coins";
+    struct Case
+    {
+        const char* mName;
+        uint32_t mDestAlpha;
+        int mTransX, mTransY;
+        Rect mClip;
+        int mX;
+    };
+    const Case aCases[] = {
+        {"opaque", 0xFF000000u, 0, 0, Rect(0, 0, 300, 40), 5},
+        {"translucent", 0x80000000u, 0, 0, Rect(0, 0, 300, 40), 5},
+        {"translated and clipped", 0xFF000000u, 7, -3, Rect(30, 4, 120, 14), 5},
+        {"past the left edge", 0x40000000u, 0, 0, Rect(0, 0, 300, 40), -20},
+    };
+    for (const Case& aCase : aCases)
+    {
+        SCOPED_TRACE(aCase.mName);
+        std::vector<uint32_t> aResults[2];
+        SysFont aCopy(aFont); // a fresh cache: the first draw is a new text
+        for (int aPass = 0; aPass < 2; aPass++)
+        {
+            std::vector<uint32_t> aPixels(300 * 40);
+            for (size_t i = 0; i < aPixels.size(); i++)
+                aPixels[i] = aCase.mDestAlpha | uint32_t(i * 2654435761u) >> 8;
+            MemoryImage aDest;
+            aDest.SetPixels(aPixels.data(), 300, 40, true);
+            Graphics g(&aDest);
+            g.Translate(aCase.mTransX, aCase.mTransY);
+            g.SetClipRect(aCase.mClip);
+            g.SetFont(&aCopy);
+            g.SetColor(Color(250, 200, 60));
+            g.DrawString(aText, aCase.mX, 25);
+            aResults[aPass].assign(aDest.GetPixels(), aDest.GetPixels() + aPixels.size());
+        }
+        int aChanged = 0;
+        for (size_t i = 0; i < aResults[0].size(); i++)
+        {
+            ASSERT_EQ(aResults[0][i], aResults[1][i]) << "pixel " << i;
+            aChanged += aResults[0][i] != (aCase.mDestAlpha | uint32_t(i * 2654435761u) >> 8);
+        }
+        EXPECT_GT(aChanged, 50);
+    }
+}

@@ -23,6 +23,38 @@ struct PixelByPixel : Rule
     static constexpr bool kWide = false;
 };
 
+// One random round: texels (one in theOpaqueEvery made opaque, one in five
+// faint), a modulation colour and a triangle of random vertex colours.
+struct Round
+{
+    RasterColor color;
+    RasterVertex v[3];
+};
+
+Round RandomRound(std::mt19937& rng, std::vector<uint32_t>& texels, std::uniform_real_distribution<double>& pos,
+                  std::uniform_real_distribution<double>& tex, uint32_t theOpaqueEvery)
+{
+    for (uint32_t& t : texels)
+    {
+        t = rng();
+        if (rng() % theOpaqueEvery == 0)
+            t |= 0xFF000000u;
+        if (rng() % 5 == 0)
+            t &= 0x07FFFFFFu;
+    }
+    auto channel = [&]() { return (rng() % 3 == 0) ? 255 : int32_t(rng() & 0xFF); };
+    Round r;
+    r.color = {channel(), channel(), channel(), channel()};
+    for (RasterVertex& x : r.v)
+    {
+        uint32_t c = rng();
+        if (rng() % 2)
+            c |= 0xFF000000u;
+        x = MakeVertex(pos(rng), pos(rng), tex(rng), tex(rng), c);
+    }
+    return r;
+}
+
 template <int Format, int Features>
 void CompareFamily(std::mt19937& rng)
 {
@@ -33,25 +65,10 @@ void CompareFamily(std::mt19937& rng)
     std::vector<uint32_t> texels(16 * 16);
     for (int round = 0; round < 60; ++round)
     {
-        for (uint32_t& t : texels)
-        {
-            t = rng();
-            if (rng() % 4 == 0)
-                t |= 0xFF000000u;
-            if (rng() % 5 == 0)
-                t &= 0x07FFFFFFu;
-        }
+        const Round r = RandomRound(rng, texels, pos, tex, 4);
         const RasterTexture texture{texels.data(), 16, uint32_t(texels.size())};
-        auto channel = [&]() { return (rng() % 3 == 0) ? 255 : int32_t(rng() & 0xFF); };
-        const RasterColor color = {channel(), channel(), channel(), channel()};
-        RasterVertex v[3];
-        for (RasterVertex& r : v)
-        {
-            uint32_t c = rng();
-            if (rng() % 2)
-                c |= 0xFF000000u;
-            r = MakeVertex(pos(rng), pos(rng), tex(rng), tex(rng), c);
-        }
+        const RasterColor& color = r.color;
+        const RasterVertex* v = r.v;
         // Half the rounds on opaque destinations (the 0x8888 blend's wide
         // case), half on any.
         const bool opaqueDest = round % 2 == 0;
@@ -129,3 +146,37 @@ TEST(RasterWide, EightAtATimeMatchesPixelByPixel)
 }
 
 } // namespace
+
+// The table built for AVX2 (where the processor has it) against the
+// baseline table, entry by entry, on random triangles, textures, colours and
+// destinations of every format.
+TEST(RasterWide, Avx2TableMatchesTheBaseline)
+{
+    if (!RasterDetail::RasterHasAvx2())
+        GTEST_SKIP() << "no AVX2";
+    TriangleRasterizer base[RasterTableSize] = {}, avx2[RasterTableSize] = {};
+    RasterDetail::FillRasterizerTable(base, false);
+    RasterDetail::FillRasterizerTable(avx2, true);
+    std::mt19937 rng(2024);
+    std::uniform_real_distribution<double> pos(0.0, 71.0); // inside the canvas, as the clipper leaves them
+    std::uniform_real_distribution<double> tex(-6.0, 40.0);
+    std::vector<uint32_t> texels(32 * 32);
+    for (int entry = 0; entry < RasterTableSize; ++entry)
+    {
+        const RasterFormat formats[4] = {RasterFormat8888, RasterFormat888, RasterFormat565, RasterFormat555};
+        const RasterFormat format = formats[entry / 32];
+        for (int round = 0; round < 12; ++round)
+        {
+            const Round r = RandomRound(rng, texels, pos, tex, 3);
+            const RasterTexture texture{texels.data(), 32, uint32_t(texels.size())};
+            const uint32_t fill = round % 2 == 0 ? (rng() | 0xFF000000u) : rng();
+            Canvas a(format, 72, 72, fill), b(format, 72, 72, fill);
+            base[entry](r.v, a.Pixels(), a.pitch, texture, r.color);
+            avx2[entry](r.v, b.Pixels(), b.pitch, texture, r.color);
+            for (int y = 0; y < 72; ++y)
+                for (int x = 0; x < 72; ++x)
+                    ASSERT_EQ(a.Get(x, y), b.Get(x, y)) << "entry " << entry << " round " << round << " at " << x << ","
+                                                        << y << " fill " << std::hex << fill;
+        }
+    }
+}

@@ -1,0 +1,29 @@
+#pragma once
+// Included first by the translation units that build the variants for
+// processors with AVX2: the same templates compiled for that instruction set
+// (wider forms where RasterWide.h has them), in namespace RasterDetail::Avx2.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define VORN_RASTER_AVX2_BUILD 1
+// Everything outside RasterDetail first, built as usual: an inline function
+// takes the instruction set in force where it is defined, and the other
+// units share these. Only RasterDetail's code (namespace Avx2) follows the
+// target below.
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+#include "framework/raster/Rasterizer.h"
+#if defined(__clang__)
+// Until the unit's end (RasterAvx2End.h).
+#pragma clang attribute push(__attribute__((target("avx2,bmi,bmi2"))), apply_to = function)
+#else
+#pragma GCC target("avx2,bmi,bmi2")
+#endif
+#define VORN_RASTER_ISA Avx2
+#include "framework/raster/RasterSpan.h"
+#else
+#define VORN_RASTER_AVX2_BUILD 0
+#endif

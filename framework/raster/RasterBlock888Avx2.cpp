@@ -1,0 +1,14 @@
+// The variants that draw into 0x888 destinations, built for processors with
+// AVX2 (the table takes them where the processor has it).
+#include "framework/raster/RasterAvx2.h"
+
+#if VORN_RASTER_AVX2_BUILD
+namespace Vorn::RasterDetail::inline VORN_RASTER_ISA
+{
+
+void FillBlock888(TriangleRasterizer* theBlock) { FillBlock<0x888>(theBlock); }
+
+} // namespace Vorn::RasterDetail::VORN_RASTER_ISA
+#endif
+
+#include "framework/raster/RasterAvx2End.h"
