@@ -498,7 +498,12 @@ __attribute__((target("avx2"))) inline __m256i StretchComposite4(__m256i theSumA
     if ((unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi16(ch, _mm256_setzero_si256()))) & kAlphaBytes) == kAlphaBytes)
         return _mm256_castsi128_si256(thePixels);
     if ((unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi16(ch, k255))) & kAlphaBytes) == kAlphaBytes)
-        return _mm256_permutevar8x32_epi32(_mm256_packus_epi16(ch, ch), aBackInOrder);
+    {
+        // At alpha 255 each channel is (c x 255) >> 8 (the destination's
+        // share, (d x 1) >> 8, is 0) and the alpha is 255.
+        const __m256i anOpaque = _mm256_blend_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(ch, k255), 8), k255, 0x88);
+        return _mm256_permutevar8x32_epi32(_mm256_packus_epi16(anOpaque, anOpaque), aBackInOrder);
+    }
     const __m256i a = SpreadAlpha(ch);
     const __m256i da = SpreadAlpha(d);
     const __m256i aColor = _mm256_min_epu16(

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <atomic>
 #include <thread>
 #include <unistd.h>
 
@@ -45,6 +46,16 @@ public:
 // down in that same step, and "/gone" is started and waited for. Then
 // "/held", which the server never answers, is aborted; once its abort is
 // seen the window is closed.
+// The scripted run's update step, for the server: it answers only once the
+// run has polled its transfers in progress, however loaded the machine is.
+std::atomic<int> gHttpScriptStep{0};
+
+void WaitForScriptStep(int theStep)
+{
+    for (int i = 0; i < 5000 && gHttpScriptStep.load() < theStep; i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 class HttpScriptApp : public VornAppBase
 {
 public:
@@ -86,6 +97,7 @@ public:
     void UpdateFrame() override
     {
         VornAppBase::UpdateFrame();
+        gHttpScriptStep = mUpdateCount;
         mStepsSinceUpdate = 0;
         mDrawSum = mDrawSum * 31 + static_cast<uint32_t>(RandomInt(1000));
         std::string aLine;
@@ -213,11 +225,15 @@ HttpRun RunHttpScript(const std::string& theName, const std::string& theDemo, bo
 std::string Reply(const std::string& theRequest)
 {
     if (theRequest.rfind("GET /pearl ", 0) == 0)
+    {
+        WaitForScriptStep(3);
         return "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\npearl";
+    }
     if (theRequest.rfind("GET /held ", 0) == 0)
         return "";
     if (theRequest.rfind("GET /slow ", 0) == 0)
     {
+        WaitForScriptStep(3);
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         return "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nkelp\r\n0\r\n\r\n";
     }
@@ -287,6 +303,7 @@ protected:
             }
         });
         aServerPointer = aServer.get();
+        gHttpScriptStep = 0;
         gErrorReportServer = "127.0.0.1:" + std::to_string(aServer->Port());
         HttpRun aRun = RunHttpScript(mName, mDemo, true);
         EXPECT_EQ(aServer->Connections(), 4);

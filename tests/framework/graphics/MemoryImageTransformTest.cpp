@@ -522,11 +522,15 @@ TEST(MemoryImageTransform, SmoothStretchFollowsTheTwoPassAccumulation)
 TEST(MemoryImageTransform, WideSmoothStretchKernelsMatchThePixelByPixelForms)
 {
     const int SW = 37, SH = 29, D = 120;
-    std::vector<uint32_t> aSource = RandomPixels(size_t(SW * SH), 71, false);
-    for (size_t i = 0; i < aSource.size(); i += 4)
-        aSource[i] &= 0x00FFFFFF; // transparent taps, so sums of alpha 0 occur
+    std::vector<uint32_t> aMixed = RandomPixels(size_t(SW * SH), 71, false);
+    for (size_t i = 0; i < aMixed.size(); i += 4)
+        aMixed[i] &= 0x00FFFFFF; // transparent taps, so sums of alpha 0 occur
+    // A wholly opaque picture too (a background), whose groups of cells are
+    // all opaque.
+    std::vector<uint32_t> anOpaque = RandomPixels(size_t(SW * SH), 73, true);
     std::vector<uint32_t> aDest = RandomPixels(size_t(D * D), 72, true);
     const Rect aDests[] = {Rect(3, 5, 101, 77), Rect(2, 2, 13, 11), Rect(-9, 4, 140, 20), Rect(7, 1, 30, 90)};
+    for (const std::vector<uint32_t>& aSource : {aMixed, anOpaque})
     for (const Rect& aRect : aDests)
         for (const Color& aColor : {gColorWhite, Color(250, 99, 3, 170)})
         {
