@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "framework/core/Common.h"
 #include "framework/app/VornAppBase.h"
@@ -304,8 +305,14 @@ bool DDInterface::Run3DTest(Window* theWindow)
     aMachine.mCardListFolder = mCardListFolder;
     SettingsTestCache aCache(mApp);
     if (!mApp->mPlayingDemo)
+    {
+        // The test's cached verdict belongs to this machine and a replay runs
+        // no test, so its reads and writes stay out of a recording.
+        bool aRecording = std::exchange(mApp->mRecordingDemo, false);
         mD3DTester->Run([this](std::string* theError) { return Make3DDevice(100, 100, theError); }, aMachine,
                         &aCache);
+        mApp->mRecordingDemo = aRecording;
+    }
     mTest3DTestedNow = mD3DTester->mResultsChanged;
     mTest3DFailureReason = mD3DTester->mFailureReason;
     mTest3DWarningText = mD3DTester->mWarning;

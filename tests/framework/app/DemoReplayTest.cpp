@@ -329,18 +329,26 @@ TEST_F(DemoReplay, AChangedByteEndsTheReplayWithTheErrorNeverACrash)
 
 TEST_F(DemoReplay, TheReplayTakesTheRecorded3DVerdictInsteadOfTesting)
 {
-    gScriptTest3D = true;
-    // The recording machine had 3-D switched off; the replaying one has not.
-    setenv("VORN_3D", "0", 1);
-    RunResult aRecorded = RunScript(mName, mScratch.Root().string(), mDemo, true);
-    unsetenv("VORN_3D");
-    EXPECT_TRUE(aRecorded.m3DFailed);
-    EXPECT_EQ(aRecorded.m3DFailure, "3-D switched off (VORN_3D=0)");
+    // The recording machine had 3-D switched off, or ran the test itself
+    // (reading and writing its cached verdict); the replaying one runs none.
+    for (const char* aForced : {"0", ""})
+    {
+        SCOPED_TRACE(std::string("VORN_3D=") + aForced);
+        gScriptTest3D = true;
+        setenv("VORN_3D", aForced, 1);
+        RunResult aRecorded = RunScript(mName, mScratch.Root().string(), mDemo, true);
+        unsetenv("VORN_3D");
+        if (*aForced != '\0')
+        {
+            EXPECT_TRUE(aRecorded.m3DFailed);
+            EXPECT_EQ(aRecorded.m3DFailure, "3-D switched off (VORN_3D=0)");
+        }
 
-    RunResult aReplayed = RunScript(mName, mScratch.Root().string(), mDemo, false);
-    gScriptTest3D = false;
-    EXPECT_FALSE(aReplayed.mFailed) << aReplayed.mError;
-    EXPECT_EQ(aReplayed.m3DFailure, aRecorded.m3DFailure);
-    EXPECT_TRUE(aReplayed.m3DFailed);
-    EXPECT_EQ(aReplayed.mStates, aRecorded.mStates);
+        RunResult aReplayed = RunScript(mName, mScratch.Root().string(), mDemo, false);
+        gScriptTest3D = false;
+        EXPECT_FALSE(aReplayed.mFailed) << aReplayed.mError;
+        EXPECT_EQ(aReplayed.m3DFailure, aRecorded.m3DFailure);
+        EXPECT_EQ(aReplayed.m3DFailed, aRecorded.m3DFailed);
+        EXPECT_EQ(aReplayed.mStates, aRecorded.mStates);
+    }
 }
