@@ -50,6 +50,16 @@ protected:
             mDraws.push_back(SceneRand());
         SeedSceneRand(7);
     }
+    // The textured-triangle draws of a fresh effect on the picture at (x, y).
+    std::vector<VornTest::TriangleDraw> DrawAt(float x, float y)
+    {
+        WaterEffect e(7, 12, &mPicture);
+        e.SetPosition(x, y);
+        RecordingImage aScreen(2048, 1536);
+        Graphics g(&aScreen);
+        e.Draw(&g);
+        return aScreen.mDraws;
+    }
     MemoryImage mPicture;
     std::vector<int> mDraws;
 };
@@ -116,13 +126,9 @@ TEST_F(WaterEffectTest, BothModesAgainstTheReferenceWave)
 
 TEST_F(WaterEffectTest, OneDrawOf132TrianglesAtThePosition)
 {
-    WaterEffect e(7, 12, &mPicture);
-    e.SetPosition(300, 200);
-    RecordingImage aScreen(1024, 768);
-    Graphics g(&aScreen);
-    e.Draw(&g);
-    ASSERT_EQ(aScreen.mDraws.size(), 1u);
-    const auto& d = aScreen.mDraws[0];
+    auto aDraws = DrawAt(300, 200);
+    ASSERT_EQ(aDraws.size(), 1u);
+    const auto& d = aDraws[0];
     EXPECT_EQ(d.mTexture, &mPicture);
     ASSERT_EQ(d.mVertices.size(), 132u * 3);
     // The first cell: (0,0), (1,0), (0,1), then (0,1), (1,0), (1,1).
@@ -152,13 +158,9 @@ TEST_F(WaterEffectTest, TheMeshIsDrawnAtTheWindowScale)
     {
         SCOPED_TRACE(aScale);
         gScale = aScale;
-        WaterEffect e(7, 12, &mPicture);
-        e.SetPosition(300, 200);
-        RecordingImage aScreen(2048, 1536);
-        Graphics g(&aScreen);
-        e.Draw(&g);
-        ASSERT_EQ(aScreen.mDraws.size(), 1u);
-        const auto& v = aScreen.mDraws[0].mVertices;
+        auto aDraws = DrawAt(300, 200);
+        ASSERT_EQ(aDraws.size(), 1u);
+        const auto& v = aDraws[0].mVertices;
         ASSERT_EQ(v.size(), 132u * 3);
         EXPECT_FLOAT_EQ(v[0].x, 300 * aScale);
         EXPECT_FLOAT_EQ(v[0].y, 200 * aScale);
