@@ -158,7 +158,9 @@ void MP_Atlas_WRAP::LoadTexture(const ParticleTexture& theTexture, const MP_Stri
         {
             int sx = std::min(static_cast<int>(static_cast<int64_t>(x) * aFrameSourceWidth / theTexture.mFrameWidth),
                               aFrameSourceWidth - 1);
-            aTo[(aTop + y) * mWidth + aLeft + x] = aFrom[sy * aSource->mWidth + aSourceX + sx];
+            // A strip narrower than its frame count ends at its last column.
+            int aColumn = std::min(aSourceX + sx, aSource->mWidth - 1);
+            aTo[(aTop + y) * mWidth + aLeft + x] = aFrom[sy * aSource->mWidth + aColumn];
         }
     }
     anAtlas->MarkPixelsChanged();

@@ -5,6 +5,7 @@
 
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
+#include "game/app/GameGlobals.h"
 
 namespace Vorn
 {
@@ -64,14 +65,14 @@ void MeshGrid::SetVertexOffset(int theColumn, int theRow, float dx, float dy)
     v.y = theRow * mCellHeight + dy;
 }
 
-void MeshGrid::Draw(Graphics* g, float x, float y)
+void MeshGrid::Draw(Graphics* g, float x, float y, float theScale)
 {
     if (mImage == nullptr)
         return;
     int t = 0;
     auto aPut = [&](int theSlot, int theColumn, int theRow) {
         const TriVertex& v = mVertices[static_cast<size_t>(theRow * mColumns + theColumn)];
-        mTriangles[t][theSlot] = TriVertex(v.x + x, v.y + y, v.u, v.v, 0xFFFFFFFF);
+        mTriangles[t][theSlot] = TriVertex((v.x + x) * theScale, (v.y + y) * theScale, v.u, v.v, 0xFFFFFFFF);
     };
     for (int i = 0; i < mRows - 1; i++)
         for (int j = 0; j < mColumns - 1; j++)
@@ -121,6 +122,8 @@ void WaterEffect::Update(float theSeconds)
         }
 }
 
-void WaterEffect::Draw(Graphics* g) { mGrid->Draw(g, mX, mY); }
+// The position and the picture are design pixels, drawn at the window's
+// scale like every other scene picture.
+void WaterEffect::Draw(Graphics* g) { mGrid->Draw(g, mX, mY, gScale); }
 
 } // namespace Vorn

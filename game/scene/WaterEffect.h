@@ -30,7 +30,8 @@ public:
     // Places the vertex at its rest position plus (dx, dy); ignored outside
     // the grid.
     void SetVertexOffset(int theColumn, int theRow, float dx, float dy);
-    void Draw(Graphics* g, float x, float y);
+    // Each vertex at ((its position + (x, y)) x theScale).
+    void Draw(Graphics* g, float x, float y, float theScale = 1.0f);
 
     int GetColumns() const { return mColumns; }
     int GetRows() const { return mRows; }

@@ -245,6 +245,52 @@ TEST_F(ParticleManagerTest, RenderingTintsScalesAndIgnoresTheTranslation)
     EXPECT_TRUE(aScreen.mDraws.empty());
 }
 
+// A frame of a strip is scaled into its atlas rectangle from its own part of
+// the picture; a picture narrower than its frame count ends at its last
+// column instead of reading past its pixels.
+TEST(MP_AtlasTest, FramesComeFromTheirPartOfTheStrip)
+{
+    struct Case
+    {
+        int mPictureWidth, mFrames, mFrame;
+        int mExpectedColumn; // of the picture, for both atlas pixels
+    };
+    const Case kCases[] = {
+        {8, 4, 0, 0}, {8, 4, 2, 4}, {8, 4, 3, 6}, // two columns per frame: the first of each
+        {2, 4, 1, 1},                             // narrower than its frames: one column each
+        {2, 4, 3, 1}, {1, 4, 3, 0},               // past the picture: its last column
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(testing::Message() << c.mPictureWidth << " wide, frame " << c.mFrame << " of " << c.mFrames);
+        MP_Manager aManager;
+        aManager.mImageLoader = [&](const std::string&) -> Image* {
+            // One row; column k holds 0xFF000000 + k + 1.
+            auto* aPicture = new MemoryImage();
+            aPicture->Create(c.mPictureWidth, 1);
+            for (int k = 0; k < c.mPictureWidth; k++)
+                aPicture->GetPixels()[k] = 0xFF000000u + static_cast<uint32_t>(k) + 1;
+            aPicture->MarkPixelsChanged();
+            return aPicture;
+        };
+        MP_Atlas_WRAP anAtlas(&aManager, 4, 1, new MemoryImage());
+        ParticleTexture aTexture;
+        aTexture.mFile = "strip.png";
+        aTexture.mFrames = c.mFrames;
+        aTexture.mFrame = c.mFrame;
+        aTexture.mFrameWidth = 1;
+        aTexture.mFrameHeight = 1;
+        aTexture.mLeft = 0.5f; // atlas column 2
+        aTexture.mRight = 0.75f;
+        aTexture.mBottom = 1;
+        anAtlas.LoadTexture(aTexture, MP_String(""));
+        const uint32_t* p = static_cast<MemoryImage*>(anAtlas.GetImage())->GetPixels();
+        EXPECT_EQ(p[2], 0xFF000000u + static_cast<uint32_t>(c.mExpectedColumn) + 1);
+        EXPECT_EQ(p[1], 0u);
+        EXPECT_EQ(p[3], 0u);
+    }
+}
+
 TEST(MP_StringTest, CharactersAndTrailingSlashes)
 {
     MP_String s;

@@ -7,6 +7,7 @@
 
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
+#include "game/app/GameGlobals.h"
 #include "game/scene/WaterEffect.h"
 #include "RecordingImage.h"
 
@@ -48,6 +49,16 @@ protected:
         for (int i = 0; i < 7; i++)
             mDraws.push_back(SceneRand());
         SeedSceneRand(7);
+    }
+    // The textured-triangle draws of a fresh effect on the picture at (x, y).
+    std::vector<VornTest::TriangleDraw> DrawAt(float x, float y)
+    {
+        WaterEffect e(7, 12, &mPicture);
+        e.SetPosition(x, y);
+        RecordingImage aScreen(2048, 1536);
+        Graphics g(&aScreen);
+        e.Draw(&g);
+        return aScreen.mDraws;
     }
     MemoryImage mPicture;
     std::vector<int> mDraws;
@@ -115,13 +126,9 @@ TEST_F(WaterEffectTest, BothModesAgainstTheReferenceWave)
 
 TEST_F(WaterEffectTest, OneDrawOf132TrianglesAtThePosition)
 {
-    WaterEffect e(7, 12, &mPicture);
-    e.SetPosition(300, 200);
-    RecordingImage aScreen(1024, 768);
-    Graphics g(&aScreen);
-    e.Draw(&g);
-    ASSERT_EQ(aScreen.mDraws.size(), 1u);
-    const auto& d = aScreen.mDraws[0];
+    auto aDraws = DrawAt(300, 200);
+    ASSERT_EQ(aDraws.size(), 1u);
+    const auto& d = aDraws[0];
     EXPECT_EQ(d.mTexture, &mPicture);
     ASSERT_EQ(d.mVertices.size(), 132u * 3);
     // The first cell: (0,0), (1,0), (0,1), then (0,1), (1,0), (1,1).
@@ -136,6 +143,32 @@ TEST_F(WaterEffectTest, OneDrawOf132TrianglesAtThePosition)
     EXPECT_FLOAT_EQ(d.mVertices.back().x, 410);
     EXPECT_FLOAT_EQ(d.mVertices.back().u, 1);
     EXPECT_FLOAT_EQ(d.mVertices.back().v, 1);
+}
+
+TEST_F(WaterEffectTest, TheMeshIsDrawnAtTheWindowScale)
+{
+    // Position and picture are design pixels: at a scale of 0.75 the picture
+    // at (300, 200) lands at (225, 150), 0.75 times its size, like every
+    // other scene picture.
+    struct Restore
+    {
+        ~Restore() { gScale = 1.0f; }
+    } aRestore;
+    for (float aScale : {1.0f, 0.75f, 2.0f})
+    {
+        SCOPED_TRACE(aScale);
+        gScale = aScale;
+        auto aDraws = DrawAt(300, 200);
+        ASSERT_EQ(aDraws.size(), 1u);
+        const auto& v = aDraws[0].mVertices;
+        ASSERT_EQ(v.size(), 132u * 3);
+        EXPECT_FLOAT_EQ(v[0].x, 300 * aScale);
+        EXPECT_FLOAT_EQ(v[0].y, 200 * aScale);
+        EXPECT_FLOAT_EQ(v[1].x, 310 * aScale);
+        EXPECT_FLOAT_EQ(v.back().x, 410 * aScale);
+        EXPECT_FLOAT_EQ(v.back().y, 260 * aScale);
+        EXPECT_FLOAT_EQ(v.back().u, 1);
+    }
 }
 
 TEST_F(WaterEffectTest, WithoutAPictureNothingIsDrawn)
