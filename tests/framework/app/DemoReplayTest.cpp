@@ -147,6 +147,11 @@ public:
         if (++mStepsSinceUpdate == 1)
             mWaitStart = std::chrono::steady_clock::now();
         bool aLoading = mLoadingStarted && !mLoadingFinished;
+        // The loading thread's end is progress too: the replay hands over
+        // on its next pass, so the count of idle passes starts again.
+        if (mWasLoading && !aLoading)
+            mStepsSinceUpdate = 1;
+        mWasLoading = aLoading;
         if (mStepsSinceUpdate > 2000 &&
             (!aLoading || std::chrono::steady_clock::now() - mWaitStart > std::chrono::seconds(3)) && !mShutdown)
         {
@@ -164,6 +169,7 @@ public:
     bool mStalled = false;
     int mStepsSinceUpdate = 0;
     std::chrono::steady_clock::time_point mWaitStart;
+    bool mWasLoading = false;
     std::string mLoadingAnswers;
     std::vector<std::string> mStates;
 };
