@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "framework/core/Common.h"
 #include "framework/graphics/Image.h"
@@ -20,7 +21,11 @@ int GetCelCount(const Image* theImage)
 {
     if (theImage == nullptr)
         return 1;
-    return std::max(1, theImage->mNumCols) * std::max(1, theImage->mNumRows);
+    // A grid from a side file may be large: the count is held where a float
+    // cel index still counts every cel exactly (and never overflows an int).
+    const int64_t kMaxCels = int64_t{1} << 24;
+    int64_t aCount = int64_t{std::max(1, theImage->mNumCols)} * int64_t{std::max(1, theImage->mNumRows)};
+    return static_cast<int>(std::min(aCount, kMaxCels));
 }
 
 Rect GetCelRect(const Image* theImage, float theCel)
@@ -579,8 +584,18 @@ void CDrawableObject::UpdateCels()
     if (aCount <= 1 || mMainImage->mFrameDelay <= 0)
         return;
     mCelTimer += gFrameTime;
+    // A frame delay from a picture's side file may be far shorter than a
+    // step, even below the timer's precision (subtracting it would change
+    // nothing): one step passes at most this many cels and drops the rest.
+    const int kMaxCelsPerStep = 1000;
+    int aPassed = 0;
     while (mCelTimer >= mMainImage->mFrameDelay)
     {
+        if (++aPassed > kMaxCelsPerStep)
+        {
+            mCelTimer = 0;
+            break;
+        }
         mCelTimer -= mMainImage->mFrameDelay;
         mCurrentCel += 1;
         if (mCurrentCel < static_cast<float>(aCount))
@@ -685,7 +700,15 @@ void CDrawableObject::ToggleOpened()
 
 void CDrawableObject::ToggleOpenedAnimation(bool thePlaySound)
 {
-    if (mAnimation == nullptr || mAnimation->GetPath() != mOpenedAnimationPath)
+    // The animation holds its path with every '/' read as '\', while the
+    // opened path keeps the image folder's own separators: both are compared
+    // with backslashes, or the opened animation would never be recognised
+    // (and so never reversed to close).
+    auto aBackslashed = [](std::string thePath) {
+        std::replace(thePath.begin(), thePath.end(), '/', '\\');
+        return thePath;
+    };
+    if (mAnimation == nullptr || aBackslashed(mAnimation->GetPath()) != aBackslashed(mOpenedAnimationPath))
     {
         bool aHadOther = mAnimation != nullptr;
         SetAnimation(mOpenedAnimationPath, false, true);

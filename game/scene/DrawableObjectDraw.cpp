@@ -2,6 +2,7 @@
 // images, a scrolling texture, a mesh animation, an emitter, a moving
 // object) and the hit tests by frame rectangle, collision mask and overlap.
 #include <algorithm>
+#include <cstdint>
 
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
@@ -358,10 +359,12 @@ bool CDrawableObject::Overlaps(const CDrawableObject& theOther, int theStep) con
     int y1 = std::min(a.mY + a.mHeight, b.mY + b.mHeight);
     if (x0 >= x1 || y0 >= y1)
         return false;
-    int aStep = std::max(1, theStep);
-    for (int x = x0; x < x1; x += aStep)
-        for (int y = y0; y < y1; y += aStep)
-            if (HitTestMask(x, y) && theOther.HitTestMask(x, y))
+    // Counted in 64 bits, so that a step as large as an int cannot overflow.
+    int64_t aStep = std::max(1, theStep);
+    for (int64_t x = x0; x < x1; x += aStep)
+        for (int64_t y = y0; y < y1; y += aStep)
+            if (HitTestMask(static_cast<int>(x), static_cast<int>(y)) &&
+                theOther.HitTestMask(static_cast<int>(x), static_cast<int>(y)))
                 return true;
     return false;
 }

@@ -306,7 +306,9 @@ void CStoreFish::Draw(Graphics* g, float x, float y, float theScaleX, float theS
 bool CStoreFish::ContainsPoint(float thePointX, float thePointY, float theObjectX, float theObjectY, float theScaleX,
                                float theScaleY) const
 {
-    if (mHidden || mImage == nullptr || theScaleX == 0 || theScaleY == 0)
+    // A fish with fewer than two points is never drawn, so it is not hit
+    // either.
+    if (mHidden || mPoints.size() < 2 || mImage == nullptr || theScaleX == 0 || theScaleY == 0)
         return false;
     Vector2 anOffset((thePointX - (mX + theObjectX)) / theScaleX, (thePointY - (mY + theObjectY)) / theScaleY);
     if (mRotateByDirection)

@@ -4,6 +4,11 @@
 // collision image, scale and angle, with the overlap test.
 #include "SceneTestSupport.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <limits>
+
 #include "game/app/EmitterPool.h"
 
 namespace SceneTest
@@ -316,6 +321,17 @@ TEST_F(SceneFixture, OverlapsSampleTheCommonRectangle)
     aDot->SetPosition(0, 4);
     EXPECT_TRUE(aRingObject->Overlaps(*aDot, 1));
     EXPECT_TRUE(aDot->Overlaps(*aRingObject, 0)) << "a step of 0 samples every pixel";
+    // The one sample of the largest step lies on the frames' edge, which is
+    // not inside; the walk past it, far from the origin, must end at once.
+    aRingObject->SetPosition(30000, 30000);
+    aDot->SetPosition(30000, 30004);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            alarm(20);
+            std::_Exit(aRingObject->Overlaps(*aDot, std::numeric_limits<int>::max()) ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "");
     aDot->SetPosition(20, 20);
     EXPECT_FALSE(aRingObject->Overlaps(*aDot, 1));
     EXPECT_EQ(aDot->GetFrameRect().mX, 20);

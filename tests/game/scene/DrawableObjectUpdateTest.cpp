@@ -3,6 +3,10 @@
 // image changes, the opened animation and emitter objects.
 #include "SceneTestSupport.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
+
 namespace SceneTest
 {
 namespace
@@ -158,6 +162,33 @@ TEST_F(SceneFixture, CelSheetsAndQueuedChanges)
     CDrawableObject aCapped("images/sheet", nullptr);
     aCapped.SetFrame(9, true);
     EXPECT_FLOAT_EQ(aCapped.GetCurrentCel(), 3);
+}
+
+TEST_F(SceneFixture, CelSheetsFromExtremeSideFilesStayBounded)
+{
+    // A frame delay below the cel timer's precision: every step still ends,
+    // on a cel of the sheet.
+    MemoryImage* aFast = Picture("images/fast", 40, 10, 0xFFFF0000, 4, 1);
+    aFast->mFrameDelay = 1e-12f;
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            alarm(20);
+            CDrawableObject anObject("images/fast", nullptr);
+            Steps(anObject, 3);
+            std::_Exit(anObject.GetCurrentCel() < 4 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+
+    // A grid of 65536 x 65536 cels is counted without overflow.
+    MemoryImage* aHuge = Picture("images/huge", 40, 10, 0xFFFF0000, 65536, 65536);
+    EXPECT_GT(GetCelCount(aHuge), 1);
+    CDrawableObject aHugeObject("images/huge", nullptr);
+    EXPECT_TRUE(aHugeObject.IsAnimated());
+    aHugeObject.SetFrame(1e12f, false);
+    EXPECT_LT(aHugeObject.GetCurrentCel(), static_cast<float>(GetCelCount(aHuge)));
+    Steps(aHugeObject, 20);
+    EXPECT_TRUE(aHugeObject.AreCelsFinished());
 }
 
 TEST_F(SceneFixture, ImageChanges)

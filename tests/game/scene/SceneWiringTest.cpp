@@ -48,6 +48,34 @@ TEST_F(WiringFixture, AnimationFilesAndWaterEffect)
     EXPECT_EQ(FromXml("<Object effect=\"blind\"/>")->GetWaterEffect(), nullptr) << "only with an image";
 }
 
+TEST_F(WiringFixture, OpenedAnimationFileOpensAndClosesAgain)
+{
+    // The animation keeps its path with backslashes; the object's opened path
+    // has the image folder's slashes: the toggle must still know it.
+    Picture("images/ho/box", 10, 10);
+    mFolder.Write("data/animations/ho/box_opened.anm", "2\n1\n0 0\n0.5 0\n0.5 0\n");
+    mFolder.Write("sounds/open_close/box_close.ogg", "x");
+    auto aBox = FromXml("<Object image=\"images/ho/box\" pos=\"0 0\"/>");
+    ASSERT_TRUE(aBox->HasOpenedAnimation());
+    aBox->ToggleOpenedAnimation(true);
+    ASSERT_TRUE(aBox->HasAnimation());
+    Steps(*aBox, 150);
+    float aMidway = aBox->GetDrawPosition().x;
+    EXPECT_GT(aMidway, 5);
+    aBox->ToggleOpenedAnimation(true);
+    EXPECT_FLOAT_EQ(aBox->GetDrawPosition().x, aMidway) << "still playing: nothing, not a restart";
+    Steps(*aBox, 250);
+    ASSERT_TRUE(aBox->IsOpened());
+    aBox->ToggleOpenedAnimation(true);
+    ASSERT_TRUE(aBox->HasAnimation());
+    EXPECT_LT(aBox->GetAnimation()->GetDirection(), 0) << "the opened animation plays back to close";
+    EXPECT_EQ(mSounds, std::vector<std::string>{"sounds/open_close/box_close"});
+    Steps(*aBox, 300);
+    EXPECT_FALSE(aBox->HasAnimation()) << "closed again";
+    EXPECT_FALSE(aBox->IsOpened());
+    EXPECT_FLOAT_EQ(aBox->GetDrawPosition().x, 5);
+}
+
 TEST_F(WiringFixture, MarginsBesideTheFourThreePictureAreBlack)
 {
     mApp->mIsWindowed = false;

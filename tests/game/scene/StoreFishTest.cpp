@@ -73,6 +73,7 @@ TEST_F(FishFixture, OnePointNeverMovesNorShows)
     uint32_t aPixel = 1;
     GetImagePixel(&aScreen, 30, 30, aPixel);
     EXPECT_EQ(aPixel, 0u);
+    EXPECT_FALSE(aFish.ContainsPoint(30, 30, 30, 30, 1, 1)) << "not drawn: not hit either";
 }
 
 TEST_F(FishFixture, SwimsBackAndForthTurningAtTheEnds)
