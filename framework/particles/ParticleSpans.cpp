@@ -1,0 +1,179 @@
+// The particle spans. The scalar walk is the reference; the AVX2 walk does
+// eight pixels at once: the texels read from their clamped positions,
+// then each pixel's four channels in 16-bit lanes (b, g, r, a), where every
+// product of the scalar form fits, so each step maps lane for lane onto the
+// same truncating arithmetic. Saturation (additive colour,
+// alpha) is the pack to bytes. The last group of a span is loaded and stored
+// under a mask.
+#include "framework/particles/ParticleSpans.h"
+
+#include <algorithm>
+#include <atomic>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define VORN_SPANS_X86 1
+#endif
+
+namespace Vorn
+{
+
+namespace
+{
+
+template <bool Additive>
+void RowScalar(const ParticleSpanQuad& s, const ParticleSpanRow& theRow)
+{
+    const uint32_t cr = s.mRed, cg = s.mGreen, cb = s.mBlue, ca = s.mAlpha;
+    uint32_t* p = theRow.mDest;
+    uint32_t u = static_cast<uint32_t>(theRow.mU), v = static_cast<uint32_t>(theRow.mV);
+    for (int x = 0; x < theRow.mCount; x++, u += static_cast<uint32_t>(s.mStepU), v += static_cast<uint32_t>(s.mStepV))
+    {
+        int tx = std::clamp(static_cast<int32_t>(u) >> 16, s.mFirstX, s.mLastX);
+        int ty = std::clamp(static_cast<int32_t>(v) >> 16, s.mFirstY, s.mLastY);
+        uint32_t t = s.mTexels[ty * s.mTexWidth + tx];
+        // No branch for transparent texels: with sa 0 the blend below
+        // gives the destination back exactly.
+        uint32_t sa = ((t >> 24) * ca) >> 8; // 0..255
+        sa += sa >> 7;                        // 0..256
+        // The texel tinted by the colour ((t + 1) c / 256 keeps white exact),
+        // red and blue side by side in one word, green in another.
+        uint32_t sr = ((((t >> 16) & 0xFF) + 1) * cr) >> 8;
+        uint32_t sg = ((((t >> 8) & 0xFF) + 1) * cg) >> 8;
+        uint32_t sb = (((t & 0xFF) + 1) * cb) >> 8;
+        uint32_t aSrcRB = sr << 16 | sb, aSrcG = sg << 8;
+        uint32_t dpx = p[x];
+        uint32_t aDstRB = dpx & 0xFF00FF, aDstG = dpx & 0xFF00;
+        uint32_t inv = 256 - sa;
+        uint32_t rb, g;
+        if constexpr (Additive)
+        {
+            rb = aDstRB + (((aSrcRB * sa) >> 8) & 0xFF00FF);
+            g = aDstG + (((aSrcG * sa) >> 8) & 0xFF00);
+            // A carry out of a channel saturates it.
+            uint32_t aCarry = rb & 0x1000100;
+            rb = (rb | (aCarry - (aCarry >> 8))) & 0xFF00FF;
+            g = g > 0xFF00 ? 0xFF00 : g;
+        }
+        else
+        {
+            rb = ((aSrcRB * sa + aDstRB * inv) >> 8) & 0xFF00FF;
+            g = ((aSrcG * sa + aDstG * inv) >> 8) & 0xFF00;
+        }
+        uint32_t a = std::min(255u, sa + (((dpx >> 24) * inv) >> 8));
+        p[x] = a << 24 | rb | g;
+    }
+}
+
+template <bool Additive>
+void SpansScalar(const ParticleSpanQuad& theQuad, const ParticleSpanRow* theRows, int theCount)
+{
+    for (int i = 0; i < theCount; i++)
+        RowScalar<Additive>(theQuad, theRows[i]);
+}
+
+#ifdef VORN_SPANS_X86
+
+bool HasAvx2()
+{
+    static const bool sHas = __builtin_cpu_supports("avx2");
+    return sHas;
+}
+
+// Four pixels in 16-bit lanes (b, g, r, a): theTexels tinted by theTint
+// (theOne adds 1 to the colour lanes first), over or onto theDest.
+template <bool Additive>
+__attribute__((target("avx2"))) inline __m256i Shade4(__m256i theTexels, __m256i theDest, __m256i theTint,
+                                                      __m256i theOne)
+{
+    const __m256i k256 = _mm256_set1_epi16(256);
+    // Colour lanes ((t + 1) c) >> 8, the alpha lane (ta ca) >> 8.
+    __m256i t = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_add_epi16(theTexels, theOne), theTint), 8);
+    // sa in every lane of its pixel, then 0..256.
+    __m256i sa = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(t, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    sa = _mm256_add_epi16(sa, _mm256_srli_epi16(sa, 7));
+    __m256i dInv = _mm256_mullo_epi16(theDest, _mm256_sub_epi16(k256, sa));
+    __m256i aColor;
+    if constexpr (Additive)
+        aColor = _mm256_add_epi16(theDest, _mm256_srli_epi16(_mm256_mullo_epi16(t, sa), 8));
+    else
+        aColor = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(t, sa), dInv), 8);
+    __m256i anAlpha = _mm256_add_epi16(sa, _mm256_srli_epi16(dInv, 8));
+    // Alpha lanes from anAlpha; the pack to bytes holds both at 255.
+    return _mm256_blend_epi16(aColor, anAlpha, 0x88);
+}
+
+template <bool Additive>
+__attribute__((target("avx2"))) void SpansAvx2(const ParticleSpanQuad& s, const ParticleSpanRow* theRows, int theCount)
+{
+    const __m256i aLanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i aZero = _mm256_setzero_si256();
+    const __m256i aLaneU = _mm256_mullo_epi32(_mm256_set1_epi32(s.mStepU), aLanes);
+    const __m256i aLaneV = _mm256_mullo_epi32(_mm256_set1_epi32(s.mStepV), aLanes);
+    const __m256i aStepU = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(s.mStepU) * 8u));
+    const __m256i aStepV = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(s.mStepV) * 8u));
+    const __m256i aFirstX = _mm256_set1_epi32(s.mFirstX), aLastX = _mm256_set1_epi32(s.mLastX);
+    const __m256i aFirstY = _mm256_set1_epi32(s.mFirstY), aLastY = _mm256_set1_epi32(s.mLastY);
+    const __m256i aWidth = _mm256_set1_epi32(s.mTexWidth);
+    const __m256i aTint = _mm256_set1_epi64x(static_cast<long long>(static_cast<uint64_t>(s.mAlpha) << 48 |
+                                                                    static_cast<uint64_t>(s.mRed) << 32 |
+                                                                    static_cast<uint64_t>(s.mGreen) << 16 | s.mBlue));
+    const __m256i anOne = _mm256_set1_epi64x(0x0000000100010001LL);
+    const auto* aTexels = reinterpret_cast<const int32_t*>(s.mTexels);
+    for (int r = 0; r < theCount; r++)
+    {
+        const ParticleSpanRow& aRow = theRows[r];
+        __m256i u = _mm256_add_epi32(_mm256_set1_epi32(aRow.mU), aLaneU);
+        __m256i v = _mm256_add_epi32(_mm256_set1_epi32(aRow.mV), aLaneV);
+        const int n = aRow.mCount;
+        for (int i = 0; i < n; i += 8)
+        {
+            __m256i tx = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(u, 16), aFirstX), aLastX);
+            __m256i ty = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(v, 16), aFirstY), aLastY);
+            // Every lane's position is held inside the texture, also past
+            // the span's end, so all eight texels can be read; one by one,
+            // which is cheaper than a gather on many processors.
+            alignas(32) int32_t anIndex[8];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(anIndex),
+                               _mm256_add_epi32(_mm256_mullo_epi32(ty, aWidth), tx));
+            __m256i aSource =
+                _mm256_setr_epi32(aTexels[anIndex[0]], aTexels[anIndex[1]], aTexels[anIndex[2]], aTexels[anIndex[3]],
+                                  aTexels[anIndex[4]], aTexels[anIndex[5]], aTexels[anIndex[6]], aTexels[anIndex[7]]);
+            int aLeft = n - i;
+            auto* aDest = reinterpret_cast<int*>(aRow.mDest + i);
+            __m256i aMask = _mm256_cmpgt_epi32(_mm256_set1_epi32(aLeft), aLanes);
+            __m256i aPixels = aLeft >= 8 ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(aDest))
+                                         : _mm256_maskload_epi32(aDest, aMask);
+            __m256i aLow = Shade4<Additive>(_mm256_unpacklo_epi8(aSource, aZero), _mm256_unpacklo_epi8(aPixels, aZero),
+                                            aTint, anOne);
+            __m256i aHigh = Shade4<Additive>(_mm256_unpackhi_epi8(aSource, aZero),
+                                             _mm256_unpackhi_epi8(aPixels, aZero), aTint, anOne);
+            __m256i aResult = _mm256_packus_epi16(aLow, aHigh);
+            if (aLeft >= 8)
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(aDest), aResult);
+            else
+                _mm256_maskstore_epi32(aDest, aMask, aResult);
+            u = _mm256_add_epi32(u, aStepU);
+            v = _mm256_add_epi32(v, aStepV);
+        }
+    }
+}
+
+#endif
+
+std::atomic<bool> gFastSpans{true};
+
+} // namespace
+
+ParticleSpanKernel ChooseParticleSpanKernel(bool theAdditive)
+{
+#ifdef VORN_SPANS_X86
+    if (gFastSpans.load(std::memory_order_relaxed) && HasAvx2())
+        return theAdditive ? SpansAvx2<true> : SpansAvx2<false>;
+#endif
+    return theAdditive ? SpansScalar<true> : SpansScalar<false>;
+}
+
+void SetFastParticleSpans(bool theFast) { gFastSpans = theFast; }
+
+} // namespace Vorn
