@@ -74,8 +74,17 @@ void DrawQuad(const ParticleTarget& d, const ParticleTexels& t, const ParticleQu
     int aLastY = std::clamp(static_cast<int>(std::ceil(std::max(q.mTop, q.mBottom) * t.mHeight)) - 1, aFirstY, t.mHeight - 1);
     auto aFixed = [](float v) { return static_cast<int32_t>(std::clamp(v * 65536.0f, -1e9f, 1e9f)); };
     int32_t aStepU = aFixed(sdx * aTexW), aStepV = aFixed(tdx * aTexH);
-    const ParticleSpanQuad aSpans{t.mPixels, t.mWidth, aStepU, aStepV, aFirstX, aLastX, aFirstY, aLastY,
-                                  (q.mColor >> 16) & 0xFF, (q.mColor >> 8) & 0xFF, q.mColor & 0xFF, ca + (ca >> 7)};
+    float aInverseS = std::fabs(sdx) < 1e-12f ? 0.0f : 1.0f / sdx;
+    float aInverseT = std::fabs(tdx) < 1e-12f ? 0.0f : 1.0f / tdx;
+    // A quad that is not turned (most particles) has the same s on every
+    // row (sdy * yc is 0 for every row centre), so the same pixels and the
+    // same first texel column: worked out once, with the very same
+    // arithmetic as per row.
+    const bool isUpright = sdy == 0.0f && tdx == 0.0f;
+    const ParticleSpanQuad aSpans{t.mPixels, t.mWidth, t.mHeight, aStepU, aStepV, aFirstX, aLastX, aFirstY, aLastY,
+                                  (q.mColor >> 16) & 0xFF, (q.mColor >> 8) & 0xFF, q.mColor & 0xFF, ca + (ca >> 7),
+                                  isUpright && aStepV == 0,
+                                  d.mPixels + static_cast<size_t>(d.mWidth) * static_cast<size_t>(d.mHeight)};
     // The rows go to the kernel in groups, so its set-up is paid per quad.
     constexpr int kRows = 64;
     ParticleSpanRow aRows[kRows];
@@ -88,14 +97,6 @@ void DrawQuad(const ParticleTarget& d, const ParticleTexels& t, const ParticleQu
             aRowCount = 0;
         }
     };
-
-    float aInverseS = std::fabs(sdx) < 1e-12f ? 0.0f : 1.0f / sdx;
-    float aInverseT = std::fabs(tdx) < 1e-12f ? 0.0f : 1.0f / tdx;
-    // A quad that is not turned (most particles) has the same s on every
-    // row (sdy * yc is 0 for every row centre), so the same pixels and the
-    // same first texel column: worked out once, with the very same
-    // arithmetic as per row.
-    const bool isUpright = sdy == 0.0f && tdx == 0.0f;
     int xaUpright = x0, xbUpright = x1;
     int32_t uUpright = 0;
     if (isUpright)

@@ -103,11 +103,108 @@ __attribute__((target("avx2"))) inline __m256i Shade4(__m256i theTexels, __m256i
     return _mm256_blend_epi16(aColor, anAlpha, 0x88);
 }
 
+// Eight pixels of a span: theSource's texels over or onto the destination,
+// all of them or the first theLeft under theMask.
+template <bool Additive>
+__attribute__((target("avx2"))) inline void Put8(int* theDest, const int* theEnd, int theLeft, __m256i theMask,
+                                                 __m256i theSource, __m256i theTint, __m256i theOne)
+{
+    const __m256i aZero = _mm256_setzero_si256();
+    // A short last group reads and writes back the pixels after it where
+    // they lie inside the picture: masked stores stall the loads of the
+    // next particle drawn over them.
+    const bool isWhole = theLeft >= 8 || theDest + 8 <= theEnd;
+    __m256i aPixels = isWhole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(theDest))
+                              : _mm256_maskload_epi32(theDest, theMask);
+    __m256i aLow = Shade4<Additive>(_mm256_unpacklo_epi8(theSource, aZero), _mm256_unpacklo_epi8(aPixels, aZero),
+                                    theTint, theOne);
+    __m256i aHigh = Shade4<Additive>(_mm256_unpackhi_epi8(theSource, aZero), _mm256_unpackhi_epi8(aPixels, aZero),
+                                     theTint, theOne);
+    __m256i aResult = _mm256_packus_epi16(aLow, aHigh);
+    if (theLeft >= 8)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(theDest), aResult);
+    else if (isWhole)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(theDest), _mm256_blendv_epi8(aPixels, aResult, theMask));
+    else
+        _mm256_maskstore_epi32(theDest, theMask, aResult);
+}
+
+__attribute__((target("avx2"))) inline __m256i TintOf(const ParticleSpanQuad& s)
+{
+    return _mm256_set1_epi64x(static_cast<long long>(static_cast<uint64_t>(s.mAlpha) << 48 |
+                                                     static_cast<uint64_t>(s.mRed) << 32 |
+                                                     static_cast<uint64_t>(s.mGreen) << 16 | s.mBlue));
+}
+
+// The rows of a quad that is not turned read the same texel columns, so the
+// walk goes group by group down the rows: the columns of a group are worked
+// out once. Where they lie within 16 texels of each other (a particle not
+// shrunk to less than half its texture) each row reads them with two loads
+// and two permutes instead of eight reads.
+template <bool Additive>
+__attribute__((target("avx2"))) void UprightAvx2(const ParticleSpanQuad& s, const ParticleSpanRow* theRows,
+                                                 int theCount)
+{
+    const __m256i aLanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i aLaneU = _mm256_mullo_epi32(_mm256_set1_epi32(s.mStepU), aLanes);
+    const __m256i aFirstX = _mm256_set1_epi32(s.mFirstX), aLastX = _mm256_set1_epi32(s.mLastX);
+    const __m256i aSeven = _mm256_set1_epi32(7);
+    const __m256i aTint = TintOf(s);
+    const __m256i anOne = _mm256_set1_epi64x(0x0000000100010001LL);
+    const auto* aTexels = reinterpret_cast<const int32_t*>(s.mTexels);
+    const auto* anEnd = reinterpret_cast<const int*>(s.mDestEnd);
+    const int n = theRows[0].mCount;
+    // Small steps only: then no lane's position wraps, and the columns grow
+    // (or fall) from lane 0 to lane 7.
+    const bool isNearStep = s.mStepU > -(3 << 16) && s.mStepU < (3 << 16);
+    const int64_t aLastRowEnd = static_cast<int64_t>(s.mLastY) * s.mTexWidth;
+    const int64_t aTexelCount = static_cast<int64_t>(s.mTexWidth) * s.mTexHeight;
+    for (int i = 0; i < n; i += 8)
+    {
+        uint32_t u = static_cast<uint32_t>(theRows[0].mU) + static_cast<uint32_t>(i) * static_cast<uint32_t>(s.mStepU);
+        __m256i tx = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(u)), aLaneU);
+        tx = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(tx, 16), aFirstX), aLastX);
+        alignas(32) int32_t aColumn[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(aColumn), tx);
+        int aLow = std::min(aColumn[0], aColumn[7]);
+        int aRange = std::max(aColumn[0], aColumn[7]) - aLow;
+        // Both loads stay inside the texture on every row.
+        bool isNear = isNearStep && aRange < 16 && aLastRowEnd + aLow + 16 <= aTexelCount;
+        __m256i aSelect = _mm256_sub_epi32(tx, _mm256_set1_epi32(aLow));
+        __m256i aHighHalf = _mm256_cmpgt_epi32(aSelect, aSeven);
+        int aLeft = n - i;
+        __m256i aMask = _mm256_cmpgt_epi32(_mm256_set1_epi32(aLeft), aLanes);
+        for (int r = 0; r < theCount; r++)
+        {
+            int ty = std::clamp(theRows[r].mV >> 16, s.mFirstY, s.mLastY);
+            const int32_t* aRow = aTexels + static_cast<ptrdiff_t>(ty) * s.mTexWidth;
+            __m256i aSource;
+            if (isNear)
+            {
+                __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(aRow + aLow));
+                __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(aRow + aLow + 8));
+                aSource = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(a, aSelect),
+                                             _mm256_permutevar8x32_epi32(b, aSelect), aHighHalf);
+            }
+            else
+                aSource = _mm256_setr_epi32(aRow[aColumn[0]], aRow[aColumn[1]], aRow[aColumn[2]], aRow[aColumn[3]],
+                                            aRow[aColumn[4]], aRow[aColumn[5]], aRow[aColumn[6]], aRow[aColumn[7]]);
+            Put8<Additive>(reinterpret_cast<int*>(theRows[r].mDest + i), anEnd, aLeft, aMask, aSource, aTint, anOne);
+        }
+    }
+}
+
 template <bool Additive>
 __attribute__((target("avx2"))) void SpansAvx2(const ParticleSpanQuad& s, const ParticleSpanRow* theRows, int theCount)
 {
+    if (theCount <= 0)
+        return;
+    if (s.mUpright)
+    {
+        UprightAvx2<Additive>(s, theRows, theCount);
+        return;
+    }
     const __m256i aLanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i aZero = _mm256_setzero_si256();
     const __m256i aLaneU = _mm256_mullo_epi32(_mm256_set1_epi32(s.mStepU), aLanes);
     const __m256i aLaneV = _mm256_mullo_epi32(_mm256_set1_epi32(s.mStepV), aLanes);
     const __m256i aStepU = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(s.mStepU) * 8u));
@@ -115,11 +212,10 @@ __attribute__((target("avx2"))) void SpansAvx2(const ParticleSpanQuad& s, const 
     const __m256i aFirstX = _mm256_set1_epi32(s.mFirstX), aLastX = _mm256_set1_epi32(s.mLastX);
     const __m256i aFirstY = _mm256_set1_epi32(s.mFirstY), aLastY = _mm256_set1_epi32(s.mLastY);
     const __m256i aWidth = _mm256_set1_epi32(s.mTexWidth);
-    const __m256i aTint = _mm256_set1_epi64x(static_cast<long long>(static_cast<uint64_t>(s.mAlpha) << 48 |
-                                                                    static_cast<uint64_t>(s.mRed) << 32 |
-                                                                    static_cast<uint64_t>(s.mGreen) << 16 | s.mBlue));
+    const __m256i aTint = TintOf(s);
     const __m256i anOne = _mm256_set1_epi64x(0x0000000100010001LL);
     const auto* aTexels = reinterpret_cast<const int32_t*>(s.mTexels);
+    const auto* anEnd = reinterpret_cast<const int*>(s.mDestEnd);
     for (int r = 0; r < theCount; r++)
     {
         const ParticleSpanRow& aRow = theRows[r];
@@ -140,19 +236,8 @@ __attribute__((target("avx2"))) void SpansAvx2(const ParticleSpanQuad& s, const 
                 _mm256_setr_epi32(aTexels[anIndex[0]], aTexels[anIndex[1]], aTexels[anIndex[2]], aTexels[anIndex[3]],
                                   aTexels[anIndex[4]], aTexels[anIndex[5]], aTexels[anIndex[6]], aTexels[anIndex[7]]);
             int aLeft = n - i;
-            auto* aDest = reinterpret_cast<int*>(aRow.mDest + i);
-            __m256i aMask = _mm256_cmpgt_epi32(_mm256_set1_epi32(aLeft), aLanes);
-            __m256i aPixels = aLeft >= 8 ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(aDest))
-                                         : _mm256_maskload_epi32(aDest, aMask);
-            __m256i aLow = Shade4<Additive>(_mm256_unpacklo_epi8(aSource, aZero), _mm256_unpacklo_epi8(aPixels, aZero),
-                                            aTint, anOne);
-            __m256i aHigh = Shade4<Additive>(_mm256_unpackhi_epi8(aSource, aZero),
-                                             _mm256_unpackhi_epi8(aPixels, aZero), aTint, anOne);
-            __m256i aResult = _mm256_packus_epi16(aLow, aHigh);
-            if (aLeft >= 8)
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(aDest), aResult);
-            else
-                _mm256_maskstore_epi32(aDest, aMask, aResult);
+            Put8<Additive>(reinterpret_cast<int*>(aRow.mDest + i), anEnd, aLeft,
+                           _mm256_cmpgt_epi32(_mm256_set1_epi32(aLeft), aLanes), aSource, aTint, anOne);
             u = _mm256_add_epi32(u, aStepU);
             v = _mm256_add_epi32(v, aStepV);
         }

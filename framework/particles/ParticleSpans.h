@@ -12,14 +12,21 @@ namespace Vorn
 // What every row of a quad shares.
 struct ParticleSpanQuad
 {
-    const uint32_t* mTexels; // rows of mTexWidth texels
-    int mTexWidth;
+    const uint32_t* mTexels; // mTexHeight rows of mTexWidth texels
+    int mTexWidth, mTexHeight;
     // The texel position's step per pixel in 16.16; positions are held to
     // [mFirstX, mLastX] x [mFirstY, mLastY].
     int32_t mStepU, mStepV;
     int mFirstX, mLastX, mFirstY, mLastY;
     // The colour: red, green, blue 0..255, alpha 0..256.
     uint32_t mRed, mGreen, mBlue, mAlpha;
+    // Every row has the same first pixel column, count and mU, and mStepV
+    // is 0 (a quad that is not turned): the rows read the same texel
+    // columns.
+    bool mUpright;
+    // One past the destination's last pixel: the kernel may read pixels
+    // outside a span up to there and write them back unchanged.
+    const uint32_t* mDestEnd;
 };
 
 // One row: mCount pixels from mDest on, the first at texel position (mU,

@@ -61,6 +61,7 @@ TEST(ParticleSpansTest, WideSpansMatchThePixelByPixelOnes)
         ParticleSpanQuad s{};
         s.mTexels = aTexels.data();
         s.mTexWidth = kTexW;
+        s.mTexHeight = kTexH;
         s.mFirstX = static_cast<int>(rng() % kTexW);
         s.mLastX = s.mFirstX + static_cast<int>(rng() % (kTexW - s.mFirstX));
         s.mFirstY = static_cast<int>(rng() % kTexH);
@@ -73,17 +74,28 @@ TEST(ParticleSpansTest, WideSpansMatchThePixelByPixelOnes)
         s.mBlue = RandomChannel(rng);
         uint32_t anAlpha = RandomChannel(rng);
         s.mAlpha = anAlpha + (anAlpha >> 7);
+        // A quad that is not turned: every row the same columns.
+        s.mUpright = aRound % 3 == 0;
+        if (s.mUpright)
+            s.mStepV = 0;
         // A few rows of 40 pixels, each span with room on both sides, which
         // must stay untouched.
         const int kRows = 1 + static_cast<int>(rng() % 4);
+        int aCount = static_cast<int>(rng() % 30);
+        int32_t u = static_cast<int32_t>(rng() % (60 << 16)) - (10 << 16);
         std::vector<uint32_t> aWide = RandomPixels(rng, static_cast<size_t>(40 * kRows));
         std::vector<uint32_t> aSingle = aWide;
         std::vector<ParticleSpanRow> aWideRows, aSingleRows;
+        // Sometimes the picture ends right after the last row's span.
+        s.mDestEnd = aWide.data() + aWide.size() - (rng() % 2 == 0 ? 0 : 4);
         for (int r = 0; r < kRows; r++)
         {
-            int aCount = static_cast<int>(rng() % 30);
+            if (!s.mUpright)
+            {
+                aCount = static_cast<int>(rng() % 30);
+                u = static_cast<int32_t>(rng() % (60 << 16)) - (10 << 16);
+            }
             // From well before the rectangle to well past it.
-            int32_t u = static_cast<int32_t>(rng() % (60 << 16)) - (10 << 16);
             int32_t v = static_cast<int32_t>(rng() % (40 << 16)) - (10 << 16);
             aWideRows.push_back({aWide.data() + 40 * r + 4, aCount, u, v});
             aSingleRows.push_back({aSingle.data() + 40 * r + 4, aCount, u, v});
