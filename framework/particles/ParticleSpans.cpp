@@ -137,8 +137,7 @@ __attribute__((target("avx2"))) inline __m256i TintOf(const ParticleSpanQuad& s)
 }
 
 // The rows of a quad that is not turned read the same texel columns, so the
-// walk goes group by group down the rows: the columns of a group are worked
-// out once. Where they lie within 16 texels of each other (a particle not
+// columns of each group are worked out once for all rows. Where they lie within 16 texels of each other (a particle not
 // shrunk to less than half its texture) each row reads them with two loads
 // and two permutes instead of eight reads.
 template <bool Additive>
@@ -159,37 +158,63 @@ __attribute__((target("avx2"))) void UprightAvx2(const ParticleSpanQuad& s, cons
     const bool isNearStep = s.mStepU > -(3 << 16) && s.mStepU < (3 << 16);
     const int64_t aLastRowEnd = static_cast<int64_t>(s.mLastY) * s.mTexWidth;
     const int64_t aTexelCount = static_cast<int64_t>(s.mTexWidth) * s.mTexHeight;
-    for (int i = 0; i < n; i += 8)
+    // Up to eight groups (64 pixels) at a time: their columns first, then
+    // row by row along them (stores go along a row, not down a column of
+    // rows whose addresses share their low bits).
+    constexpr int kGroups = 8;
+    struct Group
     {
-        uint32_t u = static_cast<uint32_t>(theRows[0].mU) + static_cast<uint32_t>(i) * static_cast<uint32_t>(s.mStepU);
-        __m256i tx = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(u)), aLaneU);
-        tx = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(tx, 16), aFirstX), aLastX);
-        alignas(32) int32_t aColumn[8];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(aColumn), tx);
-        int aLow = std::min(aColumn[0], aColumn[7]);
-        int aRange = std::max(aColumn[0], aColumn[7]) - aLow;
-        // Both loads stay inside the texture on every row.
-        bool isNear = isNearStep && aRange < 16 && aLastRowEnd + aLow + 16 <= aTexelCount;
-        __m256i aSelect = _mm256_sub_epi32(tx, _mm256_set1_epi32(aLow));
-        __m256i aHighHalf = _mm256_cmpgt_epi32(aSelect, aSeven);
-        int aLeft = n - i;
-        __m256i aMask = _mm256_cmpgt_epi32(_mm256_set1_epi32(aLeft), aLanes);
+        __m256i mSelect, mHighHalf, mMask;
+        alignas(32) int32_t mColumn[8];
+        int mLow, mLeft;
+        bool mNear;
+    };
+    Group aGroups[kGroups];
+    for (int aStart = 0; aStart < n; aStart += 8 * kGroups)
+    {
+        int aGroupCount = std::min(kGroups, (n - aStart + 7) / 8);
+        for (int g = 0; g < aGroupCount; g++)
+        {
+            Group& aGroup = aGroups[g];
+            int i = aStart + 8 * g;
+            uint32_t u =
+                static_cast<uint32_t>(theRows[0].mU) + static_cast<uint32_t>(i) * static_cast<uint32_t>(s.mStepU);
+            __m256i tx = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(u)), aLaneU);
+            tx = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(tx, 16), aFirstX), aLastX);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(aGroup.mColumn), tx);
+            aGroup.mLow = std::min(aGroup.mColumn[0], aGroup.mColumn[7]);
+            int aRange = std::max(aGroup.mColumn[0], aGroup.mColumn[7]) - aGroup.mLow;
+            // Both loads stay inside the texture on every row.
+            aGroup.mNear = isNearStep && aRange < 16 && aLastRowEnd + aGroup.mLow + 16 <= aTexelCount;
+            aGroup.mSelect = _mm256_sub_epi32(tx, _mm256_set1_epi32(aGroup.mLow));
+            aGroup.mHighHalf = _mm256_cmpgt_epi32(aGroup.mSelect, aSeven);
+            aGroup.mLeft = n - i;
+            aGroup.mMask = _mm256_cmpgt_epi32(_mm256_set1_epi32(aGroup.mLeft), aLanes);
+        }
         for (int r = 0; r < theCount; r++)
         {
             int ty = std::clamp(theRows[r].mV >> 16, s.mFirstY, s.mLastY);
             const int32_t* aRow = aTexels + static_cast<ptrdiff_t>(ty) * s.mTexWidth;
-            __m256i aSource;
-            if (isNear)
+            for (int g = 0; g < aGroupCount; g++)
             {
-                __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(aRow + aLow));
-                __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(aRow + aLow + 8));
-                aSource = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(a, aSelect),
-                                             _mm256_permutevar8x32_epi32(b, aSelect), aHighHalf);
+                const Group& aGroup = aGroups[g];
+                __m256i aSource;
+                if (aGroup.mNear)
+                {
+                    __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(aRow + aGroup.mLow));
+                    __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(aRow + aGroup.mLow + 8));
+                    aSource = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(a, aGroup.mSelect),
+                                                 _mm256_permutevar8x32_epi32(b, aGroup.mSelect), aGroup.mHighHalf);
+                }
+                else
+                {
+                    const int32_t* c = aGroup.mColumn;
+                    aSource = _mm256_setr_epi32(aRow[c[0]], aRow[c[1]], aRow[c[2]], aRow[c[3]], aRow[c[4]], aRow[c[5]],
+                                                aRow[c[6]], aRow[c[7]]);
+                }
+                Put8<Additive>(reinterpret_cast<int*>(theRows[r].mDest + aStart + 8 * g), anEnd, aGroup.mLeft,
+                               aGroup.mMask, aSource, aTint, anOne);
             }
-            else
-                aSource = _mm256_setr_epi32(aRow[aColumn[0]], aRow[aColumn[1]], aRow[aColumn[2]], aRow[aColumn[3]],
-                                            aRow[aColumn[4]], aRow[aColumn[5]], aRow[aColumn[6]], aRow[aColumn[7]]);
-            Put8<Additive>(reinterpret_cast<int*>(theRows[r].mDest + i), anEnd, aLeft, aMask, aSource, aTint, anOne);
         }
     }
 }
