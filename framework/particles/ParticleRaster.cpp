@@ -84,7 +84,7 @@ void DrawQuad(const ParticleTarget& d, const ParticleTexels& t, const ParticleQu
     const ParticleSpanQuad aSpans{t.mPixels, t.mWidth, t.mHeight, aStepU, aStepV, aFirstX, aLastX, aFirstY, aLastY,
                                   (q.mColor >> 16) & 0xFF, (q.mColor >> 8) & 0xFF, q.mColor & 0xFF, ca + (ca >> 7),
                                   isUpright && aStepV == 0,
-                                  d.mPixels + static_cast<size_t>(d.mWidth) * static_cast<size_t>(d.mHeight)};
+                                  d.mPixels, d.mPixels + static_cast<size_t>(d.mWidth) * static_cast<size_t>(d.mHeight)};
     // The rows go to the kernel in groups, so its set-up is paid per quad.
     constexpr int kRows = 64;
     ParticleSpanRow aRows[kRows];

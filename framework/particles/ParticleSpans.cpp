@@ -104,16 +104,15 @@ __attribute__((target("avx2"))) inline __m256i Shade4(__m256i theTexels, __m256i
 }
 
 // Eight pixels of a span: theSource's texels over or onto the destination,
-// all of them or the first theLeft under theMask.
+// the lanes under theMask. isFull: all eight; else isWhole: all eight pixels
+// lie inside the picture, and those outside the mask are read and written
+// back unchanged (masked stores stall the loads of the next particle drawn
+// over them); else a masked load and store.
 template <bool Additive>
-__attribute__((target("avx2"))) inline void Put8(int* theDest, const int* theEnd, int theLeft, __m256i theMask,
+__attribute__((target("avx2"))) inline void Put8(int* theDest, bool isFull, bool isWhole, __m256i theMask,
                                                  __m256i theSource, __m256i theTint, __m256i theOne)
 {
     const __m256i aZero = _mm256_setzero_si256();
-    // A short last group reads and writes back the pixels after it where
-    // they lie inside the picture: masked stores stall the loads of the
-    // next particle drawn over them.
-    const bool isWhole = theLeft >= 8 || theDest + 8 <= theEnd;
     __m256i aPixels = isWhole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(theDest))
                               : _mm256_maskload_epi32(theDest, theMask);
     __m256i aLow = Shade4<Additive>(_mm256_unpacklo_epi8(theSource, aZero), _mm256_unpacklo_epi8(aPixels, aZero),
@@ -121,7 +120,7 @@ __attribute__((target("avx2"))) inline void Put8(int* theDest, const int* theEnd
     __m256i aHigh = Shade4<Additive>(_mm256_unpackhi_epi8(theSource, aZero), _mm256_unpackhi_epi8(aPixels, aZero),
                                      theTint, theOne);
     __m256i aResult = _mm256_packus_epi16(aLow, aHigh);
-    if (theLeft >= 8)
+    if (isFull)
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(theDest), aResult);
     else if (isWhole)
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(theDest), _mm256_blendv_epi8(aPixels, aResult, theMask));
@@ -151,31 +150,41 @@ __attribute__((target("avx2"))) void UprightAvx2(const ParticleSpanQuad& s, cons
     const __m256i aTint = TintOf(s);
     const __m256i anOne = _mm256_set1_epi64x(0x0000000100010001LL);
     const auto* aTexels = reinterpret_cast<const int32_t*>(s.mTexels);
-    const auto* anEnd = reinterpret_cast<const int*>(s.mDestEnd);
     const int n = theRows[0].mCount;
     // Small steps only: then no lane's position wraps, and the columns grow
     // (or fall) from lane 0 to lane 7.
     const bool isNearStep = s.mStepU > -(3 << 16) && s.mStepU < (3 << 16);
     const int64_t aLastRowEnd = static_cast<int64_t>(s.mLastY) * s.mTexWidth;
     const int64_t aTexelCount = static_cast<int64_t>(s.mTexWidth) * s.mTexHeight;
+    // Where every row starts at the same place within 32 bytes, the groups
+    // are laid on 32-byte boundaries of the picture (the pixels before and
+    // after the span read and written back unchanged): a particle drawn
+    // over the last one then loads exactly what it stored, which the
+    // processor forwards, where a load across two earlier stores waits.
+    const auto aPlace = [](const ParticleSpanRow& theRow) { return reinterpret_cast<uintptr_t>(theRow.mDest) & 31; };
+    int aShift = static_cast<int>(aPlace(theRows[0]) / 4);
+    for (int r = 1; r < theCount && aShift > 0; r++)
+        if (aPlace(theRows[r]) != aPlace(theRows[0]))
+            aShift = 0;
     // Up to eight groups (64 pixels) at a time: their columns first, then
-    // row by row along them (stores go along a row, not down a column of
-    // rows whose addresses share their low bits).
+    // row by row along them.
     constexpr int kGroups = 8;
     struct Group
     {
         __m256i mSelect, mHighHalf, mMask;
         alignas(32) int32_t mColumn[8];
-        int mLow, mLeft;
-        bool mNear;
+        int mLow, mFirst;
+        bool mFull, mNear;
     };
     Group aGroups[kGroups];
-    for (int aStart = 0; aStart < n; aStart += 8 * kGroups)
+    for (int aStart = -aShift; aStart < n; aStart += 8 * kGroups)
     {
         int aGroupCount = std::min(kGroups, (n - aStart + 7) / 8);
         for (int g = 0; g < aGroupCount; g++)
         {
             Group& aGroup = aGroups[g];
+            // The group's first pixel, before the span's first for the
+            // first group laid on a boundary.
             int i = aStart + 8 * g;
             uint32_t u =
                 static_cast<uint32_t>(theRows[0].mU) + static_cast<uint32_t>(i) * static_cast<uint32_t>(s.mStepU);
@@ -188,8 +197,11 @@ __attribute__((target("avx2"))) void UprightAvx2(const ParticleSpanQuad& s, cons
             aGroup.mNear = isNearStep && aRange < 16 && aLastRowEnd + aGroup.mLow + 16 <= aTexelCount;
             aGroup.mSelect = _mm256_sub_epi32(tx, _mm256_set1_epi32(aGroup.mLow));
             aGroup.mHighHalf = _mm256_cmpgt_epi32(aGroup.mSelect, aSeven);
-            aGroup.mLeft = n - i;
-            aGroup.mMask = _mm256_cmpgt_epi32(_mm256_set1_epi32(aGroup.mLeft), aLanes);
+            aGroup.mFirst = i;
+            aGroup.mFull = i >= 0 && n - i >= 8;
+            // Lanes l with 0 <= i + l < n.
+            aGroup.mMask = _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(-i), aLanes),
+                                               _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), aLanes));
         }
         for (int r = 0; r < theCount; r++)
         {
@@ -212,8 +224,10 @@ __attribute__((target("avx2"))) void UprightAvx2(const ParticleSpanQuad& s, cons
                     aSource = _mm256_setr_epi32(aRow[c[0]], aRow[c[1]], aRow[c[2]], aRow[c[3]], aRow[c[4]], aRow[c[5]],
                                                 aRow[c[6]], aRow[c[7]]);
                 }
-                Put8<Additive>(reinterpret_cast<int*>(theRows[r].mDest + aStart + 8 * g), anEnd, aGroup.mLeft,
-                               aGroup.mMask, aSource, aTint, anOne);
+                uint32_t* aDest = theRows[r].mDest + aGroup.mFirst;
+                bool isWhole = aGroup.mFull || (aDest >= s.mDestBegin && aDest + 8 <= s.mDestEnd);
+                Put8<Additive>(reinterpret_cast<int*>(aDest), aGroup.mFull, isWhole, aGroup.mMask, aSource, aTint,
+                               anOne);
             }
         }
     }
@@ -261,8 +275,9 @@ __attribute__((target("avx2"))) void SpansAvx2(const ParticleSpanQuad& s, const 
                 _mm256_setr_epi32(aTexels[anIndex[0]], aTexels[anIndex[1]], aTexels[anIndex[2]], aTexels[anIndex[3]],
                                   aTexels[anIndex[4]], aTexels[anIndex[5]], aTexels[anIndex[6]], aTexels[anIndex[7]]);
             int aLeft = n - i;
-            Put8<Additive>(reinterpret_cast<int*>(aRow.mDest + i), anEnd, aLeft,
-                           _mm256_cmpgt_epi32(_mm256_set1_epi32(aLeft), aLanes), aSource, aTint, anOne);
+            int* aDest = reinterpret_cast<int*>(aRow.mDest + i);
+            Put8<Additive>(aDest, aLeft >= 8, aDest + 8 <= anEnd, _mm256_cmpgt_epi32(_mm256_set1_epi32(aLeft), aLanes),
+                           aSource, aTint, anOne);
             u = _mm256_add_epi32(u, aStepU);
             v = _mm256_add_epi32(v, aStepV);
         }

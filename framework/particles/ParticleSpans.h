@@ -24,8 +24,10 @@ struct ParticleSpanQuad
     // is 0 (a quad that is not turned): the rows read the same texel
     // columns.
     bool mUpright;
-    // One past the destination's last pixel: the kernel may read pixels
-    // outside a span up to there and write them back unchanged.
+    // The destination's first pixel and one past its last: the kernel may
+    // read pixels outside a span between them and write them back
+    // unchanged.
+    const uint32_t* mDestBegin;
     const uint32_t* mDestEnd;
 };
 

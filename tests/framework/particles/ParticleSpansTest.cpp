@@ -86,7 +86,9 @@ TEST(ParticleSpansTest, WideSpansMatchThePixelByPixelOnes)
         std::vector<uint32_t> aWide = RandomPixels(rng, static_cast<size_t>(40 * kRows));
         std::vector<uint32_t> aSingle = aWide;
         std::vector<ParticleSpanRow> aWideRows, aSingleRows;
-        // Sometimes the picture ends right after the last row's span.
+        // Sometimes the picture begins right before the first row's span
+        // and ends right after the last one's.
+        s.mDestBegin = aWide.data() + (rng() % 2 == 0 ? 0 : 4);
         s.mDestEnd = aWide.data() + aWide.size() - (rng() % 2 == 0 ? 0 : 4);
         for (int r = 0; r < kRows; r++)
         {
