@@ -205,6 +205,14 @@ __attribute__((target("avx2"))) void UprightAvx2(const ParticleSpanQuad& s, cons
         }
         for (int r = 0; r < theCount; r++)
         {
+            // Rows lie a page apart or more, which the processor does not
+            // fetch ahead by itself.
+            if (r + 2 < theCount)
+            {
+                _mm_prefetch(reinterpret_cast<const char*>(theRows[r + 2].mDest + aGroups[0].mFirst), _MM_HINT_T0);
+                _mm_prefetch(reinterpret_cast<const char*>(theRows[r + 2].mDest + aGroups[aGroupCount - 1].mFirst + 7),
+                             _MM_HINT_T0);
+            }
             int ty = std::clamp(theRows[r].mV >> 16, s.mFirstY, s.mLastY);
             const int32_t* aRow = aTexels + static_cast<ptrdiff_t>(ty) * s.mTexWidth;
             for (int g = 0; g < aGroupCount; g++)
