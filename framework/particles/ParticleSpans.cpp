@@ -1,10 +1,10 @@
 // The particle spans. The scalar walk is the reference; the AVX2 walk does
-// eight pixels at once: the texels read from their clamped positions,
-// then each pixel's four channels in 16-bit lanes (b, g, r, a), where every
+// eight pixels at once: the texels read from their clamped positions, then
+// each pixel's four channels in 16-bit lanes (b, g, r, a), where every
 // product of the scalar form fits, so each step maps lane for lane onto the
-// same truncating arithmetic. Saturation (additive colour,
-// alpha) is the pack to bytes. The last group of a span is loaded and stored
-// under a mask.
+// same truncating arithmetic. Saturation (additive colour, alpha) is the
+// pack to bytes. Pixels of a group outside the span are left as they were
+// (Put8).
 #include "framework/particles/ParticleSpans.h"
 
 #include <algorithm>
@@ -136,9 +136,10 @@ __attribute__((target("avx2"))) inline __m256i TintOf(const ParticleSpanQuad& s)
 }
 
 // The rows of a quad that is not turned read the same texel columns, so the
-// columns of each group are worked out once for all rows. Where they lie within 16 texels of each other (a particle not
-// shrunk to less than half its texture) each row reads them with two loads
-// and two permutes instead of eight reads.
+// columns of each group are worked out once for all rows. Where they lie
+// within 16 texels of each other (a particle not shrunk to less than half
+// its texture) each row reads them with two loads and two permutes instead
+// of eight reads.
 template <bool Additive>
 __attribute__((target("avx2"))) void UprightAvx2(const ParticleSpanQuad& s, const ParticleSpanRow* theRows,
                                                  int theCount)
