@@ -241,7 +241,11 @@ void CGameApp::UpdateFrame()
     UpdateScatLoop();
     if (mRandomSwapMusic && mMusicInterface != nullptr && !mMusicInterface->IsPlaying(mCurrentSongId))
         PlaySceneMusic("swap_level");
-    if (mCustomCursorsEnabled && mFPS < gGameSettings.mLowFpsLimit)
+    // The frame rate is the machine's, which a demo does not carry: the
+    // watch rests while a demo records or plays, so a replay opens the low
+    // frame-rate dialog exactly when its recording did (never).
+    bool aWatching = mCustomCursorsEnabled && !DemoRecording() && !DemoReplaying();
+    if (aWatching && mFPS < gGameSettings.mLowFpsLimit)
         mLowFpsSeconds += gFrameTime;
     else
         mLowFpsSeconds = 0;

@@ -92,13 +92,16 @@ public:
 
     void UpdateFrame() override
     {
+        // The recording machine is also slow: it measures 5 frames a second.
+        if (mScripted)
+            mFPS = 5;
         CGameApp::UpdateFrame();
         mStallWatch.Updated();
         mUpdatesSeen = mUpdateCount;
         std::string aLine = "u" + std::to_string(mUpdateCount) + " h" + std::to_string(mHandOverDone);
         aLine += " x" + std::to_string(mWidgetManager->mLastMouseX) + "," + std::to_string(mWidgetManager->mLastMouseY);
         aLine += " b" + std::to_string(mWidgetManager->mDownButtons) + " k" + std::to_string(mWidgetManager->mKeyDown['A']);
-        aLine += " c" + std::to_string(mCursorNum) + " " + ParticleDigest();
+        aLine += " c" + std::to_string(mCursorNum) + " f" + std::to_string(GetLowFpsSeconds()) + " " + ParticleDigest();
         if (CPlayerProfile* aProfile = GetCurrentProfile())
             aLine += " $" + std::to_string(aProfile->mMoney);
         mStates.push_back(aLine);
