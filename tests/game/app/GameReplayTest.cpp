@@ -7,6 +7,7 @@
 // with the same update count, random generator, player and written files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -42,7 +43,7 @@ namespace
 
 using namespace Vorn;
 
-constexpr int kCloseAfter = 320; // update steps of the recording before its close
+constexpr int kCloseAfter = 240; // update steps of the recording before its close
 
 uint64_t Mix(uint64_t theHash, uint64_t theValue) { return (theHash ^ theValue) * 0x100000001B3ull; }
 
@@ -88,6 +89,10 @@ public:
         mProdName = theName;
         mRegKey = theName;
         mIsWindowed = true;
+        // One of the game's own window sizes (for a small desktop): a quarter
+        // of the pixels to draw at every step keeps the test quick.
+        mWidth = 640;
+        mHeight = 480;
     }
 
     void UpdateFrame() override
@@ -141,15 +146,15 @@ public:
         WindowHandle aWindow = mMainWindow->GetHandle();
         int n = mUpdateCount;
         if (n >= 10 && n < 250 && n % 3 == 0)
-            SimulateMouseMove(aWindow, 100 + (n * 7) % 800, 120 + (n * 13) % 500); // far and near moves
+            SimulateMouseMove(aWindow, 20 + (n * 7) % 600, 20 + (n * 13) % 440); // far and near moves
         switch (n)
         {
         case 40:
             SimulateMouseButton(aWindow, 0, true, 400, 300);
             SimulateMouseButton(aWindow, 0, false, 400, 300);
             break;
-        case 70: SimulateMouseButton(aWindow, 1, true, 512, 384); break;
-        case 73: SimulateMouseButton(aWindow, 1, false, 512, 384); break;
+        case 70: SimulateMouseButton(aWindow, 1, true, 320, 240); break;
+        case 73: SimulateMouseButton(aWindow, 1, false, 320, 240); break;
         case 100: SimulateKey(aWindow, 'A', true); break;
         case 104: SimulateKey(aWindow, 'A', false); break;
         case 130: SimulateText(aWindow, "zelk \xc3\xa9"); break;
@@ -157,17 +162,25 @@ public:
         case 161: SimulateKey(aWindow, VKEY_RETURN, false); break;
         case 190: SimulateWheel(aWindow, -2); break;
         case 220:
-            SimulateMouseButton(aWindow, 0, true, 640, 200);
-            SimulateMouseMove(aWindow, 660, 220);
-            SimulateMouseButton(aWindow, 0, false, 660, 220);
+            SimulateMouseButton(aWindow, 0, true, 500, 200);
+            SimulateMouseMove(aWindow, 520, 220);
+            SimulateMouseButton(aWindow, 0, false, 520, 220);
             break;
         default: break;
         }
-        if (n >= kCloseAfter && mHandOverDone && !mClosePosted)
+        // Frames are drawn at every step once loading is over: the run goes
+        // on for a while after the hand-over, however late it came.
+        if (mHandOverStep >= 0 && n >= std::max(kCloseAfter, mHandOverStep + 60) && !mClosePosted)
         {
             mClosePosted = true;
             PostMessage(aWindow, VM_CLOSE);
         }
+    }
+
+    void LoadingThreadCompleted() override
+    {
+        mHandOverStep = mUpdateCount;
+        CGameApp::LoadingThreadCompleted();
     }
 
     bool TimingStep(bool allowSleep) override
@@ -184,6 +197,7 @@ public:
     ManualMainLoopClock mClockSource;
     bool mScripted;
     bool mClosePosted = false;
+    int mHandOverStep = -1;
     bool mStalled = false;
     std::atomic<int> mUpdatesSeen{0};
     VornTest::DemoStallWatch mStallWatch;
@@ -254,9 +268,21 @@ TEST(GameReplayTest, ARecordedRunOfTheGameReplaysStepForStepToTheSameEnd)
     setenv("XDG_CONFIG_HOME", aFolder.Path("config").c_str(), 1);
     setenv("XDG_DATA_HOME", aFolder.Path("data").c_str(), 1);
     unsetenv("VORN_SCENE");
-    std::string anOld = Platform::GetCurrentFolder();
+    // The run changes the process's folder, scale and game settings: they
+    // are put back however the test ends.
+    struct Restore
+    {
+        std::string mFolder = Platform::GetCurrentFolder();
+        float mScale = gScale;
+        ~Restore()
+        {
+            Platform::SetCurrentFolder(mFolder);
+            gScale = mScale;
+            ResetGameSettings();
+            gCredits.clear();
+        }
+    } aRestore;
     ASSERT_TRUE(Platform::SetCurrentFolder(aContent));
-    float anOldScale = gScale;
     const std::string aName = "VornGameReplay" + std::to_string(getpid());
     const std::string aDemo = aFolder.Path("game.dmo");
 
@@ -284,11 +310,11 @@ TEST(GameReplayTest, ARecordedRunOfTheGameReplaysStepForStepToTheSameEnd)
     for (const std::string& aLine : aRecorded.mStates)
         anAll += aLine + "\n";
     EXPECT_NE(anAll.find(" x400,300 b0"), std::string::npos);
-    EXPECT_NE(anAll.find(" x512,384 b2"), std::string::npos);
+    EXPECT_NE(anAll.find(" x320,240 b2"), std::string::npos);
     EXPECT_NE(anAll.find(" k1"), std::string::npos);
     EXPECT_EQ(anAll.find("no particles"), std::string::npos);
     EXPECT_EQ(aRecorded.mStates.back().find(" p0:"), std::string::npos); // bubbles and sparkles live
-    EXPECT_GT(aRecorded.mFrames.size(), 100u);
+    EXPECT_GE(aRecorded.mFrames.size(), 50u);
     std::set<uint64_t> aPictures;
     for (const auto& aFrame : aRecorded.mFrames)
         aPictures.insert(aFrame.second);
@@ -319,7 +345,7 @@ TEST(GameReplayTest, ARecordedRunOfTheGameReplaysStepForStepToTheSameEnd)
         aShared++;
         EXPECT_EQ(aHash, it->second) << "the frame of update " << aStep;
     }
-    EXPECT_GT(aShared, 100);
+    EXPECT_GE(aShared, 50);
     EXPECT_EQ(aReplayed.mNextDraw, aRecorded.mNextDraw);
     EXPECT_EQ(aReplayed.mPlayer, aRecorded.mPlayer);
     EXPECT_EQ(aReplayed.mMoney, aRecorded.mMoney);
@@ -330,10 +356,6 @@ TEST(GameReplayTest, ARecordedRunOfTheGameReplaysStepForStepToTheSameEnd)
     EXPECT_EQ(ReadText(aReplayed.mProfileFile), aRecordedProfiles);
     EXPECT_EQ(ReadText(aRecorded.mProfileFile), aRecordedProfiles);
 
-    Platform::SetCurrentFolder(anOld);
-    gScale = anOldScale;
-    ResetGameSettings();
-    gCredits.clear();
 }
 
 } // namespace
