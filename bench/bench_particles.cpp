@@ -1,8 +1,14 @@
-// Particles: 20 emitters of 500 living particles each, stepped by one 16 ms
-// frame and drawn in software into a 1024 x 768 picture through Graphics
-// (ours), beside the same particles, stepped the same way, drawn with
-// SDL_RenderGeometry on SDL's software renderer into a surface of the same
-// size (peer). One batch per emitter on both sides.
+// Particles stepped by one 16 ms frame and drawn in software into a 1024 x
+// 768 picture through Graphics (ours), beside the same particles, stepped
+// the same way, drawn with SDL_RenderGeometry on SDL's software renderer
+// into a surface of the same size (peer). One batch per particle type on
+// both sides, additive types added on both.
+//
+// particles_20x500_software: 20 emitters of 500 living particles each, 16
+// pixels wide at birth and 8 at death (about 1.5 million pixels a frame).
+// particles_game_effects: a busy frame of the game's own effects from
+// content/particles/particles_pak.ptc (fireworks, a cup, trails, bubbles,
+// sparkles, hints) at their own sizes, every texture a stand-in disc.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -12,6 +18,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <vector>
 
 #include "framework/graphics/Graphics.h"
@@ -25,7 +32,6 @@ namespace
 
 using namespace Vorn;
 
-constexpr int kEmitters = 20;
 constexpr int kWidth = 1024, kHeight = 768;
 constexpr int kTexture = 16;
 
@@ -42,17 +48,27 @@ uint32_t DiscTexel(int x, int y)
     return static_cast<uint32_t>(a * 255) << 24 | 0xFFFFFF;
 }
 
-// The manager with its warm emitters, shared by both cases.
+struct Placed
+{
+    const char* mName;
+    float mX, mY;
+};
+
+// A manager with its warm emitters, shared by both sides of a case.
 struct Scene
 {
-    Scene()
+    // theReplay > 0: the effects that do not loop are started again every
+    // theReplay frames (and the others loop as their file says); 0: every
+    // effect loops for ever.
+    Scene(const std::string& theText, const std::vector<Placed>& theEmitters, int theWarmFrames, int theReplay)
+        : mReplay(theReplay), mPlaces(theEmitters)
     {
         InitRasterizerTable();
         gScale = 1.0f;
         // The manager reads files only; the text goes through a file of
         // this run's own.
         std::string aPath = "/tmp/vorn_bench_particles_" + std::to_string(getpid()) + ".ptc";
-        std::ofstream(aPath) << kFile;
+        std::ofstream(aPath) << theText;
         mManager.mImageLoader = [](const std::string&) -> Image* {
             auto* anImage = new MemoryImage();
             anImage->Create(kTexture, kTexture);
@@ -66,18 +82,32 @@ struct Scene
         mManager.Configure(1, 0, false);
         mManager.OpenFile(aPath);
         std::remove(aPath.c_str());
-        mManager.CreateAtlases("", 64, 64, 0, 0.1f);
+        mManager.CreateAtlases("", 256, 256, 0, 0.1f);
         mManager.StopAll();
-        for (int i = 0; i < kEmitters; i++)
+        for (const Placed& aPlace : theEmitters)
         {
-            MP_Emitter* e = mManager.GetEmitter(mManager.Duplicate(mManager.FindEmitter("bench")));
+            MP_Emitter* e = mManager.GetEmitter(mManager.Duplicate(mManager.FindEmitter(aPlace.mName)));
+            if (e == nullptr)
+                continue;
             e->SetState(MP_Emitter::kRunning);
-            e->SetLoopMode(1);
-            e->SetPosition(80.0f + (i % 5) * 210, 100.0f + (i / 5) * 180, 0);
+            e->SetLoopMode(theReplay > 0 ? ParticleEmitter::kLoopFromFile : ParticleEmitter::kLoopForever);
+            e->SetPosition(aPlace.mX, aPlace.mY, 0);
             mEmitters.push_back(e);
         }
-        for (int i = 0; i < 150; i++)
-            mManager.UpdateAll(16);
+        for (int i = 0; i < theWarmFrames; i++)
+            Frame();
+    }
+    // One 16 ms frame.
+    void Frame()
+    {
+        if (mReplay > 0 && ++mFrame % mReplay == 0)
+            for (size_t i = 0; i < mEmitters.size(); i++)
+                if (!mEmitters[i]->GetHandle()->GetEffect().mLoop)
+                {
+                    mEmitters[i]->Move(mPlaces[i].mX, mPlaces[i].mY, 0, true);
+                    mEmitters[i]->SetState(MP_Emitter::kRunning);
+                }
+        mManager.UpdateAll(16);
     }
     int Live() const
     {
@@ -86,24 +116,59 @@ struct Scene
             n += e->GetHandle()->GetLiveCount();
         return n;
     }
+    double Pixels() const
+    {
+        double aPixels = 0;
+        for (MP_Emitter* e : mEmitters)
+            for (int j = 0; j < e->GetHandle()->GetTypeCount(); j++)
+                for (const Particle& p : e->GetHandle()->GetParticles(j))
+                    aPixels += p.mSize * p.mSize;
+        return aPixels;
+    }
+    int mReplay;
+    int mFrame = 0;
+    std::vector<Placed> mPlaces;
     MP_Manager mManager;
     std::vector<MP_Emitter*> mEmitters;
 };
 
-Scene& TheScene()
+Scene& TwentyEmitters()
 {
-    static Scene aScene;
+    static Scene aScene = [] {
+        std::vector<Placed> aPlaces;
+        for (int i = 0; i < 20; i++)
+            aPlaces.push_back({"bench", 80.0f + (i % 5) * 210, 100.0f + (i / 5) * 180});
+        return Scene(kFile, aPlaces, 150, 0);
+    }();
     return aScene;
 }
 
-void ParticlesOurs(benchmark::State& state)
+Scene& GameEffects()
 {
-    Scene& s = TheScene();
+    static Scene aScene = [] {
+        std::ifstream aFile(std::string(VORN_SOURCE_DIR) + "/content/particles/particles_pak.ptc");
+        std::stringstream aText;
+        aText << aFile.rdbuf();
+        // Two fireworks and a cup over the board (started again every 90
+        // frames), two trails, hints, bubbles and sparkles: more than the
+        // game shows at once.
+        std::vector<Placed> aPlaces = {{"win_fireworks", 700, 220}, {"win_fireworks", 300, 260},
+                                       {"receive_cup", 512, 300},   {"item_trail", 400, 500},
+                                       {"collect", 600, 450},       {"hint_on", 200, 600},
+                                       {"help_particles", 850, 600}, {"bubbles", 120, 740},
+                                       {"bubbles", 900, 750},       {"sparkles", 512, 330}};
+        return Scene(aText.str(), aPlaces, 40, 90);
+    }();
+    return aScene;
+}
+
+void Ours(benchmark::State& state, Scene& s)
+{
     MemoryImage aScreen;
     aScreen.Create(kWidth, kHeight);
     for (auto _ : state)
     {
-        s.mManager.UpdateAll(16);
+        s.Frame();
         Graphics g(&aScreen);
         gParticleGraphics = &g;
         int n = 0;
@@ -114,17 +179,12 @@ void ParticlesOurs(benchmark::State& state)
     }
     benchmark::DoNotOptimize(aScreen.GetPixels()[kWidth * 300 + 300]);
     state.counters["live"] = s.Live();
-    double aPixels = 0;
-    for (MP_Emitter* e : s.mEmitters)
-        for (const Particle& p : e->GetHandle()->GetParticles(0))
-            aPixels += p.mSize * p.mSize;
-    state.counters["pixels"] = aPixels;
+    state.counters["pixels"] = s.Pixels();
     state.SetItemsProcessed(state.iterations() * s.Live());
 }
 
-void ParticlesPeer(benchmark::State& state)
+void Peer(benchmark::State& state, Scene& s)
 {
-    Scene& s = TheScene();
     SDL_Surface* aSurface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* aRenderer = aSurface != nullptr ? SDL_CreateSoftwareRenderer(aSurface) : nullptr;
     if (aRenderer == nullptr)
@@ -139,45 +199,55 @@ void ParticlesPeer(benchmark::State& state)
         for (int x = 0; x < kTexture; x++)
             aTexels[static_cast<size_t>(y * kTexture + x)] = DiscTexel(x, y);
     SDL_UpdateTexture(aTexture, nullptr, aTexels.data(), kTexture * 4);
-    SDL_SetTextureBlendMode(aTexture, SDL_BLENDMODE_BLEND);
     std::vector<SDL_Vertex> aVertices;
     std::vector<int> anIndices;
     for (auto _ : state)
     {
-        s.mManager.UpdateAll(16);
+        s.Frame();
         for (MP_Emitter* e : s.mEmitters)
-        {
-            aVertices.clear();
-            anIndices.clear();
-            for (const Particle& p : e->GetHandle()->GetParticles(0))
+            for (int j = e->GetHandle()->GetTypeCount() - 1; j >= 0; j--)
             {
-                float c[8];
-                ParticleEmitter::GetCorners(p, c);
-                SDL_Color aColor{static_cast<Uint8>(p.mColor >> 16), static_cast<Uint8>(p.mColor >> 8),
-                                 static_cast<Uint8>(p.mColor), static_cast<Uint8>(p.mColor >> 24)};
-                int aBase = static_cast<int>(aVertices.size());
-                const float kUV[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-                for (int k = 0; k < 4; k++)
-                    aVertices.push_back({{c[2 * k], c[2 * k + 1]}, aColor, {kUV[k][0], kUV[k][1]}});
-                for (int k : {0, 1, 3, 1, 2, 3})
-                    anIndices.push_back(aBase + k);
+                aVertices.clear();
+                anIndices.clear();
+                for (const Particle& p : e->GetHandle()->GetParticles(j))
+                {
+                    float c[8];
+                    ParticleEmitter::GetCorners(p, c);
+                    SDL_Color aColor{static_cast<Uint8>(p.mColor >> 16), static_cast<Uint8>(p.mColor >> 8),
+                                     static_cast<Uint8>(p.mColor), static_cast<Uint8>(p.mColor >> 24)};
+                    int aBase = static_cast<int>(aVertices.size());
+                    const float kUV[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+                    for (int k = 0; k < 4; k++)
+                        aVertices.push_back({{c[2 * k], c[2 * k + 1]}, aColor, {kUV[k][0], kUV[k][1]}});
+                    for (int k : {0, 1, 3, 1, 2, 3})
+                        anIndices.push_back(aBase + k);
+                }
+                SDL_SetTextureBlendMode(aTexture, e->GetHandle()->GetType(j).mIntensive ? SDL_BLENDMODE_ADD
+                                                                                        : SDL_BLENDMODE_BLEND);
+                SDL_RenderGeometry(aRenderer, aTexture, aVertices.data(), static_cast<int>(aVertices.size()),
+                                   anIndices.data(), static_cast<int>(anIndices.size()));
             }
-            SDL_RenderGeometry(aRenderer, aTexture, aVertices.data(), static_cast<int>(aVertices.size()),
-                               anIndices.data(), static_cast<int>(anIndices.size()));
-        }
         SDL_RenderFlush(aRenderer);
     }
     benchmark::DoNotOptimize(static_cast<uint32_t*>(aSurface->pixels)[kWidth * 300 + 300]);
     state.counters["live"] = s.Live();
+    state.counters["pixels"] = s.Pixels();
     state.SetItemsProcessed(state.iterations() * s.Live());
     SDL_DestroyTexture(aTexture);
     SDL_DestroyRenderer(aRenderer);
     SDL_FreeSurface(aSurface);
 }
 
+void TwentyOurs(benchmark::State& state) { Ours(state, TwentyEmitters()); }
+void TwentyPeer(benchmark::State& state) { Peer(state, TwentyEmitters()); }
+void GameOurs(benchmark::State& state) { Ours(state, GameEffects()); }
+void GamePeer(benchmark::State& state) { Peer(state, GameEffects()); }
+
 } // namespace
 
-BENCHMARK(ParticlesOurs)->Name("particles_20x500_software/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(ParticlesPeer)->Name("particles_20x500_software/peer")->Unit(benchmark::kMillisecond);
+BENCHMARK(TwentyOurs)->Name("particles_20x500_software/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(TwentyPeer)->Name("particles_20x500_software/peer")->Unit(benchmark::kMillisecond);
+BENCHMARK(GameOurs)->Name("particles_game_effects/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(GamePeer)->Name("particles_game_effects/peer")->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,6 +1,8 @@
 // The software particle quads: per row, the span of pixel centres inside the
-// quad, then a nearest-texel walk in 16.16 fixed point.
+// quad, then a nearest-texel walk in 16.16 fixed point (ParticleSpans.h).
 #include "framework/particles/ParticleRaster.h"
+
+#include "framework/particles/ParticleSpans.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,8 +34,7 @@ void CutSpan(float s0, float ds, float theInverse, int& theLow, int& theHigh)
         theHigh = aHigh < static_cast<float>(theLow) ? theLow : static_cast<int>(aHigh);
 }
 
-template <bool Additive>
-void DrawQuad(const ParticleTarget& d, const ParticleTexels& t, const ParticleQuad& q)
+void DrawQuad(const ParticleTarget& d, const ParticleTexels& t, const ParticleQuad& q, ParticleSpanKernel theKernel)
 {
     uint32_t ca = q.mColor >> 24;
     if (ca == 0)
@@ -73,61 +74,64 @@ void DrawQuad(const ParticleTarget& d, const ParticleTexels& t, const ParticleQu
     int aLastY = std::clamp(static_cast<int>(std::ceil(std::max(q.mTop, q.mBottom) * t.mHeight)) - 1, aFirstY, t.mHeight - 1);
     auto aFixed = [](float v) { return static_cast<int32_t>(std::clamp(v * 65536.0f, -1e9f, 1e9f)); };
     int32_t aStepU = aFixed(sdx * aTexW), aStepV = aFixed(tdx * aTexH);
-    uint32_t cr = (q.mColor >> 16) & 0xFF, cg = (q.mColor >> 8) & 0xFF, cb = q.mColor & 0xFF;
-    ca += ca >> 7; // 0..256
-
     float aInverseS = std::fabs(sdx) < 1e-12f ? 0.0f : 1.0f / sdx;
     float aInverseT = std::fabs(tdx) < 1e-12f ? 0.0f : 1.0f / tdx;
-    for (int y = y0; y < y1; y++)
-    {
-        float yc = static_cast<float>(y) + 0.5f;
-        float sRow = s00 + sdy * yc, tRow = t00 + tdy * yc;
-        int xa = x0, xb = x1;
-        CutSpan(sRow, sdx, aInverseS, xa, xb);
-        CutSpan(tRow, tdx, aInverseT, xa, xb);
-        if (xa >= xb)
-            continue;
-        float xc = static_cast<float>(xa) + 0.5f;
-        int32_t u = aFixed(aTexLeft + (sRow + sdx * xc) * aTexW);
-        int32_t v = aFixed(aTexTop + (tRow + tdx * xc) * aTexH);
-        uint32_t* p = d.mPixels + static_cast<size_t>(y) * static_cast<size_t>(d.mWidth);
-        for (int x = xa; x < xb; x++, u += aStepU, v += aStepV)
+    // A quad that is not turned (most particles) has the same s on every
+    // row (sdy * yc is 0 for every row centre), so the same pixels and the
+    // same first texel column: worked out once, with the very same
+    // arithmetic as per row.
+    const bool isUpright = sdy == 0.0f && tdx == 0.0f;
+    const ParticleSpanQuad aSpans{t.mPixels, t.mWidth, t.mHeight, aStepU, aStepV, aFirstX, aLastX, aFirstY, aLastY,
+                                  (q.mColor >> 16) & 0xFF, (q.mColor >> 8) & 0xFF, q.mColor & 0xFF, ca + (ca >> 7),
+                                  isUpright && aStepV == 0,
+                                  d.mPixels, d.mPixels + static_cast<size_t>(d.mWidth) * static_cast<size_t>(d.mHeight)};
+    // The rows go to the kernel in groups, so its set-up is paid per quad.
+    constexpr int kRows = 64;
+    ParticleSpanRow aRows[kRows];
+    int aRowCount = 0;
+    auto anAdd = [&](int y, int xa, int xb, int32_t u, int32_t v) {
+        aRows[aRowCount++] = {d.mPixels + static_cast<size_t>(y) * static_cast<size_t>(d.mWidth) + xa, xb - xa, u, v};
+        if (aRowCount == kRows)
         {
-            int tx = std::clamp(u >> 16, aFirstX, aLastX);
-            int ty = std::clamp(v >> 16, aFirstY, aLastY);
-            uint32_t s = t.mPixels[ty * t.mWidth + tx];
-            // No branch for transparent texels: with sa 0 the blend below
-            // gives the destination back exactly.
-            uint32_t sa = ((s >> 24) * ca) >> 8; // 0..255
-            sa += sa >> 7;                        // 0..256
-            // The texel tinted by the colour ((t + 1) c / 256 keeps white exact),
-            // red and blue side by side in one word, green in another.
-            uint32_t sr = ((((s >> 16) & 0xFF) + 1) * cr) >> 8;
-            uint32_t sg = ((((s >> 8) & 0xFF) + 1) * cg) >> 8;
-            uint32_t sb = (((s & 0xFF) + 1) * cb) >> 8;
-            uint32_t aSrcRB = sr << 16 | sb, aSrcG = sg << 8;
-            uint32_t dpx = p[x];
-            uint32_t aDstRB = dpx & 0xFF00FF, aDstG = dpx & 0xFF00;
-            uint32_t inv = 256 - sa;
-            uint32_t rb, g;
-            if constexpr (Additive)
-            {
-                rb = aDstRB + (((aSrcRB * sa) >> 8) & 0xFF00FF);
-                g = aDstG + (((aSrcG * sa) >> 8) & 0xFF00);
-                // A carry out of a channel saturates it.
-                uint32_t aCarry = rb & 0x1000100;
-                rb = (rb | (aCarry - (aCarry >> 8))) & 0xFF00FF;
-                g = g > 0xFF00 ? 0xFF00 : g;
-            }
-            else
-            {
-                rb = ((aSrcRB * sa + aDstRB * inv) >> 8) & 0xFF00FF;
-                g = ((aSrcG * sa + aDstG * inv) >> 8) & 0xFF00;
-            }
-            uint32_t a = std::min(255u, sa + (((dpx >> 24) * inv) >> 8));
-            p[x] = a << 24 | rb | g;
+            theKernel(aSpans, aRows, aRowCount);
+            aRowCount = 0;
+        }
+    };
+    if (isUpright)
+    {
+        int xa = x0, xb = x1;
+        float sRow = s00 + sdy * (static_cast<float>(y0) + 0.5f);
+        CutSpan(sRow, sdx, aInverseS, xa, xb);
+        if (xa >= xb)
+            return;
+        float xc = static_cast<float>(xa) + 0.5f;
+        const int32_t u = aFixed(aTexLeft + (sRow + sdx * xc) * aTexW);
+        const float aRowStep = tdx * xc; // 0, as on every row
+        for (int y = y0; y < y1; y++)
+        {
+            float tRow = t00 + tdy * (static_cast<float>(y) + 0.5f);
+            // With tdx 0 the row is whole or empty.
+            if (tRow >= 0 && tRow < 1)
+                anAdd(y, xa, xb, u, aFixed(aTexTop + (tRow + aRowStep) * aTexH));
         }
     }
+    else
+        for (int y = y0; y < y1; y++)
+        {
+            float yc = static_cast<float>(y) + 0.5f;
+            float tRow = t00 + tdy * yc;
+            float sRow = s00 + sdy * yc;
+            int xa = x0, xb = x1;
+            CutSpan(sRow, sdx, aInverseS, xa, xb);
+            CutSpan(tRow, tdx, aInverseT, xa, xb);
+            if (xa >= xb)
+                continue;
+            float xc = static_cast<float>(xa) + 0.5f;
+            anAdd(y, xa, xb, aFixed(aTexLeft + (sRow + sdx * xc) * aTexW),
+                  aFixed(aTexTop + (tRow + tdx * xc) * aTexH));
+        }
+    if (aRowCount > 0)
+        theKernel(aSpans, aRows, aRowCount);
 }
 
 } // namespace
@@ -145,13 +149,9 @@ void DrawParticleQuads(const ParticleTarget& theTarget, const ParticleTexels& th
     d.mClipBottom = std::min(d.mClipBottom, d.mHeight);
     if (d.mClipLeft >= d.mClipRight || d.mClipTop >= d.mClipBottom)
         return;
+    ParticleSpanKernel aKernel = ChooseParticleSpanKernel(theAdditive);
     for (int i = 0; i < theCount; i++)
-    {
-        if (theAdditive)
-            DrawQuad<true>(d, theTexture, theQuads[i]);
-        else
-            DrawQuad<false>(d, theTexture, theQuads[i]);
-    }
+        DrawQuad(d, theTexture, theQuads[i], aKernel);
 }
 
 } // namespace Vorn

@@ -14,6 +14,7 @@
 #include "game/app/ScreenFader.h"
 #include "game/app/XmlNode.h"
 #include "game/scene/DrawableObject.h"
+#include "game/scene/ParticleClock.h"
 #include "game/scene/ParticleManager.h"
 #include "platform/os/Clock.h"
 
@@ -25,9 +26,6 @@ namespace
 
 constexpr int kFirstQueue = -255;
 constexpr int kLastQueue = 254;
-
-// The tick of the last particle step, shared by all boards and scenes.
-uint32_t gLastParticleTick = 0;
 
 CBaseBoard::ZoneLoader& GetZoneLoader()
 {
@@ -374,9 +372,10 @@ void CBaseBoard::ReapEffects()
 
 void CBaseBoard::StepParticles()
 {
-    double aMs = ParticleStepMs(GetTickCountMs(), gLastParticleTick);
+    ParticleSteps aSteps = NextParticleSteps();
     if (gParticleManager != nullptr)
-        gParticleManager->UpdateAll(aMs);
+        for (int i = 0; i < aSteps.mCount; i++)
+            gParticleManager->UpdateAll(aSteps.mMs);
 }
 
 void CBaseBoard::UpdateZones()

@@ -7,6 +7,7 @@
 #include "platform/os/Clock.h"
 #include "game/scene/Animation.h"
 #include "game/scene/BaseBoard.h"
+#include "game/scene/ParticleClock.h"
 #include "game/scene/ParticleManager.h"
 
 #include <memory>
@@ -26,7 +27,7 @@ public:
     {
         if (!mStarted)
             Start(theApp);
-        uint32_t aNow = GetTickCountMs();
+        uint32_t aNow = ParticleClockNowMs();
         if (mFireworks != nullptr && mFireworks->GetState() == MP_Emitter::kStopped && aNow - mLastFireworks > 3000)
         {
             mLastFireworks = aNow;
@@ -59,7 +60,7 @@ private:
         mBubblesRight = Take(theApp, "bubbles", 900, 750, 1);
         mSparkles = Take(theApp, "sparkles", 512, 330, 1);
         mFireworks = Take(theApp, "win_fireworks", 700, 220, 0);
-        mLastFireworks = GetTickCountMs();
+        mLastFireworks = ParticleClockNowMs();
     }
 
     bool mStarted = false;

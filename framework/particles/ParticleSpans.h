@@ -1,0 +1,53 @@
+#pragma once
+// The per-pixel walk of the software particle quads (see ParticleRaster.h):
+// the row spans of one quad, nearest texel, tinted, blended or added. The
+// scalar form is the reference; where the processor has AVX2 eight pixels
+// are done at once with the same integer arithmetic, so the pixels are the
+// same to the bit.
+#include <cstdint>
+
+namespace Vorn
+{
+
+// What every row of a quad shares.
+struct ParticleSpanQuad
+{
+    const uint32_t* mTexels; // mTexHeight rows of mTexWidth texels
+    int mTexWidth, mTexHeight;
+    // The texel position's step per pixel in 16.16; positions are held to
+    // [mFirstX, mLastX] x [mFirstY, mLastY].
+    int32_t mStepU, mStepV;
+    int mFirstX, mLastX, mFirstY, mLastY;
+    // The colour: red, green, blue 0..255, alpha 0..256.
+    uint32_t mRed, mGreen, mBlue, mAlpha;
+    // Every row has the same first pixel column, count and mU, and mStepV
+    // is 0 (a quad that is not turned): the rows read the same texel
+    // columns.
+    bool mUpright;
+    // The destination's first pixel and one past its last: the kernel may
+    // read pixels outside a span between them and write them back
+    // unchanged.
+    const uint32_t* mDestBegin;
+    const uint32_t* mDestEnd;
+};
+
+// One row: mCount pixels from mDest on, the first at texel position (mU,
+// mV) in 16.16.
+struct ParticleSpanRow
+{
+    uint32_t* mDest;
+    int mCount;
+    int32_t mU, mV;
+};
+
+using ParticleSpanKernel = void (*)(const ParticleSpanQuad& theQuad, const ParticleSpanRow* theRows, int theCount);
+
+// The kernel for additive or blended spans: the wide one where the processor
+// has it (and SetFastParticleSpans left it on), else pixel by pixel. Chosen
+// once per batch of quads.
+ParticleSpanKernel ChooseParticleSpanKernel(bool theAdditive);
+
+// Tests turn the wide kernel off to compare it with the pixel-by-pixel one.
+void SetFastParticleSpans(bool theFast);
+
+} // namespace Vorn
