@@ -322,7 +322,9 @@ TEST_F(DemoReplay, AChangedByteEndsTheReplayWithTheErrorNeverACrash)
         aRuns++;
         aFailures += aRun.mFailed;
         if (!aRun.mFailed)
+        {
             EXPECT_LE(aRun.mUpdateCount, aRecorded.mUpdateCount + 16) << "byte " << i;
+        }
     }
     EXPECT_GT(aFailures, aRuns / 2);
 }
