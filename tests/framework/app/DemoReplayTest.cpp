@@ -267,7 +267,7 @@ TEST_F(DemoReplay, ARecordedRunReplaysStepForStepAfterTheWorldChanged)
     WriteScore(7);
 
     RunResult aReplayed = RunScript(mName, mScratch.Root().string(), mDemo, false);
-    EXPECT_FALSE(aReplayed.mFailed);
+    EXPECT_FALSE(aReplayed.mFailed) << aReplayed.mError;
     EXPECT_FALSE(aReplayed.mStalled);
     EXPECT_EQ(aReplayed.mLoadingAnswers, aRecorded.mLoadingAnswers);
     EXPECT_EQ(aReplayed.mUpdateCount, aRecorded.mUpdateCount);
@@ -277,7 +277,7 @@ TEST_F(DemoReplay, ARecordedRunReplaysStepForStepAfterTheWorldChanged)
     EXPECT_EQ(aReplayed.mNextDraw, aRecorded.mNextDraw);
     // Jumping to the end runs the same steps without waiting for the clock.
     RunResult aJumped = RunScript(mName, mScratch.Root().string(), mDemo, false, true);
-    EXPECT_FALSE(aJumped.mFailed);
+    EXPECT_FALSE(aJumped.mFailed) << aJumped.mError;
     EXPECT_EQ(aJumped.mStates, aRecorded.mStates);
 
     // The replays wrote their save into the scratch copy, not the player's.
@@ -328,7 +328,9 @@ TEST_F(DemoReplay, AChangedByteEndsTheReplayWithTheErrorNeverACrash)
         aRuns++;
         aFailures += aRun.mFailed;
         if (!aRun.mFailed)
+        {
             EXPECT_LE(aRun.mUpdateCount, aRecorded.mUpdateCount + 16) << "byte " << i;
+        }
     }
     EXPECT_GT(aFailures, aRuns / 2);
 }
