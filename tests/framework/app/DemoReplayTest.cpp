@@ -44,6 +44,9 @@ public:
 
 // Whether the scripted program asks for the start-up 3-D test.
 bool gScriptTest3D = false;
+// Whether the recorded run ends with the session (a SIGTERM, a log-out)
+// instead of a closed window.
+bool gScriptEndsSession = false;
 
 class ScriptApp : public VornAppBase
 {
@@ -134,7 +137,10 @@ public:
         if (mUpdateCount >= 150 && mHandOverDone && !mClosePosted)
         {
             mClosePosted = true;
-            PostMessage(aWindow, VM_CLOSE);
+            if (gScriptEndsSession)
+                PostMessage(aWindow, VM_ENDSESSION, 1, 0);
+            else
+                PostMessage(aWindow, VM_CLOSE);
         }
     }
 
@@ -359,4 +365,22 @@ TEST_F(DemoReplay, TheReplayTakesTheRecorded3DVerdictInsteadOfTesting)
         EXPECT_EQ(aReplayed.m3DFailed, aRecorded.m3DFailed);
         EXPECT_EQ(aReplayed.mStates, aRecorded.mStates);
     }
+}
+
+TEST_F(DemoReplay, ARunEndedWithTheSessionReplaysToItsEndWithoutError)
+{
+    // The session's end (SIGTERM) shuts the program down as a closed window
+    // does, saving its settings: the replay must end there too, and answer
+    // those saves from the demo instead of stopping with the error.
+    gScriptEndsSession = true;
+    RunResult aRecorded = RunScript(mName, mScratch.Root().string(), mDemo, true);
+    gScriptEndsSession = false;
+    ASSERT_GE(aRecorded.mUpdateCount, 150);
+    ASSERT_FALSE(aRecorded.mFailed) << aRecorded.mError;
+
+    RunResult aReplayed = RunScript(mName, mScratch.Root().string(), mDemo, false);
+    EXPECT_FALSE(aReplayed.mFailed) << aReplayed.mError;
+    EXPECT_FALSE(aReplayed.mStalled);
+    EXPECT_EQ(aReplayed.mUpdateCount, aRecorded.mUpdateCount);
+    EXPECT_EQ(aReplayed.mStates, aRecorded.mStates);
 }
