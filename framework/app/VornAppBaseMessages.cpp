@@ -107,6 +107,10 @@ intptr_t VornAppBase::WindowProc(const Message& theMessage)
             return 0;
         return DefaultProcessing(this, theMessage);
     case VM_ENDSESSION:
+        // Ends the run as a closed window does: a recording keeps where, so
+        // that its replay ends there and answers the saves that follow.
+        if (mRecordingDemo && !mShutdown)
+            RecordDemoCommand(kDemoClose);
         Shutdown();
         return DefaultProcessing(this, theMessage);
     case VM_SETCURSOR:

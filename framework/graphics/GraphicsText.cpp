@@ -145,7 +145,9 @@ int Graphics::DrawWrappedTextInRect(const std::wstring& theString, const Rect& t
 
     if (theLineSpacing == -1)
         theLineSpacing = mFont->GetLineSpacing();
-    int aBaseline = mFont->GetAscent() - mFont->GetAscentPadding();
+    // A font's metrics may be far out: baselines are summed in 64 bits and
+    // held within the int range where they are passed on.
+    int64_t aBaseline = int64_t(mFont->GetAscent()) - mFont->GetAscentPadding();
 
     const int aLength = int(theString.size());
     int aLineStart = 0;
@@ -185,9 +187,9 @@ int Graphics::DrawWrappedTextInRect(const std::wstring& theString, const Rect& t
         {
             if (aBreak != -1)
             {
-                int aRow = int(mTransY + float(theRect.mY + aBaseline));
-                if (aRow >= mClipRect.mY && aRow < mClipRect.mY + mClipRect.mHeight + theLineSpacing)
-                    DrawWrappedLine(theString, theRect.mX, theRect.mY + aBaseline, theRect.mWidth,
+                int64_t aRow = int64_t(mTransY + float(theRect.mY + aBaseline));
+                if (aRow >= mClipRect.mY && aRow < int64_t(mClipRect.mY) + mClipRect.mHeight + theLineSpacing)
+                    DrawWrappedLine(theString, theRect.mX, Sum(theRect.mY, aBaseline), theRect.mWidth,
                                     theJustification, aLineStart, aBreak - aLineStart, aBase);
                 if (aLineWidth > aMaxWidth)
                     aMaxWidth = int(std::min<int64_t>(aLineWidth, INT32_MAX));
@@ -201,7 +203,7 @@ int Graphics::DrawWrappedTextInRect(const std::wstring& theString, const Rect& t
             {
                 if (i < aLineStart + 1)
                     i = aLineStart + 1; // at least one character per line
-                int aWidth = DrawWrappedLine(theString, theRect.mX, theRect.mY + aBaseline, theRect.mWidth,
+                int aWidth = DrawWrappedLine(theString, theRect.mX, Sum(theRect.mY, aBaseline), theRect.mWidth,
                                              theJustification, aLineStart, i - aLineStart, aBase);
                 if (aWidth == -1)
                     break;
@@ -222,8 +224,8 @@ int Graphics::DrawWrappedTextInRect(const std::wstring& theString, const Rect& t
 
     if (aLineStart < aLength)
     {
-        int aWidth = DrawWrappedLine(theString, theRect.mX, theRect.mY + aBaseline, theRect.mWidth, theJustification,
-                                     aLineStart, aLength - aLineStart, aBase);
+        int aWidth = DrawWrappedLine(theString, theRect.mX, Sum(theRect.mY, aBaseline), theRect.mWidth,
+                                     theJustification, aLineStart, aLength - aLineStart, aBase);
         if (aWidth > aMaxWidth)
             aMaxWidth = aWidth;
         aBaseline += theLineSpacing;
@@ -236,7 +238,7 @@ int Graphics::DrawWrappedTextInRect(const std::wstring& theString, const Rect& t
     mColor = anOrigColor;
     if (theMaxWidth != nullptr)
         *theMaxWidth = aMaxWidth;
-    return aBaseline - theLineSpacing + mFont->GetDescent();
+    return Sum(aBaseline - theLineSpacing, mFont->GetDescent());
 }
 
 int Graphics::DrawWrappedText(const std::wstring& theString, int theX, int theY, int theWidth, int theLineSpacing,

@@ -37,6 +37,12 @@ std::wstring WidenTag(const std::string& theTag)
     return WStringToUpper(aWide);
 }
 
+// A position held within the int range.
+int PositionSum(int64_t a, int64_t b)
+{
+    return int(std::clamp<int64_t>(a + b, INT32_MIN, INT32_MAX));
+}
+
 bool Contains(const std::vector<std::wstring>& theVector, const std::wstring& theValue)
 {
     return std::find(theVector.begin(), theVector.end(), theValue) != theVector.end();
@@ -444,7 +450,8 @@ void ImageFont::DrawStringImpl(Graphics* g, double theX, double theY, const std:
                     *theWidth = anEntry.mWidth;
                 const bool aWasColorizing = g->mColorizeImages;
                 g->mColorizeImages = false;
-                g->DrawImage(anEntry.mImage.get(), int(theX) + anEntry.mBounds.mX, int(theY) + anEntry.mBounds.mY);
+                g->DrawImage(anEntry.mImage.get(), PositionSum(int64_t(theX), anEntry.mBounds.mX),
+                             PositionSum(int64_t(theY), anEntry.mBounds.mY));
                 g->mColorizeImages = aWasColorizing;
                 return;
             }
@@ -466,9 +473,12 @@ void ImageFont::DrawStringImpl(Graphics* g, double theX, double theY, const std:
             if (aData == nullptr)
                 continue;
             auto aSum = [](int64_t theValue) { return int(std::clamp<int64_t>(theValue, INT32_MIN, INT32_MAX)); };
-            double aGlyphX = aPen + anActive.Scale(aSum(int64_t(aData->mOffsetX) + aLayer->mOffsetX));
-            double aGlyphY =
-                theY - anActive.Scale(aSum(int64_t(aLayer->mAscent) - aData->mOffsetY - aLayer->mOffsetY));
+            // Held where it still converts to an int, as the pen is.
+            double aGlyphX = std::clamp(aPen + anActive.Scale(aSum(int64_t(aData->mOffsetX) + aLayer->mOffsetX)),
+                                        -1.0e9, 1.0e9);
+            double aGlyphY = std::clamp(
+                theY - anActive.Scale(aSum(int64_t(aLayer->mAscent) - aData->mOffsetY - aLayer->mOffsetY)), -1.0e9,
+                1.0e9);
             int anAdvance = anActive.Scale(aData->mWidth);
             int anExtra = aNext != 0 ? anActive.Scale(aSum(int64_t(aLayer->mSpacing) + aData->GetKerning(aNext))) : 0;
 
@@ -513,7 +523,9 @@ void ImageFont::DrawStringImpl(Graphics* g, double theX, double theY, const std:
         *theWidth = int(std::clamp(aPen - theX, -2147483648.0, 2147483647.0));
 
     const Color anOrigColor = g->mColor;
-    if (!aComposable || !DrawComposed(g, int(theX), int(theY), theString, theColor, int(aPen - theX)))
+    // Composed only where the picture's offsets from the position fit an int.
+    const bool aNear = std::abs(theX) <= 1.0e9 && std::abs(theY) <= 1.0e9;
+    if (!aComposable || !aNear || !DrawComposed(g, int(theX), int(theY), theString, theColor, int(aPen - theX)))
         DrawCommands(g, 0, 0, isFloat, aSoftware);
     g->mColor = anOrigColor;
     g->mColorizeImages = aWasColorizing;
@@ -620,7 +632,7 @@ bool ImageFont::DrawComposed(Graphics* g, int theX, int theY, const std::wstring
         {
             Graphics aCompose(anImage.get());
             aCompose.mColorizeImages = true;
-            DrawCommands(&aCompose, int(-theX - aLeft), int(-theY - aTop), false, true);
+            DrawCommands(&aCompose, int(-(theX + aLeft)), int(-(theY + aTop)), false, true);
         }
         // Rows and columns left fully transparent are cut away, so that the
         // later blits touch only pixels that can change something.
@@ -662,7 +674,7 @@ bool ImageFont::DrawComposed(Graphics* g, int theX, int theY, const std::wstring
     }
     aFound->mLastUse = mComposeClock;
     g->mColorizeImages = false;
-    g->DrawImage(aFound->mImage.get(), theX + aFound->mBounds.mX, theY + aFound->mBounds.mY);
+    g->DrawImage(aFound->mImage.get(), PositionSum(theX, aFound->mBounds.mX), PositionSum(theY, aFound->mBounds.mY));
     return true;
 }
 

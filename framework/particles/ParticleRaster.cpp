@@ -97,39 +97,39 @@ void DrawQuad(const ParticleTarget& d, const ParticleTexels& t, const ParticleQu
             aRowCount = 0;
         }
     };
-    int xaUpright = x0, xbUpright = x1;
-    int32_t uUpright = 0;
     if (isUpright)
     {
-        float sRow = s00 + sdy * (static_cast<float>(y0) + 0.5f);
-        CutSpan(sRow, sdx, aInverseS, xaUpright, xbUpright);
-        if (xaUpright >= xbUpright)
-            return;
-        uUpright = aFixed(aTexLeft + (sRow + sdx * (static_cast<float>(xaUpright) + 0.5f)) * aTexW);
-    }
-    for (int y = y0; y < y1; y++)
-    {
-        float yc = static_cast<float>(y) + 0.5f;
-        float tRow = t00 + tdy * yc;
-        float xc;
-        if (isUpright)
-        {
-            // With tdx 0 the row is whole or empty.
-            if (!(tRow >= 0 && tRow < 1))
-                continue;
-            xc = static_cast<float>(xaUpright) + 0.5f;
-            anAdd(y, xaUpright, xbUpright, uUpright, aFixed(aTexTop + (tRow + tdx * xc) * aTexH));
-            continue;
-        }
-        float sRow = s00 + sdy * yc;
         int xa = x0, xb = x1;
+        float sRow = s00 + sdy * (static_cast<float>(y0) + 0.5f);
         CutSpan(sRow, sdx, aInverseS, xa, xb);
-        CutSpan(tRow, tdx, aInverseT, xa, xb);
         if (xa >= xb)
-            continue;
-        xc = static_cast<float>(xa) + 0.5f;
-        anAdd(y, xa, xb, aFixed(aTexLeft + (sRow + sdx * xc) * aTexW), aFixed(aTexTop + (tRow + tdx * xc) * aTexH));
+            return;
+        float xc = static_cast<float>(xa) + 0.5f;
+        const int32_t u = aFixed(aTexLeft + (sRow + sdx * xc) * aTexW);
+        const float aRowStep = tdx * xc; // 0, as on every row
+        for (int y = y0; y < y1; y++)
+        {
+            float tRow = t00 + tdy * (static_cast<float>(y) + 0.5f);
+            // With tdx 0 the row is whole or empty.
+            if (tRow >= 0 && tRow < 1)
+                anAdd(y, xa, xb, u, aFixed(aTexTop + (tRow + aRowStep) * aTexH));
+        }
     }
+    else
+        for (int y = y0; y < y1; y++)
+        {
+            float yc = static_cast<float>(y) + 0.5f;
+            float tRow = t00 + tdy * yc;
+            float sRow = s00 + sdy * yc;
+            int xa = x0, xb = x1;
+            CutSpan(sRow, sdx, aInverseS, xa, xb);
+            CutSpan(tRow, tdx, aInverseT, xa, xb);
+            if (xa >= xb)
+                continue;
+            float xc = static_cast<float>(xa) + 0.5f;
+            anAdd(y, xa, xb, aFixed(aTexLeft + (sRow + sdx * xc) * aTexW),
+                  aFixed(aTexTop + (tRow + tdx * xc) * aTexH));
+        }
     if (aRowCount > 0)
         theKernel(aSpans, aRows, aRowCount);
 }

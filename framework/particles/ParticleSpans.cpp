@@ -157,16 +157,13 @@ __attribute__((target("avx2"))) void UprightAvx2(const ParticleSpanQuad& s, cons
     const bool isNearStep = s.mStepU > -(3 << 16) && s.mStepU < (3 << 16);
     const int64_t aLastRowEnd = static_cast<int64_t>(s.mLastY) * s.mTexWidth;
     const int64_t aTexelCount = static_cast<int64_t>(s.mTexWidth) * s.mTexHeight;
-    // Where every row starts at the same place within 32 bytes, the groups
-    // are laid on 32-byte boundaries of the picture (the pixels before and
-    // after the span read and written back unchanged): a particle drawn
-    // over the last one then loads exactly what it stored, which the
-    // processor forwards, where a load across two earlier stores waits.
-    const auto aPlace = [](const ParticleSpanRow& theRow) { return reinterpret_cast<uintptr_t>(theRow.mDest) & 31; };
-    int aShift = static_cast<int>(aPlace(theRows[0]) / 4);
-    for (int r = 1; r < theCount && aShift > 0; r++)
-        if (aPlace(theRows[r]) != aPlace(theRows[0]))
-            aShift = 0;
+    uint32_t* aTop = theRows[0].mDest;
+    uint32_t* aBottom = theRows[0].mDest;
+    for (int r = 1; r < theCount; r++)
+    {
+        aTop = std::min(aTop, theRows[r].mDest);
+        aBottom = std::max(aBottom, theRows[r].mDest);
+    }
     // Up to eight groups (64 pixels) at a time: their columns first, then
     // row by row along them.
     constexpr int kGroups = 8;
@@ -178,14 +175,14 @@ __attribute__((target("avx2"))) void UprightAvx2(const ParticleSpanQuad& s, cons
         bool mFull, mNear;
     };
     Group aGroups[kGroups];
-    for (int aStart = -aShift; aStart < n; aStart += 8 * kGroups)
+    // Whether every group of every row lies inside the picture.
+    const bool isInside = aTop >= s.mDestBegin && aBottom + n + 8 <= s.mDestEnd;
+    for (int aStart = 0; aStart < n; aStart += 8 * kGroups)
     {
         int aGroupCount = std::min(kGroups, (n - aStart + 7) / 8);
         for (int g = 0; g < aGroupCount; g++)
         {
             Group& aGroup = aGroups[g];
-            // The group's first pixel, before the span's first for the
-            // first group laid on a boundary.
             int i = aStart + 8 * g;
             uint32_t u =
                 static_cast<uint32_t>(theRows[0].mU) + static_cast<uint32_t>(i) * static_cast<uint32_t>(s.mStepU);
@@ -199,10 +196,8 @@ __attribute__((target("avx2"))) void UprightAvx2(const ParticleSpanQuad& s, cons
             aGroup.mSelect = _mm256_sub_epi32(tx, _mm256_set1_epi32(aGroup.mLow));
             aGroup.mHighHalf = _mm256_cmpgt_epi32(aGroup.mSelect, aSeven);
             aGroup.mFirst = i;
-            aGroup.mFull = i >= 0 && n - i >= 8;
-            // Lanes l with 0 <= i + l < n.
-            aGroup.mMask = _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(-i), aLanes),
-                                               _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), aLanes));
+            aGroup.mFull = n - i >= 8;
+            aGroup.mMask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), aLanes);
         }
         for (int r = 0; r < theCount; r++)
         {
@@ -234,7 +229,7 @@ __attribute__((target("avx2"))) void UprightAvx2(const ParticleSpanQuad& s, cons
                                                 aRow[c[6]], aRow[c[7]]);
                 }
                 uint32_t* aDest = theRows[r].mDest + aGroup.mFirst;
-                bool isWhole = aGroup.mFull || (aDest >= s.mDestBegin && aDest + 8 <= s.mDestEnd);
+                bool isWhole = isInside || aGroup.mFull || (aDest >= s.mDestBegin && aDest + 8 <= s.mDestEnd);
                 Put8<Additive>(reinterpret_cast<int*>(aDest), aGroup.mFull, isWhole, aGroup.mMask, aSource, aTint,
                                anOne);
             }

@@ -273,8 +273,20 @@ std::unique_ptr<Window> Window::Create(const WindowDesc& theDesc, std::string* t
         if (theDesc.mResizable)
             flags |= SDL_WINDOW_RESIZABLE;
         const std::string title = Utf16ToUtf8(theDesc.mTitle);
-        window->mSdlWindow = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-            window->mClientWidth, window->mClientHeight, flags);
+        // A full-screen window is made as large as the screen, at its corner:
+        // without a window manager nobody resizes it later, and a window of
+        // the client size would show only a corner of the screen-sized picture.
+        int x = SDL_WINDOWPOS_UNDEFINED, y = SDL_WINDOWPOS_UNDEFINED;
+        int w = window->mClientWidth, h = window->mClientHeight;
+        SDL_Rect screen;
+        if (theDesc.mFullScreen && SDL_GetDisplayBounds(0, &screen) == 0 && screen.w > 0 && screen.h > 0)
+        {
+            x = screen.x;
+            y = screen.y;
+            w = screen.w;
+            h = screen.h;
+        }
+        window->mSdlWindow = SDL_CreateWindow(title.c_str(), x, y, w, h, flags);
         if (window->mSdlWindow == nullptr)
         {
             if (theError != nullptr)

@@ -10,6 +10,16 @@
 #include "framework/app/VornAppBase.h"
 #include "framework/core/Common.h"
 
+// Set in builds with the address or undefined-behaviour sanitizer: they catch
+// a deliberate fault themselves, report it and exit with status 1.
+#if defined(__SANITIZE_ADDRESS__)
+#define VORN_TEST_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
+#define VORN_TEST_SANITIZED 1
+#endif
+#endif
+
 namespace VornTest
 {
 

@@ -12,6 +12,7 @@
 #include "platform/os/Files.h"
 #include "platform/window/Window.h"
 #include "support/ScratchFolder.h"
+#include "AppTestSupport.h"
 
 using namespace Vorn;
 
@@ -202,10 +203,17 @@ TEST(ScreenSaverMode, TheFirstRealInputEndsTheProgram)
 TEST(CommandLineDeathTest, CrashFaultsAtOnce)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+#ifdef VORN_TEST_SANITIZED
+    const auto aFault = ::testing::ExitedWithCode(1); // the sanitizer reports the fault and exits
+    const char* aReport = "SEGV";
+#else
+    const auto aFault = ::testing::KilledBySignal(SIGSEGV);
+    const char* aReport = "";
+#endif
     EXPECT_EXIT(
         {
             VornAppBase anApp;
             anApp.ParseCommandLine("vorn -crash -play");
         },
-        ::testing::KilledBySignal(SIGSEGV), "");
+        aFault, aReport);
 }

@@ -141,14 +141,6 @@ int RunCrashingChild(void (*theCrash)(), const std::string& theFolder, bool with
 
 } // namespace
 
-#if defined(__SANITIZE_ADDRESS__)
-#define VORN_TEST_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
-#define VORN_TEST_SANITIZED 1
-#endif
-#endif
-
 TEST(CrashReport, CrashedChildWritesItsReport)
 {
 #ifdef VORN_TEST_SANITIZED

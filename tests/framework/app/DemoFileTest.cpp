@@ -145,7 +145,9 @@ TEST(DemoStream, EveryEventIsEncodedBitForBitAndDecodedBack)
         EXPECT_EQ(aRead.mType, aCase.mEvent.mType);
         EXPECT_EQ(aRead.mData, aCase.mEvent.mData);
         if (aCase.mEvent.mCode != kDemoChar)
+        {
             EXPECT_EQ(aRead.mB, aCase.mEvent.mB);
+        }
     }
 }
 

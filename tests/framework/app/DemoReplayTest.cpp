@@ -43,6 +43,9 @@ public:
 
 // Whether the scripted program asks for the start-up 3-D test.
 bool gScriptTest3D = false;
+// Whether the recorded run ends with the session (a SIGTERM, a log-out)
+// instead of a closed window.
+bool gScriptEndsSession = false;
 
 class ScriptApp : public VornAppBase
 {
@@ -133,7 +136,10 @@ public:
         if (mUpdateCount >= 150 && mHandOverDone && !mClosePosted)
         {
             mClosePosted = true;
-            PostMessage(aWindow, VM_CLOSE);
+            if (gScriptEndsSession)
+                PostMessage(aWindow, VM_ENDSESSION, 1, 0);
+            else
+                PostMessage(aWindow, VM_CLOSE);
         }
     }
 
@@ -253,7 +259,7 @@ TEST_F(DemoReplay, ARecordedRunReplaysStepForStepAfterTheWorldChanged)
     WriteScore(7);
 
     RunResult aReplayed = RunScript(mName, mScratch.Root().string(), mDemo, false);
-    EXPECT_FALSE(aReplayed.mFailed);
+    EXPECT_FALSE(aReplayed.mFailed) << aReplayed.mError;
     EXPECT_FALSE(aReplayed.mStalled);
     EXPECT_EQ(aReplayed.mLoadingAnswers, aRecorded.mLoadingAnswers);
     EXPECT_EQ(aReplayed.mUpdateCount, aRecorded.mUpdateCount);
@@ -263,7 +269,7 @@ TEST_F(DemoReplay, ARecordedRunReplaysStepForStepAfterTheWorldChanged)
     EXPECT_EQ(aReplayed.mNextDraw, aRecorded.mNextDraw);
     // Jumping to the end runs the same steps without waiting for the clock.
     RunResult aJumped = RunScript(mName, mScratch.Root().string(), mDemo, false, true);
-    EXPECT_FALSE(aJumped.mFailed);
+    EXPECT_FALSE(aJumped.mFailed) << aJumped.mError;
     EXPECT_EQ(aJumped.mStates, aRecorded.mStates);
 
     // The replays wrote their save into the scratch copy, not the player's.
@@ -314,7 +320,9 @@ TEST_F(DemoReplay, AChangedByteEndsTheReplayWithTheErrorNeverACrash)
         aRuns++;
         aFailures += aRun.mFailed;
         if (!aRun.mFailed)
+        {
             EXPECT_LE(aRun.mUpdateCount, aRecorded.mUpdateCount + 16) << "byte " << i;
+        }
     }
     EXPECT_GT(aFailures, aRuns / 2);
 }
@@ -343,4 +351,22 @@ TEST_F(DemoReplay, TheReplayTakesTheRecorded3DVerdictInsteadOfTesting)
         EXPECT_EQ(aReplayed.m3DFailed, aRecorded.m3DFailed);
         EXPECT_EQ(aReplayed.mStates, aRecorded.mStates);
     }
+}
+
+TEST_F(DemoReplay, ARunEndedWithTheSessionReplaysToItsEndWithoutError)
+{
+    // The session's end (SIGTERM) shuts the program down as a closed window
+    // does, saving its settings: the replay must end there too, and answer
+    // those saves from the demo instead of stopping with the error.
+    gScriptEndsSession = true;
+    RunResult aRecorded = RunScript(mName, mScratch.Root().string(), mDemo, true);
+    gScriptEndsSession = false;
+    ASSERT_GE(aRecorded.mUpdateCount, 150);
+    ASSERT_FALSE(aRecorded.mFailed) << aRecorded.mError;
+
+    RunResult aReplayed = RunScript(mName, mScratch.Root().string(), mDemo, false);
+    EXPECT_FALSE(aReplayed.mFailed) << aReplayed.mError;
+    EXPECT_FALSE(aReplayed.mStalled);
+    EXPECT_EQ(aReplayed.mUpdateCount, aRecorded.mUpdateCount);
+    EXPECT_EQ(aReplayed.mStates, aRecorded.mStates);
 }

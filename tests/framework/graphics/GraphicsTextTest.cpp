@@ -125,3 +125,34 @@ TEST_F(TextFixture, WrapSkipsLinesOutsideTheClipBand)
     // Baselines 10, 28, 46, 64, 82: the band is [30, 58).
     EXPECT_EQ(mFont.mDraws, (Calls{"0,46 cc #FF000000", "0,82 ee #FF000000"}));
 }
+
+TEST_F(TextFixture, WrapWithFarOutMetricsHoldsBaselinesAndHeightInTheIntRange)
+{
+    // Line spacings a damaged font descriptor can give: five lines step the
+    // baseline past the int range. Lines are drawn while the clip band (which
+    // reaches one line spacing below the clip) holds them, and the last line
+    // always, at baselines held within the int range.
+    struct Case
+    {
+        int mSpacing;
+        int mHeight;
+        Calls mDraws;
+    };
+    const Case aCases[] = {
+        {INT32_MIN / 2 + 10, INT32_MIN, {"0,-2147483648 ee #FF000000"}},
+        {INT32_MAX / 2, INT32_MAX, {"0,10 aa #FF000000", "0,1073741833 bb #FF000000", "0,2147483647 ee #FF000000"}},
+        {INT32_MAX, INT32_MAX, {"0,10 aa #FF000000", "0,2147483647 bb #FF000000", "0,2147483647 ee #FF000000"}},
+    };
+    for (const Case& c : aCases)
+    {
+        mFont.mDraws.clear();
+        EXPECT_EQ(mG.DrawWrappedTextInRect(L"aa bb cc dd ee", Rect(0, 0, 25, 0), c.mSpacing), c.mHeight)
+            << c.mSpacing;
+        EXPECT_EQ(mFont.mDraws, c.mDraws) << c.mSpacing;
+    }
+    // An ascent at the top of the range: the first baseline lies past it,
+    // the height (two lines of 18, the descent 16 - ascent) does not.
+    mFont.mAscent = INT32_MAX;
+    mFont.mAscentPadding = -10;
+    EXPECT_EQ(Graphics::GetWrappedTextHeight(&mG, 25, L"aa bb"), 10 + 18 + 16);
+}

@@ -306,3 +306,27 @@ TEST_F(FontFixture, ComposedTextMatchesGlyphByGlyphDrawing)
     EXPECT_EQ(f->GetStringWidth(L"A"), 16);
     EXPECT_EQ(f->GetComposedStringCount(), 0u);
 }
+
+TEST_F(FontFixture, ComposedTextAtTheEndsOfTheIntRangeDrawsNothing)
+{
+    // Positions a wrapped text with far-out line spacing hands on, after the
+    // text was composed off the image: glyph by glyph or the composed
+    // picture reused, nothing lands on the image.
+    auto f = Make("CreateLayerFrom Shadow Face;\nLayerSetBaseOrder Shadow -1;\nLayerSetOffset Shadow (2 1);\n");
+    std::vector<uint32_t> aScreen(80 * 30, 0xFF204060u);
+    MemoryImage anImage(nullptr);
+    anImage.SetPixels(aScreen.data(), 80, 30, true);
+    Graphics g(&anImage);
+    const struct
+    {
+        int mX;
+        int mY;
+    } kPlaces[] = {{-500, 20},      {3, INT32_MIN},        {INT32_MIN, 20},
+                   {INT32_MAX - 4, 20}, {3, INT32_MAX}, {INT32_MIN, INT32_MIN}, {1000000000, -1000000000}};
+    for (const auto& aPlace : kPlaces)
+    {
+        f->DrawString(&g, aPlace.mX, aPlace.mY, L"ABVA", gColorWhite, g.mClipRect);
+        EXPECT_TRUE(std::equal(aScreen.begin(), aScreen.end(), anImage.GetPixels())) << aPlace.mX << "," << aPlace.mY;
+    }
+    EXPECT_EQ(f->GetComposedStringCount(), 1u);
+}

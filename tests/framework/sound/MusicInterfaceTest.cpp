@@ -68,7 +68,9 @@ TEST_F(MusicTest, FadeInRisesByTheStepToTheMaximum)
         mMusic.Update();
         aSteps++;
         if (mMusic.GetSong(1)->mFadeState == 1)
+        {
             ASSERT_NEAR(SongVolume(1) - aBefore, 0.002, 1e-12) << aSteps;
+        }
         ASSERT_EQ(StreamVolume(1), float(SongVolume(1)));
     }
     EXPECT_GE(aSteps, 500);

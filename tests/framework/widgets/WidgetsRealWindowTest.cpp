@@ -23,6 +23,14 @@
 using namespace Vorn;
 using namespace VornTest;
 
+// Under the sanitizers: the X11 video driver's D-Bus connection keeps a
+// buffer that the system library frees only at its own exit; that one module
+// is left out of this program's leak check.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\n";
+}
+
 namespace
 {
 

@@ -28,12 +28,13 @@ namespace
 
 using Clock = std::chrono::steady_clock;
 
-bool HasChildProcess(pid_t theParent)
+// A child process of theParent (the first /proc lists), or 0.
+pid_t ChildProcess(pid_t theParent)
 {
     DIR* aProc = opendir("/proc");
     if (!aProc)
-        return false;
-    bool aFound = false;
+        return 0;
+    pid_t aFound = 0;
     while (dirent* anEntry = readdir(aProc))
     {
         const std::string aPath = std::string("/proc/") + anEntry->d_name + "/stat";
@@ -46,8 +47,9 @@ bool HasChildProcess(pid_t theParent)
         const char* aClose = std::strrchr(aLine, ')');
         char aState = 0;
         long aParent = 0;
-        if (aClose && std::sscanf(aClose + 1, " %c %ld", &aState, &aParent) == 2 && aParent == theParent)
-            aFound = true;
+        if (aClose && std::sscanf(aClose + 1, " %c %ld", &aState, &aParent) == 2 && aParent == theParent &&
+            aFound == 0)
+            aFound = pid_t(std::atol(anEntry->d_name));
     }
     closedir(aProc);
     return aFound;
@@ -199,11 +201,19 @@ TEST(MessageBoxSignals, SigintAndSigtermEndTheProgramWhileABoxIsUp)
         }
         close(anOutput[1]);
 
-        // The box is up once its process (forked by the helper) exists.
+        // The box is up once its process (forked by the helper) exists. The
+        // helper's start-up may start a short-lived child of its own first:
+        // the box's is the one still there a moment after it was seen.
         const auto aShownBy = Clock::now() + std::chrono::seconds(20);
-        while (!HasChildProcess(aHelper) && Clock::now() < aShownBy && waitpid(aHelper, nullptr, WNOHANG) == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        EXPECT_TRUE(HasChildProcess(aHelper)) << "no box process appeared";
+        pid_t aBox = 0;
+        while (aBox == 0 && Clock::now() < aShownBy && waitpid(aHelper, nullptr, WNOHANG) == 0)
+        {
+            const pid_t aChild = ChildProcess(aHelper);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (aChild != 0 && aChild == ChildProcess(aHelper))
+                aBox = aChild;
+        }
+        EXPECT_NE(aBox, 0) << "no box process appeared";
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         kill(aHelper, aSignal);
 

@@ -544,6 +544,34 @@ TEST_F(WindowMessagesTest, ShowMinimiseRestoreAndRaiseReportTheirState)
     EXPECT_EQ(mWindow->GetTitle(), L"Renamed \u00E9");
 }
 
+TEST_F(WindowMessagesTest, FullScreenWindowIsMadeAsLargeAsTheScreen)
+{
+    // The window is made at the screen's size and corner before it is shown:
+    // a window system without a window manager leaves it as it was made.
+    SDL_Rect screen;
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &screen), 0) << SDL_GetError();
+    const int clientW = screen.w / 2;
+    const int clientH = screen.h / 2;
+    auto full = MakeWindow(true, true, clientW, clientH);
+    Drain();
+    int w = 0, h = 0, x = -1, y = -1;
+    SDL_GetWindowSize(full->GetSdlWindow(), &w, &h);
+    SDL_GetWindowPosition(full->GetSdlWindow(), &x, &y);
+    EXPECT_EQ(w, screen.w);
+    EXPECT_EQ(h, screen.h);
+    EXPECT_EQ(x, screen.x);
+    EXPECT_EQ(y, screen.y);
+    EXPECT_EQ(full->GetClientWidth(), clientW);
+    EXPECT_EQ(full->GetClientHeight(), clientH);
+    // The picture fills the screen-sized window, letterboxed and centred.
+    const PlatformRect out = full->GetOutputRect();
+    const PlatformRect expected = ComputeOutputRect(screen.w, screen.h, clientW, clientH);
+    EXPECT_EQ(out.mX, expected.mX);
+    EXPECT_EQ(out.mY, expected.mY);
+    EXPECT_EQ(out.mWidth, expected.mWidth);
+    EXPECT_EQ(out.mHeight, expected.mHeight);
+}
+
 TEST_F(WindowMessagesTest, FullScreenMapsTheMouseIntoTheClientArea)
 {
     auto full = MakeWindow(true, true, 640, 400);
