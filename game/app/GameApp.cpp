@@ -241,12 +241,20 @@ void CGameApp::UpdateFrame()
     UpdateScatLoop();
     if (mRandomSwapMusic && mMusicInterface != nullptr && !mMusicInterface->IsPlaying(mCurrentSongId))
         PlaySceneMusic("swap_level");
-    if (mCustomCursorsEnabled && mFPS < gGameSettings.mLowFpsLimit)
+    // The frame rate is the machine's, which a demo does not carry: the
+    // watch rests while a demo records or plays, so a replay opens the low
+    // frame-rate dialog exactly when its recording did (never).
+    bool aWatching = mCustomCursorsEnabled && !DemoRecording() && !DemoReplaying();
+    if (aWatching && mFPS < gGameSettings.mLowFpsLimit)
         mLowFpsSeconds += gFrameTime;
     else
         mLowFpsSeconds = 0;
     if (mCurrentBoard == nullptr && mSampleScene)
+    {
         mSampleScene->Update(this);
+        if (mSampleSceneStep)
+            mSampleSceneStep();
+    }
 }
 
 void CGameApp::UpdateAnimatedCursor()
@@ -288,10 +296,14 @@ bool CGameApp::DrawScreen()
         {
             Graphics g(aScreen);
             CPlayerProfile* aProfile = GetCurrentProfile();
+            // The loading thread fills the image cache at its own pace: the
+            // count shows once it has handed over, so every frame follows
+            // from the update steps alone (a replay draws the same).
+            std::wstring aCached = mHandOverDone ? std::to_wstring(GetCachedImageCount()) : L"loading";
             std::wstring aStatus =
-                FormatWString(L"%d texts, %d levels, %d players, %d cached images. Update %d",
+                FormatWString(L"%d texts, %d levels, %d players, %ls cached images. Update %d",
                               static_cast<int>(mGameTexts->GetCount()), static_cast<int>(gLevels.size()),
-                              mUserManager ? mUserManager->GetProfileCount() : 0, GetCachedImageCount(), mUpdateCount);
+                              mUserManager ? mUserManager->GetProfileCount() : 0, aCached.c_str(), mUpdateCount);
             std::wstring aLine =
                 aProfile != nullptr
                     ? FillText(GetText(2), {aProfile->mName}) + L" " +

@@ -126,6 +126,9 @@ public:
     std::function<void()> mDeleteStoreItemBoards;
     // Drawn over the sample scene while no board is shown (its particles).
     std::function<void(Graphics&)> mSampleSceneDecor;
+    // Steps what mSampleSceneDecor draws, once per update step while no
+    // board is shown, so it moves with the game's time and not the draws'.
+    std::function<void()> mSampleSceneStep;
 
     // --- music, sounds and emitters -----------------------------------------------
     void PlaySound(const std::string& theName);

@@ -19,11 +19,13 @@ namespace
 {
 
 // The particles shown over the sample scene while no board exists: rising
-// bubbles, sparkles, and fireworks every few seconds.
+// bubbles, sparkles, and fireworks every few seconds. They start, launch and
+// move in the update steps only (drawing just shows them), so a replay,
+// whose draws fall on other steps than the recording's, moves them alike.
 class SampleParticles
 {
 public:
-    void Draw(CGameApp& theApp, Graphics& g)
+    void Step(CGameApp& theApp)
     {
         if (!mStarted)
             Start(theApp);
@@ -36,6 +38,9 @@ public:
             mFireworks->SetState(MP_Emitter::kRunning);
         }
         CBaseBoard::StepParticles();
+    }
+    void Draw(Graphics& g)
+    {
         ParticleGraphicsScope aScope(&g);
         for (MP_Emitter* e : {mBubblesLeft, mBubblesRight, mSparkles, mFireworks})
             if (e != nullptr)
@@ -83,7 +88,8 @@ void InstallSceneServices(CGameApp& theApp)
             aBoard->OnPlayerChanged();
     };
     auto aSample = std::make_shared<SampleParticles>();
-    theApp.mSampleSceneDecor = [&theApp, aSample](Graphics& g) { aSample->Draw(theApp, g); };
+    theApp.mSampleSceneDecor = [aSample](Graphics& g) { aSample->Draw(g); };
+    theApp.mSampleSceneStep = [&theApp, aSample] { aSample->Step(theApp); };
     theApp.mDeleteStoreItemBoards = [] {
         for (auto& anEntry : gStoreItemBoards)
             delete anEntry.second;

@@ -2,6 +2,7 @@
 // An application object driven by a hand-set clock, with no window and no
 // display: it records updates, draws and presents so the loop's rules can be
 // checked step by step.
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,34 @@ inline bool StartDemoRun(Vorn::VornAppBase& theApp, const std::string& theDemo, 
     theApp.Init();
     return true;
 }
+
+// Tells when a replay has stopped advancing (a damaged demo): after 2000
+// loop passes without an update, unless the loading thread still runs and
+// has not yet taken 3 seconds (real time: a replay may wait for it on a
+// loaded machine). The loading thread's end is progress too: the replay
+// hands over on its next pass, so the count of idle passes starts again.
+class DemoStallWatch
+{
+public:
+    // At every update step.
+    void Updated() { mStepsSinceUpdate = 0; }
+    // After every timing step, with whether the loading thread runs.
+    bool Stalled(bool isLoading)
+    {
+        if (++mStepsSinceUpdate == 1)
+            mWaitStart = std::chrono::steady_clock::now();
+        if (mWasLoading && !isLoading)
+            mStepsSinceUpdate = 1;
+        mWasLoading = isLoading;
+        return mStepsSinceUpdate > 2000 &&
+               (!isLoading || std::chrono::steady_clock::now() - mWaitStart > std::chrono::seconds(3));
+    }
+
+private:
+    int mStepsSinceUpdate = 0;
+    std::chrono::steady_clock::time_point mWaitStart;
+    bool mWasLoading = false;
+};
 
 class LoopApp : public Vorn::VornAppBase
 {

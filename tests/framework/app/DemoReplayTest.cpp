@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <unistd.h>
 
 #include "AppTestSupport.h"
@@ -89,7 +88,7 @@ public:
     void UpdateFrame() override
     {
         VornAppBase::UpdateFrame();
-        mStepsSinceUpdate = 0;
+        mStallWatch.Updated();
         int aDraw = RandomInt(1000);
         std::string aLine = "u" + std::to_string(mUpdateCount) + " r" + std::to_string(aDraw);
         if (mUpdateCount % 7 == 3)
@@ -148,18 +147,7 @@ public:
     bool TimingStep(bool allowSleep) override
     {
         bool aResult = VornAppBase::TimingStep(allowSleep);
-        // A replay may wait (real time) for its loading thread: only a long
-        // wait counts as stalled.
-        if (++mStepsSinceUpdate == 1)
-            mWaitStart = std::chrono::steady_clock::now();
-        bool aLoading = mLoadingStarted && !mLoadingFinished;
-        // The loading thread's end is progress too: the replay hands over
-        // on its next pass, so the count of idle passes starts again.
-        if (mWasLoading && !aLoading)
-            mStepsSinceUpdate = 1;
-        mWasLoading = aLoading;
-        if (mStepsSinceUpdate > 2000 &&
-            (!aLoading || std::chrono::steady_clock::now() - mWaitStart > std::chrono::seconds(3)) && !mShutdown)
+        if (mStallWatch.Stalled(LoadingThreadRunning()) && !mShutdown)
         {
             mStalled = true;
             Shutdown();
@@ -173,9 +161,7 @@ public:
     bool mScripted = false;
     bool mClosePosted = false;
     bool mStalled = false;
-    int mStepsSinceUpdate = 0;
-    std::chrono::steady_clock::time_point mWaitStart;
-    bool mWasLoading = false;
+    VornTest::DemoStallWatch mStallWatch;
     std::string mLoadingAnswers;
     std::vector<std::string> mStates;
 };
