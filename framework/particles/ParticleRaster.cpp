@@ -107,12 +107,25 @@ void DrawQuad(const ParticleTarget& d, const ParticleTexels& t, const ParticleQu
         float xc = static_cast<float>(xa) + 0.5f;
         const int32_t u = aFixed(aTexLeft + (sRow + sdx * xc) * aTexW);
         const float aRowStep = tdx * xc; // 0, as on every row
-        for (int y = y0; y < y1; y++)
+        // Every row has the same count and first column: the destination
+        // moves on by one row of pixels.
+        const int aCount = xb - xa;
+        uint32_t* const aPixels = d.mPixels;
+        const size_t aPitch = static_cast<size_t>(d.mWidth);
+        size_t anOffset = static_cast<size_t>(y0) * aPitch + static_cast<size_t>(xa);
+        for (int y = y0; y < y1; y++, anOffset += aPitch)
         {
             float tRow = t00 + tdy * (static_cast<float>(y) + 0.5f);
             // With tdx 0 the row is whole or empty.
             if (tRow >= 0 && tRow < 1)
-                anAdd(y, xa, xb, u, aFixed(aTexTop + (tRow + aRowStep) * aTexH));
+            {
+                aRows[aRowCount++] = {aPixels + anOffset, aCount, u, aFixed(aTexTop + (tRow + aRowStep) * aTexH)};
+                if (aRowCount == kRows)
+                {
+                    theKernel(aSpans, aRows, aRowCount);
+                    aRowCount = 0;
+                }
+            }
         }
     }
     else
