@@ -34,7 +34,31 @@ void CutSpan(float s0, float ds, float theInverse, int& theLow, int& theHigh)
         theHigh = aHigh < static_cast<float>(theLow) ? theLow : static_cast<int>(aHigh);
 }
 
-void DrawQuad(const ParticleTarget& d, const ParticleTexels& t, const ParticleQuad& q, ParticleSpanKernel theKernel)
+// A quad's texture rectangle in texels: its corner and size, and the texels
+// its positions are held to. Quads of one batch mostly share it, so it is
+// worked out again only when the rectangle changes.
+struct TexelRect
+{
+    float mLeft, mTop, mRight, mBottom; // the rectangle it was worked out for
+    float mTexLeft, mTexTop, mTexW, mTexH;
+    int mFirstX, mLastX, mFirstY, mLastY;
+};
+
+TexelRect TexelRectOf(const ParticleTexels& t, const ParticleQuad& q)
+{
+    TexelRect r;
+    r.mLeft = q.mLeft, r.mTop = q.mTop, r.mRight = q.mRight, r.mBottom = q.mBottom;
+    r.mTexLeft = q.mLeft * t.mWidth, r.mTexTop = q.mTop * t.mHeight;
+    r.mTexW = (q.mRight - q.mLeft) * t.mWidth, r.mTexH = (q.mBottom - q.mTop) * t.mHeight;
+    r.mFirstX = std::clamp(static_cast<int>(std::min(q.mLeft, q.mRight) * t.mWidth), 0, t.mWidth - 1);
+    r.mLastX = std::clamp(static_cast<int>(std::ceil(std::max(q.mLeft, q.mRight) * t.mWidth)) - 1, r.mFirstX, t.mWidth - 1);
+    r.mFirstY = std::clamp(static_cast<int>(std::min(q.mTop, q.mBottom) * t.mHeight), 0, t.mHeight - 1);
+    r.mLastY = std::clamp(static_cast<int>(std::ceil(std::max(q.mTop, q.mBottom) * t.mHeight)) - 1, r.mFirstY, t.mHeight - 1);
+    return r;
+}
+
+void DrawQuad(const ParticleTarget& d, const ParticleTexels& t, const ParticleQuad& q, const TexelRect& theRect,
+              ParticleSpanKernel theKernel)
 {
     uint32_t ca = q.mColor >> 24;
     if (ca == 0)
@@ -66,12 +90,10 @@ void DrawQuad(const ParticleTarget& d, const ParticleTexels& t, const ParticleQu
     int x1 = std::min(d.mClipRight, static_cast<int>(std::ceil(aCut(aMaxX, d.mClipLeft, d.mClipRight))) + 1);
 
     // Texels of the rectangle, and the texel position per unit of s and t.
-    float aTexLeft = q.mLeft * t.mWidth, aTexTop = q.mTop * t.mHeight;
-    float aTexW = (q.mRight - q.mLeft) * t.mWidth, aTexH = (q.mBottom - q.mTop) * t.mHeight;
-    int aFirstX = std::clamp(static_cast<int>(std::min(q.mLeft, q.mRight) * t.mWidth), 0, t.mWidth - 1);
-    int aLastX = std::clamp(static_cast<int>(std::ceil(std::max(q.mLeft, q.mRight) * t.mWidth)) - 1, aFirstX, t.mWidth - 1);
-    int aFirstY = std::clamp(static_cast<int>(std::min(q.mTop, q.mBottom) * t.mHeight), 0, t.mHeight - 1);
-    int aLastY = std::clamp(static_cast<int>(std::ceil(std::max(q.mTop, q.mBottom) * t.mHeight)) - 1, aFirstY, t.mHeight - 1);
+    const float aTexLeft = theRect.mTexLeft, aTexTop = theRect.mTexTop;
+    const float aTexW = theRect.mTexW, aTexH = theRect.mTexH;
+    const int aFirstX = theRect.mFirstX, aLastX = theRect.mLastX;
+    const int aFirstY = theRect.mFirstY, aLastY = theRect.mLastY;
     auto aFixed = [](float v) { return static_cast<int32_t>(std::clamp(v * 65536.0f, -1e9f, 1e9f)); };
     int32_t aStepU = aFixed(sdx * aTexW), aStepV = aFixed(tdx * aTexH);
     float aInverseS = std::fabs(sdx) < 1e-12f ? 0.0f : 1.0f / sdx;
@@ -107,12 +129,25 @@ void DrawQuad(const ParticleTarget& d, const ParticleTexels& t, const ParticleQu
         float xc = static_cast<float>(xa) + 0.5f;
         const int32_t u = aFixed(aTexLeft + (sRow + sdx * xc) * aTexW);
         const float aRowStep = tdx * xc; // 0, as on every row
-        for (int y = y0; y < y1; y++)
+        // Every row has the same count and first column: the destination
+        // moves on by one row of pixels.
+        const int aCount = xb - xa;
+        uint32_t* const aPixels = d.mPixels;
+        const size_t aPitch = static_cast<size_t>(d.mWidth);
+        size_t anOffset = static_cast<size_t>(y0) * aPitch + static_cast<size_t>(xa);
+        for (int y = y0; y < y1; y++, anOffset += aPitch)
         {
             float tRow = t00 + tdy * (static_cast<float>(y) + 0.5f);
             // With tdx 0 the row is whole or empty.
             if (tRow >= 0 && tRow < 1)
-                anAdd(y, xa, xb, u, aFixed(aTexTop + (tRow + aRowStep) * aTexH));
+            {
+                aRows[aRowCount++] = {aPixels + anOffset, aCount, u, aFixed(aTexTop + (tRow + aRowStep) * aTexH)};
+                if (aRowCount == kRows)
+                {
+                    theKernel(aSpans, aRows, aRowCount);
+                    aRowCount = 0;
+                }
+            }
         }
     }
     else
@@ -150,8 +185,17 @@ void DrawParticleQuads(const ParticleTarget& theTarget, const ParticleTexels& th
     if (d.mClipLeft >= d.mClipRight || d.mClipTop >= d.mClipBottom)
         return;
     ParticleSpanKernel aKernel = ChooseParticleSpanKernel(theAdditive);
+    if (theCount <= 0)
+        return;
+    TexelRect aRect = TexelRectOf(theTexture, theQuads[0]);
     for (int i = 0; i < theCount; i++)
-        DrawQuad(d, theTexture, theQuads[i], aKernel);
+    {
+        const ParticleQuad& q = theQuads[i];
+        if (!(q.mLeft == aRect.mLeft && q.mTop == aRect.mTop && q.mRight == aRect.mRight &&
+              q.mBottom == aRect.mBottom))
+            aRect = TexelRectOf(theTexture, q);
+        DrawQuad(d, theTexture, q, aRect, aKernel);
+    }
 }
 
 } // namespace Vorn

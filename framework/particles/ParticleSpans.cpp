@@ -107,14 +107,29 @@ __attribute__((target("avx2"))) inline __m256i Shade4(__m256i theTexels, __m256i
 // the lanes under theMask. isFull: all eight; else isWhole: all eight pixels
 // lie inside the picture, and those outside the mask are read and written
 // back unchanged (masked stores stall the loads of the next particle drawn
-// over them); else a masked load and store.
+// over them); else a masked load and store. isHalf: the mask holds the first
+// four lanes at most, which one Shade4 does.
 template <bool Additive>
-__attribute__((target("avx2"))) inline void Put8(int* theDest, bool isFull, bool isWhole, __m256i theMask,
-                                                 __m256i theSource, __m256i theTint, __m256i theOne)
+__attribute__((target("avx2"))) inline void Put8(int* theDest, bool isFull, bool isWhole, bool isHalf,
+                                                 __m256i theMask, __m256i theSource, __m256i theTint, __m256i theOne)
 {
     const __m256i aZero = _mm256_setzero_si256();
     __m256i aPixels = isWhole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(theDest))
                               : _mm256_maskload_epi32(theDest, theMask);
+    if (isHalf)
+    {
+        __m256i aShaded = Shade4<Additive>(_mm256_cvtepu8_epi16(_mm256_castsi256_si128(theSource)),
+                                           _mm256_cvtepu8_epi16(_mm256_castsi256_si128(aPixels)), theTint, theOne);
+        // The pack leaves pixels 0, 1 in the first quadword and 2, 3 in the
+        // third: brought together in the low half.
+        __m256i aResult =
+            _mm256_permute4x64_epi64(_mm256_packus_epi16(aShaded, aShaded), _MM_SHUFFLE(3, 1, 2, 0));
+        if (isWhole)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(theDest), _mm256_blendv_epi8(aPixels, aResult, theMask));
+        else
+            _mm256_maskstore_epi32(theDest, theMask, aResult);
+        return;
+    }
     __m256i aLow = Shade4<Additive>(_mm256_unpacklo_epi8(theSource, aZero), _mm256_unpacklo_epi8(aPixels, aZero),
                                     theTint, theOne);
     __m256i aHigh = Shade4<Additive>(_mm256_unpackhi_epi8(theSource, aZero), _mm256_unpackhi_epi8(aPixels, aZero),
@@ -172,7 +187,7 @@ __attribute__((target("avx2"))) void UprightAvx2(const ParticleSpanQuad& s, cons
         __m256i mSelect, mHighHalf, mMask;
         alignas(32) int32_t mColumn[8];
         int mLow, mFirst;
-        bool mFull, mNear;
+        bool mFull, mHalf, mNear;
     };
     Group aGroups[kGroups];
     // Whether every group of every row lies inside the picture.
@@ -197,6 +212,7 @@ __attribute__((target("avx2"))) void UprightAvx2(const ParticleSpanQuad& s, cons
             aGroup.mHighHalf = _mm256_cmpgt_epi32(aGroup.mSelect, aSeven);
             aGroup.mFirst = i;
             aGroup.mFull = n - i >= 8;
+            aGroup.mHalf = n - i <= 4;
             aGroup.mMask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), aLanes);
         }
         for (int r = 0; r < theCount; r++)
@@ -230,8 +246,8 @@ __attribute__((target("avx2"))) void UprightAvx2(const ParticleSpanQuad& s, cons
                 }
                 uint32_t* aDest = theRows[r].mDest + aGroup.mFirst;
                 bool isWhole = isInside || aGroup.mFull || (aDest >= s.mDestBegin && aDest + 8 <= s.mDestEnd);
-                Put8<Additive>(reinterpret_cast<int*>(aDest), aGroup.mFull, isWhole, aGroup.mMask, aSource, aTint,
-                               anOne);
+                Put8<Additive>(reinterpret_cast<int*>(aDest), aGroup.mFull, isWhole, aGroup.mHalf, aGroup.mMask,
+                               aSource, aTint, anOne);
             }
         }
     }
@@ -280,8 +296,8 @@ __attribute__((target("avx2"))) void SpansAvx2(const ParticleSpanQuad& s, const 
                                   aTexels[anIndex[4]], aTexels[anIndex[5]], aTexels[anIndex[6]], aTexels[anIndex[7]]);
             int aLeft = n - i;
             int* aDest = reinterpret_cast<int*>(aRow.mDest + i);
-            Put8<Additive>(aDest, aLeft >= 8, aDest + 8 <= anEnd, _mm256_cmpgt_epi32(_mm256_set1_epi32(aLeft), aLanes),
-                           aSource, aTint, anOne);
+            Put8<Additive>(aDest, aLeft >= 8, aDest + 8 <= anEnd, aLeft <= 4,
+                           _mm256_cmpgt_epi32(_mm256_set1_epi32(aLeft), aLanes), aSource, aTint, anOne);
             u = _mm256_add_epi32(u, aStepU);
             v = _mm256_add_epi32(v, aStepV);
         }
