@@ -7,8 +7,8 @@
 #include "framework/app/VornAppBase.h"
 #include "framework/core/Common.h"
 #include "framework/core/HTTPTransfer.h"
-#include "framework/core/PakInterface.h"
 #include "platform/os/CrashWindow.h"
+#include "platform/os/Files.h"
 #include "platform/window/Clipboard.h"
 #include "platform/window/MessageBox.h"
 
@@ -33,18 +33,11 @@ std::string FormPart(const std::string& theName, const std::string& theValue)
 
 std::string ReadAttachment(const std::wstring& thePath)
 {
-    std::string aBytes;
-    PakFileHandle* aFile = PakOpenFileWide(thePath);
-    if (aFile == nullptr)
-        return aBytes;
-    char aBuffer[65536];
-    size_t aRead;
-    while ((aRead = PakRead(aBuffer, 1, sizeof(aBuffer), aFile)) > 0 && aBytes.size() < kMaxAttachmentBytes)
-        aBytes.append(aBuffer, aRead);
-    PakCloseFile(aFile);
-    if (aBytes.size() > kMaxAttachmentBytes)
-        aBytes.clear(); // a partial demo is of no use
-    return aBytes;
+    // A demo past the limit is of no use in part: none is sent.
+    std::vector<uint8_t> aBytes;
+    if (!Platform::ReadWholeFile(WStringToString(thePath), aBytes, kMaxAttachmentBytes))
+        return std::string();
+    return std::string(aBytes.begin(), aBytes.end());
 }
 
 } // namespace

@@ -25,10 +25,6 @@
 namespace Vorn
 {
 
-static constexpr int kKeyShift = 16;
-static constexpr int kKeyControl = 17;
-static constexpr int kKeyMenu = 18;
-
 void VornAppBase::ReadCommandLine() { ParseCommandLine(Platform::GetProcessCommandLine()); }
 
 void VornAppBase::ParseCommandLine(const std::string& theCommandLine)
@@ -259,9 +255,9 @@ bool VornAppBase::HandleDebugKey(int theKey)
 {
     // The watcher's own modifier keys: the widgets' key table holds the
     // replayed keys while a demo plays.
-    bool aShift = mShiftDown || mWidgetManager->mKeyDown[kKeyShift];
-    bool aCtrl = mCtrlDown || mWidgetManager->mKeyDown[kKeyControl];
-    bool anAlt = mAltDown || mWidgetManager->mKeyDown[kKeyMenu];
+    bool aShift = mShiftDown || mWidgetManager->mKeyDown[VKEY_SHIFT];
+    bool aCtrl = mCtrlDown || mWidgetManager->mKeyDown[VKEY_CONTROL];
+    bool anAlt = mAltDown || mWidgetManager->mKeyDown[VKEY_MENU];
     (void)anAlt;
 
     if (theKey == 'R' && aCtrl)

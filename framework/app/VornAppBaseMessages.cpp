@@ -7,15 +7,11 @@
 #include "framework/core/Common.h"
 #include "framework/app/VornAppBase.h"
 #include "framework/widgets/WidgetManager.h"
+#include "platform/window/VirtualKeys.h"
 #include "platform/window/Window.h"
 
 namespace Vorn
 {
-
-static constexpr int kKeyReturn = 13;
-static constexpr int kKeyShift = 16;
-static constexpr int kKeyControl = 17;
-static constexpr int kKeyMenu = 18;
 
 static bool IsQueuedMessage(uint32_t theMessage)
 {
@@ -138,11 +134,11 @@ intptr_t VornAppBase::WindowProc(const Message& theMessage)
     {
         bool isDown = aMsg == VM_KEYDOWN || aMsg == VM_SYSKEYDOWN;
         int aKey = static_cast<int>(theMessage.mWParam);
-        if (aKey == kKeyShift)
+        if (aKey == VKEY_SHIFT)
             mShiftDown = isDown;
-        else if (aKey == kKeyControl)
+        else if (aKey == VKEY_CONTROL)
             mCtrlDown = isDown;
-        else if (aKey == kKeyMenu)
+        else if (aKey == VKEY_MENU)
             mAltDown = isDown;
         if (isDown && PreviewKeyDown(aKey, mCtrlDown, mAltDown))
             return 0;
@@ -303,7 +299,7 @@ bool VornAppBase::HandleQueuedMessage()
     {
         mLastInputTime = mLastTimerTick;
         int aKey = static_cast<int>(aMessage.mWParam);
-        if (aMsg == VM_SYSKEYDOWN && aKey == kKeyReturn && !mFullScreenForced && !mWindowedAfterFailedFullScreen)
+        if (aMsg == VM_SYSKEYDOWN && aKey == VKEY_RETURN && !mFullScreenForced && !mWindowedAfterFailedFullScreen)
         {
             SetWindowed(!mIsWindowed);
             ClearKeyStates();
