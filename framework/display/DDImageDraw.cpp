@@ -20,11 +20,6 @@ using namespace Platform;
 namespace
 {
 
-bool IsWhiteColor(const Color& theColor)
-{
-    return theColor.mRed == 255 && theColor.mGreen == 255 && theColor.mBlue == 255 && theColor.mAlpha == 255;
-}
-
 void MarkSource(Image* theImage)
 {
     if (theImage != nullptr)
@@ -344,7 +339,7 @@ void DDImage::BlitStretched(Image* theImage, const Rect& theDestRect, const Rect
     }
     DDImage* aSurfaceSource = dynamic_cast<DDImage*>(theImage);
     aSource->CommitPixels();
-    if (aSurfaceSource != nullptr && aSurfaceSource != this && IsWhiteColor(theColor) &&
+    if (aSurfaceSource != nullptr && aSurfaceSource != this && theColor == gColorWhite &&
         theDrawMode == DRAWMODE_NORMAL && !aSurfaceSource->mHasAlpha && aSurfaceSource->mLockCount == 0 &&
         aSurfaceSource->GetSurface() != nullptr)
     {

@@ -117,11 +117,6 @@ MemoryImage* BlitSource(Image* theImage, const Rect& theSrcRect)
     return aSource;
 }
 
-bool IsWhite(const Color& theColor)
-{
-    return theColor.mRed == 255 && theColor.mGreen == 255 && theColor.mBlue == 255 && theColor.mAlpha == 255;
-}
-
 } // namespace
 
 bool DDImage::UsesSoftwarePath()
@@ -438,7 +433,7 @@ void DDImage::BlitRuns(MemoryImage* theSource, int theX, int theY, const Rect& t
         return;
     }
     const uint8_t* anIndices = theSource->mColorTable != nullptr ? theSource->mColorIndices : nullptr;
-    const bool aWhite = IsWhite(theColor);
+    const bool aWhite = theColor == gColorWhite;
     const uint32_t Ca = uint32_t(theColor.mAlpha);
     uint32_t aPrime[3];
     WeightedChannels(theColor, aPrime);
@@ -577,7 +572,7 @@ void DDImage::BlitNormal(Image* theImage, int theX, int theY, const Rect& theSrc
     MemoryImage* aSource = BlitSource(theImage, theSrcRect);
     if (aSource == nullptr)
         return;
-    if (aSource->mHasAlpha || !IsWhite(theColor))
+    if (aSource->mHasAlpha || theColor != gColorWhite)
     {
         BlitRuns(aSource, theX, theY, theSrcRect, theColor, false);
         return;
@@ -637,21 +632,18 @@ void DDImage::BlitMirroredNormal(Image* theImage, int theX, int theY, const Rect
 void DDImage::BlitAdditiveRuns(Image* theImage, int theX, int theY, const Rect& theSrcRect, const Color& theColor,
                                bool mirrored)
 {
-    if (theImage != nullptr)
-        theImage->mUsedAsBlitSource = 1;
-    MemoryImage* aSource = dynamic_cast<MemoryImage*>(theImage);
-    if (mVideoOnly || aSource == nullptr || theSrcRect.mWidth <= 0 || theSrcRect.mHeight <= 0 || !LockSurface())
+    MemoryImage* aSource = BlitSource(theImage, theSrcRect);
+    if (mVideoOnly || aSource == nullptr || !LockSurface())
         return;
     Target t;
     bool aReady = ReadTarget(mLockedSurfaceDesc, mDDInterface, t);
     const uint32_t* aNative = aReady ? aSource->GetNativeAlphaData(mDDInterface) : nullptr;
-    aSource->CommitPixels();
     const uint8_t* aRuns = aNative != nullptr ? aSource->GetRunAdditiveData(mDDInterface) : nullptr;
     if (aRuns != nullptr)
     {
         const uint8_t* anIndices = aSource->mColorTable != nullptr ? aSource->mColorIndices : nullptr;
         auto anEntry = [&](size_t i) { return anIndices != nullptr ? aNative[anIndices[i]] : aNative[i]; };
-        const bool aWhite = IsWhite(theColor);
+        const bool aWhite = theColor == gColorWhite;
         uint32_t aPrime[3];
         WeightedChannels(theColor, aPrime);
         for (int i = 0; i < theSrcRect.mHeight; ++i)
@@ -719,7 +711,7 @@ void DDImage::StretchNearest(MemoryImage* theSource, const Rect& theDest, const 
         return;
     }
     const uint8_t* anIndices = theSource->mColorTable != nullptr ? theSource->mColorIndices : nullptr;
-    const bool aWhite = IsWhite(theColor);
+    const bool aWhite = theColor == gColorWhite;
     const uint32_t Ca = uint32_t(theColor.mAlpha);
     uint32_t aPrime[3];
     WeightedChannels(theColor, aPrime);
@@ -810,7 +802,7 @@ void DDImage::RotateBilinear(MemoryImage* theSource, float theX, float theY, con
         size_t anAt = size_t(theSrcRect.mY + j) * size_t(theSource->mWidth) + size_t(theSrcRect.mX + i);
         return anIndices != nullptr ? aPalette[anIndices[anAt]] : aPixels[anAt];
     };
-    const bool aWhite = IsWhite(theColor);
+    const bool aWhite = theColor == gColorWhite;
     const uint32_t Ca = uint32_t(theColor.mAlpha);
     const uint32_t aColor[3] = {uint32_t(theColor.mRed), uint32_t(theColor.mGreen), uint32_t(theColor.mBlue)};
     uint32_t aPrime[3];
