@@ -7,6 +7,7 @@
 
 #include "framework/core/Common.h"
 #include "platform/os/Files.h"
+#include "platform/os/Utf16.h"
 
 namespace Vorn
 {
@@ -103,41 +104,17 @@ XmlReader::CharResult XmlReader::DecodeChar(wchar_t& theChar)
         theChar = static_cast<wchar_t>(mEncoding == Encoding::Utf16LE ? (a | (b << 8)) : ((a << 8) | b));
         return CharResult::Char;
     }
-    uint32_t c = static_cast<uint8_t>(mData[mPos++]);
+    uint32_t c = static_cast<uint8_t>(mData[mPos]);
     if (c < 0x80)
     {
+        mPos++;
         theChar = static_cast<wchar_t>(c);
         return CharResult::Char;
     }
-    int aMore;
-    uint32_t aMin;
-    if ((c & 0xE0) == 0xC0)
-    {
-        aMore = 1;
-        aMin = 0x80;
-        c &= 0x1F;
-    }
-    else if ((c & 0xF0) == 0xE0)
-    {
-        aMore = 2;
-        aMin = 0x800;
-        c &= 0x0F;
-    }
-    else if ((c & 0xF8) == 0xF0)
-    {
-        aMore = 3;
-        aMin = 0x10000;
-        c &= 0x07;
-    }
-    else
-        return CharResult::Invalid;
-    for (int i = 0; i < aMore; i++)
-    {
-        if (mPos >= aSize || (static_cast<uint8_t>(mData[mPos]) & 0xC0) != 0x80)
-            return CharResult::Invalid;
-        c = (c << 6) | (static_cast<uint8_t>(mData[mPos++]) & 0x3F);
-    }
-    if (c < aMin || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+    size_t aLength;
+    c = DecodeUtf8Char(mData, mPos, aLength);
+    mPos += aLength;
+    if (c == kUtf8Invalid)
         return CharResult::Invalid;
     if (c >= 0x10000)
     {
