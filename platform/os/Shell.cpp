@@ -38,13 +38,13 @@ bool StartsWithNoCase(const std::string& theText, const char* thePrefix)
     return true;
 }
 
-bool HeadlessRun()
+} // namespace
+
+bool IsHeadlessRun()
 {
     const char* value = std::getenv("VORN_HEADLESS");
     return value != nullptr && value[0] != '\0' && std::strcmp(value, "0") != 0;
 }
-
-} // namespace
 
 bool IsOpenableLink(const std::string& theLink)
 {
@@ -91,7 +91,7 @@ bool OpenLink(const std::string& theLink)
     }
     if (program.empty())
     {
-        if (HeadlessRun())
+        if (IsHeadlessRun())
         {
             std::fprintf(stderr, "[open link] %s\n", theLink.c_str());
             std::fflush(stderr);

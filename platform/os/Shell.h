@@ -18,6 +18,10 @@ namespace Vorn
 
 bool IsOpenableLink(const std::string& theLink);
 
+// Whether this run is headless (VORN_HEADLESS set and not "0"): tests and CI,
+// where nothing may open a window of its own or start a browser.
+bool IsHeadlessRun();
+
 // Starts the browser for the link; true when the opener was started (whether
 // the browser then shows the page is not known here), false for a link that
 // does not qualify or an opener that could not be started. Does not wait for

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <new>
 
+#include "platform/os/Shell.h"
 #include "platform/video/DisplayBackend.h"
 #include "platform/window/Window.h"
 
@@ -50,9 +51,8 @@ DisplayBackend BackendFromEnvironment()
         if (std::strcmp(aName, "sdl") == 0)
             return DisplayBackend::Sdl;
     }
-    if (const char* aHeadless = std::getenv("VORN_HEADLESS"))
-        if (aHeadless[0] != '\0' && std::strcmp(aHeadless, "0") != 0)
-            return DisplayBackend::Memory;
+    if (IsHeadlessRun())
+        return DisplayBackend::Memory;
     return DisplayBackend::Sdl;
 }
 

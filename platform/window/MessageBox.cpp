@@ -21,6 +21,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include "platform/os/Shell.h"
 #include "platform/os/Utf16.h"
 #include "platform/window/Window.h"
 
@@ -59,12 +60,6 @@ const char* AnswerLabel(int theAnswer)
             return a.mLabel;
     }
     return "";
-}
-
-bool EnvironmentSet(const char* theName)
-{
-    const char* value = std::getenv(theName);
-    return value != nullptr && value[0] != '\0' && std::strcmp(value, "0") != 0;
 }
 
 // The next scripted answer, or 0 when the list is used up or absent.
@@ -370,7 +365,7 @@ bool IsMessageBoxHeadless()
         if (gSink)
             return true;
     }
-    return std::getenv("VORN_MESSAGEBOX_ANSWERS") != nullptr || EnvironmentSet("VORN_HEADLESS")
+    return std::getenv("VORN_MESSAGEBOX_ANSWERS") != nullptr || IsHeadlessRun()
            || IsHeadlessVideo();
 }
 
