@@ -93,14 +93,16 @@ float RotateAngleToward(float theFrom, float theTo, float theSpeed)
     return aDown >= anUp ? f + aStep : f - aStep;
 }
 
-std::string ToBackslashPath(const std::string& thePath)
+std::string WithBackslashes(const std::string& thePath)
 {
-    std::string aPath = StringToLower(thePath);
+    std::string aPath = thePath;
     for (char& c : aPath)
         if (c == '/')
             c = '\\';
     return aPath;
 }
+
+std::string ToBackslashPath(const std::string& thePath) { return WithBackslashes(StringToLower(thePath)); }
 
 bool PathsEqual(const std::string& a, const std::string& b) { return ToBackslashPath(a) == ToBackslashPath(b); }
 

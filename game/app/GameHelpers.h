@@ -43,6 +43,8 @@ float RotateAngleToward(float theFrom, float theTo, float theSpeed);
 
 // Equal after lower-casing and reading every '/' as '\'.
 bool PathsEqual(const std::string& a, const std::string& b);
+// Copy with every '/' turned into '\', case kept.
+std::string WithBackslashes(const std::string& thePath);
 // Lower-cased copy with every '/' turned into '\'.
 std::string ToBackslashPath(const std::string& thePath);
 // Index of the first equal entry, -1 when none.

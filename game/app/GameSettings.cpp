@@ -53,10 +53,8 @@ std::wstring TextOf(const CXmlNode& theNode, const char* theName, const CGameTex
 
 void ReadAttributeValues(const CXmlNode* theNode, std::vector<std::string>& theList)
 {
-    if (theNode == nullptr)
-        return;
-    for (int i = 0; i < theNode->GetAttributeCount(); i++)
-        theList.push_back(theNode->GetAttributeAt(i)->mValue);
+    std::vector<std::string> aValues = GetAttributeValues(theNode);
+    theList.insert(theList.end(), aValues.begin(), aValues.end());
 }
 
 CPurchaseGroup ReadPurchaseGroup(const CXmlNode& theNode, const CGameTexts& theTexts)

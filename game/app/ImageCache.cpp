@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "framework/graphics/MemoryImage.h"
+#include "game/app/GameHelpers.h"
 #include "game/app/XmlNode.h"
 
 namespace Vorn
@@ -41,11 +42,7 @@ CImageCache::~CImageCache() { Clear(); }
 
 std::string CImageCache::KeyOf(const std::string& thePath)
 {
-    std::string aKey = WithoutExtension(thePath);
-    for (char& c : aKey)
-        if (c == '/')
-            c = '\\';
-    return aKey;
+    return WithBackslashes(WithoutExtension(thePath));
 }
 
 std::string CImageCache::SideFilePathOf(const std::string& thePath) { return WithoutExtension(thePath) + ".xml"; }

@@ -32,16 +32,6 @@ int CupRank(const std::string& theCup)
     return -1;
 }
 
-// Every attribute value of the node, in order, whatever the names.
-std::vector<std::string> AttributeValues(const CXmlNode* theNode)
-{
-    std::vector<std::string> aValues;
-    if (theNode != nullptr)
-        for (int i = 0; i < theNode->GetAttributeCount(); i++)
-            aValues.push_back(theNode->GetAttributeAt(i)->mValue);
-    return aValues;
-}
-
 void WriteList(CXmlNode& theParent, const char* theName, const char* theItemFormat,
                const std::vector<std::string>& theValues)
 {
@@ -307,7 +297,7 @@ void CPlayerProfile::ReadXml(const CXmlNode& theNode)
     mMaxMixCellsStep = ReadInt(theNode, "max_mix_cells_step", mMaxMixCellsStep);
     mTimedMode = ReadInt(theNode, "timed_mode", mTimedMode ? 1 : 0) != 0;
 
-    for (const std::string& aPart : AttributeValues(theNode.FindChild("collected_parts")))
+    for (const std::string& aPart : GetAttributeValues(theNode.FindChild("collected_parts")))
         mCollectedParts.push_back(aPart);
 
     if (const CXmlNode* aFlags = theNode.FindChild("flags"))
@@ -334,7 +324,7 @@ void CPlayerProfile::ReadXml(const CXmlNode& theNode)
             mPurchases.push_back(std::move(aRecord));
         }
 
-    for (const std::string& aFish : AttributeValues(theNode.FindChild("added_fishes")))
+    for (const std::string& aFish : GetAttributeValues(theNode.FindChild("added_fishes")))
         mAddedFishes.insert(aFish);
 
     if (const CXmlNode* aBoards = theNode.FindChild("ho_boards_info"))
@@ -347,11 +337,11 @@ void CPlayerProfile::ReadXml(const CXmlNode& theNode)
             anInfo->mTimeFromUseHint = ReadFloat(aNode, "time_from_use_hint", anInfo->mTimeFromUseHint);
             anInfo->mCollectedMoney = ReadInt(aNode, "collected_money", anInfo->mCollectedMoney);
             anInfo->mXml = aNode.GetValue("xml");
-            anInfo->mCollectedNames = AttributeValues(aNode.FindChild("collected_names"));
-            anInfo->mEnabledZoneNames = AttributeValues(aNode.FindChild("enabled_tz_names"));
-            anInfo->mDisabledZoneNames = AttributeValues(aNode.FindChild("disabled_tz_names"));
-            anInfo->mOpenedObjectNames = AttributeValues(aNode.FindChild("opened_object_names"));
-            for (const std::string& anId : AttributeValues(aNode.FindChild("collected_coins_id")))
+            anInfo->mCollectedNames = GetAttributeValues(aNode.FindChild("collected_names"));
+            anInfo->mEnabledZoneNames = GetAttributeValues(aNode.FindChild("enabled_tz_names"));
+            anInfo->mDisabledZoneNames = GetAttributeValues(aNode.FindChild("disabled_tz_names"));
+            anInfo->mOpenedObjectNames = GetAttributeValues(aNode.FindChild("opened_object_names"));
+            for (const std::string& anId : GetAttributeValues(aNode.FindChild("collected_coins_id")))
                 anInfo->mCollectedCoinIds.push_back(std::atoi(anId.c_str()));
             std::string aKey = anInfo->mXml;
             mHoBoards[aKey] = std::move(anInfo);
@@ -371,7 +361,7 @@ void CPlayerProfile::ReadXml(const CXmlNode& theNode)
                 mTutorial->mArrowY = static_cast<float>(std::atof(anItems[1].c_str()));
             }
         }
-        for (const std::string& aName : AttributeValues(aTutorial->FindChild("disabled_names")))
+        for (const std::string& aName : GetAttributeValues(aTutorial->FindChild("disabled_names")))
             mTutorial->mDisabledNames.push_back(aName);
     }
 }

@@ -257,6 +257,15 @@ std::unique_ptr<CXmlNode> ParseXmlText(const char* theText, size_t theSize)
     return aRoot;
 }
 
+std::vector<std::string> GetAttributeValues(const CXmlNode* theNode)
+{
+    std::vector<std::string> aValues;
+    if (theNode != nullptr)
+        for (int i = 0; i < theNode->GetAttributeCount(); i++)
+            aValues.push_back(theNode->GetAttributeAt(i)->mValue);
+    return aValues;
+}
+
 std::unique_ptr<CXmlNode> LoadXmlFile(const std::string& thePath)
 {
     std::vector<uint8_t> aBytes;

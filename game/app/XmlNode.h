@@ -53,6 +53,10 @@ private:
     std::vector<std::unique_ptr<CXmlNode>> mChildren;
 };
 
+// Every attribute value of the node, in file order, whatever the names;
+// empty for a null node.
+std::vector<std::string> GetAttributeValues(const CXmlNode* theNode);
+
 // Files larger than this, or nested deeper than kMaxXmlDepth, are refused.
 constexpr size_t kMaxXmlFileBytes = 16u * 1024u * 1024u;
 constexpr int kMaxXmlDepth = 200;

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "game/app/GameGlobals.h"
+#include "game/app/GameHelpers.h"
 #include "game/app/GameTexts.h"
 #include "platform/os/Files.h"
 
@@ -19,15 +20,6 @@ namespace
 
 std::mutex gCacheLock;
 std::map<std::string, CAnimationData>* gCache = nullptr;
-
-std::string BackslashPath(const std::string& thePath)
-{
-    std::string aPath = thePath;
-    for (char& c : aPath)
-        if (c == '/')
-            c = '\\';
-    return aPath;
-}
 
 // atof, with what is not a finite number read as 0.
 float ReadNumber(const std::string& theText)
@@ -141,7 +133,7 @@ const CAnimationData* CAnimationCache::Find(const std::string& thePath)
     std::lock_guard<std::mutex> aLock(gCacheLock);
     if (gCache == nullptr)
         return nullptr;
-    auto it = gCache->find(BackslashPath(thePath));
+    auto it = gCache->find(WithBackslashes(thePath));
     return it != gCache->end() ? &it->second : nullptr;
 }
 
@@ -172,7 +164,7 @@ void CAnimationCache::Shutdown()
 void CAnimation::Load(const std::string& thePath)
 {
     mVertices.reset();
-    mPath = BackslashPath(thePath);
+    mPath = WithBackslashes(thePath);
     mTime = 0;
     mSpeed = 15;
     mDirection = 1;

@@ -704,11 +704,7 @@ void CDrawableObject::ToggleOpenedAnimation(bool thePlaySound)
     // opened path keeps the image folder's own separators: both are compared
     // with backslashes, or the opened animation would never be recognised
     // (and so never reversed to close).
-    auto aBackslashed = [](std::string thePath) {
-        std::replace(thePath.begin(), thePath.end(), '/', '\\');
-        return thePath;
-    };
-    if (mAnimation == nullptr || aBackslashed(mAnimation->GetPath()) != aBackslashed(mOpenedAnimationPath))
+    if (mAnimation == nullptr || WithBackslashes(mAnimation->GetPath()) != WithBackslashes(mOpenedAnimationPath))
     {
         bool aHadOther = mAnimation != nullptr;
         SetAnimation(mOpenedAnimationPath, false, true);
