@@ -502,10 +502,13 @@ using Tap = StretchTap;
 // positions with weights summing to theTotal; reducing, each source position
 // splits theTotal times its share over the one or two cells it covers. The
 // taps come in ascending cell order.
-std::vector<Tap> MakeTaps(double theStart, double theLength, int theAreaStart, int theSourceCount, int theOutCount,
-                          uint32_t theTotal)
+// The taps are made into theTaps (kept by the caller, so that a blit does
+// not allocate them anew), which is returned.
+const std::vector<Tap>& MakeTaps(std::vector<Tap>& theTaps, double theStart, double theLength, int theAreaStart,
+                                 int theSourceCount, int theOutCount, uint32_t theTotal)
 {
-    std::vector<Tap> aTaps;
+    std::vector<Tap>& aTaps = theTaps;
+    aTaps.clear();
     if (theOutCount > theLength)
     {
         double aStep = theOutCount > 1 ? (theLength - 1) / (theOutCount - 1) : 0;
@@ -547,6 +550,65 @@ std::vector<Tap> MakeTaps(double theStart, double theLength, int theAreaStart, i
     return aTaps;
 }
 
+thread_local std::vector<Tap> tColumnTaps, tRowTaps;
+
+// The smooth stretch through 16-bit cells (see StretchPairGroup), when both
+// passes enlarge and the wide kernels are there; false, drawing nothing,
+// otherwise. theDest is the pixel of the first visible column in the first
+// visible row, thePitch the destination's row length; columns [theFirst,
+// theLast) and rows [theTop, theBottom) of the output are visible.
+bool BlitStretchedPairs(uint32_t* theDest, size_t thePitch, SourceRows& theRows, const std::vector<Tap>& theColumnTaps,
+                        const std::vector<Tap>& theRowTaps, int theAreaX, int theAreaY, int theAreaW, int theAreaH,
+                        int theOutWidth, int theFirst, int theLast, int theTop, int theBottom, const uint32_t* theTint)
+{
+    if (!StretchPairCellsAvailable())
+        return false;
+    const size_t anOutHeight = theRowTaps.size() / 2;
+    for (size_t i = 0; i < theRowTaps.size(); i++)
+    {
+        const Tap& aTap = theRowTaps[i];
+        if (theRowTaps.size() % 2 != 0 || aTap.mCell != int(i / 2) + 1 || aTap.mSource < 0 ||
+            aTap.mSource >= theAreaH || aTap.mWeight > 256 || (i % 2 == 1 && theRowTaps[i - 1].mWeight + aTap.mWeight > 256))
+            return false;
+    }
+    if (theBottom > int(anOutHeight))
+        return false;
+    thread_local std::vector<StretchPairGroup> tGroups;
+    if (!MakeStretchPairGroups(tGroups, theColumnTaps.data(), theColumnTaps.size(), theOutWidth, theAreaW, 257))
+        return false;
+
+    // The rows of cells, made for a source row when an output row first
+    // asks for it; the rows are asked for in ascending order, so two are
+    // all that is ever kept.
+    const size_t aFirstGroup = size_t(theFirst) / 8, anEndGroup = (size_t(theLast) + 7) / 8;
+    thread_local std::vector<uint16_t> tCells[2];
+    int aKeptRow[2] = {-1, -1};
+    auto CellRow = [&](int theRow) -> const uint16_t*
+    {
+        for (int k = 0; k < 2; k++)
+            if (aKeptRow[k] == theRow)
+                return tCells[k].data();
+        int k = aKeptRow[0] < aKeptRow[1] ? 0 : 1;
+        aKeptRow[k] = theRow;
+        std::vector<uint16_t>& aCells = tCells[k];
+        if (aCells.size() < tGroups.size() * 32)
+            aCells.resize(tGroups.size() * 32);
+        StretchPairRow(aCells.data(), theRows.Row(theAreaY + theRow, theAreaX, theAreaW), tGroups.data(), aFirstGroup,
+                       anEndGroup);
+        return aCells.data();
+    };
+    for (int i = theTop; i < theBottom; i++)
+    {
+        const Tap& aFirst = theRowTaps[2 * size_t(i)];
+        const Tap& aSecond = theRowTaps[2 * size_t(i) + 1];
+        const uint16_t* aRow0 = CellRow(aFirst.mSource);
+        const uint16_t* aRow1 = CellRow(aSecond.mSource);
+        StretchPairCompositeRow(theDest + size_t(i - theTop) * thePitch, aRow0, aRow1, aFirst.mWeight,
+                                aSecond.mWeight, theFirst, theLast, theTint);
+    }
+    return true;
+}
+
 } // namespace
 
 void MemoryImage::BlitStretchedSmooth(MemoryImage* theDest, MemoryImage* theImage, const Rect& theClippedDest,
@@ -580,6 +642,34 @@ void MemoryImage::BlitStretchedSmooth(MemoryImage* theDest, MemoryImage* theImag
     const int anAreaW = int(ax1 - ax0), anAreaH = int(ay1 - ay0);
 
     SourceRows aRows(theImage);
+    const Rect aVisible = C.Intersection(ImageBounds(theDest));
+    const bool aTinted = theColor != gColorWhite;
+    // Blue, green, red, alpha of the tint.
+    const uint32_t aTint[4] = {
+        uint32_t(std::clamp(theColor.mBlue, 0, 255)), uint32_t(std::clamp(theColor.mGreen, 0, 255)),
+        uint32_t(std::clamp(theColor.mRed, 0, 255)), uint32_t(std::clamp(theColor.mAlpha, 0, 255))};
+    // The visible columns of the output.
+    const int aFirstColumn = std::max(aVisible.mX - C.mX, 0);
+    const int aLastColumn = std::min(aVisible.mX + aVisible.mWidth - C.mX, C.mWidth);
+    if (aFirstColumn >= aLastColumn || aVisible.mWidth <= 0 || aVisible.mHeight <= 0)
+    {
+        theDest->MarkPixelsChanged();
+        return;
+    }
+
+    const std::vector<Tap>& aColumnTaps =
+        MakeTaps(tColumnTaps, theSrcRect.mX, theSrcRect.mWidth, anAreaX, anAreaW, C.mWidth, 257);
+    const std::vector<Tap>& aRowTaps =
+        MakeTaps(tRowTaps, theSrcRect.mY, theSrcRect.mHeight, anAreaY, anAreaH, C.mHeight, 256);
+    if (BlitStretchedPairs(aDestBits + size_t(theDest->mWidth) * size_t(aVisible.mY) + size_t(C.mX + aFirstColumn),
+                           size_t(theDest->mWidth), aRows, aColumnTaps, aRowTaps, anAreaX, anAreaY, anAreaW, anAreaH,
+                           C.mWidth, aFirstColumn, aLastColumn, aVisible.mY - C.mY,
+                           aVisible.mY + aVisible.mHeight - C.mY, aTinted ? aTint : nullptr))
+    {
+        theDest->MarkPixelsChanged();
+        return;
+    }
+
     // Cells of four accumulators (blue, green, red, alpha); output column j
     // is cell j + 1 of a row.
     const size_t aRowCells = size_t(C.mWidth) + 4;
@@ -588,8 +678,6 @@ void MemoryImage::BlitStretchedSmooth(MemoryImage* theDest, MemoryImage* theImag
     // Horizontal pass, made for a source row when the vertical pass first
     // asks for it. The vertical taps ask for rows in ascending order, each
     // row in one stretch, so two rows are all that is ever kept.
-    const std::vector<Tap> aColumnTaps =
-        MakeTaps(theSrcRect.mX, theSrcRect.mWidth, anAreaX, anAreaW, C.mWidth, 257);
     const std::vector<uint32_t> aPairWeights = StretchPairWeights(aColumnTaps.data(), aColumnTaps.size());
     thread_local std::vector<uint32_t> tKept[2];
     int aKeptRow[2] = {-1, -1};
@@ -610,17 +698,7 @@ void MemoryImage::BlitStretchedSmooth(MemoryImage* theDest, MemoryImage* theImag
 
     // Vertical pass, one output row at a time (the taps come in row order),
     // each row composited onto the destination as soon as it is complete.
-    const std::vector<Tap> aRowTaps = MakeTaps(theSrcRect.mY, theSrcRect.mHeight, anAreaY, anAreaH, C.mHeight, 256);
-    const Rect aVisible = C.Intersection(ImageBounds(theDest));
-    const bool aTinted = theColor != gColorWhite;
-    // Blue, green, red, alpha of the tint.
-    const uint32_t aTint[4] = {
-        uint32_t(std::clamp(theColor.mBlue, 0, 255)), uint32_t(std::clamp(theColor.mGreen, 0, 255)),
-        uint32_t(std::clamp(theColor.mRed, 0, 255)), uint32_t(std::clamp(theColor.mAlpha, 0, 255))};
-    // The visible columns of the output, and the rows of cells (with their
-    // weights) that sum to each output row.
-    const int aFirstColumn = std::max(aVisible.mX - C.mX, 0);
-    const int aLastColumn = std::min(aVisible.mX + aVisible.mWidth - C.mX, C.mWidth);
+    // The rows of cells (with their weights) that sum to each output row.
     std::vector<const uint32_t*> aTapRows;
     std::vector<uint32_t> aTapWeights;
     // Only two rows are kept: a cell row of more taps (reducing) sums the
