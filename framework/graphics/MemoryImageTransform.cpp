@@ -552,6 +552,37 @@ const std::vector<Tap>& MakeTaps(std::vector<Tap>& theTaps, double theStart, dou
 
 thread_local std::vector<Tap> tColumnTaps, tRowTaps;
 
+// The horizontal pass's rows, made for a source row when the vertical pass
+// first asks for it. The vertical taps ask for rows in ascending order, each
+// row in one stretch, so two rows are all that is ever kept (in buffers that
+// outlive the blit, so that a blit does not allocate them anew).
+template <class Cell>
+class KeptRows
+{
+public:
+    explicit KeptRows(std::vector<Cell> (&theBuffers)[2]) : mBuffers(theBuffers) {}
+
+    // Row theRow of theSize cells, made by theMake(cells) unless kept.
+    template <class Make>
+    const Cell* Get(int theRow, size_t theSize, Make theMake)
+    {
+        for (int k = 0; k < 2; k++)
+            if (mRow[k] == theRow)
+                return mBuffers[k].data();
+        int k = mRow[0] < mRow[1] ? 0 : 1;
+        mRow[k] = theRow;
+        std::vector<Cell>& aCells = mBuffers[k];
+        if (aCells.size() < theSize)
+            aCells.resize(theSize);
+        theMake(aCells.data());
+        return aCells.data();
+    }
+
+private:
+    std::vector<Cell> (&mBuffers)[2];
+    int mRow[2] = {-1, -1};
+};
+
 // The smooth stretch through 16-bit cells (see StretchPairGroup), when both
 // passes enlarge and the wide kernels are there; false, drawing nothing,
 // otherwise. theDest is the pixel of the first visible column in the first
@@ -577,25 +608,18 @@ bool BlitStretchedPairs(uint32_t* theDest, size_t thePitch, SourceRows& theRows,
     if (!MakeStretchPairGroups(tGroups, theColumnTaps.data(), theColumnTaps.size(), theOutWidth, theAreaW, 257))
         return false;
 
-    // The rows of cells, made for a source row when an output row first
-    // asks for it; the rows are asked for in ascending order, so two are
-    // all that is ever kept.
+    // The rows of cells, only the groups of the visible columns.
     const size_t aFirstGroup = size_t(theFirst) / 8, anEndGroup = (size_t(theLast) + 7) / 8;
     thread_local std::vector<uint16_t> tCells[2];
-    int aKeptRow[2] = {-1, -1};
-    auto CellRow = [&](int theRow) -> const uint16_t*
+    KeptRows<uint16_t> aKept(tCells);
+    auto CellRow = [&](int theRow)
     {
-        for (int k = 0; k < 2; k++)
-            if (aKeptRow[k] == theRow)
-                return tCells[k].data();
-        int k = aKeptRow[0] < aKeptRow[1] ? 0 : 1;
-        aKeptRow[k] = theRow;
-        std::vector<uint16_t>& aCells = tCells[k];
-        if (aCells.size() < tGroups.size() * 32)
-            aCells.resize(tGroups.size() * 32);
-        StretchPairRow(aCells.data(), theRows.Row(theAreaY + theRow, theAreaX, theAreaW), tGroups.data(), aFirstGroup,
-                       anEndGroup);
-        return aCells.data();
+        return aKept.Get(theRow, tGroups.size() * 32,
+                         [&](uint16_t* theCells)
+                         {
+                             StretchPairRow(theCells, theRows.Row(theAreaY + theRow, theAreaX, theAreaW),
+                                            tGroups.data(), aFirstGroup, anEndGroup);
+                         });
     };
     for (int i = theTop; i < theBottom; i++)
     {
@@ -675,30 +699,24 @@ void MemoryImage::BlitStretchedSmooth(MemoryImage* theDest, MemoryImage* theImag
     const size_t aRowCells = size_t(C.mWidth) + 4;
     const size_t aRowWords = aRowCells * 4;
 
-    // Horizontal pass, made for a source row when the vertical pass first
-    // asks for it. The vertical taps ask for rows in ascending order, each
-    // row in one stretch, so two rows are all that is ever kept.
+    // Horizontal pass.
     const std::vector<uint32_t> aPairWeights = StretchPairWeights(aColumnTaps.data(), aColumnTaps.size());
     thread_local std::vector<uint32_t> tKept[2];
-    int aKeptRow[2] = {-1, -1};
-    auto HorizontalRow = [&](int theRow) -> const uint32_t*
+    KeptRows<uint32_t> aKept(tKept);
+    auto HorizontalRow = [&](int theRow)
     {
-        for (int k = 0; k < 2; k++)
-            if (aKeptRow[k] == theRow)
-                return tKept[k].data();
-        int k = aKeptRow[0] < aKeptRow[1] ? 0 : 1;
-        aKeptRow[k] = theRow;
-        std::vector<uint32_t>& aCells = tKept[k];
-        aCells.resize(aRowWords);
-        const uint32_t* aSrcRow = aRows.Row(anAreaY + theRow, anAreaX, anAreaW);
-        StretchTapRow(aCells.data(), aRowCells, aSrcRow, aColumnTaps.data(), aColumnTaps.size(),
-                      aPairWeights.empty() ? nullptr : aPairWeights.data());
-        return aCells.data();
+        return aKept.Get(theRow, aRowWords,
+                         [&](uint32_t* theCells)
+                         {
+                             StretchTapRow(theCells, aRowCells, aRows.Row(anAreaY + theRow, anAreaX, anAreaW),
+                                           aColumnTaps.data(), aColumnTaps.size(),
+                                           aPairWeights.empty() ? nullptr : aPairWeights.data());
+                         });
     };
 
     // Vertical pass, one output row at a time (the taps come in row order),
-    // each row composited onto the destination as soon as it is complete.
-    // The rows of cells (with their weights) that sum to each output row.
+    // each row composited onto the destination as soon as it is complete:
+    // the rows of cells (with their weights) that sum to each output row.
     std::vector<const uint32_t*> aTapRows;
     std::vector<uint32_t> aTapWeights;
     // Only two rows are kept: a cell row of more taps (reducing) sums the
@@ -738,7 +756,7 @@ void MemoryImage::BlitStretchedSmooth(MemoryImage* theDest, MemoryImage* theImag
         if (i < 0)
             continue;
         int aDestY = C.mY + i;
-        if (aDestY < aVisible.mY || aDestY >= aVisible.mY + aVisible.mHeight || aFirstColumn >= aLastColumn)
+        if (aDestY < aVisible.mY || aDestY >= aVisible.mY + aVisible.mHeight)
             continue;
         for (size_t k = 0; k < aTapRows.size(); k++)
             aTapRows[k] += size_t(aFirstColumn + 1) * 4;
