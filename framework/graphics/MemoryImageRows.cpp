@@ -629,7 +629,7 @@ __attribute__((target("avx2"))) void StretchPairRowAvx2(uint16_t* theCells, cons
 struct PairConstants
 {
     __m256i mWeight0, mWeight1, mTint;
-    __m256i mZero, mFlip, mFlipLow, k255, k256, kDiv, mSpread, mOpaqueStep;
+    __m256i mZero, mFlip, mFlipLow, k255, k256, kDiv, mSpread, mOpaqueStep, mAlphaLanes;
 };
 
 // (h0 w0 + h1 w1) >> 16 in 16-bit lanes, for sums below 2^24: the high
@@ -683,15 +683,13 @@ __attribute__((target("avx2"), always_inline)) inline void StretchPairComposite8
         aRunA = PairTint4(aRunA, K);
         aRunB = PairTint4(aRunB, K);
     }
-    // The alpha lanes' bytes; a group wholly transparent or wholly opaque
-    // (a sprite's outside and inside) needs no blend.
-    const unsigned kAlphaBytes = 0xC0C0C0C0u;
-    if ((unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi16(_mm256_or_si256(aRunA, aRunB), K.mZero))) & kAlphaBytes) ==
-        kAlphaBytes)
+    // A group wholly transparent or wholly opaque (a sprite's outside and
+    // inside) needs no blend: the alpha lanes (at most 255) all 0, or all
+    // with every bit of 255 set.
+    if (_mm256_testz_si256(_mm256_or_si256(aRunA, aRunB), K.mAlphaLanes))
         return;
     __m256i aResult;
-    if ((unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi16(_mm256_and_si256(aRunA, aRunB), K.k255))) & kAlphaBytes) ==
-        kAlphaBytes)
+    if (_mm256_testc_si256(_mm256_and_si256(aRunA, aRunB), K.mAlphaLanes))
     {
         // At alpha 255 each channel is (c x 255) >> 8, which is c - 1 held
         // at 0 (the destination's share, (d x 1) >> 8, is 0), and the
@@ -743,6 +741,7 @@ __attribute__((target("avx2"))) void StretchPairCompositeRowAvx2(uint32_t* theDe
     K.mSpread = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7, 6, 7, 14,
                                  15, 14, 15, 14, 15, 14, 15);
     K.mOpaqueStep = _mm256_set1_epi32(0x00010101);
+    K.mAlphaLanes = _mm256_set1_epi64x(int64_t(0x00FF000000000000LL));
     int g = theFirst / 8;
     if (g * 8 < theFirst || g * 8 + 8 > theLast)
         StretchPairCompositeCut<Tinted>(theDest, theRow0, theRow1, g++, theFirst, theLast, K);

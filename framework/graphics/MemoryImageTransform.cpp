@@ -3,6 +3,7 @@
 // smooth (area-averaging) stretches, with the geometry they share with the
 // display's own blits.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -502,12 +503,37 @@ using Tap = StretchTap;
 // positions with weights summing to theTotal; reducing, each source position
 // splits theTotal times its share over the one or two cells it covers. The
 // taps come in ascending cell order.
-// The taps are made into theTaps (kept by the caller, so that a blit does
-// not allocate them anew), which is returned.
-const std::vector<Tap>& MakeTaps(std::vector<Tap>& theTaps, double theStart, double theLength, int theAreaStart,
+// The taps of one pass with what they were made from, kept from blit to
+// blit: a stretch drawn again with the same geometry (every frame, mostly)
+// reuses them, and the groups of the 16-bit form made from them.
+struct PassTaps
+{
+    uint64_t mStart = 0, mLength = 0; // the doubles' bits
+    int mAreaStart = 0, mSourceCount = 0, mOutCount = 0;
+    uint32_t mTotal = 0;
+    bool mMade = false;
+    std::vector<Tap> mTaps;
+    // -1 not tried yet, 0 the taps have not the pair layout, 1 made.
+    int mGroupsMade = -1;
+    std::vector<StretchPairGroup> mGroups;
+};
+
+thread_local PassTaps tColumnTaps, tRowTaps;
+
+// theTaps holds the taps on return.
+const std::vector<Tap>& MakeTaps(PassTaps& theTaps, double theStart, double theLength, int theAreaStart,
                                  int theSourceCount, int theOutCount, uint32_t theTotal)
 {
-    std::vector<Tap>& aTaps = theTaps;
+    const uint64_t aStart = std::bit_cast<uint64_t>(theStart), aLength = std::bit_cast<uint64_t>(theLength);
+    if (theTaps.mMade && theTaps.mStart == aStart && theTaps.mLength == aLength &&
+        theTaps.mAreaStart == theAreaStart && theTaps.mSourceCount == theSourceCount &&
+        theTaps.mOutCount == theOutCount && theTaps.mTotal == theTotal)
+        return theTaps.mTaps;
+    theTaps.mStart = aStart, theTaps.mLength = aLength, theTaps.mAreaStart = theAreaStart;
+    theTaps.mSourceCount = theSourceCount, theTaps.mOutCount = theOutCount, theTaps.mTotal = theTotal;
+    theTaps.mMade = true;
+    theTaps.mGroupsMade = -1;
+    std::vector<Tap>& aTaps = theTaps.mTaps;
     aTaps.clear();
     if (theOutCount > theLength)
     {
@@ -550,7 +576,6 @@ const std::vector<Tap>& MakeTaps(std::vector<Tap>& theTaps, double theStart, dou
     return aTaps;
 }
 
-thread_local std::vector<Tap> tColumnTaps, tRowTaps;
 
 // The horizontal pass's rows, made for a source row when the vertical pass
 // first asks for it. The vertical taps ask for rows in ascending order, each
@@ -588,25 +613,34 @@ private:
 // otherwise. theDest is the pixel of the first visible column in the first
 // visible row, thePitch the destination's row length; columns [theFirst,
 // theLast) and rows [theTop, theBottom) of the output are visible.
-bool BlitStretchedPairs(uint32_t* theDest, size_t thePitch, SourceRows& theRows, const std::vector<Tap>& theColumnTaps,
-                        const std::vector<Tap>& theRowTaps, int theAreaX, int theAreaY, int theAreaW, int theAreaH,
-                        int theOutWidth, int theFirst, int theLast, int theTop, int theBottom, const uint32_t* theTint)
+bool BlitStretchedPairs(uint32_t* theDest, size_t thePitch, SourceRows& theRows, PassTaps& theColumns,
+                        PassTaps& theRowPass, int theAreaX, int theAreaY, int theAreaW, int theFirst, int theLast,
+                        int theTop, int theBottom, const uint32_t* theTint)
 {
     if (!StretchPairCellsAvailable())
         return false;
-    const size_t anOutHeight = theRowTaps.size() / 2;
-    for (size_t i = 0; i < theRowTaps.size(); i++)
+    const std::vector<Tap>& aRowTaps = theRowPass.mTaps;
+    if (theRowPass.mGroupsMade < 0)
     {
-        const Tap& aTap = theRowTaps[i];
-        if (theRowTaps.size() % 2 != 0 || aTap.mCell != int(i / 2) + 1 || aTap.mSource < 0 ||
-            aTap.mSource >= theAreaH || aTap.mWeight > 256 || (i % 2 == 1 && theRowTaps[i - 1].mWeight + aTap.mWeight > 256))
-            return false;
+        // Down, only whether the taps have the pair layout matters.
+        bool aPairs = aRowTaps.size() == size_t(theRowPass.mOutCount) * 2;
+        for (size_t i = 0; aPairs && i < aRowTaps.size(); i++)
+        {
+            const Tap& aTap = aRowTaps[i];
+            aPairs = aTap.mCell == int(i / 2) + 1 && aTap.mSource >= 0 && aTap.mSource < theRowPass.mSourceCount &&
+                     aTap.mWeight <= 256 && (i % 2 == 0 || aRowTaps[i - 1].mWeight + aTap.mWeight <= 256);
+        }
+        theRowPass.mGroupsMade = aPairs ? 1 : 0;
     }
-    if (theBottom > int(anOutHeight))
+    if (theColumns.mGroupsMade < 0)
+        theColumns.mGroupsMade = MakeStretchPairGroups(theColumns.mGroups, theColumns.mTaps.data(),
+                                                       theColumns.mTaps.size(), theColumns.mOutCount,
+                                                       theColumns.mSourceCount, 257)
+                                     ? 1
+                                     : 0;
+    if (theRowPass.mGroupsMade == 0 || theColumns.mGroupsMade == 0 || theBottom > theRowPass.mOutCount)
         return false;
-    thread_local std::vector<StretchPairGroup> tGroups;
-    if (!MakeStretchPairGroups(tGroups, theColumnTaps.data(), theColumnTaps.size(), theOutWidth, theAreaW, 257))
-        return false;
+    const std::vector<StretchPairGroup>& aGroups = theColumns.mGroups;
 
     // The rows of cells, only the groups of the visible columns.
     const size_t aFirstGroup = size_t(theFirst) / 8, anEndGroup = (size_t(theLast) + 7) / 8;
@@ -614,17 +648,17 @@ bool BlitStretchedPairs(uint32_t* theDest, size_t thePitch, SourceRows& theRows,
     KeptRows<uint16_t> aKept(tCells);
     auto CellRow = [&](int theRow)
     {
-        return aKept.Get(theRow, tGroups.size() * 32,
+        return aKept.Get(theRow, aGroups.size() * 32,
                          [&](uint16_t* theCells)
                          {
                              StretchPairRow(theCells, theRows.Row(theAreaY + theRow, theAreaX, theAreaW),
-                                            tGroups.data(), aFirstGroup, anEndGroup);
+                                            aGroups.data(), aFirstGroup, anEndGroup);
                          });
     };
     for (int i = theTop; i < theBottom; i++)
     {
-        const Tap& aFirst = theRowTaps[2 * size_t(i)];
-        const Tap& aSecond = theRowTaps[2 * size_t(i) + 1];
+        const Tap& aFirst = aRowTaps[2 * size_t(i)];
+        const Tap& aSecond = aRowTaps[2 * size_t(i) + 1];
         const uint16_t* aRow0 = CellRow(aFirst.mSource);
         const uint16_t* aRow1 = CellRow(aSecond.mSource);
         StretchPairCompositeRow(theDest + size_t(i - theTop) * thePitch, aRow0, aRow1, aFirst.mWeight,
@@ -686,9 +720,9 @@ void MemoryImage::BlitStretchedSmooth(MemoryImage* theDest, MemoryImage* theImag
     const std::vector<Tap>& aRowTaps =
         MakeTaps(tRowTaps, theSrcRect.mY, theSrcRect.mHeight, anAreaY, anAreaH, C.mHeight, 256);
     if (BlitStretchedPairs(aDestBits + size_t(theDest->mWidth) * size_t(aVisible.mY) + size_t(C.mX + aFirstColumn),
-                           size_t(theDest->mWidth), aRows, aColumnTaps, aRowTaps, anAreaX, anAreaY, anAreaW, anAreaH,
-                           C.mWidth, aFirstColumn, aLastColumn, aVisible.mY - C.mY,
-                           aVisible.mY + aVisible.mHeight - C.mY, aTinted ? aTint : nullptr))
+                           size_t(theDest->mWidth), aRows, tColumnTaps, tRowTaps, anAreaX, anAreaY, anAreaW,
+                           aFirstColumn, aLastColumn, aVisible.mY - C.mY, aVisible.mY + aVisible.mHeight - C.mY,
+                           aTinted ? aTint : nullptr))
     {
         theDest->MarkPixelsChanged();
         return;
