@@ -497,12 +497,6 @@ namespace
 // One contribution of a resampling pass (see StretchTap).
 using Tap = StretchTap;
 
-// The contributions of one pass, spreading theSourceCount source positions
-// (the area starting at theAreaStart) over theOutCount outputs; output i goes
-// to cell i + 1. Enlarging, each output interpolates between two source
-// positions with weights summing to theTotal; reducing, each source position
-// splits theTotal times its share over the one or two cells it covers. The
-// taps come in ascending cell order.
 // The taps of one pass with what they were made from, kept from blit to
 // blit: a stretch drawn again with the same geometry (every frame, mostly)
 // reuses them, and the groups of the 16-bit form made from them.
@@ -520,7 +514,12 @@ struct PassTaps
 
 thread_local PassTaps tColumnTaps, tRowTaps;
 
-// theTaps holds the taps on return.
+// The contributions of one pass, spreading theSourceCount source positions
+// (the area starting at theAreaStart) over theOutCount outputs; output i goes
+// to cell i + 1. Enlarging, each output interpolates between two source
+// positions with weights summing to theTotal; reducing, each source position
+// splits theTotal times its share over the one or two cells it covers. The
+// taps come in ascending cell order. theTaps holds them on return.
 const std::vector<Tap>& MakeTaps(PassTaps& theTaps, double theStart, double theLength, int theAreaStart,
                                  int theSourceCount, int theOutCount, uint32_t theTotal)
 {
@@ -575,7 +574,6 @@ const std::vector<Tap>& MakeTaps(PassTaps& theTaps, double theStart, double theL
     }
     return aTaps;
 }
-
 
 // The horizontal pass's rows, made for a source row when the vertical pass
 // first asks for it. The vertical taps ask for rows in ascending order, each

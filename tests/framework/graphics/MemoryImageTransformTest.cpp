@@ -546,6 +546,24 @@ TEST(MemoryImageTransform, WideSmoothStretchKernelsMatchThePixelByPixelForms)
         }
 }
 
+namespace
+{
+
+// What the plain two passes draw for a white smooth stretch of theSource
+// onto theDest (theDestWidth wide).
+std::vector<uint32_t> TwoPassPicture(const std::vector<uint32_t>& theSource, int theSourceWidth, int theSourceHeight,
+                                     std::vector<uint32_t> theDest, int theDestWidth, const Rect& theDestRect,
+                                     const Rect& theSrcRect, const Rect& theClip)
+{
+    Rect aClipped;
+    RectD aSrcD;
+    if (ComputeStretchSource(theDestRect, theSrcRect, theClip, aClipped, aSrcD))
+        ReferenceSmooth(theDest, theDestWidth, theSource, theSourceWidth, theSourceHeight, aClipped, aSrcD);
+    return theDest;
+}
+
+} // namespace
+
 TEST(MemoryImageTransform, SixteenBitEnlargingStretchMatchesThePixelByPixelForm)
 {
     // A sprite with runs of alpha 0 and 255 wide enough to fill whole groups
@@ -620,12 +638,47 @@ TEST(MemoryImageTransform, SixteenBitEnlargingStretchMatchesThePixelByPixelForm)
                     EXPECT_GT(aChanged, 20) << "case " << (&aCase - aCases);
                 if (aColor == gColorWhite)
                 {
-                    Rect aClipped;
-                    RectD aSrcD;
-                    ASSERT_TRUE(ComputeStretchSource(aCase.mDest, aCase.mSrc, aCase.mClip, aClipped, aSrcD));
-                    std::vector<uint32_t> aWant = *aDest;
-                    ReferenceSmooth(aWant, D, aSource.mPixels, aSource.mWidth, aSource.mHeight, aClipped, aSrcD);
-                    EXPECT_EQ(aResults[1], aWant) << "case " << (&aCase - aCases);
+                    EXPECT_EQ(aResults[1], TwoPassPicture(aSource.mPixels, aSource.mWidth, aSource.mHeight, *aDest, D,
+                                                          aCase.mDest, aCase.mSrc, aCase.mClip))
+                        << "case " << (&aCase - aCases);
                 }
             }
+}
+
+TEST(MemoryImageTransform, SmoothStretchRemakesItsTapsWhenTheGeometryChanges)
+{
+    // Blits one after another whose passes differ in one thing each (where
+    // the source starts, its length, the area read, the output's size), and
+    // back to the first: each as the plain two passes give it.
+    const int SW = 30, SH = 20, D = 96;
+    std::vector<uint32_t> aSource = RandomPixels(size_t(SW * SH), 91, false);
+    std::vector<uint32_t> aDest = RandomPixels(size_t(D * D), 92, true);
+    struct Blit
+    {
+        Rect mDest, mSrc, mClip;
+    };
+    const Rect aAll(0, 0, D, D);
+    const Blit aBlits[] = {
+        {Rect(2, 3, 70, 50), Rect(0, 0, SW, SH), aAll},
+        {Rect(9, 3, 70, 50), Rect(0, 0, SW, SH), aAll},          // moved only: the same taps
+        {Rect(0, 3, 70, 50), Rect(1, 1, SW - 1, SH - 1), Rect(0, 0, 40, D)},
+        {Rect(0, 3, 72, 50), Rect(1, 1, SW - 1, SH - 1), Rect(0, 0, 40, D)},  // another length across only
+        {Rect(-6, 3, 70, 50), Rect(1, 1, SW - 1, SH - 1), Rect(0, 0, 40, D)}, // a fractional start
+        {Rect(-7, 3, 70, 50), Rect(1, 1, SW - 1, SH - 1), Rect(0, 0, 40, D)}, // another start only
+        {Rect(9, 3, 71, 51), Rect(1, 1, SW - 1, SH - 1), aAll},  // another output size
+        {Rect(9, 3, 20, 12), Rect(1, 1, SW - 1, SH - 1), aAll},  // reducing
+        {Rect(2, 3, 70, 50), Rect(0, 0, SW, SH), aAll},
+    };
+    // One source and one destination image for all of them, as a game
+    // draws frame after frame.
+    MemoryImage aSrc, aDst;
+    Fill(aSrc, SW, SH, aSource);
+    for (const Blit& aBlit : aBlits)
+    {
+        Fill(aDst, D, D, aDest);
+        aDst.BlitStretched(&aSrc, aBlit.mDest, aBlit.mSrc, aBlit.mClip, gColorWhite, 0, false);
+        EXPECT_EQ(std::vector<uint32_t>(aDst.mBits, aDst.mBits + D * D),
+                  TwoPassPicture(aSource, SW, SH, aDest, D, aBlit.mDest, aBlit.mSrc, aBlit.mClip))
+            << "blit " << (&aBlit - aBlits);
+    }
 }
