@@ -566,6 +566,195 @@ __attribute__((target("avx2"))) void StretchCompositeRowAvx2(uint32_t* theDest, 
 }
 
 
+// The 16-bit cells of the enlarging stretch (see StretchPairGroup). A
+// group's eight pixels of each tap are picked out of one or two loads of
+// eight neighbouring source pixels; each cell is c0 w0 + c1 w1, at most
+// 65535, so the products and their sum are exact in 16-bit lanes.
+__attribute__((target("avx2"))) void StretchPairRowAvx2(uint16_t* theCells, const uint32_t* theSource,
+                                                         const StretchPairGroup* theGroups, size_t theFirstGroup,
+                                                         size_t theEndGroup)
+{
+    const __m256i aZero = _mm256_setzero_si256();
+    const __m256i aSeven = _mm256_set1_epi32(7);
+    for (size_t g = theFirstGroup; g < theEndGroup; g++)
+    {
+        const StretchPairGroup& G = theGroups[g];
+        const uint32_t* aFrom = theSource + G.mBase;
+        const __m256i aFirstAt = _mm256_load_si256(reinterpret_cast<const __m256i*>(G.mFirst));
+        const __m256i aSecondAt = _mm256_load_si256(reinterpret_cast<const __m256i*>(G.mSecond));
+        __m256i p0, p1;
+        if (G.mReach == 0)
+        {
+            const __m256i aPixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(aFrom));
+            p0 = _mm256_permutevar8x32_epi32(aPixels, aFirstAt);
+            p1 = _mm256_permutevar8x32_epi32(aPixels, aSecondAt);
+        }
+        else if (G.mReach == 1)
+        {
+            // The permutes read the low three bits of each index; those above
+            // 7 take the second load.
+            const __m256i aLow = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(aFrom));
+            const __m256i aHigh = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(aFrom + 8));
+            p0 = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(aLow, aFirstAt),
+                                    _mm256_permutevar8x32_epi32(aHigh, aFirstAt), _mm256_cmpgt_epi32(aFirstAt, aSeven));
+            p1 = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(aLow, aSecondAt),
+                                    _mm256_permutevar8x32_epi32(aHigh, aSecondAt),
+                                    _mm256_cmpgt_epi32(aSecondAt, aSeven));
+        }
+        else
+        {
+            const int32_t* f = G.mFirst;
+            const int32_t* t = G.mSecond;
+            p0 = _mm256_setr_epi32(int(aFrom[f[0]]), int(aFrom[f[1]]), int(aFrom[f[2]]), int(aFrom[f[3]]),
+                                   int(aFrom[f[4]]), int(aFrom[f[5]]), int(aFrom[f[6]]), int(aFrom[f[7]]));
+            p1 = _mm256_setr_epi32(int(aFrom[t[0]]), int(aFrom[t[1]]), int(aFrom[t[2]]), int(aFrom[t[3]]),
+                                   int(aFrom[t[4]]), int(aFrom[t[5]]), int(aFrom[t[6]]), int(aFrom[t[7]]));
+        }
+        const __m256i* w0 = reinterpret_cast<const __m256i*>(G.mFirstWeights);
+        const __m256i* w1 = reinterpret_cast<const __m256i*>(G.mSecondWeights);
+        const __m256i aRunA =
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(p0, aZero), _mm256_load_si256(w0)),
+                             _mm256_mullo_epi16(_mm256_unpacklo_epi8(p1, aZero), _mm256_load_si256(w1)));
+        const __m256i aRunB =
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(p0, aZero), _mm256_load_si256(w0 + 1)),
+                             _mm256_mullo_epi16(_mm256_unpackhi_epi8(p1, aZero), _mm256_load_si256(w1 + 1)));
+        __m256i* aTo = reinterpret_cast<__m256i*>(theCells + g * 32);
+        _mm256_storeu_si256(aTo, aRunA);
+        _mm256_storeu_si256(aTo + 1, aRunB);
+    }
+}
+
+// The constants of the 16-bit composite, made once a row so that they stay
+// in registers.
+struct PairConstants
+{
+    __m256i mWeight0, mWeight1, mTint;
+    __m256i mZero, mFlip, mFlipLow, k255, k256, kDiv, mSpread, mOpaqueStep, mAlphaLanes;
+};
+
+// (h0 w0 + h1 w1) >> 16 in 16-bit lanes, for sums below 2^24: the high
+// halves of the two products plus the carry out of their low halves.
+__attribute__((target("avx2"), always_inline)) inline __m256i PairSum(__m256i h0, __m256i h1, const PairConstants& K)
+{
+    const __m256i lo0 = _mm256_mullo_epi16(h0, K.mWeight0);
+    const __m256i lo1 = _mm256_mullo_epi16(h1, K.mWeight1);
+    const __m256i aHigh = _mm256_add_epi16(_mm256_mulhi_epu16(h0, K.mWeight0), _mm256_mulhi_epu16(h1, K.mWeight1));
+    // A carry exactly when lo1 > 65535 - lo0, compared as signed numbers
+    // with the top bits flipped.
+    const __m256i aCarry = _mm256_cmpgt_epi16(_mm256_xor_si256(lo1, K.mFlip), _mm256_xor_si256(lo0, K.mFlipLow));
+    return _mm256_sub_epi16(aHigh, aCarry);
+}
+
+// The composite of four pixels' channels c (each at most 255, tinted
+// already) onto the destination's d, in 16-bit lanes: colour
+// ((c a) >> 8) + ((d (256 - a)) >> 8), which never passes 255, alpha
+// da + Div255((255 - da) a) (worked out in every lane, kept in the alpha
+// lane). Alpha 0 gives d back.
+__attribute__((target("avx2"), always_inline)) inline __m256i PairBlend4(__m256i c, __m256i d, const PairConstants& K)
+{
+    const __m256i a = _mm256_shuffle_epi8(c, K.mSpread);
+    const __m256i aColor = _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(c, a), 8),
+                                            _mm256_srli_epi16(_mm256_mullo_epi16(d, _mm256_sub_epi16(K.k256, a)), 8));
+    const __m256i aCover = _mm256_mullo_epi16(_mm256_sub_epi16(K.k255, d), a);
+    const __m256i anAlpha = _mm256_add_epi16(d, _mm256_srli_epi16(_mm256_mulhi_epu16(aCover, K.kDiv), 7));
+    return _mm256_blend_epi16(aColor, anAlpha, 0x88);
+}
+
+// Colour channels (c t) >> 8, alpha Div255(a ta), tint t per lane.
+__attribute__((target("avx2"), always_inline)) inline __m256i PairTint4(__m256i c, const PairConstants& K)
+{
+    const __m256i x = _mm256_mullo_epi16(c, K.mTint);
+    return _mm256_blend_epi16(_mm256_srli_epi16(x, 8), _mm256_srli_epi16(_mm256_mulhi_epu16(x, K.kDiv), 7), 0x88);
+}
+
+// One group of eight output pixels at theDest.
+template <bool Tinted>
+__attribute__((target("avx2"), always_inline)) inline void StretchPairComposite8(uint32_t* theDest,
+                                                                                 const uint16_t* theRow0,
+                                                                                 const uint16_t* theRow1,
+                                                                                 const PairConstants& K)
+{
+    const __m256i* r0 = reinterpret_cast<const __m256i*>(theRow0);
+    const __m256i* r1 = reinterpret_cast<const __m256i*>(theRow1);
+    __m256i aRunA = PairSum(_mm256_loadu_si256(r0), _mm256_loadu_si256(r1), K);
+    __m256i aRunB = PairSum(_mm256_loadu_si256(r0 + 1), _mm256_loadu_si256(r1 + 1), K);
+    if (Tinted)
+    {
+        aRunA = PairTint4(aRunA, K);
+        aRunB = PairTint4(aRunB, K);
+    }
+    // A group wholly transparent or wholly opaque (a sprite's outside and
+    // inside) needs no blend: the alpha lanes (at most 255) all 0, or all
+    // with every bit of 255 set.
+    if (_mm256_testz_si256(_mm256_or_si256(aRunA, aRunB), K.mAlphaLanes))
+        return;
+    __m256i aResult;
+    if (_mm256_testc_si256(_mm256_and_si256(aRunA, aRunB), K.mAlphaLanes))
+    {
+        // At alpha 255 each channel is (c x 255) >> 8, which is c - 1 held
+        // at 0 (the destination's share, (d x 1) >> 8, is 0), and the
+        // alpha is 255.
+        aResult = _mm256_subs_epu8(_mm256_packus_epi16(aRunA, aRunB), K.mOpaqueStep);
+    }
+    else
+    {
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(theDest));
+        aResult = _mm256_packus_epi16(PairBlend4(aRunA, _mm256_unpacklo_epi8(d, K.mZero), K),
+                                      PairBlend4(aRunB, _mm256_unpackhi_epi8(d, K.mZero), K));
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(theDest), aResult);
+}
+
+// A group cut by the visible columns [theFirst, theLast): its visible
+// pixels go through a copy.
+template <bool Tinted>
+__attribute__((target("avx2"))) void StretchPairCompositeCut(uint32_t* theDest, const uint16_t* theRow0,
+                                                              const uint16_t* theRow1, int theGroup, int theFirst,
+                                                              int theLast, const PairConstants& K)
+{
+    const int aStart = theGroup * 8;
+    const int aFrom = std::max(aStart, theFirst), aTo = std::min(aStart + 8, theLast);
+    uint32_t aPixels[8] = {};
+    std::memcpy(aPixels + (aFrom - aStart), theDest + (aFrom - theFirst), size_t(aTo - aFrom) * 4);
+    StretchPairComposite8<Tinted>(aPixels, theRow0 + size_t(theGroup) * 32, theRow1 + size_t(theGroup) * 32, K);
+    std::memcpy(theDest + (aFrom - theFirst), aPixels + (aFrom - aStart), size_t(aTo - aFrom) * 4);
+}
+
+template <bool Tinted>
+__attribute__((target("avx2"))) void StretchPairCompositeRowAvx2(uint32_t* theDest, const uint16_t* theRow0,
+                                                                  const uint16_t* theRow1, uint32_t theWeight0,
+                                                                  uint32_t theWeight1, int theFirst, int theLast,
+                                                                  const uint32_t* theTint)
+{
+    PairConstants K;
+    K.mWeight0 = _mm256_set1_epi16(int16_t(theWeight0));
+    K.mWeight1 = _mm256_set1_epi16(int16_t(theWeight1));
+    K.mTint = Tinted ? _mm256_set1_epi64x(int64_t(uint64_t(theTint[0]) | uint64_t(theTint[1]) << 16 |
+                                                  uint64_t(theTint[2]) << 32 | uint64_t(theTint[3]) << 48))
+                     : _mm256_setzero_si256();
+    K.mZero = _mm256_setzero_si256();
+    K.mFlip = _mm256_set1_epi16(int16_t(0x8000));
+    K.mFlipLow = _mm256_set1_epi16(0x7FFF);
+    K.k255 = _mm256_set1_epi16(255);
+    K.k256 = _mm256_set1_epi16(256);
+    K.kDiv = _mm256_set1_epi16(int16_t(0x8081));
+    K.mSpread = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7, 6, 7, 14,
+                                 15, 14, 15, 14, 15, 14, 15);
+    K.mOpaqueStep = _mm256_set1_epi32(0x00010101);
+    K.mAlphaLanes = _mm256_set1_epi64x(int64_t(0x00FF000000000000LL));
+    int g = theFirst / 8;
+    if (g * 8 < theFirst || g * 8 + 8 > theLast)
+        StretchPairCompositeCut<Tinted>(theDest, theRow0, theRow1, g++, theFirst, theLast, K);
+    uint32_t* aDest = theDest + (g * 8 - theFirst);
+    const uint16_t* r0 = theRow0 + size_t(g) * 32;
+    const uint16_t* r1 = theRow1 + size_t(g) * 32;
+    for (; g * 8 + 8 <= theLast; g++, aDest += 8, r0 += 32, r1 += 32)
+        StretchPairComposite8<Tinted>(aDest, r0, r1, K);
+    if (g * 8 < theLast)
+        StretchPairCompositeCut<Tinted>(theDest, theRow0, theRow1, g, theFirst, theLast, K);
+}
+
+
 __attribute__((target("avx2"))) void CoverageOntoOpaqueAvx2(uint32_t* __restrict d, const uint8_t* __restrict theCover,
                                                              int n, uint32_t theRgb)
 {
@@ -736,6 +925,94 @@ void StretchTapRow(uint32_t* theCells, size_t theCellCount, const uint32_t* theS
         return StretchTapRowAvx2(theCells, theSource, theTaps, theCount);
 #endif
     StretchTapRowScalar(theCells, theSource, theTaps, theCount);
+}
+
+bool StretchPairCellsAvailable()
+{
+#ifdef VORN_ROWS_X86
+    return gRowKernelsFast && HasAvx2();
+#else
+    return false;
+#endif
+}
+
+bool MakeStretchPairGroups(std::vector<StretchPairGroup>& theGroups, const StretchTap* theTaps, size_t theCount,
+                           int theOutCount, int theSourceCount, uint32_t theTotal)
+{
+    theGroups.clear();
+    if (theOutCount <= 0 || theSourceCount <= 0 || theCount != size_t(theOutCount) * 2)
+        return false;
+    for (size_t j = 0; j < size_t(theOutCount); j++)
+    {
+        const StretchTap& a = theTaps[2 * j];
+        const StretchTap& b = theTaps[2 * j + 1];
+        if (a.mCell != int(j) + 1 || b.mCell != int(j) + 1 || a.mWeight > theTotal || b.mWeight > theTotal - a.mWeight ||
+            a.mSource < 0 || a.mSource >= theSourceCount || b.mSource < 0 || b.mSource >= theSourceCount)
+            return false;
+    }
+    theGroups.resize((size_t(theOutCount) + 7) / 8);
+    for (size_t g = 0; g < theGroups.size(); g++)
+    {
+        StretchPairGroup& G = theGroups[g];
+        G = StretchPairGroup{};
+        const size_t aCells = std::min<size_t>(8, size_t(theOutCount) - g * 8);
+        const StretchTap* t = theTaps + g * 16;
+        int aLow = t[0].mSource, aHigh = t[0].mSource;
+        for (size_t k = 0; k < 2 * aCells; k++)
+        {
+            aLow = std::min(aLow, t[k].mSource);
+            aHigh = std::max(aHigh, t[k].mSource);
+        }
+        // The widest reads that stay inside the row.
+        if (theSourceCount >= 8 && aHigh - std::min(aLow, theSourceCount - 8) <= 7)
+            G.mReach = 0, G.mBase = std::min(aLow, theSourceCount - 8);
+        else if (theSourceCount >= 16 && aHigh - std::min(aLow, theSourceCount - 16) <= 15)
+            G.mReach = 1, G.mBase = std::min(aLow, theSourceCount - 16);
+        else
+            G.mReach = 2, G.mBase = 0;
+        for (size_t k = 0; k < 8; k++)
+        {
+            // Cells past the last output read the group's first pixel with
+            // weight 0.
+            const bool aUsed = k < aCells;
+            G.mFirst[k] = (aUsed ? t[2 * k].mSource : aLow) - G.mBase;
+            G.mSecond[k] = (aUsed ? t[2 * k + 1].mSource : aLow) - G.mBase;
+            const size_t aRun = (k >> 1) & 1, aLane = (k & 1) * 4 + (k >> 2) * 8;
+            for (size_t c = 0; c < 4; c++)
+            {
+                G.mFirstWeights[aRun][aLane + c] = uint16_t(aUsed ? t[2 * k].mWeight : 0);
+                G.mSecondWeights[aRun][aLane + c] = uint16_t(aUsed ? t[2 * k + 1].mWeight : 0);
+            }
+        }
+    }
+    return true;
+}
+
+void StretchPairRow(uint16_t* theCells, const uint32_t* theSource, const StretchPairGroup* theGroups,
+                    size_t theFirstGroup, size_t theEndGroup)
+{
+#ifdef VORN_ROWS_X86
+    StretchPairRowAvx2(theCells, theSource, theGroups, theFirstGroup, theEndGroup);
+#else
+    (void)theCells, (void)theSource, (void)theGroups, (void)theFirstGroup, (void)theEndGroup;
+#endif
+}
+
+void StretchPairCompositeRow(uint32_t* theDest, const uint16_t* theRow0, const uint16_t* theRow1,
+                             uint32_t theWeight0, uint32_t theWeight1, int theFirst, int theLast,
+                             const uint32_t* theTint)
+{
+#ifdef VORN_ROWS_X86
+    if (theTint != nullptr)
+        StretchPairCompositeRowAvx2<true>(theDest, theRow0, theRow1, theWeight0, theWeight1, theFirst, theLast,
+                                          theTint);
+    else
+        StretchPairCompositeRowAvx2<false>(theDest, theRow0, theRow1, theWeight0, theWeight1, theFirst, theLast,
+                                           nullptr);
+#else
+    (void)theDest, (void)theRow0, (void)theRow1, (void)theWeight0, (void)theWeight1, (void)theFirst, (void)theLast,
+        (void)theTint;
+#endif
 }
 
 void StretchCompositeRow(uint32_t* theDest, const uint32_t* const* theRows, const uint32_t* theWeights,

@@ -87,6 +87,47 @@ std::vector<uint32_t> StretchPairWeights(const StretchTap* theTaps, size_t theCo
 void StretchCompositeRow(uint32_t* theDest, const uint32_t* const* theRows, const uint32_t* theWeights,
                          int theTapCount, int theCount, const uint32_t* theTint);
 
+// The enlarging smooth stretch in 16-bit cells, for the layout where every
+// output column and row takes two taps (taps 2j and 2j + 1 feed cell j + 1)
+// whose weights make at most 257 across and 256 down: a cell of the
+// horizontal pass is then at most 255 x 257 and fits 16 bits, and the
+// vertical sum, below 2^24, needs no clamp. Eight cells make a group, stored
+// as two runs of four cells (0, 1, 4, 5 then 2, 3, 6, 7: the order in which
+// the wide kernels unpack eight pixels).
+struct alignas(32) StretchPairGroup
+{
+    // Each cell's two source pixels, relative to mBase.
+    int32_t mFirst[8];
+    int32_t mSecond[8];
+    // The two taps' weights in each channel's lane, in the stored order.
+    uint16_t mFirstWeights[2][16];
+    uint16_t mSecondWeights[2][16];
+    // Where the group's pixels are read from, and how: 0 eight pixels from
+    // mBase, 1 sixteen, 2 one by one.
+    int32_t mBase;
+    int32_t mReach;
+};
+
+// Whether the 16-bit form is available (wide kernels on a processor with
+// AVX2).
+bool StretchPairCellsAvailable();
+// The groups of a pass's taps over theOutCount outputs from theSourceCount
+// source pixels; false (theGroups left empty) unless the taps have the pair
+// layout with each pair's weights summing to at most theTotal.
+bool MakeStretchPairGroups(std::vector<StretchPairGroup>& theGroups, const StretchTap* theTaps, size_t theCount,
+                           int theOutCount, int theSourceCount, uint32_t theTotal);
+// The horizontal pass of groups [theFirstGroup, theEndGroup) of one source
+// row: group g's 32 words go to theCells + 32 g.
+void StretchPairRow(uint16_t* theCells, const uint32_t* theSource, const StretchPairGroup* theGroups,
+                    size_t theFirstGroup, size_t theEndGroup);
+// The vertical sum of two rows of cells (weights theWeight0 and theWeight1,
+// together at most 256), >> 16, composited as StretchCompositeRow does onto
+// output columns [theFirst, theLast); theDest is the pixel of column
+// theFirst.
+void StretchPairCompositeRow(uint32_t* theDest, const uint16_t* theRow0, const uint16_t* theRow1,
+                             uint32_t theWeight0, uint32_t theWeight1, int theFirst, int theLast,
+                             const uint32_t* theTint);
+
 // A text's coverage over an opaque destination, as the normal blit draws the
 // picture of colour theRgb (0x00RRGGBB) with theCover as alpha: 0 keeps the
 // pixel, 255 writes the colour with alpha 255, anything else blends as

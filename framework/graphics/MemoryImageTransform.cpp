@@ -3,6 +3,7 @@
 // smooth (area-averaging) stretches, with the geometry they share with the
 // display's own blits.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -496,16 +497,43 @@ namespace
 // One contribution of a resampling pass (see StretchTap).
 using Tap = StretchTap;
 
+// The taps of one pass with what they were made from, kept from blit to
+// blit: a stretch drawn again with the same geometry (every frame, mostly)
+// reuses them, and the groups of the 16-bit form made from them.
+struct PassTaps
+{
+    uint64_t mStart = 0, mLength = 0; // the doubles' bits
+    int mAreaStart = 0, mSourceCount = 0, mOutCount = 0;
+    uint32_t mTotal = 0;
+    bool mMade = false;
+    std::vector<Tap> mTaps;
+    // -1 not tried yet, 0 the taps have not the pair layout, 1 made.
+    int mGroupsMade = -1;
+    std::vector<StretchPairGroup> mGroups;
+};
+
+thread_local PassTaps tColumnTaps, tRowTaps;
+
 // The contributions of one pass, spreading theSourceCount source positions
 // (the area starting at theAreaStart) over theOutCount outputs; output i goes
 // to cell i + 1. Enlarging, each output interpolates between two source
 // positions with weights summing to theTotal; reducing, each source position
 // splits theTotal times its share over the one or two cells it covers. The
-// taps come in ascending cell order.
-std::vector<Tap> MakeTaps(double theStart, double theLength, int theAreaStart, int theSourceCount, int theOutCount,
-                          uint32_t theTotal)
+// taps come in ascending cell order. theTaps holds them on return.
+const std::vector<Tap>& MakeTaps(PassTaps& theTaps, double theStart, double theLength, int theAreaStart,
+                                 int theSourceCount, int theOutCount, uint32_t theTotal)
 {
-    std::vector<Tap> aTaps;
+    const uint64_t aStart = std::bit_cast<uint64_t>(theStart), aLength = std::bit_cast<uint64_t>(theLength);
+    if (theTaps.mMade && theTaps.mStart == aStart && theTaps.mLength == aLength &&
+        theTaps.mAreaStart == theAreaStart && theTaps.mSourceCount == theSourceCount &&
+        theTaps.mOutCount == theOutCount && theTaps.mTotal == theTotal)
+        return theTaps.mTaps;
+    theTaps.mStart = aStart, theTaps.mLength = aLength, theTaps.mAreaStart = theAreaStart;
+    theTaps.mSourceCount = theSourceCount, theTaps.mOutCount = theOutCount, theTaps.mTotal = theTotal;
+    theTaps.mMade = true;
+    theTaps.mGroupsMade = -1;
+    std::vector<Tap>& aTaps = theTaps.mTaps;
+    aTaps.clear();
     if (theOutCount > theLength)
     {
         double aStep = theOutCount > 1 ? (theLength - 1) / (theOutCount - 1) : 0;
@@ -547,6 +575,96 @@ std::vector<Tap> MakeTaps(double theStart, double theLength, int theAreaStart, i
     return aTaps;
 }
 
+// The horizontal pass's rows, made for a source row when the vertical pass
+// first asks for it. The vertical taps ask for rows in ascending order, each
+// row in one stretch, so two rows are all that is ever kept (in buffers that
+// outlive the blit, so that a blit does not allocate them anew).
+template <class Cell>
+class KeptRows
+{
+public:
+    explicit KeptRows(std::vector<Cell> (&theBuffers)[2]) : mBuffers(theBuffers) {}
+
+    // Row theRow of theSize cells, made by theMake(cells) unless kept.
+    template <class Make>
+    const Cell* Get(int theRow, size_t theSize, Make theMake)
+    {
+        for (int k = 0; k < 2; k++)
+            if (mRow[k] == theRow)
+                return mBuffers[k].data();
+        int k = mRow[0] < mRow[1] ? 0 : 1;
+        mRow[k] = theRow;
+        std::vector<Cell>& aCells = mBuffers[k];
+        if (aCells.size() < theSize)
+            aCells.resize(theSize);
+        theMake(aCells.data());
+        return aCells.data();
+    }
+
+private:
+    std::vector<Cell> (&mBuffers)[2];
+    int mRow[2] = {-1, -1};
+};
+
+// The smooth stretch through 16-bit cells (see StretchPairGroup), when both
+// passes enlarge and the wide kernels are there; false, drawing nothing,
+// otherwise. theDest is the pixel of the first visible column in the first
+// visible row, thePitch the destination's row length; columns [theFirst,
+// theLast) and rows [theTop, theBottom) of the output are visible.
+bool BlitStretchedPairs(uint32_t* theDest, size_t thePitch, SourceRows& theRows, PassTaps& theColumns,
+                        PassTaps& theRowPass, int theAreaX, int theAreaY, int theAreaW, int theFirst, int theLast,
+                        int theTop, int theBottom, const uint32_t* theTint)
+{
+    if (!StretchPairCellsAvailable())
+        return false;
+    const std::vector<Tap>& aRowTaps = theRowPass.mTaps;
+    if (theRowPass.mGroupsMade < 0)
+    {
+        // Down, only whether the taps have the pair layout matters.
+        bool aPairs = aRowTaps.size() == size_t(theRowPass.mOutCount) * 2;
+        for (size_t i = 0; aPairs && i < aRowTaps.size(); i++)
+        {
+            const Tap& aTap = aRowTaps[i];
+            aPairs = aTap.mCell == int(i / 2) + 1 && aTap.mSource >= 0 && aTap.mSource < theRowPass.mSourceCount &&
+                     aTap.mWeight <= 256 && (i % 2 == 0 || aRowTaps[i - 1].mWeight + aTap.mWeight <= 256);
+        }
+        theRowPass.mGroupsMade = aPairs ? 1 : 0;
+    }
+    if (theColumns.mGroupsMade < 0)
+        theColumns.mGroupsMade = MakeStretchPairGroups(theColumns.mGroups, theColumns.mTaps.data(),
+                                                       theColumns.mTaps.size(), theColumns.mOutCount,
+                                                       theColumns.mSourceCount, 257)
+                                     ? 1
+                                     : 0;
+    if (theRowPass.mGroupsMade == 0 || theColumns.mGroupsMade == 0 || theBottom > theRowPass.mOutCount)
+        return false;
+    const std::vector<StretchPairGroup>& aGroups = theColumns.mGroups;
+
+    // The rows of cells, only the groups of the visible columns.
+    const size_t aFirstGroup = size_t(theFirst) / 8, anEndGroup = (size_t(theLast) + 7) / 8;
+    thread_local std::vector<uint16_t> tCells[2];
+    KeptRows<uint16_t> aKept(tCells);
+    auto CellRow = [&](int theRow)
+    {
+        return aKept.Get(theRow, aGroups.size() * 32,
+                         [&](uint16_t* theCells)
+                         {
+                             StretchPairRow(theCells, theRows.Row(theAreaY + theRow, theAreaX, theAreaW),
+                                            aGroups.data(), aFirstGroup, anEndGroup);
+                         });
+    };
+    for (int i = theTop; i < theBottom; i++)
+    {
+        const Tap& aFirst = aRowTaps[2 * size_t(i)];
+        const Tap& aSecond = aRowTaps[2 * size_t(i) + 1];
+        const uint16_t* aRow0 = CellRow(aFirst.mSource);
+        const uint16_t* aRow1 = CellRow(aSecond.mSource);
+        StretchPairCompositeRow(theDest + size_t(i - theTop) * thePitch, aRow0, aRow1, aFirst.mWeight,
+                                aSecond.mWeight, theFirst, theLast, theTint);
+    }
+    return true;
+}
+
 } // namespace
 
 void MemoryImage::BlitStretchedSmooth(MemoryImage* theDest, MemoryImage* theImage, const Rect& theClippedDest,
@@ -580,47 +698,57 @@ void MemoryImage::BlitStretchedSmooth(MemoryImage* theDest, MemoryImage* theImag
     const int anAreaW = int(ax1 - ax0), anAreaH = int(ay1 - ay0);
 
     SourceRows aRows(theImage);
-    // Cells of four accumulators (blue, green, red, alpha); output column j
-    // is cell j + 1 of a row.
-    const size_t aRowCells = size_t(C.mWidth) + 4;
-    const size_t aRowWords = aRowCells * 4;
-
-    // Horizontal pass, made for a source row when the vertical pass first
-    // asks for it. The vertical taps ask for rows in ascending order, each
-    // row in one stretch, so two rows are all that is ever kept.
-    const std::vector<Tap> aColumnTaps =
-        MakeTaps(theSrcRect.mX, theSrcRect.mWidth, anAreaX, anAreaW, C.mWidth, 257);
-    const std::vector<uint32_t> aPairWeights = StretchPairWeights(aColumnTaps.data(), aColumnTaps.size());
-    thread_local std::vector<uint32_t> tKept[2];
-    int aKeptRow[2] = {-1, -1};
-    auto HorizontalRow = [&](int theRow) -> const uint32_t*
-    {
-        for (int k = 0; k < 2; k++)
-            if (aKeptRow[k] == theRow)
-                return tKept[k].data();
-        int k = aKeptRow[0] < aKeptRow[1] ? 0 : 1;
-        aKeptRow[k] = theRow;
-        std::vector<uint32_t>& aCells = tKept[k];
-        aCells.resize(aRowWords);
-        const uint32_t* aSrcRow = aRows.Row(anAreaY + theRow, anAreaX, anAreaW);
-        StretchTapRow(aCells.data(), aRowCells, aSrcRow, aColumnTaps.data(), aColumnTaps.size(),
-                      aPairWeights.empty() ? nullptr : aPairWeights.data());
-        return aCells.data();
-    };
-
-    // Vertical pass, one output row at a time (the taps come in row order),
-    // each row composited onto the destination as soon as it is complete.
-    const std::vector<Tap> aRowTaps = MakeTaps(theSrcRect.mY, theSrcRect.mHeight, anAreaY, anAreaH, C.mHeight, 256);
     const Rect aVisible = C.Intersection(ImageBounds(theDest));
     const bool aTinted = theColor != gColorWhite;
     // Blue, green, red, alpha of the tint.
     const uint32_t aTint[4] = {
         uint32_t(std::clamp(theColor.mBlue, 0, 255)), uint32_t(std::clamp(theColor.mGreen, 0, 255)),
         uint32_t(std::clamp(theColor.mRed, 0, 255)), uint32_t(std::clamp(theColor.mAlpha, 0, 255))};
-    // The visible columns of the output, and the rows of cells (with their
-    // weights) that sum to each output row.
+    // The visible columns of the output.
     const int aFirstColumn = std::max(aVisible.mX - C.mX, 0);
     const int aLastColumn = std::min(aVisible.mX + aVisible.mWidth - C.mX, C.mWidth);
+    if (aFirstColumn >= aLastColumn || aVisible.mWidth <= 0 || aVisible.mHeight <= 0)
+    {
+        theDest->MarkPixelsChanged();
+        return;
+    }
+
+    const std::vector<Tap>& aColumnTaps =
+        MakeTaps(tColumnTaps, theSrcRect.mX, theSrcRect.mWidth, anAreaX, anAreaW, C.mWidth, 257);
+    const std::vector<Tap>& aRowTaps =
+        MakeTaps(tRowTaps, theSrcRect.mY, theSrcRect.mHeight, anAreaY, anAreaH, C.mHeight, 256);
+    if (BlitStretchedPairs(aDestBits + size_t(theDest->mWidth) * size_t(aVisible.mY) + size_t(C.mX + aFirstColumn),
+                           size_t(theDest->mWidth), aRows, tColumnTaps, tRowTaps, anAreaX, anAreaY, anAreaW,
+                           aFirstColumn, aLastColumn, aVisible.mY - C.mY, aVisible.mY + aVisible.mHeight - C.mY,
+                           aTinted ? aTint : nullptr))
+    {
+        theDest->MarkPixelsChanged();
+        return;
+    }
+
+    // Cells of four accumulators (blue, green, red, alpha); output column j
+    // is cell j + 1 of a row.
+    const size_t aRowCells = size_t(C.mWidth) + 4;
+    const size_t aRowWords = aRowCells * 4;
+
+    // Horizontal pass.
+    const std::vector<uint32_t> aPairWeights = StretchPairWeights(aColumnTaps.data(), aColumnTaps.size());
+    thread_local std::vector<uint32_t> tKept[2];
+    KeptRows<uint32_t> aKept(tKept);
+    auto HorizontalRow = [&](int theRow)
+    {
+        return aKept.Get(theRow, aRowWords,
+                         [&](uint32_t* theCells)
+                         {
+                             StretchTapRow(theCells, aRowCells, aRows.Row(anAreaY + theRow, anAreaX, anAreaW),
+                                           aColumnTaps.data(), aColumnTaps.size(),
+                                           aPairWeights.empty() ? nullptr : aPairWeights.data());
+                         });
+    };
+
+    // Vertical pass, one output row at a time (the taps come in row order),
+    // each row composited onto the destination as soon as it is complete:
+    // the rows of cells (with their weights) that sum to each output row.
     std::vector<const uint32_t*> aTapRows;
     std::vector<uint32_t> aTapWeights;
     // Only two rows are kept: a cell row of more taps (reducing) sums the
@@ -660,7 +788,7 @@ void MemoryImage::BlitStretchedSmooth(MemoryImage* theDest, MemoryImage* theImag
         if (i < 0)
             continue;
         int aDestY = C.mY + i;
-        if (aDestY < aVisible.mY || aDestY >= aVisible.mY + aVisible.mHeight || aFirstColumn >= aLastColumn)
+        if (aDestY < aVisible.mY || aDestY >= aVisible.mY + aVisible.mHeight)
             continue;
         for (size_t k = 0; k < aTapRows.size(); k++)
             aTapRows[k] += size_t(aFirstColumn + 1) * 4;

@@ -545,3 +545,140 @@ TEST(MemoryImageTransform, WideSmoothStretchKernelsMatchThePixelByPixelForms)
             EXPECT_GT(aChanged, 100);
         }
 }
+
+namespace
+{
+
+// What the plain two passes draw for a white smooth stretch of theSource
+// onto theDest (theDestWidth wide).
+std::vector<uint32_t> TwoPassPicture(const std::vector<uint32_t>& theSource, int theSourceWidth, int theSourceHeight,
+                                     std::vector<uint32_t> theDest, int theDestWidth, const Rect& theDestRect,
+                                     const Rect& theSrcRect, const Rect& theClip)
+{
+    Rect aClipped;
+    RectD aSrcD;
+    if (ComputeStretchSource(theDestRect, theSrcRect, theClip, aClipped, aSrcD))
+        ReferenceSmooth(theDest, theDestWidth, theSource, theSourceWidth, theSourceHeight, aClipped, aSrcD);
+    return theDest;
+}
+
+} // namespace
+
+TEST(MemoryImageTransform, SixteenBitEnlargingStretchMatchesThePixelByPixelForm)
+{
+    // A sprite with runs of alpha 0 and 255 wide enough to fill whole groups
+    // of eight output pixels, a ramp of partial alpha between them.
+    const int SW = 40, SH = 30;
+    std::vector<uint32_t> aSprite = RandomPixels(size_t(SW * SH), 81, false);
+    for (int y = 0; y < SH; y++)
+        for (int x = 0; x < SW; x++)
+        {
+            uint32_t& p = aSprite[size_t(y * SW + x)];
+            const int aDistance = std::abs(x - SW / 2) + std::abs(y - SH / 2);
+            const uint32_t a = aDistance < 10 ? 255 : (aDistance < 18 ? uint32_t(255 * (18 - aDistance) / 8) : 0);
+            p = (p & 0x00FFFFFF) | a << 24;
+        }
+    struct Source
+    {
+        int mWidth, mHeight;
+        std::vector<uint32_t> mPixels;
+    };
+    const Source aSources[] = {
+        {SW, SH, aSprite},
+        {6, 5, RandomPixels(30, 82, false)},     // narrower than one load of eight pixels
+        {12, 7, RandomPixels(84, 83, false)},    // one load too few for a scale near 1, two too many
+        {120, 9, RandomPixels(1080, 84, false)}, // a scale near 1: some groups span two loads
+    };
+    const int D = 160, DH = 120;
+    std::vector<uint32_t> aTranslucent = RandomPixels(size_t(D * DH), 85, false);
+    std::vector<uint32_t> anOpaque = RandomPixels(size_t(D * DH), 86, true);
+    struct Case
+    {
+        int mSource;
+        Rect mDest, mSrc, mClip;
+    };
+    const Rect aAll(0, 0, D, DH);
+    const Case aCases[] = {
+        {0, Rect(3, 5, 101, 77), Rect(0, 0, SW, SH), aAll},             // width not a multiple of eight
+        {0, Rect(-9, -4, 150, 60), Rect(0, 0, SW, SH), Rect(5, 3, 97, 50)}, // cut on both sides mid-group
+        {0, Rect(130, 100, 45, 31), Rect(0, 0, SW, SH), aAll},         // past the right and bottom edges
+        {0, Rect(-3, 7, 64, 90), Rect(1, 2, SW - 3, SH - 2), Rect(0, 0, D, DH - 3)}, // fractional source
+        {0, Rect(10, 10, 16, 40), Rect(0, 0, SW, SH), Rect(12, 0, 3, DH)}, // three columns inside one group
+        {1, Rect(2, 2, 7, 9), Rect(0, 0, 6, 5), aAll},                 // less than one group
+        {1, Rect(20, 30, 77, 41), Rect(0, 0, 6, 5), aAll},
+        {2, Rect(0, 0, 13, 8), Rect(0, 0, 12, 7), aAll},
+        {2, Rect(4, 50, 100, 9), Rect(0, 0, 12, 7), aAll},
+        {3, Rect(1, 1, 131, 20), Rect(0, 0, 120, 9), aAll},
+        {3, Rect(7, 60, 125, 11), Rect(0, 0, 120, 9), Rect(9, 0, 110, DH)},
+        {0, Rect(0, 0, 21, 14), Rect(0, 0, SW, SH), aAll},             // reducing both ways
+        {0, Rect(0, 20, 100, 11), Rect(0, 0, SW, SH), aAll},           // wider and shorter
+        {0, Rect(50, 0, 17, 100), Rect(0, 0, SW, SH), aAll},           // narrower and taller
+    };
+    for (const std::vector<uint32_t>* aDest : {&aTranslucent, &anOpaque})
+        for (const Case& aCase : aCases)
+            for (const Color& aColor : {gColorWhite, Color(250, 99, 3, 170), Color(40, 200, 255, 255),
+                                        Color(255, 255, 255, 0)})
+            {
+                const Source& aSource = aSources[aCase.mSource];
+                const auto aResults =
+                    WithBothKernels(aSource.mPixels, aSource.mWidth, aSource.mHeight, *aDest, D, DH,
+                                    [&](MemoryImage& aDst, MemoryImage& aSrc)
+                                    { aDst.BlitStretched(&aSrc, aCase.mDest, aCase.mSrc, aCase.mClip, aColor, 0, false); });
+                int aChanged = 0;
+                for (size_t i = 0; i < aResults[0].size(); i++)
+                {
+                    ASSERT_EQ(aResults[1][i], aResults[0][i])
+                        << "case " << (&aCase - aCases) << " colour alpha " << aColor.mAlpha << " at " << i % D << ","
+                        << i / D;
+                    aChanged += aResults[0][i] != (*aDest)[i];
+                }
+                if (aColor.mAlpha == 0)
+                    EXPECT_EQ(aChanged, 0);
+                else
+                    EXPECT_GT(aChanged, 20) << "case " << (&aCase - aCases);
+                if (aColor == gColorWhite)
+                {
+                    EXPECT_EQ(aResults[1], TwoPassPicture(aSource.mPixels, aSource.mWidth, aSource.mHeight, *aDest, D,
+                                                          aCase.mDest, aCase.mSrc, aCase.mClip))
+                        << "case " << (&aCase - aCases);
+                }
+            }
+}
+
+TEST(MemoryImageTransform, SmoothStretchRemakesItsTapsWhenTheGeometryChanges)
+{
+    // Blits one after another whose passes differ in one thing each (where
+    // the source starts, its length, the area read, the output's size), and
+    // back to the first: each as the plain two passes give it.
+    const int SW = 30, SH = 20, D = 96;
+    std::vector<uint32_t> aSource = RandomPixels(size_t(SW * SH), 91, false);
+    std::vector<uint32_t> aDest = RandomPixels(size_t(D * D), 92, true);
+    struct Blit
+    {
+        Rect mDest, mSrc, mClip;
+    };
+    const Rect aAll(0, 0, D, D);
+    const Blit aBlits[] = {
+        {Rect(2, 3, 70, 50), Rect(0, 0, SW, SH), aAll},
+        {Rect(9, 3, 70, 50), Rect(0, 0, SW, SH), aAll},          // moved only: the same taps
+        {Rect(0, 3, 70, 50), Rect(1, 1, SW - 1, SH - 1), Rect(0, 0, 40, D)},
+        {Rect(0, 3, 72, 50), Rect(1, 1, SW - 1, SH - 1), Rect(0, 0, 40, D)},  // another length across only
+        {Rect(-6, 3, 70, 50), Rect(1, 1, SW - 1, SH - 1), Rect(0, 0, 40, D)}, // a fractional start
+        {Rect(-7, 3, 70, 50), Rect(1, 1, SW - 1, SH - 1), Rect(0, 0, 40, D)}, // another start only
+        {Rect(9, 3, 71, 51), Rect(1, 1, SW - 1, SH - 1), aAll},  // another output size
+        {Rect(9, 3, 20, 12), Rect(1, 1, SW - 1, SH - 1), aAll},  // reducing
+        {Rect(2, 3, 70, 50), Rect(0, 0, SW, SH), aAll},
+    };
+    // One source and one destination image for all of them, as a game
+    // draws frame after frame.
+    MemoryImage aSrc, aDst;
+    Fill(aSrc, SW, SH, aSource);
+    for (const Blit& aBlit : aBlits)
+    {
+        Fill(aDst, D, D, aDest);
+        aDst.BlitStretched(&aSrc, aBlit.mDest, aBlit.mSrc, aBlit.mClip, gColorWhite, 0, false);
+        EXPECT_EQ(std::vector<uint32_t>(aDst.mBits, aDst.mBits + D * D),
+                  TwoPassPicture(aSource, SW, SH, aDest, D, aBlit.mDest, aBlit.mSrc, aBlit.mClip))
+            << "blit " << (&aBlit - aBlits);
+    }
+}
