@@ -117,10 +117,10 @@ inline void TexturedSpan256(const Rule& theRule, uint32_t* d, int32_t theCount, 
             return _mm256_srli_epi32(x, kProducts ? 24 : 16);
     };
 
-    // The alpha word of each pixel spread to its four words.
+    // The alpha word of each pixel (below 256) spread, << 8, to its four words.
     const __m256i alphaSpread =
-        _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14,
-                         15, 14, 15, 14, 15);
+        _mm256_setr_epi8(-1, 6, -1, 6, -1, 6, -1, 6, -1, 14, -1, 14, -1, 14, -1, 14, -1, 6, -1, 6, -1, 6, -1, 6, -1,
+                         14, -1, 14, -1, 14, -1, 14);
 
     const int64_t groups = (int64_t(theCount) + 7) >> 3;
     auto run = [&](auto theSource) {
@@ -177,30 +177,39 @@ inline void TexturedSpan256(const Rule& theRule, uint32_t* d, int32_t theCount, 
             else
                 texels = _mm256_or_si256(texels, opaqueAlpha);
 
-            // c and the source alpha, two pixels per 128-bit half.
-            __m256i cLo = _mm256_unpacklo_epi8(texels, zero);
-            __m256i cHi = _mm256_unpackhi_epi8(texels, zero);
+            // c and the source alpha, two pixels per 128-bit half; (t x f) >> 8
+            // is the high word of (t << 8) x f.
+            __m256i cLo, cHi;
             if constexpr (kFactors)
             {
-                cLo = _mm256_srli_epi16(_mm256_mullo_epi16(cLo, factorsLo), 8);
-                cHi = _mm256_srli_epi16(_mm256_mullo_epi16(cHi, factorsHi), 8);
+                cLo = _mm256_mulhi_epu16(_mm256_unpacklo_epi8(zero, texels), factorsLo);
+                cHi = _mm256_mulhi_epu16(_mm256_unpackhi_epi8(zero, texels), factorsHi);
+            }
+            else
+            {
+                cLo = _mm256_unpacklo_epi8(texels, zero);
+                cHi = _mm256_unpackhi_epi8(texels, zero);
             }
             const __m256i c = _mm256_packus_epi16(cLo, cHi);
             // Source alpha 0 is left; 240 and more is written opaque.
-            skip = _mm256_or_si256(skip, _mm256_cmpeq_epi32(_mm256_min_epu32(c, _mm256_set1_epi32(0x00FFFFFF)), c));
+            const __m256i alpha = _mm256_srli_epi32(c, 24);
+            skip = _mm256_or_si256(skip, _mm256_cmpeq_epi32(alpha, zero));
             if (_mm256_testc_si256(skip, allOnes))
                 continue;
-            const __m256i opaque =
-                _mm256_cmpeq_epi32(_mm256_max_epu32(c, _mm256_set1_epi32(int32_t(0xF0000000u))), c);
+            const __m256i opaque = _mm256_cmpgt_epi32(alpha, _mm256_set1_epi32(239));
 
             const __m256i dest = partial ? _mm256_maskload_epi32(reinterpret_cast<const int*>(d), lanes)
                                          : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
-            __m256i scaled; // (d x 255) >> 8 (0x8888) or d (0x888), the part of the destination kept
-            __m256i keep;   // 256 - alpha or 255 - alpha
+            // The part of the destination kept, (d x 255) >> 8 (0x8888) or d
+            // (0x888), is scaled by 256 - alpha or 255 - alpha; held << 8
+            // (as 2^16 - (alpha << 8) and 0xFF00 - (alpha << 8)), the
+            // products are again high words.
+            __m256i scaled;
+            __m256i keep;
             if constexpr (Format == 0x8888)
             {
-                const __m256i destOpaque = _mm256_cmpeq_epi32(_mm256_or_si256(dest, _mm256_set1_epi32(0x00FFFFFF)),
-                                                              allOnes);
+                // All ones where the destination alpha is 255.
+                const __m256i destOpaque = _mm256_srai_epi32(dest, 24);
                 if (!_mm256_testc_si256(_mm256_or_si256(_mm256_or_si256(destOpaque, skip), opaque), allOnes))
                 {
                     // A blend over a translucent destination: this group
@@ -217,23 +226,20 @@ inline void TexturedSpan256(const Rule& theRule, uint32_t* d, int32_t theCount, 
                     continue;
                 }
                 scaled = _mm256_subs_epu8(dest, _mm256_set1_epi8(1));
-                keep = _mm256_set1_epi16(256);
+                keep = zero;
             }
             else
             {
                 scaled = dest;
-                keep = _mm256_set1_epi16(255);
+                keep = _mm256_set1_epi16(int16_t(0xFF00));
             }
-            const __m256i alphaLo = _mm256_shuffle_epi8(cLo, alphaSpread);
-            const __m256i alphaHi = _mm256_shuffle_epi8(cHi, alphaSpread);
-            auto blend = [&](__m256i theC, __m256i theAlpha, __m256i theDest) {
-                const __m256i p = _mm256_srli_epi16(_mm256_mullo_epi16(theC, theAlpha), 8);
-                const __m256i kept = _mm256_mullo_epi16(theDest, _mm256_sub_epi16(keep, theAlpha));
-                return _mm256_add_epi16(p, _mm256_srli_epi16(kept, 8));
+            auto blend = [&](__m256i theC, __m256i theDest) {
+                const __m256i alpha8 = _mm256_shuffle_epi8(theC, alphaSpread); // alpha << 8 in every word
+                const __m256i p = _mm256_mulhi_epu16(theC, alpha8);
+                return _mm256_add_epi16(p, _mm256_mulhi_epu16(theDest, _mm256_sub_epi16(keep, alpha8)));
             };
-            const __m256i blended =
-                _mm256_packus_epi16(blend(cLo, alphaLo, _mm256_unpacklo_epi8(scaled, zero)),
-                                    blend(cHi, alphaHi, _mm256_unpackhi_epi8(scaled, zero)));
+            const __m256i blended = _mm256_packus_epi16(blend(cLo, _mm256_unpacklo_epi8(scaled, zero)),
+                                                        blend(cHi, _mm256_unpackhi_epi8(scaled, zero)));
             __m256i out = _mm256_blendv_epi8(blended, c, opaque);
             out = _mm256_blendv_epi8(_mm256_or_si256(out, opaqueAlpha), dest, skip);
             if (partial)
