@@ -375,11 +375,11 @@ struct TexturedRule
     static constexpr bool kWide = VORN_RASTER_WIDE != 0;
 
     // Whole spans in 256-bit registers (RasterWideSpan.h): the nearest
-    // families on 32-bit destinations that colour, blend or modulate, where
-    // the processor has AVX2. The texels are gathered with 32-bit signed
+    // families on 32-bit destinations, and the opaque one on every format,
+    // where the processor has AVX2. The texels are gathered with 32-bit signed
     // indices, so a texture of 2^31 texels or more takes the groups below.
 #if VORN_RASTER_WIDE && VORN_RASTER_AVX2_BUILD
-    static constexpr bool kWideSpan = !kBilinearSample && sizeof(Pixel) == 4 && (kBlend || kVertex || kModulate);
+    static constexpr bool kWideSpan = !kBilinearSample && (sizeof(Pixel) == 4 || (!kBlend && !kVertex && !kModulate));
 #else
     static constexpr bool kWideSpan = false;
 #endif

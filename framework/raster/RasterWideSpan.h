@@ -53,10 +53,14 @@ enum class TexelSource
 };
 
 template <int Format, bool kBlend, bool kVertex, bool kModulate, bool kClamp, class Rule>
-inline void TexturedSpan256(const Rule& theRule, uint32_t* d, int32_t theCount, const uint32_t* q, const int32_t* g,
-                            const RasterTexture& t, const TextureBounds& theBounds, const uint32_t* theModulation)
+inline void TexturedSpan256(const Rule& theRule, typename Rule::Pixel* d, int32_t theCount, const uint32_t* q,
+                            const int32_t* g, const RasterTexture& t, const TextureBounds& theBounds,
+                            const uint32_t* theModulation)
 {
-    static_assert(Format == 0x8888 || Format == 0x888);
+    // The opaque family (the texels written as they are) on every format,
+    // the others on 32-bit destinations.
+    constexpr bool kOpaque = !kBlend && !kVertex && !kModulate;
+    static_assert(kOpaque || Format == 0x8888 || Format == 0x888);
     constexpr bool kFactors = kVertex || kModulate;
     const __m256i zero = _mm256_setzero_si256();
     const __m256i allOnes = _mm256_cmpeq_epi32(zero, zero);
@@ -156,6 +160,40 @@ inline void TexturedSpan256(const Rule& theRule, uint32_t* d, int32_t theCount, 
             }
             u = _mm256_add_epi32(u, uStep);
             v = _mm256_add_epi32(v, vStep);
+            if constexpr (kOpaque)
+            {
+                if constexpr (sizeof(*d) == 4)
+                {
+                    const __m256i out = _mm256_or_si256(texels, opaqueAlpha);
+                    if (partial)
+                        _mm256_maskstore_epi32(reinterpret_cast<int*>(d), lanes, out);
+                    else
+                        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), out);
+                }
+                else
+                {
+                    // 5-6-5 or 5-5-5 fields of the eight texels, packed to words.
+                    constexpr bool k565 = Format == 0x565;
+                    const __m256i field = _mm256_or_si256(
+                        _mm256_or_si256(
+                            _mm256_and_si256(_mm256_srli_epi32(texels, k565 ? 8 : 9), _mm256_set1_epi32(k565 ? 0xF800 : 0x7C00)),
+                            _mm256_and_si256(_mm256_srli_epi32(texels, k565 ? 5 : 6), _mm256_set1_epi32(k565 ? 0x07E0 : 0x03E0))),
+                        _mm256_and_si256(_mm256_srli_epi32(texels, 3), _mm256_set1_epi32(0x001F)));
+                    const __m128i words =
+                        _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi32(field, field), 0x08));
+                    if (partial)
+                    {
+                        // No 16-bit masked store: the words through memory.
+                        alignas(16) uint16_t out[8];
+                        _mm_store_si128(reinterpret_cast<__m128i*>(out), words);
+                        for (int32_t n = 0; n < left; ++n)
+                            d[n] = out[n];
+                    }
+                    else
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), words);
+                }
+                continue;
+            }
             __m256i factorsLo = constantFactors, factorsHi = constantFactors;
             if constexpr (kVertex)
             {

@@ -182,8 +182,8 @@ TEST(RasterWide, Avx2TableMatchesTheBaseline)
     }
 }
 
-// The AVX2 build draws the nearest families on 32-bit destinations a whole
-// span at a time: texels read straight along a row (upright, one texel per
+// The AVX2 build draws the nearest families on 32-bit destinations, and the
+// opaque family on every format, a whole span at a time: texels read straight along a row (upright, one texel per
 // pixel), gathered where the span stays inside the texture or checked one by
 // one where it does not, the last group of a span under a lane mask, a group
 // over translucent destination pixels drawn pixel by pixel, and colours held
@@ -244,11 +244,12 @@ TEST(RasterWide, Avx2SpansMatchTheBaseline)
         theEntry(first, theCanvas.Pixels(), theCanvas.pitch, texture, theModulation);
         theEntry(second, theCanvas.Pixels(), theCanvas.pitch, texture, theModulation);
     };
-    for (int base32 : {0, 32})
-        for (int features = RasterTextured + 2; features < 32; features += 2) // nearest, not the opaque copy
+    const RasterFormat formats[4] = {RasterFormat8888, RasterFormat888, RasterFormat565, RasterFormat555};
+    for (int block = 0; block < 4; ++block)
+        for (int features = RasterTextured; features < 32; features += 2) // the nearest families
         {
-            const int entry = base32 + features;
-            const RasterFormat format = base32 == 0 ? RasterFormat8888 : RasterFormat888;
+            const int entry = block * 32 + features;
+            const RasterFormat format = formats[block];
             for (int round = 0; round < 24; ++round)
             {
                 Shape shape = shapes[round % 4];
