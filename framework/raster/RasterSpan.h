@@ -15,6 +15,7 @@
 
 #include "framework/raster/RasterPixels.h"
 #include "framework/raster/RasterWide.h"
+#include "framework/raster/RasterWideSpan.h"
 #include "framework/raster/Rasterizer.h"
 
 namespace Vorn
@@ -57,6 +58,16 @@ inline int32_t Interpolant(const RasterVertex& v, int k)
 inline int32_t EdgeLow(int32_t theX0, int32_t theX1)
 {
     return int32_t(std::max<int64_t>(int64_t(std::min(theX0, theX1)) - 0xFFFF, INT32_MIN));
+}
+
+// Whether a rule draws whole spans itself (DrawSpan, which may decline).
+template <class Rule>
+constexpr bool HasWideSpan()
+{
+    if constexpr (requires { Rule::kWideSpan; })
+        return Rule::kWideSpan;
+    else
+        return false;
 }
 
 template <class Rule>
@@ -155,6 +166,11 @@ inline void WalkTriangle(const RasterVertex* theVertices, void* thePixels, int32
             constexpr bool kClamp = decltype(clamp)::value;
             int32_t n = count;
 #if VORN_RASTER_WIDE
+            if constexpr (Rule::kWide && HasWideSpan<Rule>())
+            {
+                if (theRule.template DrawSpan<kClamp>(d, n, q, gQ))
+                    return;
+            }
             if constexpr (Rule::kWide)
             {
                 for (; n >= 8; n -= 8, d += 8)
@@ -357,6 +373,34 @@ struct TexturedRule
     }
 
     static constexpr bool kWide = VORN_RASTER_WIDE != 0;
+
+    // Whole spans in 256-bit registers (RasterWideSpan.h): the nearest
+    // families on 32-bit destinations, and the opaque one on every format,
+    // where the processor has AVX2. The texels are gathered with 32-bit signed
+    // indices, so a texture of 2^31 texels or more takes the groups below.
+#if VORN_RASTER_WIDE && VORN_RASTER_AVX2_BUILD
+    static constexpr bool kWideSpan = !kBilinearSample && (sizeof(Pixel) == 4 || (!kBlend && !kVertex && !kModulate));
+#else
+    static constexpr bool kWideSpan = false;
+#endif
+
+    template <bool kClamp>
+    bool DrawSpan([[maybe_unused]] Pixel* d, [[maybe_unused]] int32_t theCount,
+                  [[maybe_unused]] const uint32_t* q, [[maybe_unused]] const int32_t* g) const
+    {
+#if VORN_RASTER_WIDE && VORN_RASTER_AVX2_BUILD
+        if constexpr (kWideSpan)
+        {
+            if (mTexture.pixelCount > 0x7FFFFFFFu)
+                return false;
+            const uint32_t modulation[4] = {mMb, mMg, mMr, mMa};
+            Wide::TexturedSpan256<Format, kBlend, kVertex, kModulate, kClamp>(*this, d, theCount, q, g, mTexture,
+                                                                             mBounds, modulation);
+            return true;
+        }
+#endif
+        return false;
+    }
 
 #if VORN_RASTER_WIDE
     template <bool kClamp>

@@ -4,6 +4,7 @@
 // both ways and compared.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -179,4 +180,107 @@ TEST(RasterWide, Avx2TableMatchesTheBaseline)
                                                         << y << " fill " << std::hex << fill;
         }
     }
+}
+
+// The AVX2 build draws the nearest families on 32-bit destinations, and the
+// opaque family on every format, a whole span at a time: texels read straight along a row (upright, one texel per
+// pixel), gathered where the span stays inside the texture or checked one by
+// one where it does not, the last group of a span under a lane mask, a group
+// over translucent destination pixels drawn pixel by pixel, and colours held
+// to 0..255 where they leave that range. Each against the baseline, to the bit.
+TEST(RasterWide, Avx2SpansMatchTheBaseline)
+{
+    if (!RasterDetail::RasterHasAvx2())
+        GTEST_SKIP() << "no AVX2";
+    TriangleRasterizer base[RasterTableSize] = {}, avx2[RasterTableSize] = {};
+    RasterDetail::FillRasterizerTable(base, false);
+    RasterDetail::FillRasterizerTable(avx2, true);
+    std::mt19937 rng(77);
+    std::vector<uint32_t> texels(32 * 32);
+    for (uint32_t& t : texels)
+    {
+        t = rng();
+        if (rng() % 3 == 0)
+            t |= 0xFF000000u;
+        if (rng() % 4 == 0)
+            t &= 0x08FFFFFFu;
+    }
+    const RasterTexture texture{texels.data(), 32, uint32_t(texels.size())};
+
+    // A quad (two triangles): corners placed by a turn about its centre,
+    // texture positions from (u0, v0) across theTexels texels.
+    struct Shape
+    {
+        const char* name;
+        double x, y, width, height, angle;
+        double u0, v0, texelsAcross, texelsDown;
+    };
+    const Shape shapes[] = {
+        {"a texture row per span", 3, 2, 32, 32, 0, 0, 0, 32, 32},
+        {"scaled inside the texture", 1, 1, 50, 40, 0, 1.5, 2.5, 28, 27},
+        {"turned past the texture's edges", 8, 10, 40, 40, 30, -3, -2, 38, 36},
+        {"narrow, turned inside", 20, 3, 5, 50, 12, 4, 1, 3, 30},
+    };
+    const int widths[] = {1, 2, 3, 7, 8, 9, 15, 16, 17, 23};
+    auto draw = [&](TriangleRasterizer theEntry, Canvas& theCanvas, const Shape& s, const uint32_t* theColors,
+                    const RasterColor& theModulation, bool theOutOfRange) {
+        const double c = std::cos(s.angle * 3.14159265358979 / 180), n = std::sin(s.angle * 3.14159265358979 / 180);
+        const double cx = s.x + s.width / 2, cy = s.y + s.height / 2;
+        RasterVertex corner[4];
+        for (int k = 0; k < 4; ++k)
+        {
+            const double lx = (k & 1 ? 0.5 : -0.5) * s.width, ly = (k & 2 ? 0.5 : -0.5) * s.height;
+            corner[k] = MakeVertex(cx + lx * c - ly * n, cy + lx * n + ly * c, s.u0 + (k & 1) * s.texelsAcross,
+                                   s.v0 + (k >> 1) * s.texelsDown, theColors[k]);
+            if (theOutOfRange)
+            {
+                // Channels pushed past 0..255, so the spans need their clamps.
+                corner[k].a += (k & 1) ? 0x200000 : -0x200000;
+                corner[k].g += (k & 2) ? 0x300000 : -0x100000;
+            }
+        }
+        const RasterVertex first[3] = {corner[0], corner[1], corner[2]};
+        const RasterVertex second[3] = {corner[1], corner[3], corner[2]};
+        theEntry(first, theCanvas.Pixels(), theCanvas.pitch, texture, theModulation);
+        theEntry(second, theCanvas.Pixels(), theCanvas.pitch, texture, theModulation);
+    };
+    const RasterFormat formats[4] = {RasterFormat8888, RasterFormat888, RasterFormat565, RasterFormat555};
+    for (int block = 0; block < 4; ++block)
+        for (int features = RasterTextured; features < 32; features += 2) // the nearest families
+        {
+            const int entry = block * 32 + features;
+            const RasterFormat format = formats[block];
+            for (int round = 0; round < 24; ++round)
+            {
+                Shape shape = shapes[round % 4];
+                if (round >= 8 && round < 16)
+                    shape.width = widths[rng() % 10];
+                uint32_t colors[4];
+                for (uint32_t& c : colors)
+                    c = rng() | (rng() % 2 ? 0xFF000000u : 0);
+                const RasterColor modulation = {int32_t(rng() & 0xFF), int32_t(rng() & 0xFF),
+                                                int32_t(rng() & 0xFF), 255};
+                // Destinations: opaque; opaque with every 5th pixel
+                // translucent; anything.
+                const int kind = round % 3;
+                Canvas a(format, 64, 64, 0xFF204060u), b(format, 64, 64, 0xFF204060u);
+                for (int y = 0; y < 64; ++y)
+                    for (int x = 0; x < 64; ++x)
+                    {
+                        uint32_t p = rng() | 0xFF000000u;
+                        if (kind == 2 || (kind == 1 && (x + 3 * y) % 5 == 0))
+                            p &= 0x7FFFFFFFu;
+                        a.Set(x, y, p);
+                        b.Set(x, y, p);
+                    }
+                const bool outOfRange = round >= 16;
+                draw(base[entry], a, shape, colors, modulation, outOfRange);
+                draw(avx2[entry], b, shape, colors, modulation, outOfRange);
+                for (int y = 0; y < 64; ++y)
+                    for (int x = 0; x < 64; ++x)
+                        ASSERT_EQ(a.Get(x, y), b.Get(x, y))
+                            << "entry " << entry << " round " << round << " (" << shape.name << ", width "
+                            << shape.width << ") at " << x << "," << y;
+            }
+        }
 }

@@ -1,0 +1,309 @@
+#pragma once
+// Internals of the rasterizer: whole spans of the nearest-sampled textured
+// families on 32-bit destinations, eight pixels a step in 256-bit registers
+// (the units built for AVX2 only).
+//
+// The groups of RasterWide.h hold each channel in a register of its own;
+// here the channels stay interleaved as the pixels hold them. Unpacking the
+// eight 32-bit pixels of a register to 16-bit words gives two registers,
+// pixels 0, 1, 4, 5 in one and 2, 3, 6, 7 in the other, each pixel as the
+// words b, g, r, a; packing the two back gives the pixels in their order.
+// A pixel's colour factors are laid out the same way, so one 16-bit multiply
+// scales all four channels of two pixels per 128-bit half, and the texel's
+// alpha times the alpha factor (the source alpha) falls out in the alpha
+// word. The interpolants (texel position, colours) are carried from group to
+// group in registers, the texels are gathered eight at a time, and a span's
+// last, partial group is read and written under a lane mask.
+//
+// Every rule is the per-pixel one of TexturedRule::Draw, to the bit:
+// - factors: the vertex colour's whole part (q >> 16), or the modulated
+//   vertex colour (M x q) >> 24, or the modulation colour itself;
+// - c = (texel channel x factor) >> 8, source alpha = (factor alpha x sample
+//   alpha) >> 8 with the sample alpha 255 for the families that do not blend;
+// - a sample alpha of 8 or less (blending families) or a source alpha of 0
+//   leaves the pixel; 240 or more writes c opaque; anything else is blended
+//   with P = (c x alpha) >> 8: 0x8888 as P + (((d x 255) >> 8) x (256 -
+//   alpha)) >> 8 over an opaque destination ((d x 255) >> 8 is d - 1 for
+//   d > 0, a saturating byte subtract), 0x888 as P + (d x (255 - alpha)) >> 8.
+// A 0x8888 group that would blend over a destination alpha other than 255
+// is drawn pixel by pixel by the rule's own Draw.
+#include <cstdint>
+#include <type_traits>
+
+#include "framework/raster/RasterWide.h"
+
+#if VORN_RASTER_WIDE && VORN_RASTER_AVX2_BUILD
+namespace Vorn
+{
+namespace RasterDetail
+{
+inline namespace VORN_RASTER_ISA
+{
+namespace Wide
+{
+
+// Where a span's texels come from: one texture row read straight (an
+// upright span at one texel per pixel), positions known to stay inside the
+// texture, or positions checked texel by texel (outside reads 0).
+enum class TexelSource
+{
+    Row,
+    Inside,
+    Checked
+};
+
+template <int Format, bool kBlend, bool kVertex, bool kModulate, bool kClamp, class Rule>
+inline void TexturedSpan256(const Rule& theRule, typename Rule::Pixel* d, int32_t theCount, const uint32_t* q,
+                            const int32_t* g, const RasterTexture& t, const TextureBounds& theBounds,
+                            const uint32_t* theModulation)
+{
+    // The opaque family (the texels written as they are) on every format,
+    // the others on 32-bit destinations.
+    constexpr bool kOpaque = !kBlend && !kVertex && !kModulate;
+    static_assert(kOpaque || Format == 0x8888 || Format == 0x888);
+    constexpr bool kFactors = kVertex || kModulate;
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i allOnes = _mm256_cmpeq_epi32(zero, zero);
+    const __m256i opaqueAlpha = _mm256_set1_epi32(int32_t(0xFF000000u));
+    const __m256i iota = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+
+    // Texel positions of the group's pixels, and their step per group.
+    __m256i u = Interpolate256(q[4], g[4]);
+    __m256i v = Interpolate256(q[5], g[5]);
+    const __m256i uStep = _mm256_set1_epi32(int32_t(8 * uint32_t(g[4])));
+    const __m256i vStep = _mm256_set1_epi32(int32_t(8 * uint32_t(g[5])));
+
+    // Colour interpolants, interleaved: register j holds pixel j's b, g, r,
+    // a in its low half and pixel j + 4's in its high half. With the
+    // modulation and without clamps the product M x q is carried instead
+    // (within 0..0xFFFFFF it is linear along the span and below 2^32).
+    constexpr bool kProducts = kVertex && kModulate && !kClamp;
+    __m256i colour[4] = {zero, zero, zero, zero};
+    __m256i colourStep = zero;
+    // The modulation colour b, g, r, a in 32-bit lanes (clamped products)
+    // and as the 16-bit factors of two pixels (modulation alone).
+    __m256i modulation32 = zero;
+    __m256i constantFactors = zero;
+    if constexpr (kModulate)
+    {
+        const __m128i m = _mm_setr_epi32(int32_t(theModulation[0]), int32_t(theModulation[1]),
+                                         int32_t(theModulation[2]), int32_t(theModulation[3]));
+        modulation32 = _mm256_set_m128i(m, m);
+        constantFactors = _mm256_packus_epi32(modulation32, modulation32);
+    }
+    if constexpr (kVertex)
+    {
+        uint32_t base[4], step[4];
+        for (int c = 0; c < 4; ++c)
+        {
+            const int k = 3 - c; // q holds a, r, g, b
+            base[c] = kProducts ? theModulation[c] * q[k] : q[k];
+            step[c] = kProducts ? theModulation[c] * uint32_t(g[k]) : uint32_t(g[k]);
+        }
+        const __m128i b = _mm_setr_epi32(int32_t(base[0]), int32_t(base[1]), int32_t(base[2]), int32_t(base[3]));
+        const __m128i s = _mm_setr_epi32(int32_t(step[0]), int32_t(step[1]), int32_t(step[2]), int32_t(step[3]));
+        const __m256i pixelStep = _mm256_set_m128i(s, s);
+        colour[0] = _mm256_set_m128i(_mm_add_epi32(b, _mm_slli_epi32(s, 2)), b);
+        for (int j = 1; j < 4; ++j)
+            colour[j] = _mm256_add_epi32(colour[j - 1], pixelStep);
+        colourStep = _mm256_slli_epi32(pixelStep, 3);
+    }
+    auto factor = [&](__m256i x) {
+        if constexpr (kClamp)
+        {
+            x = _mm256_min_epi32(_mm256_max_epi32(x, zero), _mm256_set1_epi32(0xFFFFFF));
+            if constexpr (kModulate)
+                return _mm256_srli_epi32(_mm256_mullo_epi32(x, modulation32), 24);
+            else
+                return _mm256_srli_epi32(x, 16);
+        }
+        else
+            return _mm256_srli_epi32(x, kProducts ? 24 : 16);
+    };
+
+    // The alpha word of each pixel (below 256) spread, << 8, to its four words.
+    const __m256i alphaSpread =
+        _mm256_setr_epi8(-1, 6, -1, 6, -1, 6, -1, 6, -1, 14, -1, 14, -1, 14, -1, 14, -1, 6, -1, 6, -1, 6, -1, 6, -1,
+                         14, -1, 14, -1, 14, -1, 14);
+
+    const int64_t groups = (int64_t(theCount) + 7) >> 3;
+    auto run = [&](auto theSource) {
+        constexpr TexelSource kSource = decltype(theSource)::value;
+        const uint32_t* rowTexels = nullptr;
+        if constexpr (kSource == TexelSource::Row)
+            rowTexels = t.bits + (uint32_t(t.width) * (q[5] >> 16) + (q[4] >> 16));
+        const __m256i width = _mm256_set1_epi32(t.width);
+        const __m256i countBias = _mm256_set1_epi32(int32_t(t.pixelCount ^ 0x80000000u));
+        const __m256i bias = _mm256_set1_epi32(int32_t(0x80000000u));
+        int32_t left = theCount;
+        for (int64_t i = 0; i < groups; ++i, left -= 8, d += 8)
+        {
+            // Lanes past the span's end (its last group only) are neither
+            // read from the destination nor written.
+            const bool partial = left < 8;
+            const __m256i lanes = partial ? _mm256_cmpgt_epi32(_mm256_set1_epi32(left), iota) : allOnes;
+
+            __m256i texels;
+            if constexpr (kSource == TexelSource::Row)
+                texels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rowTexels + 8 * i));
+            else
+            {
+                const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(v, 16), width),
+                                                       _mm256_srli_epi32(u, 16));
+                if constexpr (kSource == TexelSource::Inside)
+                    texels = _mm256_i32gather_epi32(reinterpret_cast<const int*>(t.bits), index, 4);
+                else
+                {
+                    const __m256i valid = _mm256_cmpgt_epi32(countBias, _mm256_xor_si256(index, bias));
+                    texels = _mm256_mask_i32gather_epi32(zero, reinterpret_cast<const int*>(t.bits), index, valid, 4);
+                }
+            }
+            u = _mm256_add_epi32(u, uStep);
+            v = _mm256_add_epi32(v, vStep);
+            if constexpr (kOpaque)
+            {
+                if constexpr (sizeof(*d) == 4)
+                {
+                    const __m256i out = _mm256_or_si256(texels, opaqueAlpha);
+                    if (partial)
+                        _mm256_maskstore_epi32(reinterpret_cast<int*>(d), lanes, out);
+                    else
+                        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), out);
+                }
+                else
+                {
+                    // 5-6-5 or 5-5-5 fields of the eight texels, packed to words.
+                    constexpr bool k565 = Format == 0x565;
+                    const __m256i field = _mm256_or_si256(
+                        _mm256_or_si256(
+                            _mm256_and_si256(_mm256_srli_epi32(texels, k565 ? 8 : 9), _mm256_set1_epi32(k565 ? 0xF800 : 0x7C00)),
+                            _mm256_and_si256(_mm256_srli_epi32(texels, k565 ? 5 : 6), _mm256_set1_epi32(k565 ? 0x07E0 : 0x03E0))),
+                        _mm256_and_si256(_mm256_srli_epi32(texels, 3), _mm256_set1_epi32(0x001F)));
+                    const __m128i words =
+                        _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi32(field, field), 0x08));
+                    if (partial)
+                    {
+                        // No 16-bit masked store: the words through memory.
+                        alignas(16) uint16_t out[8];
+                        _mm_store_si128(reinterpret_cast<__m128i*>(out), words);
+                        for (int32_t n = 0; n < left; ++n)
+                            d[n] = out[n];
+                    }
+                    else
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), words);
+                }
+                continue;
+            }
+            __m256i factorsLo = constantFactors, factorsHi = constantFactors;
+            if constexpr (kVertex)
+            {
+                factorsLo = _mm256_packus_epi32(factor(colour[0]), factor(colour[1]));
+                factorsHi = _mm256_packus_epi32(factor(colour[2]), factor(colour[3]));
+                for (__m256i& c : colour)
+                    c = _mm256_add_epi32(c, colourStep);
+            }
+
+            // Pixels left as they are: faint samples, and the lanes past the end.
+            __m256i skip = partial ? _mm256_andnot_si256(lanes, allOnes) : zero;
+            if constexpr (kBlend)
+            {
+                skip = _mm256_or_si256(
+                    skip, _mm256_cmpeq_epi32(_mm256_min_epu32(texels, _mm256_set1_epi32(0x08FFFFFF)), texels));
+                if (_mm256_testc_si256(skip, allOnes))
+                    continue;
+            }
+            else
+                texels = _mm256_or_si256(texels, opaqueAlpha);
+
+            // c and the source alpha, two pixels per 128-bit half; (t x f) >> 8
+            // is the high word of (t << 8) x f.
+            __m256i cLo, cHi;
+            if constexpr (kFactors)
+            {
+                cLo = _mm256_mulhi_epu16(_mm256_unpacklo_epi8(zero, texels), factorsLo);
+                cHi = _mm256_mulhi_epu16(_mm256_unpackhi_epi8(zero, texels), factorsHi);
+            }
+            else
+            {
+                cLo = _mm256_unpacklo_epi8(texels, zero);
+                cHi = _mm256_unpackhi_epi8(texels, zero);
+            }
+            const __m256i c = _mm256_packus_epi16(cLo, cHi);
+            // Source alpha 0 is left; 240 and more is written opaque.
+            const __m256i alpha = _mm256_srli_epi32(c, 24);
+            skip = _mm256_or_si256(skip, _mm256_cmpeq_epi32(alpha, zero));
+            if (_mm256_testc_si256(skip, allOnes))
+                continue;
+            const __m256i opaque = _mm256_cmpgt_epi32(alpha, _mm256_set1_epi32(239));
+
+            const __m256i dest = partial ? _mm256_maskload_epi32(reinterpret_cast<const int*>(d), lanes)
+                                         : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+            // The part of the destination kept, (d x 255) >> 8 (0x8888) or d
+            // (0x888), is scaled by 256 - alpha or 255 - alpha; held << 8
+            // (as 2^16 - (alpha << 8) and 0xFF00 - (alpha << 8)), the
+            // products are again high words.
+            __m256i scaled;
+            __m256i keep;
+            if constexpr (Format == 0x8888)
+            {
+                // All ones where the destination alpha is 255.
+                const __m256i destOpaque = _mm256_srai_epi32(dest, 24);
+                if (!_mm256_testc_si256(_mm256_or_si256(_mm256_or_si256(destOpaque, skip), opaque), allOnes))
+                {
+                    // A blend over a translucent destination: this group
+                    // pixel by pixel.
+                    uint32_t p[6];
+                    for (int k = 0; k < 6; ++k)
+                        p[k] = q[k] + uint32_t(8 * i) * uint32_t(g[k]);
+                    for (int n = 0; n < 8 && n < left; ++n)
+                    {
+                        theRule.template Draw<kClamp>(d + n, p);
+                        for (int k = 0; k < 6; ++k)
+                            p[k] += uint32_t(g[k]);
+                    }
+                    continue;
+                }
+                scaled = _mm256_subs_epu8(dest, _mm256_set1_epi8(1));
+                keep = zero;
+            }
+            else
+            {
+                scaled = dest;
+                keep = _mm256_set1_epi16(int16_t(0xFF00));
+            }
+            auto blend = [&](__m256i theC, __m256i theDest) {
+                const __m256i alpha8 = _mm256_shuffle_epi8(theC, alphaSpread); // alpha << 8 in every word
+                const __m256i p = _mm256_mulhi_epu16(theC, alpha8);
+                return _mm256_add_epi16(p, _mm256_mulhi_epu16(theDest, _mm256_sub_epi16(keep, alpha8)));
+            };
+            const __m256i blended = _mm256_packus_epi16(blend(cLo, _mm256_unpacklo_epi8(scaled, zero)),
+                                                        blend(cHi, _mm256_unpackhi_epi8(scaled, zero)));
+            __m256i out = _mm256_blendv_epi8(blended, c, opaque);
+            out = _mm256_blendv_epi8(_mm256_or_si256(out, opaqueAlpha), dest, skip);
+            if (partial)
+                _mm256_maskstore_epi32(reinterpret_cast<int*>(d), lanes, out);
+            else
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), out);
+        }
+    };
+
+    // The positions of the first pixel and of the last lane of the last
+    // group: inside the texture at both, inside at every lane between.
+    const int64_t last = groups * 8 - 1;
+    const int64_t u0 = int32_t(q[4]), v0 = int32_t(q[5]);
+    const int64_t uLast = u0 + last * g[4], vLast = v0 + last * g[5];
+    const bool inside = u0 >= 0 && uLast >= 0 && u0 < theBounds.width && uLast < theBounds.width && v0 >= 0 &&
+                        vLast >= 0 && v0 < theBounds.height && vLast < theBounds.height;
+    if (inside && g[4] == 0x10000 && g[5] == 0)
+        run(std::integral_constant<TexelSource, TexelSource::Row>());
+    else if (inside)
+        run(std::integral_constant<TexelSource, TexelSource::Inside>());
+    else
+        run(std::integral_constant<TexelSource, TexelSource::Checked>());
+}
+
+} // namespace Wide
+} // namespace VORN_RASTER_ISA
+} // namespace RasterDetail
+} // namespace Vorn
+#endif
