@@ -204,14 +204,21 @@ void MemoryImage::FillRect(const Rect& theRect, const Color& theColor, int)
         // read again soon, and streaming it out costs more than it saves.
         const bool aStream =
             anAlpha == 255 && ShouldStreamFill(size_t(aRect.mWidth) * size_t(aRect.mHeight) * sizeof(uint32_t));
-        for (int y = 0; y < aRect.mHeight; y++)
+        if (anAlpha == 255 && aRect.mWidth == mWidth)
         {
-            uint32_t* aRow = aBits + size_t(aRect.mY + y) * size_t(mWidth) + size_t(aRect.mX);
-            if (anAlpha == 255)
-                FillRow(aRow, 0xFF000000u | aColor, aRect.mWidth, aStream);
-            else
-                BlendRowCombined(aRow, aSourceRow.data(), aRect.mWidth);
+            // Whole rows lie one after another: one run.
+            FillRow(aBits + size_t(aRect.mY) * size_t(mWidth), 0xFF000000u | aColor,
+                    size_t(aRect.mWidth) * size_t(aRect.mHeight), aStream);
         }
+        else
+            for (int y = 0; y < aRect.mHeight; y++)
+            {
+                uint32_t* aRow = aBits + size_t(aRect.mY + y) * size_t(mWidth) + size_t(aRect.mX);
+                if (anAlpha == 255)
+                    FillRow(aRow, 0xFF000000u | aColor, size_t(aRect.mWidth), aStream);
+                else
+                    BlendRowCombined(aRow, aSourceRow.data(), aRect.mWidth);
+            }
         if (aStream)
             EndStreamedFill();
     }

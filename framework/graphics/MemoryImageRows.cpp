@@ -805,14 +805,14 @@ void SetFastRowKernels(bool theFast)
     gRowKernelsFast = theFast;
 }
 
-void FillRow(uint32_t* theDest, uint32_t theValue, int theCount, bool theStream)
+void FillRow(uint32_t* theDest, uint32_t theValue, size_t theCount, bool theStream)
 {
 #ifdef VORN_ROWS_X86
     if (theStream)
     {
         // Non-temporal stores: a large fill does not read the old pixels
         // into the cache only to overwrite them.
-        int i = 0;
+        size_t i = 0;
         while (i < theCount && (reinterpret_cast<uintptr_t>(theDest + i) & 15) != 0)
             theDest[i++] = theValue;
         const __m128i aValue = _mm_set1_epi32(int(theValue));
@@ -822,6 +822,16 @@ void FillRow(uint32_t* theDest, uint32_t theValue, int theCount, bool theStream)
             theDest[i] = theValue;
         return;
     }
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (theCount >= 256)
+    {
+        // A long run as one string store: the processor writes whole cache
+        // lines without reading them first, which vector stores of the
+        // same lines cannot do.
+        asm volatile("rep stosl" : "+D"(theDest), "+c"(theCount) : "a"(theValue) : "memory");
+        return;
+    }
+#endif
 #endif
     (void)theStream;
     std::fill(theDest, theDest + theCount, theValue);

@@ -48,7 +48,7 @@ int BilinearRow(uint32_t* theDest, const uint32_t* theBase, size_t thePitch, int
 
 // Sets theCount pixels to theValue; theStream writes around the cache (for
 // fills far larger than it), after which EndStreamedFill must be called.
-void FillRow(uint32_t* theDest, uint32_t theValue, int theCount, bool theStream);
+void FillRow(uint32_t* theDest, uint32_t theValue, size_t theCount, bool theStream);
 void EndStreamedFill();
 // Whether a fill of theBytes is larger than the processor's caches (so
 // streaming it around the cache pays).

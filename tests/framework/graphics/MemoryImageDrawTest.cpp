@@ -410,17 +410,24 @@ TEST(MemoryImageDraw, LinesWithWildEndsDrawNothing)
 TEST(MemoryImageDraw, LargeFillsWriteExactlyTheirRectangle)
 {
     const int W = 1100, H = 700;
-    MemoryImage anImage;
-    Fill(anImage, W, H, std::vector<uint32_t>(size_t(W * H), 0x11223344));
-    const Rect aRect(3, 5, 1091, 690); // odd offsets, more than half a million pixels
-    anImage.FillRect(aRect, Color(1, 2, 3), 0);
-    for (int y = 0; y < H; y++)
-        for (int x = 0; x < W; x++)
-        {
-            bool inside = aRect.Contains(x, y);
-            ASSERT_EQ(anImage.mBits[size_t(y) * W + size_t(x)], inside ? 0xFF010203u : 0x11223344u) << x << "," << y;
-        }
-    EXPECT_EQ(anImage.mBits[size_t(W * H)], MEMORYCHECK_ID);
+    // Odd offsets over more than half a million pixels; whole rows, which
+    // are filled as one run (also cut at the bottom); rows of a few pixels.
+    const Rect aRects[] = {Rect(3, 5, 1091, 690), Rect(0, 7, W, 301), Rect(-2, 650, W + 9, 80), Rect(5, 1, 3, 9)};
+    for (const Rect& aRect : aRects)
+    {
+        MemoryImage anImage;
+        Fill(anImage, W, H, std::vector<uint32_t>(size_t(W * H), 0x11223344));
+        anImage.FillRect(aRect, Color(1, 2, 3), 0);
+        for (int y = 0; y < H; y++)
+            for (int x = 0; x < W; x++)
+            {
+                bool inside = aRect.Contains(x, y);
+                ASSERT_EQ(anImage.mBits[size_t(y) * W + size_t(x)], inside ? 0xFF010203u : 0x11223344u)
+                    << x << "," << y << " in " << aRect.mX << "," << aRect.mY << " " << aRect.mWidth << "x"
+                    << aRect.mHeight;
+            }
+        EXPECT_EQ(anImage.mBits[size_t(W * H)], MEMORYCHECK_ID);
+    }
 }
 
 namespace
