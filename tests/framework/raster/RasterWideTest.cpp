@@ -148,16 +148,26 @@ TEST(RasterWide, EightAtATimeMatchesPixelByPixel)
 
 } // namespace
 
-// The table built for AVX2 (where the processor has it) against the
-// baseline table, entry by entry, on random triangles, textures, colours and
-// destinations of every format.
-TEST(RasterWide, Avx2TableMatchesTheBaseline)
+// The table built for AVX2 beside the baseline table, where the processor
+// has AVX2.
+class RasterWideAvx2 : public testing::Test
 {
-    if (!RasterDetail::RasterHasAvx2())
-        GTEST_SKIP() << "no AVX2";
-    TriangleRasterizer base[RasterTableSize] = {}, avx2[RasterTableSize] = {};
-    RasterDetail::FillRasterizerTable(base, false);
-    RasterDetail::FillRasterizerTable(avx2, true);
+protected:
+    void SetUp() override
+    {
+        if (!RasterDetail::RasterHasAvx2())
+            GTEST_SKIP() << "no AVX2";
+        RasterDetail::FillRasterizerTable(base, false);
+        RasterDetail::FillRasterizerTable(avx2, true);
+    }
+    TriangleRasterizer base[RasterTableSize] = {};
+    TriangleRasterizer avx2[RasterTableSize] = {};
+};
+
+// The AVX2 table against the baseline table, entry by entry, on random
+// triangles, textures, colours and destinations of every format.
+TEST_F(RasterWideAvx2, TableMatchesTheBaseline)
+{
     std::mt19937 rng(2024);
     std::uniform_real_distribution<double> pos(0.0, 71.0); // inside the canvas, as the clipper leaves them
     std::uniform_real_distribution<double> tex(-6.0, 40.0);
@@ -188,13 +198,8 @@ TEST(RasterWide, Avx2TableMatchesTheBaseline)
 // one where it does not, the last group of a span under a lane mask, a group
 // over translucent destination pixels drawn pixel by pixel, and colours held
 // to 0..255 where they leave that range. Each against the baseline, to the bit.
-TEST(RasterWide, Avx2SpansMatchTheBaseline)
+TEST_F(RasterWideAvx2, SpansMatchTheBaseline)
 {
-    if (!RasterDetail::RasterHasAvx2())
-        GTEST_SKIP() << "no AVX2";
-    TriangleRasterizer base[RasterTableSize] = {}, avx2[RasterTableSize] = {};
-    RasterDetail::FillRasterizerTable(base, false);
-    RasterDetail::FillRasterizerTable(avx2, true);
     std::mt19937 rng(77);
     std::vector<uint32_t> texels(32 * 32);
     for (uint32_t& t : texels)
