@@ -341,19 +341,8 @@ void DebugPrint(const wchar_t* theFormat, ...)
 
 std::wstring StringToWString(const std::string& theString)
 {
-    std::wstring aResult;
-    aResult.reserve(theString.size());
-    for (size_t i = 0; i < theString.size();)
-    {
-        size_t aLength;
-        uint32_t aCode = DecodeUtf8Char(theString, i, aLength);
-        // Not UTF-8: the byte stands for the character of the same value.
-        if (aCode == kUtf8Invalid)
-            aCode = static_cast<unsigned char>(theString[i]);
-        AppendUtf16Char(aResult, aCode);
-        i += aLength;
-    }
-    return aResult;
+    // Not UTF-8: the byte stands for the character of the same value.
+    return Utf8ToUtf16(theString, Utf8BadByte::Latin1);
 }
 
 std::string WStringToString(const std::wstring& theString)

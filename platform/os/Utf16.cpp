@@ -1,6 +1,7 @@
 #include "platform/os/Utf16.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace Vorn
 {
@@ -89,17 +90,47 @@ bool IsValidUtf8(std::string_view theText)
 
 } // namespace
 
-std::wstring Utf8ToUtf16(std::string_view theUtf8)
+std::wstring Utf8ToUtf16(std::string_view theUtf8, Utf8BadByte theBadByte)
 {
-    std::wstring out;
-    out.reserve(theUtf8.size());
-    for (size_t i = 0; i < theUtf8.size();)
+    // No byte gives more than one unit (a four-byte character gives two), so
+    // the units are written into room for as many as there are bytes.
+    const size_t size = theUtf8.size();
+    std::wstring out(size, L'\0');
+    wchar_t* o = out.data();
+    const auto* bytes = reinterpret_cast<const uint8_t*>(theUtf8.data());
+    for (size_t i = 0; i < size;)
     {
+        // Runs of ASCII eight bytes at a time.
+        uint64_t eight;
+        while (size - i >= 8 && (std::memcpy(&eight, bytes + i, 8), (eight & 0x8080808080808080ull) == 0))
+        {
+            for (int k = 0; k < 8; ++k)
+                o[k] = static_cast<wchar_t>(bytes[i + k]);
+            o += 8;
+            i += 8;
+        }
+        if (i == size)
+            break;
+        if (bytes[i] < 0x80)
+        {
+            *o++ = static_cast<wchar_t>(bytes[i++]);
+            continue;
+        }
         size_t length;
-        const uint32_t code = DecodeUtf8Char(theUtf8, i, length);
+        uint32_t code = DecodeUtf8Char(theUtf8, i, length);
+        if (code == kUtf8Invalid)
+            code = theBadByte == Utf8BadByte::Latin1 ? bytes[i] : kReplacement;
         i += length;
-        AppendUtf16Char(out, code == kUtf8Invalid ? kReplacement : code);
+        if (code >= 0x10000)
+        {
+            const uint32_t v = code - 0x10000;
+            *o++ = static_cast<wchar_t>(0xD800 + (v >> 10));
+            *o++ = static_cast<wchar_t>(0xDC00 + (v & 0x3FF));
+        }
+        else
+            *o++ = static_cast<wchar_t>(code);
     }
+    out.resize(static_cast<size_t>(o - out.data()));
     return out;
 }
 

@@ -20,11 +20,19 @@ void AppendUtf8Char(std::string& theOut, uint32_t theCode);
 // Appends one code point as UTF-16: a surrogate pair past the BMP.
 void AppendUtf16Char(std::wstring& theOut, uint32_t theCode);
 
+// What a byte that does not start a well-formed UTF-8 character becomes.
+enum class Utf8BadByte
+{
+    Replacement, // U+FFFD
+    Latin1       // the unit of the byte's own value
+};
+
 // UTF-8 bytes to UTF-16 units; characters past the BMP become surrogate
 // pairs. A malformed sequence (bad lead or continuation byte, overlong form,
-// an encoded surrogate, a value past U+10FFFF, a cut-off end) gives one
-// U+FFFD for its first byte and conversion goes on with the next byte.
-std::wstring Utf8ToUtf16(std::string_view theUtf8);
+// an encoded surrogate, a value past U+10FFFF, a cut-off end) gives one unit
+// for its first byte (U+FFFD unless theBadByte says otherwise) and conversion
+// goes on with the next byte.
+std::wstring Utf8ToUtf16(std::string_view theUtf8, Utf8BadByte theBadByte = Utf8BadByte::Replacement);
 
 // UTF-16 units to UTF-8 bytes; an unpaired surrogate, or an element that is
 // not a 16-bit unit, gives U+FFFD.

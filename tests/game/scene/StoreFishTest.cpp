@@ -154,7 +154,9 @@ TEST_F(FishFixture, DisabledPointsAreSkippedAndSlow)
             EXPECT_FLOAT_EQ(aFish.GetPoints()[0].mSpeed, 15) << "leaving the disabled point";
         }
         else if (aLeft >= 0)
+        {
             EXPECT_NE(aFish.GetTarget(), 2);
+        }
     }
     EXPECT_GE(aLeft, 0);
     aFish.EnablePoint(2);

@@ -1,6 +1,9 @@
 // Conversion between the program's UTF-16 wide strings and SDL's UTF-8.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
+
 #include "platform/os/Utf16.h"
 
 using namespace Vorn;
@@ -29,6 +32,42 @@ TEST(Utf16, MalformedUtf8GivesOneReplacementPerBadByte)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Utf8ToUtf16(c.mInput), c.mExpected) << testing::PrintToString(c.mInput);
+}
+
+// The converter reads runs of ASCII eight bytes at a time; around and between
+// such runs, and for both rules for a bad byte, it gives what reading one
+// character at a time gives.
+TEST(Utf16, ConversionMatchesCharacterByCharacter)
+{
+    auto oneByOne = [](std::string_view theText, Utf8BadByte theBad) {
+        std::wstring out;
+        for (size_t i = 0; i < theText.size();)
+        {
+            size_t length;
+            uint32_t code = DecodeUtf8Char(theText, i, length);
+            if (code == kUtf8Invalid)
+                code = theBad == Utf8BadByte::Latin1 ? static_cast<uint8_t>(theText[i]) : 0xFFFD;
+            AppendUtf16Char(out, code);
+            i += length;
+        }
+        return out;
+    };
+    const std::string pieces[] = {"a", "abcdefgh", "0123456789abcdefghi", "\xC3\xA9", "\xE6\x97\xA5",
+                                  "\xF0\x9F\x90\x9F", "\x80", "\xFF", "\xC3", "\xED\xA0\x80", "\xF4\x90\x80\x80",
+                                  std::string("\0", 1), "\x7F"};
+    std::mt19937 rng(8);
+    for (int round = 0; round < 2000; ++round)
+    {
+        std::string text;
+        const int count = int(rng() % 12);
+        for (int k = 0; k < count; ++k)
+            text += pieces[rng() % std::size(pieces)];
+        // Sometimes cut, so a character is left unfinished at the end.
+        if (!text.empty() && rng() % 4 == 0)
+            text.resize(rng() % text.size());
+        for (Utf8BadByte bad : {Utf8BadByte::Replacement, Utf8BadByte::Latin1})
+            ASSERT_EQ(Utf8ToUtf16(text, bad), oneByOne(text, bad)) << testing::PrintToString(text);
+    }
 }
 
 TEST(Utf16, UnpairedSurrogatesAndWideValuesBecomeReplacements)
