@@ -261,6 +261,24 @@ struct GouraudRule
     static constexpr bool kBilinear = false;
     static constexpr bool kWide = VORN_RASTER_WIDE != 0;
 
+    // Whole spans in 256-bit registers on 32-bit destinations, where the
+    // processor has AVX2 (RasterWideSpan.h).
+    static constexpr bool kWideSpan = VORN_RASTER_SPANS && sizeof(Pixel) == 4;
+
+    template <bool kClamp>
+    bool DrawSpan([[maybe_unused]] Pixel* d, [[maybe_unused]] int32_t theCount,
+                  [[maybe_unused]] const uint32_t* q, [[maybe_unused]] const int32_t* g) const
+    {
+#if VORN_RASTER_SPANS
+        if constexpr (kWideSpan)
+        {
+            Wide::GouraudSpan256<Format == 0x888 ? 0x888 : 0x8888, kClamp>(*this, d, theCount, q, g);
+            return true;
+        }
+#endif
+        return false;
+    }
+
 #if VORN_RASTER_WIDE
     template <bool kClamp>
     void Draw8(Pixel* d, const uint32_t* q, const int32_t* g) const
@@ -378,17 +396,14 @@ struct TexturedRule
     // families on 32-bit destinations, and the opaque one on every format,
     // where the processor has AVX2. The texels are gathered with 32-bit signed
     // indices, so a texture of 2^31 texels or more takes the groups below.
-#if VORN_RASTER_WIDE && VORN_RASTER_AVX2_BUILD
-    static constexpr bool kWideSpan = !kBilinearSample && (sizeof(Pixel) == 4 || (!kBlend && !kVertex && !kModulate));
-#else
-    static constexpr bool kWideSpan = false;
-#endif
+    static constexpr bool kWideSpan =
+        VORN_RASTER_SPANS && !kBilinearSample && (sizeof(Pixel) == 4 || (!kBlend && !kVertex && !kModulate));
 
     template <bool kClamp>
     bool DrawSpan([[maybe_unused]] Pixel* d, [[maybe_unused]] int32_t theCount,
                   [[maybe_unused]] const uint32_t* q, [[maybe_unused]] const int32_t* g) const
     {
-#if VORN_RASTER_WIDE && VORN_RASTER_AVX2_BUILD
+#if VORN_RASTER_SPANS
         if constexpr (kWideSpan)
         {
             if (mTexture.pixelCount > 0x7FFFFFFFu)

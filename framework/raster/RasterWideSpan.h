@@ -1,7 +1,8 @@
 #pragma once
-// Internals of the rasterizer: whole spans of the nearest-sampled textured
-// families on 32-bit destinations, eight pixels a step in 256-bit registers
-// (the units built for AVX2 only).
+// Internals of the rasterizer: whole spans, eight pixels a step in 256-bit
+// registers (the units built for AVX2 only), of the nearest-sampled textured
+// families (on 32-bit destinations; the opaque one on every format) and of
+// the Gouraud fill (on 32-bit destinations).
 //
 // The groups of RasterWide.h hold each channel in a register of its own;
 // here the channels stay interleaved as the pixels hold them. Unpacking the
@@ -32,7 +33,14 @@
 
 #include "framework/raster/RasterWide.h"
 
+// Whether the span kernels below are built (the rules' kWideSpan).
 #if VORN_RASTER_WIDE && VORN_RASTER_AVX2_BUILD
+#define VORN_RASTER_SPANS 1
+#else
+#define VORN_RASTER_SPANS 0
+#endif
+
+#if VORN_RASTER_SPANS
 namespace Vorn
 {
 namespace RasterDetail
@@ -51,6 +59,112 @@ enum class TexelSource
     Inside,
     Checked
 };
+
+// The colour interpolants of a span, interleaved: register j holds pixel
+// j's b, g, r, a in its low half and pixel j + 4's in its high half, and
+// theStep moves all four registers on by a group. With theScale (b, g, r, a)
+// the products theScale x q are carried instead (within 0..0xFFFFFF a
+// product is linear along the span and below 2^32).
+inline void InterleavedColours(const uint32_t* q, const int32_t* g, const uint32_t* theScale, __m256i* theColour,
+                               __m256i& theStep)
+{
+    uint32_t base[4], step[4];
+    for (int c = 0; c < 4; ++c)
+    {
+        const int k = 3 - c; // q holds a, r, g, b
+        base[c] = theScale ? theScale[c] * q[k] : q[k];
+        step[c] = theScale ? theScale[c] * uint32_t(g[k]) : uint32_t(g[k]);
+    }
+    const __m128i b = _mm_setr_epi32(int32_t(base[0]), int32_t(base[1]), int32_t(base[2]), int32_t(base[3]));
+    const __m128i s = _mm_setr_epi32(int32_t(step[0]), int32_t(step[1]), int32_t(step[2]), int32_t(step[3]));
+    const __m256i pixelStep = _mm256_set_m128i(s, s);
+    theColour[0] = _mm256_set_m128i(_mm_add_epi32(b, _mm_slli_epi32(s, 2)), b);
+    for (int j = 1; j < 4; ++j)
+        theColour[j] = _mm256_add_epi32(theColour[j - 1], pixelStep);
+    theStep = _mm256_slli_epi32(pixelStep, 3);
+}
+
+// Held to 0..0xFFFFFF (ClampChannel).
+inline __m256i ClampColour(__m256i x)
+{
+    return _mm256_min_epi32(_mm256_max_epi32(x, _mm256_setzero_si256()), _mm256_set1_epi32(0xFFFFFF));
+}
+
+// Shuffle that spreads the alpha word of each pixel (below 256), << 8, to
+// its four words.
+inline __m256i AlphaSpread8()
+{
+    return _mm256_setr_epi8(-1, 6, -1, 6, -1, 6, -1, 6, -1, 14, -1, 14, -1, 14, -1, 14, -1, 6, -1, 6, -1, 6, -1, 6, -1,
+                            14, -1, 14, -1, 14, -1, 14);
+}
+
+// Group theGroup of a span (theLeft pixels of the span from its start on)
+// drawn by the rule pixel by pixel: a 0x8888 blend over a translucent
+// destination.
+template <bool kClamp, class Rule>
+inline void DrawGroupPixelByPixel(const Rule& theRule, typename Rule::Pixel* d, const uint32_t* q, const int32_t* g,
+                                  int64_t theGroup, int32_t theLeft)
+{
+    uint32_t p[6];
+    for (int k = 0; k < 6; ++k)
+        p[k] = q[k] + uint32_t(8 * theGroup) * uint32_t(g[k]);
+    for (int32_t n = 0; n < 8 && n < theLeft; ++n)
+    {
+        theRule.template Draw<kClamp>(d + n, p);
+        for (int k = 0; k < 6; ++k)
+            p[k] += uint32_t(g[k]);
+    }
+}
+
+// Writes a group of eight 32-bit pixels (only the lanes set in theLanes when
+// thePartial): theSkip lanes keep the destination, theOpaque lanes take c
+// (pixels, alpha made 255), the others are blended with the premultiplied
+// colour (pLo, pHi: words of pixels 0, 1, 4, 5 and 2, 3, 6, 7) by the
+// source alpha (alpha8: alpha << 8 in every word of its pixel). The part of
+// the destination kept, (d x 255) >> 8 (0x8888) or d (0x888), is scaled by
+// 256 - alpha or 255 - alpha; held << 8 (as 2^16 - (alpha << 8) and 0xFF00 -
+// (alpha << 8)), each product is the high word of a 16-bit multiply.
+// Returns false, writing nothing, when a 0x8888 blend would meet a
+// destination alpha other than 255.
+template <int Format>
+__attribute__((always_inline)) inline bool WriteGroup(uint32_t* d, bool thePartial, __m256i theLanes, __m256i c,
+                                                      __m256i pLo, __m256i pHi, __m256i alpha8Lo, __m256i alpha8Hi,
+                                                      __m256i theSkip, __m256i theOpaque)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i allOnes = _mm256_cmpeq_epi32(zero, zero);
+    const __m256i dest = thePartial ? _mm256_maskload_epi32(reinterpret_cast<const int*>(d), theLanes)
+                                    : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+    __m256i scaled;
+    __m256i keep;
+    if constexpr (Format == 0x8888)
+    {
+        // All ones where the destination alpha is 255.
+        const __m256i destOpaque = _mm256_srai_epi32(dest, 24);
+        if (!_mm256_testc_si256(_mm256_or_si256(_mm256_or_si256(destOpaque, theSkip), theOpaque), allOnes))
+            return false;
+        scaled = _mm256_subs_epu8(dest, _mm256_set1_epi8(1));
+        keep = zero;
+    }
+    else
+    {
+        scaled = dest;
+        keep = _mm256_set1_epi16(int16_t(0xFF00));
+    }
+    auto blend = [&](__m256i p, __m256i theAlpha8, __m256i theDest) {
+        return _mm256_add_epi16(p, _mm256_mulhi_epu16(theDest, _mm256_sub_epi16(keep, theAlpha8)));
+    };
+    const __m256i blended = _mm256_packus_epi16(blend(pLo, alpha8Lo, _mm256_unpacklo_epi8(scaled, zero)),
+                                                blend(pHi, alpha8Hi, _mm256_unpackhi_epi8(scaled, zero)));
+    const __m256i opaqueAlpha = _mm256_set1_epi32(int32_t(0xFF000000u));
+    __m256i out = _mm256_blendv_epi8(blended, c, theOpaque);
+    out = _mm256_blendv_epi8(_mm256_or_si256(out, opaqueAlpha), dest, theSkip);
+    if (thePartial)
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(d), theLanes, out);
+    else
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), out);
+    return true;
+}
 
 template <int Format, bool kBlend, bool kVertex, bool kModulate, bool kClamp, class Rule>
 inline void TexturedSpan256(const Rule& theRule, typename Rule::Pixel* d, int32_t theCount, const uint32_t* q,
@@ -73,10 +187,8 @@ inline void TexturedSpan256(const Rule& theRule, typename Rule::Pixel* d, int32_
     const __m256i uStep = _mm256_set1_epi32(int32_t(8 * uint32_t(g[4])));
     const __m256i vStep = _mm256_set1_epi32(int32_t(8 * uint32_t(g[5])));
 
-    // Colour interpolants, interleaved: register j holds pixel j's b, g, r,
-    // a in its low half and pixel j + 4's in its high half. With the
-    // modulation and without clamps the product M x q is carried instead
-    // (within 0..0xFFFFFF it is linear along the span and below 2^32).
+    // Colour interpolants (InterleavedColours); with the modulation and
+    // without clamps the products M x q.
     constexpr bool kProducts = kVertex && kModulate && !kClamp;
     __m256i colour[4] = {zero, zero, zero, zero};
     __m256i colourStep = zero;
@@ -92,26 +204,11 @@ inline void TexturedSpan256(const Rule& theRule, typename Rule::Pixel* d, int32_
         constantFactors = _mm256_packus_epi32(modulation32, modulation32);
     }
     if constexpr (kVertex)
-    {
-        uint32_t base[4], step[4];
-        for (int c = 0; c < 4; ++c)
-        {
-            const int k = 3 - c; // q holds a, r, g, b
-            base[c] = kProducts ? theModulation[c] * q[k] : q[k];
-            step[c] = kProducts ? theModulation[c] * uint32_t(g[k]) : uint32_t(g[k]);
-        }
-        const __m128i b = _mm_setr_epi32(int32_t(base[0]), int32_t(base[1]), int32_t(base[2]), int32_t(base[3]));
-        const __m128i s = _mm_setr_epi32(int32_t(step[0]), int32_t(step[1]), int32_t(step[2]), int32_t(step[3]));
-        const __m256i pixelStep = _mm256_set_m128i(s, s);
-        colour[0] = _mm256_set_m128i(_mm_add_epi32(b, _mm_slli_epi32(s, 2)), b);
-        for (int j = 1; j < 4; ++j)
-            colour[j] = _mm256_add_epi32(colour[j - 1], pixelStep);
-        colourStep = _mm256_slli_epi32(pixelStep, 3);
-    }
+        InterleavedColours(q, g, kProducts ? theModulation : nullptr, colour, colourStep);
     auto factor = [&](__m256i x) {
         if constexpr (kClamp)
         {
-            x = _mm256_min_epi32(_mm256_max_epi32(x, zero), _mm256_set1_epi32(0xFFFFFF));
+            x = ClampColour(x);
             if constexpr (kModulate)
                 return _mm256_srli_epi32(_mm256_mullo_epi32(x, modulation32), 24);
             else
@@ -121,10 +218,7 @@ inline void TexturedSpan256(const Rule& theRule, typename Rule::Pixel* d, int32_
             return _mm256_srli_epi32(x, kProducts ? 24 : 16);
     };
 
-    // The alpha word of each pixel (below 256) spread, << 8, to its four words.
-    const __m256i alphaSpread =
-        _mm256_setr_epi8(-1, 6, -1, 6, -1, 6, -1, 6, -1, 14, -1, 14, -1, 14, -1, 14, -1, 6, -1, 6, -1, 6, -1, 6, -1,
-                         14, -1, 14, -1, 14, -1, 14);
+    const __m256i alphaSpread = AlphaSpread8();
 
     const int64_t groups = (int64_t(theCount) + 7) >> 3;
     auto run = [&](auto theSource) {
@@ -236,54 +330,13 @@ inline void TexturedSpan256(const Rule& theRule, typename Rule::Pixel* d, int32_
                 continue;
             const __m256i opaque = _mm256_cmpgt_epi32(alpha, _mm256_set1_epi32(239));
 
-            const __m256i dest = partial ? _mm256_maskload_epi32(reinterpret_cast<const int*>(d), lanes)
-                                         : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
-            // The part of the destination kept, (d x 255) >> 8 (0x8888) or d
-            // (0x888), is scaled by 256 - alpha or 255 - alpha; held << 8
-            // (as 2^16 - (alpha << 8) and 0xFF00 - (alpha << 8)), the
-            // products are again high words.
-            __m256i scaled;
-            __m256i keep;
-            if constexpr (Format == 0x8888)
-            {
-                // All ones where the destination alpha is 255.
-                const __m256i destOpaque = _mm256_srai_epi32(dest, 24);
-                if (!_mm256_testc_si256(_mm256_or_si256(_mm256_or_si256(destOpaque, skip), opaque), allOnes))
-                {
-                    // A blend over a translucent destination: this group
-                    // pixel by pixel.
-                    uint32_t p[6];
-                    for (int k = 0; k < 6; ++k)
-                        p[k] = q[k] + uint32_t(8 * i) * uint32_t(g[k]);
-                    for (int n = 0; n < 8 && n < left; ++n)
-                    {
-                        theRule.template Draw<kClamp>(d + n, p);
-                        for (int k = 0; k < 6; ++k)
-                            p[k] += uint32_t(g[k]);
-                    }
-                    continue;
-                }
-                scaled = _mm256_subs_epu8(dest, _mm256_set1_epi8(1));
-                keep = zero;
-            }
-            else
-            {
-                scaled = dest;
-                keep = _mm256_set1_epi16(int16_t(0xFF00));
-            }
-            auto blend = [&](__m256i theC, __m256i theDest) {
-                const __m256i alpha8 = _mm256_shuffle_epi8(theC, alphaSpread); // alpha << 8 in every word
-                const __m256i p = _mm256_mulhi_epu16(theC, alpha8);
-                return _mm256_add_epi16(p, _mm256_mulhi_epu16(theDest, _mm256_sub_epi16(keep, alpha8)));
-            };
-            const __m256i blended = _mm256_packus_epi16(blend(cLo, _mm256_unpacklo_epi8(scaled, zero)),
-                                                        blend(cHi, _mm256_unpackhi_epi8(scaled, zero)));
-            __m256i out = _mm256_blendv_epi8(blended, c, opaque);
-            out = _mm256_blendv_epi8(_mm256_or_si256(out, opaqueAlpha), dest, skip);
-            if (partial)
-                _mm256_maskstore_epi32(reinterpret_cast<int*>(d), lanes, out);
-            else
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), out);
+            const __m256i alpha8Lo = _mm256_shuffle_epi8(cLo, alphaSpread);
+            const __m256i alpha8Hi = _mm256_shuffle_epi8(cHi, alphaSpread);
+            // (Only the opaque family, written above, meets 16-bit pixels.)
+            if constexpr (sizeof(*d) == 4)
+                if (!WriteGroup<Format>(d, partial, lanes, c, _mm256_mulhi_epu16(cLo, alpha8Lo),
+                                        _mm256_mulhi_epu16(cHi, alpha8Hi), alpha8Lo, alpha8Hi, skip, opaque))
+                    DrawGroupPixelByPixel<kClamp>(theRule, d, q, g, i, left);
         }
     };
 
@@ -300,6 +353,79 @@ inline void TexturedSpan256(const Rule& theRule, typename Rule::Pixel* d, int32_
         run(std::integral_constant<TexelSource, TexelSource::Inside>());
     else
         run(std::integral_constant<TexelSource, TexelSource::Checked>());
+}
+
+// A span of the untextured, vertex-coloured fill (GouraudRule::Draw) on a
+// 32-bit destination. Per pixel, with a the interpolated alpha (16.16): a of
+// 0x80000 or less leaves the pixel, more than 0xF00000 writes the colour's
+// whole parts opaque, anything else blends by sa = a >> 16 the premultiplied
+// colour, on 0x8888 (r x sa) >> 24, ((g >> 8) x sa) >> 16 and ((b >> 16) x
+// sa) >> 8 of the 16.16 channels, on 0x888 each whole part times sa, >> 8.
+template <int Format, bool kClamp, class Rule>
+inline void GouraudSpan256(const Rule& theRule, uint32_t* d, int32_t theCount, const uint32_t* q, const int32_t* g)
+{
+    static_assert(Format == 0x8888 || Format == 0x888);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i allOnes = _mm256_cmpeq_epi32(zero, zero);
+    const __m256i iota = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i alphaSpread = AlphaSpread8();
+    // 1 in each alpha lane: the thresholds compare a - 1 with whole values.
+    const __m256i alphaOne = _mm256_setr_epi32(0, 0, 0, 1, 0, 0, 0, 1);
+    // Per lane b, g, r, a: the shifts before and after the 0x8888 product.
+    const __m256i shiftIn = _mm256_setr_epi32(16, 8, 0, 16, 16, 8, 0, 16);
+    const __m256i shiftOut = _mm256_setr_epi32(8, 16, 24, 8, 8, 16, 24, 8);
+    __m256i colour[4], colourStep;
+    InterleavedColours(q, g, nullptr, colour, colourStep);
+
+    const int64_t groups = (int64_t(theCount) + 7) >> 3;
+    int32_t left = theCount;
+    for (int64_t i = 0; i < groups; ++i, left -= 8, d += 8)
+    {
+        const bool partial = left < 8;
+        const __m256i lanes = partial ? _mm256_cmpgt_epi32(_mm256_set1_epi32(left), iota) : allOnes;
+        __m256i x[4];
+        for (int j = 0; j < 4; ++j)
+        {
+            x[j] = kClamp ? ClampColour(colour[j]) : colour[j];
+            colour[j] = _mm256_add_epi32(colour[j], colourStep);
+        }
+        // The whole parts as words (pixels 0, 1, 4, 5 and 2, 3, 6, 7) and
+        // as pixels.
+        const __m256i wholeLo = _mm256_packus_epi32(_mm256_srli_epi32(x[0], 16), _mm256_srli_epi32(x[1], 16));
+        const __m256i wholeHi = _mm256_packus_epi32(_mm256_srli_epi32(x[2], 16), _mm256_srli_epi32(x[3], 16));
+        const __m256i c = _mm256_packus_epi16(wholeLo, wholeHi);
+        // (a - 1) >> 16 (0 for a = 0) in each pixel's top byte: below 8
+        // leaves the pixel, 240 and more is opaque.
+        auto lessOne = [&](int j) { return _mm256_srai_epi32(_mm256_sub_epi32(x[j], alphaOne), 16); };
+        const __m256i threshold = _mm256_srli_epi32(
+            _mm256_packus_epi16(_mm256_packus_epi32(lessOne(0), lessOne(1)), _mm256_packus_epi32(lessOne(2), lessOne(3))),
+            24);
+        __m256i skip = _mm256_cmpgt_epi32(_mm256_set1_epi32(8), threshold);
+        if (partial)
+            skip = _mm256_or_si256(skip, _mm256_andnot_si256(lanes, allOnes));
+        if (_mm256_testc_si256(skip, allOnes))
+            continue;
+        const __m256i opaque = _mm256_cmpgt_epi32(threshold, _mm256_set1_epi32(239));
+        const __m256i alpha8Lo = _mm256_shuffle_epi8(wholeLo, alphaSpread);
+        const __m256i alpha8Hi = _mm256_shuffle_epi8(wholeHi, alphaSpread);
+        __m256i pLo, pHi;
+        if constexpr (Format == 0x8888)
+        {
+            auto product = [&](int j) {
+                const __m256i sa = _mm256_shuffle_epi32(_mm256_srli_epi32(x[j], 16), 0xFF);
+                return _mm256_srlv_epi32(_mm256_mullo_epi32(_mm256_srlv_epi32(x[j], shiftIn), sa), shiftOut);
+            };
+            pLo = _mm256_packus_epi32(product(0), product(1));
+            pHi = _mm256_packus_epi32(product(2), product(3));
+        }
+        else
+        {
+            pLo = _mm256_mulhi_epu16(wholeLo, alpha8Lo);
+            pHi = _mm256_mulhi_epu16(wholeHi, alpha8Hi);
+        }
+        if (!WriteGroup<Format>(d, partial, lanes, c, pLo, pHi, alpha8Lo, alpha8Hi, skip, opaque))
+            DrawGroupPixelByPixel<kClamp>(theRule, d, q, g, i, left);
+    }
 }
 
 } // namespace Wide

@@ -192,8 +192,9 @@ TEST_F(RasterWideAvx2, TableMatchesTheBaseline)
     }
 }
 
-// The AVX2 build draws the nearest families on 32-bit destinations, and the
-// opaque family on every format, a whole span at a time: texels read straight along a row (upright, one texel per
+// The AVX2 build draws the nearest families and the Gouraud fills on 32-bit
+// destinations, and the opaque family on every format, a whole span at a
+// time: texels read straight along a row (upright, one texel per
 // pixel), gathered where the span stays inside the texture or checked one by
 // one where it does not, the last group of a span under a lane mask, a group
 // over translucent destination pixels drawn pixel by pixel, and colours held
@@ -250,8 +251,10 @@ TEST_F(RasterWideAvx2, SpansMatchTheBaseline)
         theEntry(second, theCanvas.Pixels(), theCanvas.pitch, texture, theModulation);
     };
     const RasterFormat formats[4] = {RasterFormat8888, RasterFormat888, RasterFormat565, RasterFormat555};
+    // The Gouraud fills (plain and modulated) and the nearest families.
+    const int families[] = {RasterVertexColors, RasterVertexColors | RasterModulated, 16, 18, 20, 22, 24, 26, 28, 30};
     for (int block = 0; block < 4; ++block)
-        for (int features = RasterTextured; features < 32; features += 2) // the nearest families
+        for (int features : families)
         {
             const int entry = block * 32 + features;
             const RasterFormat format = formats[block];
@@ -263,6 +266,15 @@ TEST_F(RasterWideAvx2, SpansMatchTheBaseline)
                 uint32_t colors[4];
                 for (uint32_t& c : colors)
                     c = rng() | (rng() % 2 ? 0xFF000000u : 0);
+                // Some quads of one alpha at the fill's thresholds: 8 and
+                // below leave the pixels, above 240 is opaque.
+                if (round % 6 == 5)
+                {
+                    const uint32_t alpha[] = {8, 9, 240, 241};
+                    const uint32_t a = alpha[rng() % 4] << 24;
+                    for (uint32_t& c : colors)
+                        c = (c & 0x00FFFFFFu) | a;
+                }
                 const RasterColor modulation = {int32_t(rng() & 0xFF), int32_t(rng() & 0xFF),
                                                 int32_t(rng() & 0xFF), 255};
                 // Destinations: opaque; opaque with every 5th pixel
