@@ -209,50 +209,62 @@ __attribute__((target("avx2"))) inline void EachEight(uint32_t* __restrict d, co
     }
 }
 
+// A byte shuffle repeating theWord's four byte picks in every pixel.
+__attribute__((target("avx2"))) inline __m256i EachPixelBytes(char b0, char b1, char b2, char b3)
+{
+    return _mm256_setr_epi8(b0, b1, b2, b3, char(b0 + 4 * (b0 >= 0)), char(b1 + 4 * (b1 >= 0)),
+                            char(b2 + 4 * (b2 >= 0)), char(b3 + 4 * (b3 >= 0)), char(b0 + 8 * (b0 >= 0)),
+                            char(b1 + 8 * (b1 >= 0)), char(b2 + 8 * (b2 >= 0)), char(b3 + 8 * (b3 >= 0)),
+                            char(b0 + 12 * (b0 >= 0)), char(b1 + 12 * (b1 >= 0)), char(b2 + 12 * (b2 >= 0)),
+                            char(b3 + 12 * (b3 >= 0)), b0, b1, b2, b3, char(b0 + 4 * (b0 >= 0)),
+                            char(b1 + 4 * (b1 >= 0)), char(b2 + 4 * (b2 >= 0)), char(b3 + 4 * (b3 >= 0)),
+                            char(b0 + 8 * (b0 >= 0)), char(b1 + 8 * (b1 >= 0)), char(b2 + 8 * (b2 >= 0)),
+                            char(b3 + 8 * (b3 >= 0)), char(b0 + 12 * (b0 >= 0)), char(b1 + 12 * (b1 >= 0)),
+                            char(b2 + 12 * (b2 >= 0)), char(b3 + 12 * (b3 >= 0)));
+}
+
 // The colours of eight pixels as (s * w + d * (256 - w)) >> 8 with the
-// weight w (0..255) in the low half of each pixel's word, the new alpha na
-// on top. Red and blue are mixed in the 16-bit halves of each word as they
-// lie; green moved down into the low half (the alpha above it is mixed too
-// and dropped). No sum passes 255 x 256, so the 16-bit lanes hold them.
-__attribute__((target("avx2"))) inline __m256i MixWeighted8(__m256i sp, __m256i dp, __m256i w, __m256i na)
+// weight w (0..255) in both 16-bit halves of each pixel's word, and the new
+// alpha theAlpha (in the alpha byte, the rest 0). Each colour is computed as
+// (s - d) * w + d * 256, whose 16-bit wrap-around gives the exact sum (it
+// lies in 0..255 x 256): red and blue in the halves as they lie, green moved
+// down into the low half (the alpha above it is mixed too and dropped).
+__attribute__((target("avx2"))) inline __m256i MixWeighted8(__m256i sp, __m256i dp, __m256i w2, __m256i theAlpha)
 {
     const __m256i aRedBlue = _mm256_set1_epi32(0x00FF00FF);
-    const __m256i w2 = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
-    const __m256i iw2 = _mm256_sub_epi16(_mm256_set1_epi16(256), w2);
-    const __m256i rb = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(sp, aRedBlue), w2),
-                                                          _mm256_mullo_epi16(_mm256_and_si256(dp, aRedBlue), iw2)),
-                                         8);
-    const __m256i g = _mm256_and_si256(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(sp, 8), w2),
-                                                         _mm256_mullo_epi16(_mm256_srli_epi16(dp, 8), iw2)),
-                                       _mm256_set1_epi32(0x0000FF00));
-    return _mm256_or_si256(_mm256_or_si256(rb, g), _mm256_slli_epi32(na, 24));
+    const __m256i aGreen = _mm256_set1_epi32(0x0000FF00);
+    const __m256i rbDiff = _mm256_sub_epi16(_mm256_and_si256(sp, aRedBlue), _mm256_and_si256(dp, aRedBlue));
+    const __m256i rb = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(rbDiff, w2), _mm256_slli_epi16(dp, 8)), 8);
+    const __m256i gDiff = _mm256_sub_epi16(_mm256_srli_epi16(sp, 8), _mm256_srli_epi16(dp, 8));
+    const __m256i g =
+        _mm256_and_si256(_mm256_add_epi16(_mm256_mullo_epi16(gDiff, w2), _mm256_and_si256(dp, aGreen)), aGreen);
+    return _mm256_or_si256(_mm256_or_si256(rb, g), theAlpha);
 }
 
 // The combined blend of eight pixels. Where every destination is opaque, na
-// is 255 and w is a; where every source is opaque, both are 255; where every
-// source is transparent nothing changes. Otherwise na = da + (255 - da) * a
+// is 255 and w is a; where every source is opaque, both are 255. Otherwise na = da + (255 - da) * a
 // / 255 (the product fits the low 16-bit half, the division by 255 is the
 // multiply of Div255) and w = a * 255 / na in floats, exact for these small
 // integers; a divisor held at 1 makes an alpha of 0 give w = 0, which keeps
-// the pixel.
+// the pixel. The alphas are moved about with byte shuffles.
 __attribute__((target("avx2"))) inline __m256i Combined8(__m256i sp, __m256i dp)
 {
     const __m256i anAlpha = _mm256_set1_epi32(int(0xFF000000u));
     const __m256i k255 = _mm256_set1_epi32(255);
-    const __m256i a = _mm256_srli_epi32(sp, 24);
     if (_mm256_testc_si256(dp, anAlpha))
-        return MixWeighted8(sp, dp, a, k255);
+        return MixWeighted8(sp, dp, _mm256_shuffle_epi8(sp, EachPixelBytes(3, -1, 3, -1)), anAlpha);
     if (_mm256_testc_si256(sp, anAlpha))
-        return MixWeighted8(sp, dp, k255, k255);
-    if (_mm256_testz_si256(sp, anAlpha))
-        return dp;
-    const __m256i da = _mm256_srli_epi32(dp, 24);
+        return MixWeighted8(sp, dp, _mm256_set1_epi16(255), anAlpha);
+    const __m256i aDown = EachPixelBytes(3, -1, -1, -1);
+    const __m256i a = _mm256_shuffle_epi8(sp, aDown);
+    const __m256i da = _mm256_shuffle_epi8(dp, aDown);
     const __m256i x = _mm256_mullo_epi16(_mm256_sub_epi32(k255, da), a);
     const __m256i na = _mm256_add_epi32(da, _mm256_srli_epi32(_mm256_mulhi_epu16(x, _mm256_set1_epi32(0x8081)), 7));
     const __m256 aNumerator = _mm256_cvtepi32_ps(_mm256_mullo_epi16(a, k255));
     const __m256 aDivisor = _mm256_cvtepi32_ps(_mm256_max_epi32(na, _mm256_set1_epi32(1)));
     const __m256i w = _mm256_cvttps_epi32(_mm256_div_ps(aNumerator, aDivisor));
-    return MixWeighted8(sp, dp, w, na);
+    return MixWeighted8(sp, dp, _mm256_shuffle_epi8(w, EachPixelBytes(0, -1, 0, -1)),
+                        _mm256_shuffle_epi8(na, EachPixelBytes(-1, -1, -1, 0)));
 }
 
 __attribute__((target("avx2"))) void BlendCombinedAvx2(uint32_t* __restrict d, const uint32_t* __restrict s, int n)
