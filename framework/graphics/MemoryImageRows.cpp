@@ -209,18 +209,17 @@ __attribute__((target("avx2"))) inline void EachEight(uint32_t* __restrict d, co
     }
 }
 
-// A byte shuffle repeating theWord's four byte picks in every pixel.
-__attribute__((target("avx2"))) inline __m256i EachPixelBytes(char b0, char b1, char b2, char b3)
+// A byte shuffle giving each byte k of every pixel the byte thePicks[k] of
+// the same pixel (-1 for 0): the picks in every word, plus the word's own
+// offset within its 16-byte half (a pick of -1 is 0x80, whose top bit the
+// offset keeps).
+__attribute__((target("avx2"))) inline __m256i PixelShuffle(int b0, int b1, int b2, int b3)
 {
-    return _mm256_setr_epi8(b0, b1, b2, b3, char(b0 + 4 * (b0 >= 0)), char(b1 + 4 * (b1 >= 0)),
-                            char(b2 + 4 * (b2 >= 0)), char(b3 + 4 * (b3 >= 0)), char(b0 + 8 * (b0 >= 0)),
-                            char(b1 + 8 * (b1 >= 0)), char(b2 + 8 * (b2 >= 0)), char(b3 + 8 * (b3 >= 0)),
-                            char(b0 + 12 * (b0 >= 0)), char(b1 + 12 * (b1 >= 0)), char(b2 + 12 * (b2 >= 0)),
-                            char(b3 + 12 * (b3 >= 0)), b0, b1, b2, b3, char(b0 + 4 * (b0 >= 0)),
-                            char(b1 + 4 * (b1 >= 0)), char(b2 + 4 * (b2 >= 0)), char(b3 + 4 * (b3 >= 0)),
-                            char(b0 + 8 * (b0 >= 0)), char(b1 + 8 * (b1 >= 0)), char(b2 + 8 * (b2 >= 0)),
-                            char(b3 + 8 * (b3 >= 0)), char(b0 + 12 * (b0 >= 0)), char(b1 + 12 * (b1 >= 0)),
-                            char(b2 + 12 * (b2 >= 0)), char(b3 + 12 * (b3 >= 0)));
+    auto aPick = [](int b) { return unsigned(b < 0 ? 0x80 : b); };
+    const int aPicks = int(aPick(b0) | aPick(b1) << 8 | aPick(b2) << 16 | aPick(b3) << 24);
+    const __m256i anOffsets = _mm256_setr_epi32(0, 0x04040404, 0x08080808, 0x0C0C0C0C, 0, 0x04040404, 0x08080808,
+                                                0x0C0C0C0C);
+    return _mm256_add_epi8(_mm256_set1_epi32(aPicks), anOffsets);
 }
 
 // The colours of eight pixels as (s * w + d * (256 - w)) >> 8 with the
@@ -252,10 +251,10 @@ __attribute__((target("avx2"))) inline __m256i Combined8(__m256i sp, __m256i dp)
     const __m256i anAlpha = _mm256_set1_epi32(int(0xFF000000u));
     const __m256i k255 = _mm256_set1_epi32(255);
     if (_mm256_testc_si256(dp, anAlpha))
-        return MixWeighted8(sp, dp, _mm256_shuffle_epi8(sp, EachPixelBytes(3, -1, 3, -1)), anAlpha);
+        return MixWeighted8(sp, dp, _mm256_shuffle_epi8(sp, PixelShuffle(3, -1, 3, -1)), anAlpha);
     if (_mm256_testc_si256(sp, anAlpha))
         return MixWeighted8(sp, dp, _mm256_set1_epi16(255), anAlpha);
-    const __m256i aDown = EachPixelBytes(3, -1, -1, -1);
+    const __m256i aDown = PixelShuffle(3, -1, -1, -1);
     const __m256i a = _mm256_shuffle_epi8(sp, aDown);
     const __m256i da = _mm256_shuffle_epi8(dp, aDown);
     const __m256i x = _mm256_mullo_epi16(_mm256_sub_epi32(k255, da), a);
@@ -263,8 +262,8 @@ __attribute__((target("avx2"))) inline __m256i Combined8(__m256i sp, __m256i dp)
     const __m256 aNumerator = _mm256_cvtepi32_ps(_mm256_mullo_epi16(a, k255));
     const __m256 aDivisor = _mm256_cvtepi32_ps(_mm256_max_epi32(na, _mm256_set1_epi32(1)));
     const __m256i w = _mm256_cvttps_epi32(_mm256_div_ps(aNumerator, aDivisor));
-    return MixWeighted8(sp, dp, _mm256_shuffle_epi8(w, EachPixelBytes(0, -1, 0, -1)),
-                        _mm256_shuffle_epi8(na, EachPixelBytes(-1, -1, -1, 0)));
+    return MixWeighted8(sp, dp, _mm256_shuffle_epi8(w, PixelShuffle(0, -1, 0, -1)),
+                        _mm256_shuffle_epi8(na, PixelShuffle(-1, -1, -1, 0)));
 }
 
 __attribute__((target("avx2"))) void BlendCombinedAvx2(uint32_t* __restrict d, const uint32_t* __restrict s, int n)
@@ -278,9 +277,7 @@ __attribute__((target("avx2"))) void BlendCombinedAvx2(uint32_t* __restrict d, c
 __attribute__((target("avx2"))) inline __m256i AddAlpha8(__m256i sp, __m256i dp)
 {
     // Each pixel's alpha in both 16-bit halves of its word.
-    const __m256i aSpread = _mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1, 3, -1, 3,
-                                             -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1);
-    const __m256i a2 = _mm256_shuffle_epi8(sp, aSpread);
+    const __m256i a2 = _mm256_shuffle_epi8(sp, PixelShuffle(3, -1, 3, -1));
     const __m256i rb = _mm256_mulhi_epu16(_mm256_slli_epi16(sp, 8), a2);
     const __m256i g = _mm256_and_si256(_mm256_mullo_epi16(_mm256_srli_epi16(sp, 8), a2), _mm256_set1_epi32(0x0000FF00));
     return _mm256_adds_epu8(dp, _mm256_or_si256(rb, g));

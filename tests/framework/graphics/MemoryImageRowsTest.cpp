@@ -145,3 +145,55 @@ TEST(MemoryImageRows, ClippedBlitsAndFillsMatchTheNarrowForms)
                 ASSERT_EQ(aResults[1], aResults[0]) << "fill " << aRect.mX << "," << aRect.mY << " alpha " << anAlpha;
             }
 }
+
+TEST(MemoryImageRows, WideKernelsMatchForEveryAlphaPairAndExtremeColours)
+{
+    // Every source alpha over every destination alpha (rows of one source
+    // alpha, then rows of one destination alpha, so that groups of eight
+    // take each shortcut where it applies), with
+    // the colours at their extremes both ways and at random; and every
+    // source alpha with every channel value for the additive blend.
+    std::mt19937 aRandom(41);
+    const uint32_t aColourPairs[][2] = {{0xFFFFFF, 0x000000}, {0x000000, 0xFFFFFF}, {0xFFFFFF, 0xFFFFFF},
+                                        {0x000000, 0x000000}, {0x80FF01, 0x7F00FE}};
+    for (int aPair = 0; aPair < 12; aPair++)
+    {
+        const int aColours = aPair % 6;
+        std::vector<uint32_t> aSource(65536), aDest(65536);
+        for (uint32_t i = 0; i < 65536; i++)
+        {
+            const uint32_t a = aPair < 6 ? i >> 8 : i & 0xFF, da = aPair < 6 ? i & 0xFF : i >> 8;
+            const uint32_t s = aColours < 5 ? aColourPairs[aColours][0] : aRandom() & 0xFFFFFF;
+            const uint32_t d = aColours < 5 ? aColourPairs[aColours][1] : aRandom() & 0xFFFFFF;
+            aSource[i] = a << 24 | s;
+            aDest[i] = da << 24 | d;
+        }
+        std::vector<uint32_t> aResults[2];
+        BothForms(aResults,
+                  [&]
+                  {
+                      std::vector<uint32_t> aRows = aDest;
+                      for (size_t y = 0; y < 256; y++)
+                          Pixels::BlendRowCombined(aRows.data() + y * 256, aSource.data() + y * 256, 256);
+                      return aRows;
+                  });
+        ASSERT_EQ(aResults[1], aResults[0]) << "combined, case " << aPair;
+    }
+
+    std::vector<uint32_t> aSource(65536), aDest(65536);
+    for (uint32_t i = 0; i < 65536; i++)
+    {
+        const uint32_t a = i >> 8, c = i & 0xFF;
+        aSource[i] = a << 24 | c << 16 | (255 - c) << 8 | ((c * 7) & 0xFF);
+        aDest[i] = aRandom();
+    }
+    std::vector<uint32_t> aResults[2];
+    BothForms(aResults,
+              [&]
+              {
+                  std::vector<uint32_t> aRow = aDest;
+                  Pixels::AddRowWithAlpha(aRow.data(), aSource.data(), 65536);
+                  return aRow;
+              });
+    ASSERT_EQ(aResults[1], aResults[0]) << "additive";
+}
