@@ -241,11 +241,12 @@ __attribute__((target("avx2"))) inline __m256i MixWeighted8(__m256i sp, __m256i 
 }
 
 // The combined blend of eight pixels. Where every destination is opaque, na
-// is 255 and w is a; where every source is opaque, both are 255. Otherwise na = da + (255 - da) * a
-// / 255 (the product fits the low 16-bit half, the division by 255 is the
-// multiply of Div255) and w = a * 255 / na in floats, exact for these small
-// integers; a divisor held at 1 makes an alpha of 0 give w = 0, which keeps
-// the pixel. The alphas are moved about with byte shuffles.
+// is 255 and w is a; where every source is opaque, both are 255. Otherwise
+// na = da + (255 - da) * a / 255 (the product fits the low 16-bit half, the
+// division by 255 is the multiply of Div255) and w = a * 255 / na in floats,
+// exact for these small integers; a divisor held at 1 makes an alpha of 0
+// give w = 0, which keeps the pixel. The alphas are moved about with byte
+// shuffles.
 __attribute__((target("avx2"))) inline __m256i Combined8(__m256i sp, __m256i dp)
 {
     const __m256i anAlpha = _mm256_set1_epi32(int(0xFF000000u));
