@@ -274,9 +274,13 @@ __attribute__((target("avx2"))) void BlendCombinedAvx2(uint32_t* __restrict d, c
 
 // Additive with the source alpha: (c * a) >> 8 for red and blue as the high
 // half of (c << 8) x a, for green as the high byte of the low half of c x a
-// (c moved down beside the alpha), then a saturating add of the bytes.
+// (c moved down beside the alpha), then a saturating add of the bytes. Eight
+// opaque sources add (c * 255) >> 8, which is c - 1 held at 0.
 __attribute__((target("avx2"))) inline __m256i AddAlpha8(__m256i sp, __m256i dp)
 {
+    if (_mm256_testc_si256(sp, _mm256_set1_epi32(int(0xFF000000u))))
+        return _mm256_adds_epu8(dp, _mm256_and_si256(_mm256_subs_epu8(sp, _mm256_set1_epi32(0x00010101)),
+                                                     _mm256_set1_epi32(0x00FFFFFF)));
     // Each pixel's alpha in both 16-bit halves of its word.
     const __m256i a2 = _mm256_shuffle_epi8(sp, PixelShuffle(3, -1, 3, -1));
     const __m256i rb = _mm256_mulhi_epu16(_mm256_slli_epi16(sp, 8), a2);
