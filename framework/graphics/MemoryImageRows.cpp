@@ -241,7 +241,9 @@ __attribute__((target("avx2"))) inline __m256i MixWeighted8(__m256i sp, __m256i 
 }
 
 // The combined blend of eight pixels. Where every destination is opaque, na
-// is 255 and w is a; where every source is opaque, both are 255. Otherwise
+// is 255 and w is a (destinations are mostly alike along a row, so the test
+// predicts well; a test for opaque sources, which change along a sprite's
+// rows, cost more in mispredictions than it saved). Otherwise
 // na = da + (255 - da) * a / 255 (the product fits the low 16-bit half, the
 // division by 255 is the multiply of Div255) and w = a * 255 / na in floats,
 // exact for these small integers; a divisor held at 1 makes an alpha of 0
@@ -253,8 +255,6 @@ __attribute__((target("avx2"))) inline __m256i Combined8(__m256i sp, __m256i dp)
     const __m256i k255 = _mm256_set1_epi32(255);
     if (_mm256_testc_si256(dp, anAlpha))
         return MixWeighted8(sp, dp, _mm256_shuffle_epi8(sp, PixelShuffle(3, -1, 3, -1)), anAlpha);
-    if (_mm256_testc_si256(sp, anAlpha))
-        return MixWeighted8(sp, dp, _mm256_set1_epi16(255), anAlpha);
     const __m256i aDown = PixelShuffle(3, -1, -1, -1);
     const __m256i a = _mm256_shuffle_epi8(sp, aDown);
     const __m256i da = _mm256_shuffle_epi8(dp, aDown);
