@@ -2,7 +2,8 @@
 // arithmetic of its scalar form in MemoryImagePixels.h; on processors with
 // AVX2 eight pixels are done at once (every intermediate value fits the
 // 16-bit lanes, and the one division is done in floats, which is exact for
-// these small integers), the rest pixel by pixel.
+// these small integers), the rest pixel by pixel or, in the blend and
+// additive kernels, as one masked group of eight.
 #include "framework/graphics/MemoryImageRows.h"
 
 #include "framework/graphics/MemoryImagePixels.h"
@@ -182,64 +183,114 @@ __attribute__((target("avx2"))) void BlendOntoOpaqueAvx2(uint32_t* __restrict d,
     BlendOntoOpaqueScalar(d + i, s + i, n - i);
 }
 
-// (s * w + d * (256 - w)) >> 8 on four pixels in 16-bit lanes.
-__attribute__((target("avx2"))) inline __m256i Weighted4(__m256i s, __m256i d, __m256i w)
+// Runs theEight over a row eight pixels at a time, the last few through
+// masked loads and stores (lanes past the end read as 0 and are not
+// written). theEight leaves a pixel whose source alpha is 0 as it is, so
+// eight such sources leave the destination unread.
+template <__m256i (*theEight)(__m256i, __m256i)>
+__attribute__((target("avx2"))) inline void EachEight(uint32_t* __restrict d, const uint32_t* __restrict s, int n)
 {
-    __m256i iw = _mm256_sub_epi16(_mm256_set1_epi16(256), w);
-    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(s, w), _mm256_mullo_epi16(d, iw)), 8);
+    const __m256i anAlpha = _mm256_set1_epi32(int(0xFF000000u));
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        const __m256i sp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        if (_mm256_testz_si256(sp, anAlpha))
+            continue;
+        const __m256i dp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), theEight(sp, dp));
+    }
+    if (i < n)
+    {
+        const __m256i aMask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        const __m256i sp = _mm256_maskload_epi32(reinterpret_cast<const int*>(s + i), aMask);
+        const __m256i dp = _mm256_maskload_epi32(reinterpret_cast<const int*>(d + i), aMask);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i), aMask, theEight(sp, dp));
+    }
+}
+
+// A byte shuffle giving each byte k of every pixel the byte thePicks[k] of
+// the same pixel (-1 for 0): the picks in every word, plus the word's own
+// offset within its 16-byte half (a pick of -1 is 0x80, whose top bit the
+// offset keeps).
+__attribute__((target("avx2"))) inline __m256i PixelShuffle(int b0, int b1, int b2, int b3)
+{
+    auto aPick = [](int b) { return unsigned(b < 0 ? 0x80 : b); };
+    const int aPicks = int(aPick(b0) | aPick(b1) << 8 | aPick(b2) << 16 | aPick(b3) << 24);
+    const __m256i anOffsets = _mm256_setr_epi32(0, 0x04040404, 0x08080808, 0x0C0C0C0C, 0, 0x04040404, 0x08080808,
+                                                0x0C0C0C0C);
+    return _mm256_add_epi8(_mm256_set1_epi32(aPicks), anOffsets);
+}
+
+// The colours of eight pixels as (s * w + d * (256 - w)) >> 8 with the
+// weight w (0..255) in both 16-bit halves of each pixel's word, and the new
+// alpha theAlpha (in the alpha byte, the rest 0). Each colour is computed as
+// (s - d) * w + d * 256, whose 16-bit wrap-around gives the exact sum (it
+// lies in 0..255 x 256): red and blue in the halves as they lie, green moved
+// down into the low half (the alpha above it is mixed too and dropped).
+__attribute__((target("avx2"))) inline __m256i MixWeighted8(__m256i sp, __m256i dp, __m256i w2, __m256i theAlpha)
+{
+    const __m256i aRedBlue = _mm256_set1_epi32(0x00FF00FF);
+    const __m256i aGreen = _mm256_set1_epi32(0x0000FF00);
+    const __m256i rbDiff = _mm256_sub_epi16(_mm256_and_si256(sp, aRedBlue), _mm256_and_si256(dp, aRedBlue));
+    const __m256i rb = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(rbDiff, w2), _mm256_slli_epi16(dp, 8)), 8);
+    const __m256i gDiff = _mm256_sub_epi16(_mm256_srli_epi16(sp, 8), _mm256_srli_epi16(dp, 8));
+    const __m256i g =
+        _mm256_and_si256(_mm256_add_epi16(_mm256_mullo_epi16(gDiff, w2), _mm256_and_si256(dp, aGreen)), aGreen);
+    return _mm256_or_si256(_mm256_or_si256(rb, g), theAlpha);
+}
+
+// The combined blend of eight pixels. Where every destination is opaque, na
+// is 255 and w is a (destinations are mostly alike along a row, so the test
+// predicts well; a test for opaque sources, which change along a sprite's
+// rows, cost more in mispredictions than it saved). Otherwise
+// na = da + (255 - da) * a / 255 (the product fits the low 16-bit half, the
+// division by 255 is the multiply of Div255) and w = a * 255 / na in floats,
+// exact for these small integers; a divisor held at 1 makes an alpha of 0
+// give w = 0, which keeps the pixel. The alphas are moved about with byte
+// shuffles.
+__attribute__((target("avx2"))) inline __m256i Combined8(__m256i sp, __m256i dp)
+{
+    const __m256i anAlpha = _mm256_set1_epi32(int(0xFF000000u));
+    const __m256i k255 = _mm256_set1_epi32(255);
+    if (_mm256_testc_si256(dp, anAlpha))
+        return MixWeighted8(sp, dp, _mm256_shuffle_epi8(sp, PixelShuffle(3, -1, 3, -1)), anAlpha);
+    const __m256i aDown = PixelShuffle(3, -1, -1, -1);
+    const __m256i a = _mm256_shuffle_epi8(sp, aDown);
+    const __m256i da = _mm256_shuffle_epi8(dp, aDown);
+    const __m256i x = _mm256_mullo_epi16(_mm256_sub_epi32(k255, da), a);
+    const __m256i na = _mm256_add_epi32(da, _mm256_srli_epi32(_mm256_mulhi_epu16(x, _mm256_set1_epi32(0x8081)), 7));
+    const __m256 aNumerator = _mm256_cvtepi32_ps(_mm256_mullo_epi16(a, k255));
+    const __m256 aDivisor = _mm256_cvtepi32_ps(_mm256_max_epi32(na, _mm256_set1_epi32(1)));
+    const __m256i w = _mm256_cvttps_epi32(_mm256_div_ps(aNumerator, aDivisor));
+    return MixWeighted8(sp, dp, _mm256_shuffle_epi8(w, PixelShuffle(0, -1, 0, -1)),
+                        _mm256_shuffle_epi8(na, PixelShuffle(-1, -1, -1, 0)));
 }
 
 __attribute__((target("avx2"))) void BlendCombinedAvx2(uint32_t* __restrict d, const uint32_t* __restrict s, int n)
 {
-    const __m256i aZero = _mm256_setzero_si256();
-    const __m256i k255 = _mm256_set1_epi32(255);
-    const __m256i kDiv = _mm256_set1_epi32(0x8081);
-    const __m256i aColorMask = _mm256_set1_epi32(0x00FFFFFF);
-    int i = 0;
-    for (; i + 8 <= n; i += 8)
-    {
-        __m256i sp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
-        __m256i dp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
-        __m256i a = _mm256_srli_epi32(sp, 24);
-        __m256i da = _mm256_srli_epi32(dp, 24);
-        // na = da + (255 - da) * a / 255; w = a * 255 / na.
-        __m256i x = _mm256_mullo_epi32(_mm256_sub_epi32(k255, da), a);
-        __m256i na = _mm256_add_epi32(da, _mm256_srli_epi32(_mm256_mullo_epi32(x, kDiv), 23));
-        __m256 aQuotient = _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_mullo_epi32(a, k255)), _mm256_cvtepi32_ps(na));
-        __m256i w = _mm256_cvttps_epi32(aQuotient);
-        __m256i aSkip = _mm256_cmpeq_epi32(a, aZero);
-        w = _mm256_andnot_si256(aSkip, w);
-        // Each pixel's weight in the four 16-bit lanes of that pixel.
-        __m256i w2 = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
-        __m256i wLow = _mm256_unpacklo_epi32(w2, w2);
-        __m256i wHigh = _mm256_unpackhi_epi32(w2, w2);
-        __m256i aLow = Weighted4(_mm256_unpacklo_epi8(sp, aZero), _mm256_unpacklo_epi8(dp, aZero), wLow);
-        __m256i aHigh = Weighted4(_mm256_unpackhi_epi8(sp, aZero), _mm256_unpackhi_epi8(dp, aZero), wHigh);
-        __m256i aColors = _mm256_and_si256(_mm256_packus_epi16(aLow, aHigh), aColorMask);
-        __m256i aResult = _mm256_or_si256(aColors, _mm256_slli_epi32(na, 24));
-        aResult = _mm256_blendv_epi8(aResult, dp, aSkip);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), aResult);
-    }
-    BlendCombinedScalar(d + i, s + i, n - i);
+    EachEight<Combined8>(d, s, n);
+}
+
+// Additive with the source alpha: (c * a) >> 8 for red and blue as the high
+// half of (c << 8) x a, for green as the high byte of the low half of c x a
+// (c moved down beside the alpha), then a saturating add of the bytes. Eight
+// opaque sources add (c * 255) >> 8, which is c - 1 held at 0.
+__attribute__((target("avx2"))) inline __m256i AddAlpha8(__m256i sp, __m256i dp)
+{
+    if (_mm256_testc_si256(sp, _mm256_set1_epi32(int(0xFF000000u))))
+        return _mm256_adds_epu8(dp, _mm256_and_si256(_mm256_subs_epu8(sp, _mm256_set1_epi32(0x00010101)),
+                                                     _mm256_set1_epi32(0x00FFFFFF)));
+    // Each pixel's alpha in both 16-bit halves of its word.
+    const __m256i a2 = _mm256_shuffle_epi8(sp, PixelShuffle(3, -1, 3, -1));
+    const __m256i rb = _mm256_mulhi_epu16(_mm256_slli_epi16(sp, 8), a2);
+    const __m256i g = _mm256_and_si256(_mm256_mullo_epi16(_mm256_srli_epi16(sp, 8), a2), _mm256_set1_epi32(0x0000FF00));
+    return _mm256_adds_epu8(dp, _mm256_or_si256(rb, g));
 }
 
 __attribute__((target("avx2"))) void AddAlphaAvx2(uint32_t* __restrict d, const uint32_t* __restrict s, int n)
 {
-    const __m256i aZero = _mm256_setzero_si256();
-    const __m256i aColorMask = _mm256_set1_epi32(0x00FFFFFF);
-    int i = 0;
-    for (; i + 8 <= n; i += 8)
-    {
-        __m256i sp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
-        __m256i dp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
-        __m256i sLow = _mm256_unpacklo_epi8(sp, aZero);
-        __m256i sHigh = _mm256_unpackhi_epi8(sp, aZero);
-        __m256i aLow = _mm256_srli_epi16(_mm256_mullo_epi16(sLow, SpreadAlpha(sLow)), 8);
-        __m256i aHigh = _mm256_srli_epi16(_mm256_mullo_epi16(sHigh, SpreadAlpha(sHigh)), 8);
-        __m256i anAdd = _mm256_and_si256(_mm256_packus_epi16(aLow, aHigh), aColorMask);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_adds_epu8(dp, anAdd));
-    }
-    AddAlphaScalar(d + i, s + i, n - i);
+    EachEight<AddAlpha8>(d, s, n);
 }
 
 __attribute__((target("avx2"))) void AddPlainAvx2(uint32_t* __restrict d, const uint32_t* __restrict s, int n)
