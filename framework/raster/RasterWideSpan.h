@@ -268,11 +268,13 @@ inline void TexturedSpan256(const Rule& theRule, typename Rule::Pixel* d, int32_
                 {
                     // 5-6-5 or 5-5-5 fields of the eight texels, packed to words.
                     constexpr bool k565 = Format == 0x565;
-                    const __m256i field = _mm256_or_si256(
-                        _mm256_or_si256(
-                            _mm256_and_si256(_mm256_srli_epi32(texels, k565 ? 8 : 9), _mm256_set1_epi32(k565 ? 0xF800 : 0x7C00)),
-                            _mm256_and_si256(_mm256_srli_epi32(texels, k565 ? 5 : 6), _mm256_set1_epi32(k565 ? 0x07E0 : 0x03E0))),
-                        _mm256_and_si256(_mm256_srli_epi32(texels, 3), _mm256_set1_epi32(0x001F)));
+                    auto bits = [&](int theShift, int theMask) {
+                        return _mm256_and_si256(_mm256_srli_epi32(texels, theShift), _mm256_set1_epi32(theMask));
+                    };
+                    const __m256i field =
+                        _mm256_or_si256(_mm256_or_si256(k565 ? bits(8, 0xF800) : bits(9, 0x7C00),
+                                                        k565 ? bits(5, 0x07E0) : bits(6, 0x03E0)),
+                                        bits(3, 0x001F));
                     const __m128i words =
                         _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi32(field, field), 0x08));
                     if (partial)
@@ -397,9 +399,10 @@ inline void GouraudSpan256(const Rule& theRule, uint32_t* d, int32_t theCount, c
         // (a - 1) >> 16 (0 for a = 0) in each pixel's top byte: below 8
         // leaves the pixel, 240 and more is opaque.
         auto lessOne = [&](int j) { return _mm256_srai_epi32(_mm256_sub_epi32(x[j], alphaOne), 16); };
-        const __m256i threshold = _mm256_srli_epi32(
-            _mm256_packus_epi16(_mm256_packus_epi32(lessOne(0), lessOne(1)), _mm256_packus_epi32(lessOne(2), lessOne(3))),
-            24);
+        const __m256i threshold =
+            _mm256_srli_epi32(_mm256_packus_epi16(_mm256_packus_epi32(lessOne(0), lessOne(1)),
+                                                  _mm256_packus_epi32(lessOne(2), lessOne(3))),
+                              24);
         __m256i skip = _mm256_cmpgt_epi32(_mm256_set1_epi32(8), threshold);
         if (partial)
             skip = _mm256_or_si256(skip, _mm256_andnot_si256(lanes, allOnes));
