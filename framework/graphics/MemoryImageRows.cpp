@@ -997,20 +997,29 @@ bool StretchPairCellsAvailable()
 #endif
 }
 
-bool MakeStretchPairGroups(std::vector<StretchPairGroup>& theGroups, const StretchTap* theTaps, size_t theCount,
-                           int theOutCount, int theSourceCount, uint32_t theTotal)
+bool IsStretchPairLayout(const StretchTap* theTaps, size_t theCount, int theOutCount, int theSourceCount,
+                         uint32_t theTotal)
 {
-    theGroups.clear();
     if (theOutCount <= 0 || theSourceCount <= 0 || theCount != size_t(theOutCount) * 2)
         return false;
     for (size_t j = 0; j < size_t(theOutCount); j++)
     {
         const StretchTap& a = theTaps[2 * j];
         const StretchTap& b = theTaps[2 * j + 1];
-        if (a.mCell != int(j) + 1 || b.mCell != int(j) + 1 || a.mWeight > theTotal || b.mWeight > theTotal - a.mWeight ||
-            a.mSource < 0 || a.mSource >= theSourceCount || b.mSource < 0 || b.mSource >= theSourceCount)
+        if (a.mCell != int(j) + 1 || b.mCell != int(j) + 1 || a.mWeight > theTotal ||
+            b.mWeight > theTotal - a.mWeight || a.mSource < 0 || a.mSource >= theSourceCount || b.mSource < 0 ||
+            b.mSource >= theSourceCount)
             return false;
     }
+    return true;
+}
+
+bool MakeStretchPairGroups(std::vector<StretchPairGroup>& theGroups, const StretchTap* theTaps, size_t theCount,
+                           int theOutCount, int theSourceCount, uint32_t theTotal)
+{
+    theGroups.clear();
+    if (!IsStretchPairLayout(theTaps, theCount, theOutCount, theSourceCount, theTotal))
+        return false;
     theGroups.resize((size_t(theOutCount) + 7) / 8);
     for (size_t g = 0; g < theGroups.size(); g++)
     {

@@ -111,6 +111,11 @@ struct alignas(32) StretchPairGroup
 // Whether the 16-bit form is available (wide kernels on a processor with
 // AVX2).
 bool StretchPairCellsAvailable();
+// Whether a pass's taps over theOutCount outputs from theSourceCount source
+// pixels have the pair layout, each pair's weights summing to at most
+// theTotal.
+bool IsStretchPairLayout(const StretchTap* theTaps, size_t theCount, int theOutCount, int theSourceCount,
+                         uint32_t theTotal);
 // The groups of a pass's taps over theOutCount outputs from theSourceCount
 // source pixels; false (theGroups left empty) unless the taps have the pair
 // layout with each pair's weights summing to at most theTotal.

@@ -621,14 +621,10 @@ bool BlitStretchedPairs(uint32_t* theDest, size_t thePitch, SourceRows& theRows,
     if (theRowPass.mGroupsMade < 0)
     {
         // Down, only whether the taps have the pair layout matters.
-        bool aPairs = aRowTaps.size() == size_t(theRowPass.mOutCount) * 2;
-        for (size_t i = 0; aPairs && i < aRowTaps.size(); i++)
-        {
-            const Tap& aTap = aRowTaps[i];
-            aPairs = aTap.mCell == int(i / 2) + 1 && aTap.mSource >= 0 && aTap.mSource < theRowPass.mSourceCount &&
-                     aTap.mWeight <= 256 && (i % 2 == 0 || aRowTaps[i - 1].mWeight + aTap.mWeight <= 256);
-        }
-        theRowPass.mGroupsMade = aPairs ? 1 : 0;
+        theRowPass.mGroupsMade = IsStretchPairLayout(aRowTaps.data(), aRowTaps.size(), theRowPass.mOutCount,
+                                                     theRowPass.mSourceCount, 256)
+                                     ? 1
+                                     : 0;
     }
     if (theColumns.mGroupsMade < 0)
         theColumns.mGroupsMade = MakeStretchPairGroups(theColumns.mGroups, theColumns.mTaps.data(),

@@ -438,25 +438,6 @@ struct TexturedRule
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_or_si128(t0, alpha));
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4), _mm_or_si128(t1, alpha));
             }
-#if VORN_RASTER_AVX2_BUILD
-            else
-            {
-                // The eight texels in one register, packed to 16 bits at once.
-                const __m256i c = _mm256_set_m128i(t1, t0);
-                const __m256i field =
-                    Format == 0x565
-                        ? _mm256_or_si256(
-                              _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(c, 8), _mm256_set1_epi32(0xF800)),
-                                              _mm256_and_si256(_mm256_srli_epi32(c, 5), _mm256_set1_epi32(0x07E0))),
-                              _mm256_and_si256(_mm256_srli_epi32(c, 3), _mm256_set1_epi32(0x001F)))
-                        : _mm256_or_si256(
-                              _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(c, 9), _mm256_set1_epi32(0x7C00)),
-                                              _mm256_and_si256(_mm256_srli_epi32(c, 6), _mm256_set1_epi32(0x03E0))),
-                              _mm256_and_si256(_mm256_srli_epi32(c, 3), _mm256_set1_epi32(0x001F)));
-                const __m256i words = _mm256_permute4x64_epi64(_mm256_packus_epi32(field, field), 0x08);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm256_castsi256_si128(words));
-            }
-#else
             else
             {
                 auto pack = [](__m128i c) {
@@ -471,7 +452,6 @@ struct TexturedRule
                 };
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(d), PackUnsigned(pack(t0), pack(t1)));
             }
-#endif
             return;
         }
         const __m128i m8 = Set32(0xFF);

@@ -165,6 +165,13 @@ struct TextureBounds
           height(t.width > 0 ? (int64_t(t.pixelCount / uint32_t(t.width)) << 16) : 0)
     {
     }
+
+    // Whether the positions (u0, v0) and (u1, v1), and so every position on
+    // the straight line between them, lie inside the texture.
+    bool Holds(int64_t u0, int64_t v0, int64_t u1, int64_t v1) const
+    {
+        return u0 >= 0 && u1 >= 0 && u0 < width && u1 < width && v0 >= 0 && v1 >= 0 && v0 < height && v1 < height;
+    }
 };
 
 inline void NearestTexels8(const RasterTexture& t, const TextureBounds& bounds, uint32_t u, uint32_t v, int32_t du,
@@ -172,11 +179,8 @@ inline void NearestTexels8(const RasterTexture& t, const TextureBounds& bounds, 
 {
     const int64_t u0 = int32_t(u), v0 = int32_t(v);
     const int64_t u7 = u0 + 7 * int64_t(du), v7 = v0 + 7 * int64_t(dv);
-    const int64_t width = bounds.width;
-    const int64_t height = bounds.height;
     const uint32_t w = uint32_t(t.width);
-    const bool inside = u0 >= 0 && u7 >= 0 && u0 < width && u7 < width && v0 >= 0 && v7 >= 0 && v0 < height &&
-                        v7 < height;
+    const bool inside = bounds.Holds(u0, v0, u7, v7);
     if (inside && du == 0x10000 && dv == 0)
     {
         // One texel per pixel along a texture row (an image drawn unscaled

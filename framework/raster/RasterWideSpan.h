@@ -116,6 +116,16 @@ inline void DrawGroupPixelByPixel(const Rule& theRule, typename Rule::Pixel* d, 
     }
 }
 
+// Stores eight 32-bit pixels, or only the lanes set in theLanes when
+// thePartial.
+inline void StoreGroup(uint32_t* d, bool thePartial, __m256i theLanes, __m256i thePixels)
+{
+    if (thePartial)
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(d), theLanes, thePixels);
+    else
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), thePixels);
+}
+
 // Writes a group of eight 32-bit pixels (only the lanes set in theLanes when
 // thePartial): theSkip lanes keep the destination, theOpaque lanes take c
 // (pixels, alpha made 255), the others are blended with the premultiplied
@@ -159,10 +169,7 @@ __attribute__((always_inline)) inline bool WriteGroup(uint32_t* d, bool theParti
     const __m256i opaqueAlpha = _mm256_set1_epi32(int32_t(0xFF000000u));
     __m256i out = _mm256_blendv_epi8(blended, c, theOpaque);
     out = _mm256_blendv_epi8(_mm256_or_si256(out, opaqueAlpha), dest, theSkip);
-    if (thePartial)
-        _mm256_maskstore_epi32(reinterpret_cast<int*>(d), theLanes, out);
-    else
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), out);
+    StoreGroup(d, thePartial, theLanes, out);
     return true;
 }
 
@@ -257,13 +264,7 @@ inline void TexturedSpan256(const Rule& theRule, typename Rule::Pixel* d, int32_
             if constexpr (kOpaque)
             {
                 if constexpr (sizeof(*d) == 4)
-                {
-                    const __m256i out = _mm256_or_si256(texels, opaqueAlpha);
-                    if (partial)
-                        _mm256_maskstore_epi32(reinterpret_cast<int*>(d), lanes, out);
-                    else
-                        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), out);
-                }
+                    StoreGroup(d, partial, lanes, _mm256_or_si256(texels, opaqueAlpha));
                 else
                 {
                     // 5-6-5 or 5-5-5 fields of the eight texels, packed to words.
@@ -347,8 +348,7 @@ inline void TexturedSpan256(const Rule& theRule, typename Rule::Pixel* d, int32_
     const int64_t last = groups * 8 - 1;
     const int64_t u0 = int32_t(q[4]), v0 = int32_t(q[5]);
     const int64_t uLast = u0 + last * g[4], vLast = v0 + last * g[5];
-    const bool inside = u0 >= 0 && uLast >= 0 && u0 < theBounds.width && uLast < theBounds.width && v0 >= 0 &&
-                        vLast >= 0 && v0 < theBounds.height && vLast < theBounds.height;
+    const bool inside = theBounds.Holds(u0, v0, uLast, vLast);
     if (inside && g[4] == 0x10000 && g[5] == 0)
         run(std::integral_constant<TexelSource, TexelSource::Row>());
     else if (inside)
