@@ -72,8 +72,14 @@ bool ArtGenFolderTest::sGenerated = false;
 TEST_F(ArtGenFolderTest, EveryPictureLoadsFromTheArchiveOrTheDiskWithItsSize)
 {
     const std::vector<ArtGen::GeneratedFile> aFiles = ArtGen::GeneratedFiles();
-    ASSERT_EQ(aFiles.size(), 10u + ArtGen::GameCursorFiles().size() + ArtGen::ParticleTextureFiles().size() +
-                                 ArtGen::SceneObjectFiles().size());
+    size_t aSetFiles = 0;
+    for (const ArtGen::ArtSet& aSet : ArtGen::PngArtSets())
+    {
+        SCOPED_TRACE(aSet.mName);
+        EXPECT_EQ(aSet.mFiles().size(), aSet.mPainters().size());
+        aSetFiles += aSet.mFiles().size();
+    }
+    ASSERT_EQ(aFiles.size(), 10u + ArtGen::GameCursorFiles().size() + aSetFiles);
     int aLooseCount = 0;
     for (const ArtGen::GeneratedFile& aFile : aFiles)
     {

@@ -1032,10 +1032,9 @@ std::vector<GeneratedFile> GeneratedFiles()
             {"images/dialog_button.png", 48, 40, true}};
     for (const GeneratedFile& aFile : GameCursorFiles())
         aFiles.push_back(aFile);
-    for (const GeneratedFile& aFile : ParticleTextureFiles())
-        aFiles.push_back(aFile);
-    for (const GeneratedFile& aFile : SceneObjectFiles())
-        aFiles.push_back(aFile);
+    for (const ArtSet& aSet : PngArtSets())
+        for (const GeneratedFile& aFile : aSet.mFiles())
+            aFiles.push_back(aFile);
     return aFiles;
 }
 
@@ -1165,10 +1164,9 @@ bool GenerateArt(const std::string& theFolder, std::string* theError)
     std::vector<GeneratedFile> aFiles = GeneratedFiles();
     for (std::function<Canvas()>& aPainter : GameCursorPainters())
         aWriters.push_back([aPainter](const std::string& p) { return WriteWithImageLib(ImageLib::WritePng, p, aPainter()); });
-    for (std::function<Canvas()>& aPainter : ParticleTexturePainters())
-        aWriters.push_back([aPainter](const std::string& p) { return WriteWithImageLib(ImageLib::WritePng, p, aPainter()); });
-    for (std::function<Canvas()>& aPainter : SceneObjectPainters())
-        aWriters.push_back([aPainter](const std::string& p) { return WriteWithImageLib(ImageLib::WritePng, p, aPainter()); });
+    for (const ArtSet& aSet : PngArtSets())
+        for (std::function<Canvas()>& aPainter : aSet.mPainters())
+            aWriters.push_back([aPainter](const std::string& p) { return WriteWithImageLib(ImageLib::WritePng, p, aPainter()); });
 
     PakWriter aPak;
     std::vector<std::string> aStaged;

@@ -123,6 +123,18 @@ std::vector<std::function<Canvas()>> ParticleTexturePainters();
 std::vector<GeneratedFile> SceneObjectFiles();
 std::vector<std::function<Canvas()>> SceneObjectPainters();
 
+// One set of PNG pictures inside the archive: the files and their painters,
+// in the same order. Each area of the game keeps its set in a file of its own
+// (ArtGenScene.cpp, ArtGenParticles.cpp, ...); PngArtSets() lists them all, in
+// the order they are written after the game's cursors.
+struct ArtSet
+{
+    const char* mName;
+    std::vector<GeneratedFile> (*mFiles)();
+    std::vector<std::function<Canvas()>> (*mPainters)();
+};
+std::vector<ArtSet> PngArtSets();
+
 // Paints every picture and writes the archive "main.pak" and the loose file
 // into theFolder (created when missing). Stale loose copies of archived
 // pictures are removed, so that they load from the archive. False, with

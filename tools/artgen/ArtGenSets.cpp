@@ -1,0 +1,17 @@
+// The sets of PNG pictures that artgen paints after the game's cursors, one
+// line per area of the game; each area's files and painters live in a file of
+// their own.
+#include "tools/artgen/ArtGen.h"
+
+namespace Vorn::ArtGen
+{
+
+std::vector<ArtSet> PngArtSets()
+{
+    return {
+        {"particles", ParticleTextureFiles, ParticleTexturePainters},
+        {"scene", SceneObjectFiles, SceneObjectPainters},
+    };
+}
+
+} // namespace Vorn::ArtGen
