@@ -2,6 +2,7 @@
 // loading thread's work, drawing while no board is shown, and shut-down.
 #include "game/app/GameApp.h"
 
+#include <cstdlib>
 #include <clocale>
 
 #include "framework/core/Common.h"
@@ -203,10 +204,28 @@ void CGameApp::Init()
 
     mSampleScene = std::make_unique<CSampleScene>(mWidth, mHeight);
     mSampleScene->SetFonts(mTrophyRoomHeaderFont, mSimpleFont);
-    LoadLevel("data/levels/load_screen/loadScreen.xml");
+    LoadLevel(FirstLevelPath());
     // Until the load screen exists, the sample scene shows with its music.
     if (mCurrentBoard == nullptr)
         PlaySceneMusic("load_screen");
+}
+
+std::string CGameApp::FirstLevelPath()
+{
+    // Developer switch: VORN_LEVEL names a level file that opens in place of
+    // the load screen, played by the current player or, with none, by
+    // "Tester" (made when missing).
+    const char* aLevel = getenv("VORN_LEVEL");
+    if (aLevel == nullptr || *aLevel == '\0')
+        return "data/levels/load_screen/loadScreen.xml";
+    if (mUserManager != nullptr && mUserManager->GetCurrentProfile() == nullptr)
+    {
+        if (mUserManager->HasProfileNamed(L"Tester"))
+            mUserManager->SelectProfile(L"Tester");
+        else
+            mUserManager->CreateProfile(L"Tester", false);
+    }
+    return aLevel;
 }
 
 void CGameApp::Start() { VornAppBase::Start(); }

@@ -193,6 +193,8 @@ private:
     void OpenGameDialog(int theDialogId, const std::string& theBackground, Placement thePlacement,
                         const std::wstring& theName = std::wstring());
     void UpdateAnimatedCursor();
+    // The load screen's path, or the level that VORN_LEVEL names.
+    std::string FirstLevelPath();
     void LoadFonts();
     void DrawSampleScene();
 
