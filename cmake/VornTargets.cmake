@@ -19,9 +19,11 @@ function(vorn_library name folder)
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   else()
+    # An empty library links nothing: were it to pass its DEPS on, a static
+    # library above it would reach the program group through it, and the
+    # group would depend on itself.
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
-    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
   endif()
 endfunction()
 

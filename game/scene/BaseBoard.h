@@ -37,19 +37,45 @@ constexpr int Lose = 1;
 constexpr int Options = 2;
 constexpr int Help = 3;
 constexpr int HoStats = 7;
+constexpr int TrophyRoom = 8;
 constexpr int NoTurn = 9;
 constexpr int CompetitionStats = 10;
 constexpr int CompetitionLose = 11;
+constexpr int Letter = 12;
+constexpr int EndComix = 18;
 constexpr int LowFps = 19;
 } // namespace DialogId
 
-// What the help dialog offers the board: its pointing form.
+// What the help dialog offers the board: its pointing form. PointAtCell
+// points beside a swap cell given by its centre (design pixels); the bubble
+// keeps the cell's square (centre +- 37, edges included) for the clicks of
+// the swap tutorial.
 class CHelpPointing
 {
 public:
     virtual ~CHelpPointing() = default;
     virtual void PointAt(float x, float y) = 0;
+    virtual void PointAtCell(float theCentreX, float theCentreY) = 0;
     virtual bool IsPointing() const = 0;
+};
+
+// What the letter dialog (id 12) offers its opener: the picture of the open
+// page, and with it the present the player's gold cups earn.
+class CLetterPresent
+{
+public:
+    virtual ~CLetterPresent() = default;
+    virtual void SetPresent(const std::string& theOpenImagePath) = 0;
+};
+
+// What the hidden-object result dialog (id 7) offers its opener: the level's
+// text and picture, the play time in whole seconds and the money won.
+class CHoStatsResult
+{
+public:
+    virtual ~CHoStatsResult() = default;
+    virtual void SetStatsText(int theTextId, Image* thePicture) = 0;
+    virtual void SetResult(int thePlaySeconds, int theMoney) = 0;
 };
 
 // The arguments a board's dialog opener passes to the dialog's constructor.

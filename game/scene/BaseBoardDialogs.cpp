@@ -35,11 +35,13 @@ Dialog* CBaseBoard::OpenBoardDialog(int theDialogId, const std::string& theBackg
     Dialog* aDialog = aMaker->second(aBackground, theArgs);
     if (aDialog == nullptr)
         return nullptr;
-    int aWidth = aBackground != nullptr ? static_cast<int>(aBackground->mWidth * gScale) : 0;
-    int aHeight = aBackground != nullptr ? static_cast<int>(aBackground->mHeight * gScale) : 0;
-    int x = mWidth / 2 - static_cast<int>(aBackground != nullptr ? aBackground->mWidth * gScale / 2 : 0);
-    int y = mHeight / 2 - static_cast<int>(aBackground != nullptr ? aBackground->mHeight * gScale / 2 : 0);
-    aDialog->Resize(x, y, aWidth, aHeight);
+    // The halves of the dialog's size are taken before truncating, the
+    // board's are whole pixels.
+    float aWidth = aBackground != nullptr ? aBackground->mWidth * gScale : 0;
+    float aHeight = aBackground != nullptr ? aBackground->mHeight * gScale : 0;
+    float x = static_cast<float>(mWidth / 2) - aWidth / 2;
+    float y = static_cast<float>(mHeight / 2) - aHeight / 2;
+    aDialog->Resize(static_cast<int>(x), static_cast<int>(y), static_cast<int>(aWidth), static_cast<int>(aHeight));
     gAppBase->AddDialog(theDialogId, aDialog);
     if (gAppBase->mWidgetManager != nullptr)
         gAppBase->mWidgetManager->SetFocus(aDialog);

@@ -123,6 +123,11 @@ std::vector<std::function<Canvas()>> ParticleTexturePainters();
 std::vector<GeneratedFile> SceneObjectFiles();
 std::vector<std::function<Canvas()>> SceneObjectPainters();
 
+// The pictures of the game dialogs, inside the archive, and their painters
+// in the same order (ArtGenDialogs.cpp).
+std::vector<GeneratedFile> DialogsFiles();
+std::vector<std::function<Canvas()>> DialogsPainters();
+
 // One set of PNG pictures inside the archive: the files and their painters,
 // in the same order. Each area of the game keeps its set in a file of its own
 // (ArtGenScene.cpp, ArtGenParticles.cpp, ...); PngArtSets() lists them all, in

@@ -83,6 +83,7 @@ public:
         mPointX = x;
         mPointY = y;
     }
+    void PointAtCell(float x, float y) override { PointAt(x, y); }
     bool IsPointing() const override { return mPointing; }
     bool mPointing = false;
     float mPointX = 0, mPointY = 0;
@@ -454,7 +455,7 @@ TEST_F(BaseBoardTest, OpenersSizeByScaleCentreOnTheBoardAndFocus)
     ASSERT_NE(aDialog, nullptr);
     EXPECT_EQ(aDialog->mWidth, 200);
     EXPECT_EQ(aDialog->mHeight, 150);
-    EXPECT_EQ(aDialog->mX, 256 - 100); // 401 x 0.5 / 2 = 100.25, truncated
+    EXPECT_EQ(aDialog->mX, 155); // 256 - 401 x 0.5 / 2 = 155.75, truncated
     EXPECT_EQ(aDialog->mY, 192 - 75);
     EXPECT_EQ(mApp->FindDialog(DialogId::Options), aDialog);
     EXPECT_EQ(mApp->mWidgetManager->mFocusWidget, aDialog);

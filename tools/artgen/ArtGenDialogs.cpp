@@ -1,0 +1,825 @@
+// artgen: the pictures of the game dialogs: the help bubble with its four
+// arrow forms and continue button, the chain help's animated screen, the
+// hidden-object result with its picture sheet, the letter's envelope, pages
+// and buttons, the cups of the trophy room in every metal with their hover
+// glows, the trophy room and its description box, the end comic's frame and
+// scene, the low frame rate dialog and the options with their controls.
+#include <cmath>
+#include <string>
+
+#include "tools/artgen/ArtGen.h"
+
+namespace Vorn::ArtGen
+{
+
+namespace
+{
+
+float Sat(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+
+Pixel Col(float r, float g, float b, float a = 1) { return Pixel{r, g, b, a}; }
+
+Pixel Mix(const Pixel& a, const Pixel& b, float t)
+{
+    return Pixel{a.mRed + (b.mRed - a.mRed) * t, a.mGreen + (b.mGreen - a.mGreen) * t,
+                 a.mBlue + (b.mBlue - a.mBlue) * t, a.mAlpha + (b.mAlpha - a.mAlpha) * t};
+}
+
+Pixel Shade(const Pixel& p, float f) { return Pixel{Sat(p.mRed * f), Sat(p.mGreen * f), Sat(p.mBlue * f), p.mAlpha}; }
+
+// Paints a colour with its own alpha times the coverage.
+void Put(Canvas& c, int x, int y, const Pixel& p, float theCoverage)
+{
+    c.Blend(x, y, Pixel{p.mRed, p.mGreen, p.mBlue, 1}, theCoverage * p.mAlpha);
+}
+
+// Signed distance to a rounded rectangle (negative inside).
+float RoundRectDistance(float x, float y, float x0, float y0, float x1, float y1, float r)
+{
+    float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+    float hx = (x1 - x0) / 2 - r, hy = (y1 - y0) / 2 - r;
+    float qx = std::fabs(x - cx) - hx, qy = std::fabs(y - cy) - hy;
+    float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
+    return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
+}
+
+// Fills a rounded rectangle, each pixel's colour from theColor(x, y).
+template <class ColorAt>
+void RoundRect(Canvas& c, float x0, float y0, float x1, float y1, float r, ColorAt theColor)
+{
+    for (int y = std::max(0, int(y0) - 1); y < std::min(c.Height(), int(y1) + 2); y++)
+        for (int x = std::max(0, int(x0) - 1); x < std::min(c.Width(), int(x1) + 2); x++)
+        {
+            float d = RoundRectDistance(x + 0.5f, y + 0.5f, x0, y0, x1, y1, r);
+            float aCover = Sat(0.5f - d);
+            if (aCover > 0)
+                Put(c, x, y, theColor(float(x), float(y)), aCover);
+        }
+}
+
+void RoundRect(Canvas& c, float x0, float y0, float x1, float y1, float r, const Pixel& p)
+{
+    RoundRect(c, x0, y0, x1, y1, r, [&](float, float) { return p; });
+}
+
+void Disc(Canvas& c, float cx, float cy, float rx, float ry, const Pixel& p)
+{
+    for (int y = std::max(0, int(cy - ry) - 1); y < std::min(c.Height(), int(cy + ry) + 2); y++)
+        for (int x = std::max(0, int(cx - rx) - 1); x < std::min(c.Width(), int(cx + rx) + 2); x++)
+        {
+            float dx = (x + 0.5f - cx) / rx, dy = (y + 0.5f - cy) / ry;
+            float d = std::sqrt(dx * dx + dy * dy);
+            float aCover = Sat((1 - d) * std::min(rx, ry) + 0.5f);
+            if (aCover > 0)
+                Put(c, x, y, p, aCover);
+        }
+}
+
+// A ring (outline of a circle) of the given thickness.
+void Ring(Canvas& c, float cx, float cy, float r, float theWidth, const Pixel& p)
+{
+    for (int y = std::max(0, int(cy - r - theWidth) - 1); y < std::min(c.Height(), int(cy + r + theWidth) + 2); y++)
+        for (int x = std::max(0, int(cx - r - theWidth) - 1); x < std::min(c.Width(), int(cx + r + theWidth) + 2); x++)
+        {
+            float d = std::fabs(std::hypot(x + 0.5f - cx, y + 0.5f - cy) - r);
+            float aCover = Sat(theWidth / 2 - d + 0.5f);
+            if (aCover > 0)
+                Put(c, x, y, p, aCover);
+        }
+}
+
+// A filled triangle with soft edges.
+void Triangle(Canvas& c, float ax, float ay, float bx, float by, float cx, float cy, const Pixel& p)
+{
+    float aArea = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
+    float aSign = aArea < 0 ? -1.0f : 1.0f;
+    auto Edge = [&](float px, float py, float x0, float y0, float x1, float y1) {
+        float ex = x1 - x0, ey = y1 - y0;
+        float aLength = std::sqrt(ex * ex + ey * ey);
+        return aSign * ((px - x0) * ey - (py - y0) * ex) / (aLength > 0 ? aLength : 1) * -1;
+    };
+    int x0 = std::max(0, int(std::min({ax, bx, cx})) - 1), x1 = std::min(c.Width(), int(std::max({ax, bx, cx})) + 2);
+    int y0 = std::max(0, int(std::min({ay, by, cy})) - 1), y1 = std::min(c.Height(), int(std::max({ay, by, cy})) + 2);
+    for (int y = y0; y < y1; y++)
+        for (int x = x0; x < x1; x++)
+        {
+            float px = x + 0.5f, py = y + 0.5f;
+            float d = std::min({Edge(px, py, ax, ay, bx, by), Edge(px, py, bx, by, cx, cy), Edge(px, py, cx, cy, ax, ay)});
+            float aCover = Sat(d + 0.5f);
+            if (aCover > 0)
+                Put(c, x, y, p, aCover);
+        }
+}
+
+// A thick line with round ends.
+void Stroke(Canvas& c, float ax, float ay, float bx, float by, float theWidth, const Pixel& p)
+{
+    float ex = bx - ax, ey = by - ay;
+    float aLength2 = ex * ex + ey * ey;
+    int x0 = std::max(0, int(std::min(ax, bx) - theWidth) - 1), x1 = std::min(c.Width(), int(std::max(ax, bx) + theWidth) + 2);
+    int y0 = std::max(0, int(std::min(ay, by) - theWidth) - 1), y1 = std::min(c.Height(), int(std::max(ay, by) + theWidth) + 2);
+    for (int y = y0; y < y1; y++)
+        for (int x = x0; x < x1; x++)
+        {
+            float px = x + 0.5f - ax, py = y + 0.5f - ay;
+            float t = aLength2 > 0 ? Sat((px * ex + py * ey) / aLength2) : 0;
+            float d = std::hypot(px - t * ex, py - t * ey);
+            float aCover = Sat(theWidth / 2 - d + 0.5f);
+            if (aCover > 0)
+                Put(c, x, y, p, aCover);
+        }
+}
+
+// A small deterministic hash in 0..1.
+float Hash(int a, int b)
+{
+    unsigned h = unsigned(a) * 374761393u + unsigned(b) * 668265263u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return float((h ^ (h >> 16)) & 0xFFFF) / 65535.0f;
+}
+
+// Rising bubbles scattered over a rectangle.
+void Bubbles(Canvas& c, int theSeed, int theCount, float x0, float y0, float x1, float y1, float theAlpha)
+{
+    for (int i = 0; i < theCount; i++)
+    {
+        float x = x0 + (x1 - x0) * Hash(theSeed, i * 3);
+        float y = y0 + (y1 - y0) * Hash(theSeed, i * 3 + 1);
+        float r = 2 + 6 * Hash(theSeed, i * 3 + 2);
+        Ring(c, x, y, r, 1.2f, Col(0.85f, 0.95f, 1, theAlpha));
+        Disc(c, x - r * 0.35f, y - r * 0.35f, r * 0.25f, r * 0.25f, Col(1, 1, 1, theAlpha));
+    }
+}
+
+// The panel every dialog shares: a light rim, a deep sea-blue body darker
+// toward the bottom, a gloss over the top and a few bubbles.
+void Panel(Canvas& c, float x0, float y0, float x1, float y1, float r, int theSeed)
+{
+    RoundRect(c, x0, y0, x1, y1, r, Col(0.55f, 0.85f, 0.95f));
+    RoundRect(c, x0 + 3, y0 + 3, x1 - 3, y1 - 3, r - 2, Col(0.05f, 0.25f, 0.42f));
+    float aTop = y0 + 6, aBottom = y1 - 6;
+    RoundRect(c, x0 + 6, y0 + 6, x1 - 6, y1 - 6, r - 4, [&](float x, float y) {
+        float t = Sat((y - aTop) / (aBottom - aTop));
+        float aWave = 0.03f * std::sin(x * 0.05f + y * 0.02f);
+        return Mix(Col(0.12f, 0.52f, 0.72f), Col(0.04f, 0.20f, 0.40f), t + aWave);
+    });
+    RoundRect(c, x0 + 10, y0 + 8, x1 - 10, y0 + (y1 - y0) * 0.28f, r - 6, [&](float, float y) {
+        return Col(1, 1, 1, 0.16f * (1 - Sat((y - y0) / ((y1 - y0) * 0.28f))));
+    });
+    Bubbles(c, theSeed, int((x1 - x0) * (y1 - y0) / 9000) + 4, x0 + 16, y0 + 16, x1 - 16, y1 - 16, 0.25f);
+}
+
+// A recessed well in a panel, for values and sliders.
+void Well(Canvas& c, float x0, float y0, float x1, float y1)
+{
+    RoundRect(c, x0, y0, x1, y1, std::min(8.0f, (y1 - y0) / 2), Col(0.02f, 0.10f, 0.22f, 0.55f));
+}
+
+enum ButtonState
+{
+    kNormal,
+    kDown,
+    kOver,
+    kDisabled
+};
+
+// A glossy pill button in a colour; the pressed state is darker and sits a
+// pixel lower, the hovered one brighter, the disabled one grey.
+Canvas Button(int w, int h, Pixel theBase, ButtonState theState, bool theArrow)
+{
+    Canvas c(w, h);
+    if (theState == kOver)
+        theBase = Shade(theBase, 1.2f);
+    else if (theState == kDown)
+        theBase = Shade(theBase, 0.8f);
+    else if (theState == kDisabled)
+        theBase = Col(0.5f, 0.55f, 0.58f);
+    float aShift = theState == kDown ? 1.0f : 0.0f;
+    float r = h / 2.0f - 1;
+    RoundRect(c, 1, 2 + aShift, w - 1, h - 1 + aShift, r, Col(0, 0, 0, 0.35f));
+    RoundRect(c, 1, 1 + aShift, w - 1, h - 2 + aShift, r, Shade(theBase, 0.55f));
+    RoundRect(c, 3, 3 + aShift, w - 3, h - 4 + aShift, r - 2, [&](float, float y) {
+        return Mix(Shade(theBase, 1.25f), Shade(theBase, 0.85f), Sat((y - 3) / (h - 7)));
+    });
+    RoundRect(c, 7, 5 + aShift, w - 7, h * 0.48f + aShift, r - 5, Col(1, 1, 1, theState == kDisabled ? 0.15f : 0.35f));
+    if (theArrow)
+    {
+        float cx = w / 2.0f, cy = h / 2.0f + aShift;
+        float s = h * 0.26f;
+        Pixel aGlyph = theState == kDisabled ? Col(0.8f, 0.8f, 0.8f) : Col(1, 1, 1);
+        Triangle(c, cx - s * 0.7f + 1, cy - s + 1, cx - s * 0.7f + 1, cy + s + 1, cx + s + 1, cy + 1, Col(0, 0, 0, 0.3f));
+        Triangle(c, cx - s * 0.7f, cy - s, cx - s * 0.7f, cy + s, cx + s, cy, aGlyph);
+    }
+    return c;
+}
+
+// --- the help bubble ---------------------------------------------------------------
+
+constexpr int kHelpWidth = 478, kHelpHeight = 290, kTail = 26;
+
+// The bubble with its tail toward a corner (or none).
+Canvas HelpBubble(bool theArrow, bool theRight, bool theDown)
+{
+    int w = theArrow ? kHelpWidth + kTail : kHelpWidth;
+    int h = theArrow ? kHelpHeight + kTail : kHelpHeight;
+    Canvas c(w, h);
+    float bx = theArrow && !theRight ? kTail : 0;
+    float by = theArrow && !theDown ? kTail : 0;
+    if (theArrow)
+    {
+        // The tip: exactly at the corner horizontally, 7 pixels above the
+        // bottom for the downward forms.
+        float tx = theRight ? w - 1.0f : 1.0f;
+        float ty = theDown ? h - 7.0f : 1.0f;
+        float ax = theRight ? bx + kHelpWidth - 90 : bx + 40, ay = theDown ? by + kHelpHeight - 10 : by + 10;
+        float cx = theRight ? bx + kHelpWidth - 20 : bx + 100, cy = theDown ? by + kHelpHeight - 10 : by + 10;
+        if (theRight == theDown)
+            std::swap(ax, cx);
+        Triangle(c, tx, ty, ax, ay, cx, cy, Col(0.55f, 0.85f, 0.95f));
+        Triangle(c, tx + (theRight ? -5 : 5), ty + (theDown ? -5 : 5), ax, ay + (theDown ? -4 : 4), cx,
+                 cy + (theDown ? -4 : 4), Col(0.12f, 0.50f, 0.70f));
+    }
+    Panel(c, bx, by, bx + kHelpWidth, by + kHelpHeight, 40, theArrow ? (theRight ? 3 : 5) + (theDown ? 1 : 0) : 1);
+    // A small starfish in the corner, away from the text.
+    float sx = bx + 40, sy = by + kHelpHeight - 42;
+    for (int i = 0; i < 5; i++)
+    {
+        float a = i * 1.2566f - 1.5708f;
+        Stroke(c, sx, sy, sx + 18 * std::cos(a), sy + 18 * std::sin(a), 9, Col(0.98f, 0.60f, 0.30f));
+    }
+    Disc(c, sx, sy, 7, 7, Col(1.0f, 0.70f, 0.40f));
+    return c;
+}
+
+// The chain help's screen: a small board of pearls where a chain is drawn
+// through four equal pearls, one more each cel, then flashes.
+Canvas ScreenChain()
+{
+    const int kCelW = 140, kCelH = 90;
+    Canvas c(kCelW * 4, kCelH * 2);
+    const Pixel kPearls[] = {Col(0.95f, 0.35f, 0.40f), Col(0.35f, 0.80f, 0.45f), Col(0.40f, 0.60f, 0.98f),
+                             Col(0.98f, 0.85f, 0.30f)};
+    const int kChain[][2] = {{1, 0}, {2, 1}, {3, 1}, {4, 2}};
+    for (int f = 0; f < 8; f++)
+    {
+        float ox = float(f % 4 * kCelW), oy = float(f / 4 * kCelH);
+        RoundRect(c, ox + 2, oy + 2, ox + kCelW - 2, oy + kCelH - 2, 10, Col(0.03f, 0.15f, 0.30f, 0.9f));
+        int aLinks = std::min(f, 4);
+        for (int row = 0; row < 3; row++)
+            for (int col = 0; col < 6; col++)
+            {
+                bool isChain = false;
+                for (const auto& aLink : kChain)
+                    isChain = isChain || (aLink[0] == col && aLink[1] == row);
+                int aKind = isChain ? 0 : int(Hash(col, row) * 3.99f);
+                float x = ox + 20 + col * 20 + (row % 2) * 10, y = oy + 22 + row * 23;
+                Disc(c, x, y, 8.5f, 8.5f, Shade(kPearls[aKind], 0.7f));
+                Disc(c, x, y - 1, 7, 7, kPearls[aKind]);
+                Disc(c, x - 3, y - 4, 2.5f, 2.5f, Col(1, 1, 1, 0.8f));
+            }
+        for (int i = 1; i < aLinks; i++)
+        {
+            const int* a = kChain[i - 1];
+            const int* b = kChain[i];
+            Stroke(c, ox + 20 + a[0] * 20 + (a[1] % 2) * 10, oy + 22 + a[1] * 23, ox + 20 + b[0] * 20 + (b[1] % 2) * 10,
+                   oy + 22 + b[1] * 23, 4, Col(1, 1, 0.8f, 0.9f));
+        }
+        if (f >= 5)
+            for (int i = 0; i < 4; i++)
+                Ring(c, ox + 20 + kChain[i][0] * 20 + (kChain[i][1] % 2) * 10, oy + 22 + kChain[i][1] * 23,
+                     10 + (f - 5) * 2, 2, Col(1, 1, 0.7f, 0.8f - 0.2f * (f - 5)));
+        // A pointing hand following the chain.
+        const int* aTip = kChain[std::min(aLinks, 3)];
+        float hx = ox + 24 + aTip[0] * 20 + (aTip[1] % 2) * 10, hy = oy + 28 + aTip[1] * 23;
+        Triangle(c, hx, hy, hx + 8, hy + 20, hx + 16, hy + 12, Col(1, 1, 1));
+        Stroke(c, hx + 10, hy + 15, hx + 18, hy + 26, 5, Col(1, 1, 1));
+    }
+    return c;
+}
+
+// --- the hidden-object result ------------------------------------------------------------
+
+Canvas HoStatsBackground()
+{
+    Canvas c(340, 410);
+    Panel(c, 0, 0, 340, 410, 34, 11);
+    Well(c, 18, 58, 322, 92);
+    Well(c, 18, 90, 322, 124);
+    Well(c, 18, 134, 322, 322);
+    return c;
+}
+
+// A little octopus that waves one arm and blinks, 6 x 6 cels of 96 x 96.
+Canvas StatsPicture()
+{
+    const int kCel = 96;
+    Canvas c(kCel * 6, kCel * 6);
+    for (int f = 0; f < 36; f++)
+    {
+        float ox = float(f % 6 * kCel), oy = float(f / 6 * kCel);
+        float aPhase = f * 6.2831853f / 36;
+        float aBob = 3 * std::sin(aPhase);
+        Pixel aBody = Col(0.95f, 0.45f, 0.55f);
+        for (int arm = 0; arm < 6; arm++)
+        {
+            float ax = ox + 26 + arm * 9, ay = oy + 58 + aBob;
+            float aWave = arm == 5 ? std::sin(aPhase * 2) * 16 : std::sin(aPhase + arm) * 3;
+            float ex = ax + (arm - 2.5f) * 5 + (arm == 5 ? 14 : 0), ey = ay + (arm == 5 ? -20 + aWave : 22 + aWave);
+            Stroke(c, ax, ay, (ax + ex) / 2 + 3, (ay + ey) / 2, 8, Shade(aBody, 0.9f));
+            Stroke(c, (ax + ex) / 2 + 3, (ay + ey) / 2, ex, ey, 6, Shade(aBody, 0.9f));
+        }
+        Disc(c, ox + 48, oy + 42 + aBob, 26, 24, aBody);
+        Disc(c, ox + 40, oy + 32 + aBob, 8, 6, Col(1, 0.75f, 0.8f, 0.6f));
+        bool isBlink = f % 12 == 11;
+        for (int e = 0; e < 2; e++)
+        {
+            float ex = ox + 39 + e * 18, ey = oy + 42 + aBob;
+            if (isBlink)
+                Stroke(c, ex - 5, ey, ex + 5, ey, 2.5f, Col(0.2f, 0.05f, 0.1f));
+            else
+            {
+                Disc(c, ex, ey, 6, 7, Col(1, 1, 1));
+                Disc(c, ex + 1, ey + 1, 3.2f, 3.8f, Col(0.1f, 0.05f, 0.1f));
+            }
+        }
+        Stroke(c, ox + 43, oy + 55 + aBob, ox + 53, oy + 55 + aBob, 2.5f, Col(0.6f, 0.15f, 0.25f));
+        Bubbles(c, f / 6, 3, ox + 10, oy + 6, ox + 86, oy + 30, 0.6f);
+    }
+    return c;
+}
+
+// --- the letter ----------------------------------------------------------------------
+
+constexpr int kLetterW = 560, kLetterH = 440;
+
+Pixel PaperAt(float x, float y)
+{
+    float aGrain = 0.03f * (Hash(int(x) / 3, int(y) / 3) - 0.5f);
+    float aEdge = Sat(std::min({x, y, kLetterW - x, kLetterH - y}) / 40);
+    return Shade(Col(0.96f + aGrain, 0.91f + aGrain, 0.78f + aGrain), 0.88f + 0.12f * aEdge);
+}
+
+Canvas Envelope()
+{
+    Canvas c(kLetterW, kLetterH);
+    RoundRect(c, 20, 40, kLetterW - 20, kLetterH - 20, 14, Col(0, 0, 0, 0.3f));
+    RoundRect(c, 14, 30, kLetterW - 14, kLetterH - 28, 12, [](float x, float y) { return Shade(PaperAt(x, y), 0.97f); });
+    Triangle(c, 16, kLetterH - 30, kLetterW / 2.0f, 230, kLetterW - 16, kLetterH - 30, Col(0.86f, 0.80f, 0.66f));
+    Triangle(c, 16, 34, kLetterW / 2.0f, 250, kLetterW - 16, 34, Col(0.92f, 0.86f, 0.71f));
+    Stroke(c, 16, 34, kLetterW / 2.0f, 250, 2, Col(0.7f, 0.62f, 0.48f));
+    Stroke(c, kLetterW - 16, 34, kLetterW / 2.0f, 250, 2, Col(0.7f, 0.62f, 0.48f));
+    // The wax seal, shaped like a scallop.
+    Disc(c, kLetterW / 2.0f, 248, 36, 36, Col(0.70f, 0.10f, 0.15f));
+    for (int i = 0; i < 7; i++)
+    {
+        float a = 3.6652f + i * 0.2618f;
+        Stroke(c, kLetterW / 2.0f, 262, kLetterW / 2.0f + 26 * std::cos(a), 262 + 26 * std::sin(a), 3,
+               Col(0.88f, 0.30f, 0.30f));
+    }
+    // A stamp with a fish.
+    RoundRect(c, kLetterW - 110, 52, kLetterW - 40, 132, 4, Col(1, 1, 1));
+    RoundRect(c, kLetterW - 104, 58, kLetterW - 46, 126, 2, Col(0.35f, 0.70f, 0.90f));
+    Disc(c, kLetterW - 76, 92, 16, 10, Col(1.0f, 0.60f, 0.20f));
+    Triangle(c, kLetterW - 92, 92, kLetterW - 100, 82, kLetterW - 100, 102, Col(1.0f, 0.55f, 0.15f));
+    Disc(c, kLetterW - 68, 89, 2.5f, 2.5f, Col(0, 0, 0));
+    return c;
+}
+
+// The written page: deep-sea paper with a seaweed border; the cup page has a
+// golden wreath where the present settles.
+Canvas LetterPage(bool theCupPage)
+{
+    Canvas c(kLetterW, kLetterH);
+    RoundRect(c, 10, 10, kLetterW - 4, kLetterH - 4, 16, Col(0, 0, 0, 0.3f));
+    RoundRect(c, 4, 4, kLetterW - 10, kLetterH - 10, 16, Col(0.10f, 0.30f, 0.40f));
+    RoundRect(c, 10, 10, kLetterW - 16, kLetterH - 16, 12, [](float x, float y) {
+        return Mix(Col(0.12f, 0.40f, 0.55f), Col(0.05f, 0.22f, 0.36f), Sat(y / kLetterH) + 0.02f * std::sin(x * 0.1f));
+    });
+    for (int i = 0; i < 40; i++)
+    {
+        float t = i / 40.0f;
+        float x = 24 + t * (kLetterW - 58);
+        Stroke(c, x, 20 + 4 * std::sin(t * 31), x + 12, 20 + 4 * std::sin(t * 31 + 1), 4, Col(0.30f, 0.65f, 0.40f, 0.8f));
+        Stroke(c, x, kLetterH - 28 + 4 * std::sin(t * 29), x + 12, kLetterH - 28 + 4 * std::sin(t * 29 + 1), 4,
+               Col(0.30f, 0.65f, 0.40f, 0.8f));
+    }
+    Stroke(c, 70, 118, kLetterW - 80, 118, 2, Col(0.6f, 0.85f, 0.95f, 0.5f));
+    if (theCupPage)
+    {
+        float cx = (kLetterW - 6) / 2.0f, cy = 290;
+        Disc(c, cx, cy, 64, 64, Col(1.0f, 0.9f, 0.5f, 0.18f));
+        for (int i = 0; i < 16; i++)
+        {
+            float a = 1.9f + i * 0.36f;
+            float lx = cx + 70 * std::cos(a), ly = cy + 62 * std::sin(a);
+            Disc(c, lx, ly, 9, 5, Col(0.95f, 0.78f, 0.25f));
+        }
+    }
+    Bubbles(c, theCupPage ? 31 : 30, 10, 30, 40, kLetterW - 40, kLetterH - 50, 0.2f);
+    return c;
+}
+
+// --- cups --------------------------------------------------------------------------------
+
+constexpr int kCupW = 100, kCupH = 130;
+
+enum Metal
+{
+    kNeutral,
+    kGold,
+    kSilver,
+    kBronze
+};
+
+Pixel MetalColor(Metal theMetal)
+{
+    switch (theMetal)
+    {
+    case kGold:
+        return Col(1.0f, 0.78f, 0.22f);
+    case kSilver:
+        return Col(0.82f, 0.86f, 0.92f);
+    case kBronze:
+        return Col(0.80f, 0.48f, 0.24f);
+    default:
+        return Col(0.55f, 0.72f, 0.82f, 0.55f);
+    }
+}
+
+// A cup of one of eight shapes: bowl, handles, stem, base and a gem.
+Canvas Cup(int theNumber, Metal theMetal)
+{
+    Canvas c(kCupW, kCupH);
+    Pixel m = MetalColor(theMetal);
+    auto Lit = [&](float x) {
+        float aLight = 0.65f + 0.55f * std::exp(-std::pow((x - 40) / 14, 2.0f)) - 0.25f * Sat((x - 60) / 30);
+        return Shade(m, aLight);
+    };
+    float aBowlW = 28 + (theNumber % 3) * 5, aBowlTop = 14 + (theNumber % 2) * 6;
+    float cx = kCupW / 2.0f;
+    // Handles first, so the bowl covers their inner ends.
+    float aHandle = theNumber % 4 == 3 ? 15 : 12;
+    Ring(c, cx - aBowlW - 2, aBowlTop + 22, aHandle, 5, Shade(m, 0.85f));
+    Ring(c, cx + aBowlW + 2, aBowlTop + 22, aHandle, 5, Shade(m, 0.75f));
+    // The bowl: a half ellipse under a rim.
+    for (int y = int(aBowlTop); y < int(aBowlTop) + 52; y++)
+        for (int x = 0; x < kCupW; x++)
+        {
+            float dy = (y + 0.5f - aBowlTop) / 52;
+            float aHalf = aBowlW * std::sqrt(Sat(1 - dy * dy)) * (theNumber >= 5 ? 1.0f - 0.25f * dy : 1.0f);
+            float aCover = Sat(aHalf - std::fabs(x + 0.5f - cx) + 0.5f);
+            if (aCover > 0)
+                Put(c, x, y, Lit(float(x)), aCover);
+        }
+    Disc(c, cx, aBowlTop, aBowlW, 6, Shade(m, 1.15f));
+    Disc(c, cx, aBowlTop, aBowlW - 4, 3.5f, Shade(m, 0.55f));
+    // Stem and base.
+    RoundRect(c, cx - 5, aBowlTop + 48, cx + 5, 108, 2, [&](float x, float) { return Lit(x); });
+    Disc(c, cx, aBowlTop + 56, 10, 4, Lit(cx));
+    RoundRect(c, cx - 30, 106, cx + 30, 118, 4, [&](float x, float) { return Lit(x); });
+    RoundRect(c, cx - 36, 116, cx + 36, 128, 4, [&](float x, float) { return Shade(Lit(x), 0.8f); });
+    // A gem of the cup's colour, or a star for the store's cups.
+    const Pixel kGems[] = {Col(0.9f, 0.2f, 0.3f), Col(0.2f, 0.7f, 0.4f), Col(0.3f, 0.5f, 1.0f), Col(0.7f, 0.3f, 0.9f),
+                           Col(0.1f, 0.8f, 0.9f)};
+    float gy = aBowlTop + 24;
+    if (theNumber <= 5)
+    {
+        Pixel aGem = kGems[(theNumber - 1) % 5];
+        aGem.mAlpha = theMetal == kNeutral ? 0.5f : 1.0f;
+        Disc(c, cx, gy, 8, 9, aGem);
+        Disc(c, cx - 2, gy - 3, 2.5f, 2.5f, Col(1, 1, 1, 0.8f));
+    }
+    else
+        for (int i = 0; i < 5; i++)
+        {
+            float a = i * 1.2566f - 1.5708f;
+            Triangle(c, cx, gy, cx + 12 * std::cos(a - 0.3f), gy + 12 * std::sin(a - 0.3f), cx + 12 * std::cos(a + 0.3f),
+                     gy + 12 * std::sin(a + 0.3f), Shade(m, 1.3f));
+        }
+    // A glint.
+    Stroke(c, cx - aBowlW * 0.55f, aBowlTop + 10, cx - aBowlW * 0.45f, aBowlTop + 30, 3, Col(1, 1, 1, 0.6f));
+    return c;
+}
+
+// A soft warm glow around a picture's shape: the hover picture.
+Canvas CupGlow(const Canvas& theShape)
+{
+    Canvas c(theShape.Width(), theShape.Height());
+    const int r = 5;
+    for (int y = 0; y < c.Height(); y++)
+        for (int x = 0; x < c.Width(); x++)
+        {
+            float aBest = 0;
+            for (int dy = -r; dy <= r; dy += 1)
+                for (int dx = -r; dx <= r; dx += 1)
+                {
+                    int sx = x + dx, sy = y + dy;
+                    if (sx < 0 || sy < 0 || sx >= c.Width() || sy >= c.Height())
+                        continue;
+                    float d = std::sqrt(float(dx * dx + dy * dy));
+                    if (d <= r)
+                        aBest = std::max(aBest, theShape.At(sx, sy).mAlpha * (1 - d / (r + 1)));
+                }
+            if (aBest > 0)
+                c.At(x, y) = Col(1, 0.95f, 0.6f, 0.7f * aBest);
+        }
+    return c;
+}
+
+// --- trophy room ------------------------------------------------------------------------------
+
+constexpr int kRoomW = 900, kRoomH = 700;
+// Tops of the two shelves, where the cups stand.
+constexpr float kShelfTop[2] = {268, 478};
+
+Canvas TrophyRoomBackground()
+{
+    Canvas c(kRoomW, kRoomH);
+    Panel(c, 0, 0, kRoomW, kRoomH, 40, 21);
+    // The wall: a dim alcove with light from above.
+    RoundRect(c, 40, 70, kRoomW - 40, kRoomH - 110, 24, [](float x, float y) {
+        float aRay = 0.5f + 0.5f * std::sin(x * 0.02f - y * 0.01f);
+        return Mix(Col(0.08f, 0.30f, 0.45f), Col(0.03f, 0.14f, 0.26f), Sat((y - 70) / 520) - 0.08f * aRay);
+    });
+    for (int s = 0; s < 2; s++)
+    {
+        float y = kShelfTop[s];
+        RoundRect(c, 56, y, kRoomW - 56, y + 22, 6, [&](float, float py) {
+            return Mix(Col(0.62f, 0.40f, 0.22f), Col(0.38f, 0.22f, 0.10f), Sat((py - y) / 22));
+        });
+        RoundRect(c, 60, y + 22, kRoomW - 60, y + 34, 4, Col(0, 0, 0, 0.35f));
+        for (int i = 0; i < 4; i++)
+            Disc(c, 160 + i * 190, y - 3, 54, 5, Col(1, 0.95f, 0.7f, 0.08f));
+    }
+    // The title plaque.
+    RoundRect(c, kRoomW / 2.0f - 170, 12, kRoomW / 2.0f + 170, 60, 20, Col(0.55f, 0.85f, 0.95f));
+    RoundRect(c, kRoomW / 2.0f - 166, 16, kRoomW / 2.0f + 166, 56, 17, Col(0.06f, 0.28f, 0.46f));
+    // Corals at the foot of the wall.
+    for (int i = 0; i < 6; i++)
+    {
+        float x = 80 + i * 150 + 40 * Hash(i, 7);
+        for (int b = 0; b < 4; b++)
+            Stroke(c, x, kRoomH - 112, x + (b - 1.5f) * 14, kRoomH - 150 - 20 * Hash(i, b), 7,
+                   Col(0.95f, 0.45f + 0.1f * b, 0.50f, 0.8f));
+    }
+    Bubbles(c, 22, 30, 50, 80, kRoomW - 50, kRoomH - 120, 0.18f);
+    return c;
+}
+
+Canvas DescriptionBox()
+{
+    Canvas c(240, 210);
+    Panel(c, 0, 0, 240, 210, 22, 41);
+    RoundRect(c, 20, 16, 220, 64, 14, Col(0.95f, 0.78f, 0.30f));
+    RoundRect(c, 24, 20, 216, 60, 11, [](float, float y) {
+        return Mix(Col(1.0f, 0.90f, 0.55f), Col(0.85f, 0.62f, 0.20f), Sat((y - 20) / 40));
+    });
+    for (int i = 0; i < 3; i++)
+        Disc(c, 90 + i * 30, 40, 8, 8, Col(1, 1, 1, 0.5f));
+    return c;
+}
+
+// --- end comic ----------------------------------------------------------------------------------
+
+constexpr int kComixW = 800, kComixH = 660;
+constexpr int kWindowX = 9, kWindowY = 9, kWindowR = kComixW - 7, kWindowB = 594;
+
+Canvas EndComixFrame()
+{
+    Canvas c(kComixW, kComixH);
+    Panel(c, 0, 0, kComixW, kComixH, 30, 51);
+    // Cut the window the scene and the credits show through.
+    for (int y = kWindowY; y < kWindowB; y++)
+        for (int x = kWindowX; x < kWindowR; x++)
+        {
+            float d = RoundRectDistance(x + 0.5f, y + 0.5f, kWindowX, kWindowY, kWindowR, kWindowB, 18);
+            float aKeep = Sat(d + 0.5f);
+            c.At(x, y).mAlpha *= aKeep;
+        }
+    for (int y = 0; y < kComixH; y++)
+        for (int x = 0; x < kComixW; x++)
+        {
+            float d = RoundRectDistance(x + 0.5f, y + 0.5f, kWindowX, kWindowY, kWindowR, kWindowB, 18);
+            if (d > 0 && d < 5)
+                c.Blend(x, y, Col(0.95f, 0.80f, 0.35f), Sat(1 - std::fabs(d - 2.5f) / 2.5f));
+        }
+    return c;
+}
+
+// The shop under the sea at dusk, seen through the frame's window.
+Canvas EndComixScene()
+{
+    const int w = kWindowR - kWindowX, h = kWindowB - kWindowY;
+    Canvas c(w, h);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
+        {
+            float t = float(y) / h;
+            float aRay = std::pow(Sat(std::sin(x * 0.012f + y * 0.004f)), 8.0f) * (1 - t) * 0.25f;
+            c.At(x, y) = Mix(Col(0.20f, 0.55f, 0.70f), Col(0.04f, 0.16f, 0.32f), t);
+            c.Blend(x, y, Col(0.9f, 0.95f, 0.8f), aRay);
+        }
+    // Sand.
+    for (int y = h - 110; y < h; y++)
+        for (int x = 0; x < w; x++)
+        {
+            float aTop = h - 100 + 14 * std::sin(x * 0.01f) + 6 * std::sin(x * 0.037f);
+            float aCover = Sat(y + 0.5f - aTop);
+            if (aCover > 0)
+                c.Blend(x, y, Shade(Col(0.85f, 0.74f, 0.50f), 0.9f + 0.1f * Hash(x / 4, y / 4)), aCover);
+        }
+    // The shop: a shell-roofed house with lit windows.
+    float sx = w / 2.0f - 130, sy = h - 300;
+    RoundRect(c, sx, sy + 80, sx + 260, sy + 230, 10, Col(0.80f, 0.55f, 0.45f));
+    Triangle(c, sx - 30, sy + 90, sx + 130, sy - 10, sx + 290, sy + 90, Col(0.95f, 0.60f, 0.55f));
+    for (int i = 0; i < 6; i++)
+        Stroke(c, sx + 130, sy - 5, sx - 10 + i * 54, sy + 86, 4, Col(0.80f, 0.45f, 0.45f));
+    for (int i = 0; i < 2; i++)
+    {
+        RoundRect(c, sx + 30 + i * 150, sy + 115, sx + 80 + i * 150, sy + 165, 25, Col(1.0f, 0.85f, 0.45f));
+        Disc(c, sx + 55 + i * 150, sy + 140, 40, 40, Col(1.0f, 0.9f, 0.5f, 0.15f));
+    }
+    RoundRect(c, sx + 108, sy + 150, sx + 152, sy + 230, 20, Col(0.45f, 0.25f, 0.18f));
+    // Weed and coral beside it, fish above.
+    for (int i = 0; i < 9; i++)
+    {
+        float x = 40 + i * 90 + 30 * Hash(i, 3);
+        if (std::fabs(x - w / 2.0f) < 170)
+            continue;
+        for (int k = 0; k < 12; k++)
+            Stroke(c, x + 6 * std::sin(k * 0.6f), h - 90 - k * 14, x + 6 * std::sin((k + 1) * 0.6f), h - 90 - (k + 1) * 14,
+                   8 - k * 0.4f, Col(0.15f, 0.55f, 0.30f));
+    }
+    for (int i = 0; i < 7; i++)
+    {
+        float fx = 60 + 700 * Hash(i, 9), fy = 50 + 200 * Hash(i, 10);
+        Pixel aFish = i % 2 ? Col(1.0f, 0.6f, 0.2f) : Col(0.95f, 0.85f, 0.3f);
+        Disc(c, fx, fy, 16, 9, aFish);
+        Triangle(c, fx - 14, fy, fx - 26, fy - 9, fx - 26, fy + 9, aFish);
+        Disc(c, fx + 8, fy - 2, 2, 2, Col(0, 0, 0));
+    }
+    Bubbles(c, 61, 25, 20, 20, w - 20, h - 120, 0.35f);
+    return c;
+}
+
+Canvas PictureBlack()
+{
+    Canvas c(kWindowR - kWindowX, kWindowB - kWindowY);
+    for (int y = 0; y < c.Height(); y++)
+        for (int x = 0; x < c.Width(); x++)
+            c.At(x, y) = Col(0, 0.02f, 0.06f);
+    return c;
+}
+
+// --- low frame rate and options ------------------------------------------------------------------
+
+Canvas LowFpsBackground()
+{
+    Canvas c(456, 300);
+    Panel(c, 0, 0, 456, 300, 30, 71);
+    Well(c, 20, 70, 436, 200);
+    return c;
+}
+
+Canvas OptionsBackground(bool theInMenu)
+{
+    int h = theInMenu ? 320 : 350;
+    Canvas c(380, h);
+    Panel(c, 0, 0, 380, float(h), 30, theInMenu ? 81 : 82);
+    for (int i = 0; i < 5; i++)
+        Well(c, 16, 62 + i * 33.5f, 364, 92 + i * 33.5f);
+    return c;
+}
+
+Canvas SliderTrack()
+{
+    Canvas c(200, 16);
+    RoundRect(c, 0, 2, 200, 14, 6, Col(0.02f, 0.08f, 0.18f));
+    RoundRect(c, 2, 4, 198, 12, 4, [](float x, float) {
+        return Mix(Col(0.20f, 0.75f, 0.90f), Col(0.95f, 0.85f, 0.35f), x / 200);
+    });
+    RoundRect(c, 4, 4, 196, 7, 2, Col(1, 1, 1, 0.3f));
+    return c;
+}
+
+Canvas SliderTick()
+{
+    Canvas c(24, 30);
+    RoundRect(c, 2, 2, 22, 29, 8, Col(0, 0, 0, 0.3f));
+    RoundRect(c, 1, 0, 21, 27, 8, Col(0.95f, 0.95f, 1.0f));
+    RoundRect(c, 3, 2, 19, 25, 6, [](float, float y) {
+        return Mix(Col(1.0f, 0.9f, 0.55f), Col(0.90f, 0.55f, 0.15f), y / 25);
+    });
+    Disc(c, 11, 9, 4, 3, Col(1, 1, 1, 0.6f));
+    return c;
+}
+
+Canvas CheckBox(int theState)
+{
+    Canvas c(30, 30);
+    RoundRect(c, 1, 2, 29, 30, 7, Col(0, 0, 0, 0.3f));
+    RoundRect(c, 1, 1, 29, 28, 7, Col(0.55f, 0.85f, 0.95f));
+    RoundRect(c, 4, 4, 26, 25, 5, Col(0.03f, 0.14f, 0.28f));
+    if (theState > 0)
+    {
+        Pixel aTick = theState == 1 ? Col(0.45f, 0.95f, 0.45f) : Col(0.55f, 0.60f, 0.62f);
+        Stroke(c, 8, 15, 13, 21, 4.5f, aTick);
+        Stroke(c, 13, 21, 24, 6, 4.5f, aTick);
+    }
+    return c;
+}
+
+// --- the list -------------------------------------------------------------------------------
+
+struct Entry
+{
+    std::string mName;
+    int mWidth;
+    int mHeight;
+    std::function<Canvas()> mPainter;
+};
+
+std::vector<Entry> Entries()
+{
+    std::vector<Entry> e;
+    auto Add = [&](const std::string& theName, int w, int h, std::function<Canvas()> thePainter) {
+        e.push_back({theName + ".png", w, h, std::move(thePainter)});
+    };
+    auto AddButton = [&](const std::string& theBase, int w, int h, Pixel theColor, bool theArrow, bool theDisabled) {
+        Add(theBase, w, h, [=] { return Button(w, h, theColor, kNormal, theArrow); });
+        Add(theBase + "_down", w, h, [=] { return Button(w, h, theColor, kDown, theArrow); });
+        Add(theBase + "_over", w, h, [=] { return Button(w, h, theColor, kOver, theArrow); });
+        if (theDisabled)
+            Add(theBase + "_disabled", w, h, [=] { return Button(w, h, theColor, kDisabled, theArrow); });
+    };
+    const std::string kHelp = "images/interface/help_dialog/";
+    Add(kHelp + "helpdialog_back", kHelpWidth, kHelpHeight, [] { return HelpBubble(false, false, false); });
+    Add(kHelp + "help_left_up", kHelpWidth + kTail, kHelpHeight + kTail, [] { return HelpBubble(true, false, false); });
+    Add(kHelp + "help_left_down", kHelpWidth + kTail, kHelpHeight + kTail, [] { return HelpBubble(true, false, true); });
+    Add(kHelp + "help_right_up", kHelpWidth + kTail, kHelpHeight + kTail, [] { return HelpBubble(true, true, false); });
+    Add(kHelp + "help_right_down", kHelpWidth + kTail, kHelpHeight + kTail, [] { return HelpBubble(true, true, true); });
+    AddButton(kHelp + "cont_button", 150, 46, Col(0.25f, 0.75f, 0.35f), true, true);
+    Add(kHelp + "screen_chain", 560, 180, ScreenChain);
+
+    Add("images/interface/ho_scene_stats_dialog/hostatsscreen_background", 340, 410, HoStatsBackground);
+    Add("images/interface/ho_scene_stats_dialog/stats_picture", 576, 576, StatsPicture);
+    AddButton("images/interface/stats_screen/cont_button", 170, 50, Col(0.25f, 0.75f, 0.35f), true, false);
+
+    const std::string kLetter = "images/interface/letter/";
+    Add(kLetter + "letter_close", kLetterW, kLetterH, Envelope);
+    Add(kLetter + "letter_open", kLetterW, kLetterH, [] { return LetterPage(false); });
+    Add(kLetter + "letter_open_cup", kLetterW, kLetterH, [] { return LetterPage(true); });
+    AddButton(kLetter + "button", 150, 44, Col(0.20f, 0.60f, 0.75f), false, false);
+
+    const char* kMetals[] = {"_gold", "_silver", "_bronze"};
+    for (int n = 1; n <= 8; n++)
+    {
+        std::string aBase = "images/trophy_room/cup_" + std::to_string(n);
+        Add(aBase, kCupW, kCupH, [n] { return Cup(n, kNeutral); });
+        Add(aBase + "_over", kCupW, kCupH, [n] { return CupGlow(Cup(n, kNeutral)); });
+        for (int m = 0; m < 3; m++)
+            Add(aBase + kMetals[m], kCupW, kCupH, [n, m] { return Cup(n, Metal(kGold + m)); });
+        if (n >= 6)
+            Add(aBase + "_gold_over", kCupW, kCupH, [n] { return CupGlow(Cup(n, kGold)); });
+    }
+    Add("images/interface/trophy_room_screen/trophyroom_background", kRoomW, kRoomH, TrophyRoomBackground);
+    Add("images/store/desc_back", 240, 210, DescriptionBox);
+
+    Add("images/end_comix/background", kComixW, kComixH, EndComixFrame);
+    Add("images/end_comix/scene", kWindowR - kWindowX, kWindowB - kWindowY, EndComixScene);
+    Add("images/end_comix/picture_black", kWindowR - kWindowX, kWindowB - kWindowY, PictureBlack);
+
+    Add("images/interface/dialog/dialog", 456, 300, LowFpsBackground);
+    AddButton("images/interface/dialog/button", 140, 44, Col(0.20f, 0.60f, 0.75f), false, false);
+
+    const std::string kOptions = "images/interface/in_game_options/";
+    Add(kOptions + "in_game_options_back", 380, 350, [] { return OptionsBackground(false); });
+    Add(kOptions + "in_menu_options", 380, 320, [] { return OptionsBackground(true); });
+    AddButton(kOptions + "button", 170, 40, Col(0.20f, 0.60f, 0.75f), false, false);
+    Add(kOptions + "slider", 200, 16, SliderTrack);
+    Add(kOptions + "slider_tick", 24, 30, SliderTick);
+    Add(kOptions + "checkbox_off", 30, 30, [] { return CheckBox(0); });
+    Add(kOptions + "checkbox_on", 30, 30, [] { return CheckBox(1); });
+    Add(kOptions + "checkbox_disabled", 30, 30, [] { return CheckBox(2); });
+    return e;
+}
+
+} // namespace
+
+std::vector<GeneratedFile> DialogsFiles()
+{
+    std::vector<GeneratedFile> aFiles;
+    for (const Entry& anEntry : Entries())
+        aFiles.push_back({anEntry.mName, anEntry.mWidth, anEntry.mHeight, true});
+    return aFiles;
+}
+
+std::vector<std::function<Canvas()>> DialogsPainters()
+{
+    std::vector<std::function<Canvas()>> aPainters;
+    for (Entry& anEntry : Entries())
+        aPainters.push_back(std::move(anEntry.mPainter));
+    return aPainters;
+}
+
+} // namespace Vorn::ArtGen
