@@ -139,6 +139,23 @@ void COptionsDialog::DrawContent(Graphics* g)
     }
 }
 
+void COptionsDialog::DrawOpen(Graphics* g)
+{
+    CGameDialog::DrawOpen(g);
+    // A slider draws only its thumb: the tracks lie under them, centred on
+    // the thumbs' height.
+    for (Slider* aSlider : {mMusicSlider, mSoundSlider})
+    {
+        Image* aTrack = aSlider->mTrackImage;
+        if (aTrack == nullptr)
+            continue;
+        float h = static_cast<float>(aTrack->mHeight) * gScale;
+        g->DrawImageStretched(aTrack, aSlider->mX - mX,
+                              aSlider->mY - mY + static_cast<int>((static_cast<float>(aSlider->mHeight) - h) / 2),
+                              Scaled(static_cast<float>(aTrack->mWidth)), static_cast<int>(h));
+    }
+}
+
 void COptionsDialog::SliderValueChanged(int theId, double theValue)
 {
     if (gAppBase == nullptr)

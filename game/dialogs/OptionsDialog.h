@@ -41,6 +41,7 @@ public:
 protected:
     void PlaceWidgets() override;
     void DrawContent(Graphics* g) override;
+    void DrawOpen(Graphics* g) override;
     void StepContent() override;
     void OnClosed() override;
 

@@ -215,7 +215,7 @@ Canvas Button(int w, int h, Pixel theBase, ButtonState theState, bool theArrow)
 
 // --- the help bubble ---------------------------------------------------------------
 
-constexpr int kHelpWidth = 478, kHelpHeight = 290, kTail = 26;
+constexpr int kHelpWidth = 478, kHelpHeight = 320, kTail = 44;
 
 // The bubble with its tail toward a corner (or none).
 Canvas HelpBubble(bool theArrow, bool theRight, bool theDown)
@@ -225,21 +225,23 @@ Canvas HelpBubble(bool theArrow, bool theRight, bool theDown)
     Canvas c(w, h);
     float bx = theArrow && !theRight ? kTail : 0;
     float by = theArrow && !theDown ? kTail : 0;
+    Panel(c, bx, by, bx + kHelpWidth, by + kHelpHeight, 40, theArrow ? (theRight ? 3 : 5) + (theDown ? 1 : 0) : 1);
     if (theArrow)
     {
         // The tip: exactly at the corner horizontally, 7 pixels above the
-        // bottom for the downward forms.
+        // bottom for the downward forms. The tail's root lies on the
+        // bubble's top or bottom edge, near the tip's side.
         float tx = theRight ? w - 1.0f : 1.0f;
         float ty = theDown ? h - 7.0f : 1.0f;
-        float ax = theRight ? bx + kHelpWidth - 90 : bx + 40, ay = theDown ? by + kHelpHeight - 10 : by + 10;
-        float cx = theRight ? bx + kHelpWidth - 20 : bx + 100, cy = theDown ? by + kHelpHeight - 10 : by + 10;
-        if (theRight == theDown)
-            std::swap(ax, cx);
-        Triangle(c, tx, ty, ax, ay, cx, cy, Col(0.55f, 0.85f, 0.95f));
-        Triangle(c, tx + (theRight ? -5 : 5), ty + (theDown ? -5 : 5), ax, ay + (theDown ? -4 : 4), cx,
-                 cy + (theDown ? -4 : 4), Col(0.12f, 0.50f, 0.70f));
+        float anEdge = theDown ? by + kHelpHeight - 1.5f : by + 1.5f;
+        float aNear = theRight ? bx + kHelpWidth - 30 : bx + 30;
+        float aFar = theRight ? bx + kHelpWidth - 95 : bx + 95;
+        float anInward = theDown ? -12.0f : 12.0f;
+        Triangle(c, tx, ty, aNear, anEdge, aFar, anEdge, Col(0.55f, 0.85f, 0.95f));
+        Triangle(c, tx + (theRight ? -6 : 6), ty + (theDown ? -5 : 5), aNear + (theRight ? -4 : 4),
+                 anEdge + anInward, aFar + (theRight ? 4 : -4), anEdge + anInward,
+                 theDown ? Col(0.05f, 0.22f, 0.41f) : Col(0.13f, 0.52f, 0.72f));
     }
-    Panel(c, bx, by, bx + kHelpWidth, by + kHelpHeight, 40, theArrow ? (theRight ? 3 : 5) + (theDown ? 1 : 0) : 1);
     // A small starfish in the corner, away from the text.
     float sx = bx + 40, sy = by + kHelpHeight - 42;
     for (int i = 0; i < 5; i++)
@@ -255,7 +257,7 @@ Canvas HelpBubble(bool theArrow, bool theRight, bool theDown)
 // through four equal pearls, one more each cel, then flashes.
 Canvas ScreenChain()
 {
-    const int kCelW = 140, kCelH = 90;
+    const int kCelW = 150, kCelH = 64;
     Canvas c(kCelW * 4, kCelH * 2);
     const Pixel kPearls[] = {Col(0.95f, 0.35f, 0.40f), Col(0.35f, 0.80f, 0.45f), Col(0.40f, 0.60f, 0.98f),
                              Col(0.98f, 0.85f, 0.30f)};
@@ -272,25 +274,25 @@ Canvas ScreenChain()
                 for (const auto& aLink : kChain)
                     isChain = isChain || (aLink[0] == col && aLink[1] == row);
                 int aKind = isChain ? 0 : int(Hash(col, row) * 3.99f);
-                float x = ox + 20 + col * 20 + (row % 2) * 10, y = oy + 22 + row * 23;
-                Disc(c, x, y, 8.5f, 8.5f, Shade(kPearls[aKind], 0.7f));
-                Disc(c, x, y - 1, 7, 7, kPearls[aKind]);
-                Disc(c, x - 3, y - 4, 2.5f, 2.5f, Col(1, 1, 1, 0.8f));
+                float x = ox + 22 + col * 21 + (row % 2) * 10, y = oy + 13 + row * 19;
+                Disc(c, x, y, 8, 8, Shade(kPearls[aKind], 0.7f));
+                Disc(c, x, y - 1, 6.5f, 6.5f, kPearls[aKind]);
+                Disc(c, x - 3, y - 4, 2.2f, 2.2f, Col(1, 1, 1, 0.8f));
             }
         for (int i = 1; i < aLinks; i++)
         {
             const int* a = kChain[i - 1];
             const int* b = kChain[i];
-            Stroke(c, ox + 20 + a[0] * 20 + (a[1] % 2) * 10, oy + 22 + a[1] * 23, ox + 20 + b[0] * 20 + (b[1] % 2) * 10,
-                   oy + 22 + b[1] * 23, 4, Col(1, 1, 0.8f, 0.9f));
+            Stroke(c, ox + 22 + a[0] * 21 + (a[1] % 2) * 10, oy + 13 + a[1] * 19, ox + 22 + b[0] * 21 + (b[1] % 2) * 10,
+                   oy + 13 + b[1] * 19, 4, Col(1, 1, 0.8f, 0.9f));
         }
         if (f >= 5)
             for (int i = 0; i < 4; i++)
-                Ring(c, ox + 20 + kChain[i][0] * 20 + (kChain[i][1] % 2) * 10, oy + 22 + kChain[i][1] * 23,
+                Ring(c, ox + 22 + kChain[i][0] * 21 + (kChain[i][1] % 2) * 10, oy + 13 + kChain[i][1] * 19,
                      10 + (f - 5) * 2, 2, Col(1, 1, 0.7f, 0.8f - 0.2f * (f - 5)));
         // A pointing hand following the chain.
         const int* aTip = kChain[std::min(aLinks, 3)];
-        float hx = ox + 24 + aTip[0] * 20 + (aTip[1] % 2) * 10, hy = oy + 28 + aTip[1] * 23;
+        float hx = ox + 26 + aTip[0] * 21 + (aTip[1] % 2) * 10, hy = oy + 18 + aTip[1] * 19;
         Triangle(c, hx, hy, hx + 8, hy + 20, hx + 16, hy + 12, Col(1, 1, 1));
         Stroke(c, hx + 10, hy + 15, hx + 18, hy + 26, 5, Col(1, 1, 1));
     }
@@ -403,8 +405,9 @@ Canvas LetterPage(bool theCupPage)
         Stroke(c, x, kLetterH - 28 + 4 * std::sin(t * 29), x + 12, kLetterH - 28 + 4 * std::sin(t * 29 + 1), 4,
                Col(0.30f, 0.65f, 0.40f, 0.8f));
     }
-    Stroke(c, 70, 118, kLetterW - 80, 118, 2, Col(0.6f, 0.85f, 0.95f, 0.5f));
-    if (theCupPage)
+    if (!theCupPage)
+        Stroke(c, 70, 118, kLetterW - 80, 118, 2, Col(0.6f, 0.85f, 0.95f, 0.5f));
+    else
     {
         float cx = (kLetterW - 6) / 2.0f, cy = 290;
         Disc(c, cx, cy, 64, 64, Col(1.0f, 0.9f, 0.5f, 0.18f));
@@ -520,8 +523,10 @@ Canvas CupGlow(const Canvas& theShape)
                     if (d <= r)
                         aBest = std::max(aBest, theShape.At(sx, sy).mAlpha * (1 - d / (r + 1)));
                 }
+            // Around the shape only: the cup itself stays as it is drawn.
+            aBest *= 1 - theShape.At(x, y).mAlpha;
             if (aBest > 0)
-                c.At(x, y) = Col(1, 0.95f, 0.6f, 0.7f * aBest);
+                c.At(x, y) = Col(1, 0.95f, 0.6f, 0.9f * aBest);
         }
     return c;
 }
@@ -574,8 +579,15 @@ Canvas DescriptionBox()
     RoundRect(c, 24, 20, 216, 60, 11, [](float, float y) {
         return Mix(Col(1.0f, 0.90f, 0.55f), Col(0.85f, 0.62f, 0.20f), Sat((y - 20) / 40));
     });
-    for (int i = 0; i < 3; i++)
-        Disc(c, 90 + i * 30, 40, 8, 8, Col(1, 1, 1, 0.5f));
+    for (int i = 0; i < 5; i++)
+    {
+        float a = i * 1.2566f - 1.5708f;
+        Triangle(c, 120, 40, 120 + 17 * std::cos(a - 0.35f), 40 + 17 * std::sin(a - 0.35f), 120 + 17 * std::cos(a + 0.35f),
+                 40 + 17 * std::sin(a + 0.35f), Col(1, 1, 0.92f));
+    }
+    Disc(c, 120, 40, 6, 6, Col(1, 1, 0.92f));
+    Stroke(c, 44, 40, 92, 40, 3, Col(1, 1, 0.9f, 0.6f));
+    Stroke(c, 148, 40, 196, 40, 3, Col(1, 1, 0.9f, 0.6f));
     return c;
 }
 
@@ -759,7 +771,7 @@ std::vector<Entry> Entries()
     Add(kHelp + "help_right_up", kHelpWidth + kTail, kHelpHeight + kTail, [] { return HelpBubble(true, true, false); });
     Add(kHelp + "help_right_down", kHelpWidth + kTail, kHelpHeight + kTail, [] { return HelpBubble(true, true, true); });
     AddButton(kHelp + "cont_button", 150, 46, Col(0.25f, 0.75f, 0.35f), true, true);
-    Add(kHelp + "screen_chain", 560, 180, ScreenChain);
+    Add(kHelp + "screen_chain", 600, 128, ScreenChain);
 
     Add("images/interface/ho_scene_stats_dialog/hostatsscreen_background", 340, 410, HoStatsBackground);
     Add("images/interface/ho_scene_stats_dialog/stats_picture", 576, 576, StatsPicture);
