@@ -59,6 +59,13 @@ public:
     Image* mFlown = nullptr;
 };
 
+// Update steps of a dialog.
+inline void Steps(Widget* theDialog, int theCount)
+{
+    for (int i = 0; i < theCount; i++)
+        theDialog->Update();
+}
+
 class DialogFixture : public testing::Test
 {
 protected:
@@ -108,12 +115,6 @@ protected:
         mApp->SetUserManager(std::make_unique<CUserManager>(Utf8ToUtf16(mFolder.Path("")) + L"/"));
         mApp->GetUserManager()->CreateProfile(L"Ann", isRelax);
         return mApp->GetCurrentProfile();
-    }
-
-    static void Steps(Widget* theDialog, int theCount)
-    {
-        for (int i = 0; i < theCount; i++)
-            theDialog->Update();
     }
 
     // Presses an own button as the player would: down and up over it.
