@@ -25,10 +25,9 @@ const char* const kVeilName = "picture_black";
 
 CEndComixDialog::CEndComixDialog(Image* theBackground)
     : CGameDialog(theBackground, DialogId::EndComix, false),
-      mScene(std::make_unique<CBaseBoard>("data/end_comix/background.xml", false))
+      mScene("data/end_comix/background.xml")
 {
-    mScene->LoadObjects("data/end_comix/background.xml");
-    if (CDrawableObject* aVeil = mScene->FindObject(kVeilName))
+    if (CDrawableObject* aVeil = mScene.GetBoard().FindObject(kVeilName))
         aVeil->SetAlpha(0);
     MakeButton(1, "images/interface/stats_screen/cont_button", false);
 }
@@ -42,19 +41,8 @@ CEndComixDialog::~CEndComixDialog()
 void CEndComixDialog::Resize(int theX, int theY, int theWidth, int theHeight)
 {
     Dialog::Resize(theX, theY, theWidth, theHeight);
-    if (DialogButton* aButton = GetButton(1); aButton != nullptr && aButton->mButtonImage != nullptr)
-    {
-        float bw = static_cast<float>(aButton->mButtonImage->mWidth) * gScale;
-        float bh = static_cast<float>(aButton->mButtonImage->mHeight) * gScale;
-        aButton->Resize(static_cast<int>(static_cast<float>(mX + mWidth / 2) - bw / 2),
-                        static_cast<int>(static_cast<float>(mY + mHeight) - 64 * gScale), static_cast<int>(bw),
-                        static_cast<int>(bh));
-    }
-    float x = static_cast<float>(mX) / gScale;
-    float y = static_cast<float>(mY) / gScale;
-    mScene->OffsetObjects(x - mSceneX, y - mSceneY);
-    mSceneX = x;
-    mSceneY = y;
+    PlaceButton(GetButton(1), mX + mWidth / 2, 0, 64);
+    mScene.MoveTo(mX, mY);
     mCreditsPosition = static_cast<float>(mHeight) / gScale + 25;
     RenderSnapshot();
 }
@@ -81,9 +69,9 @@ void CEndComixDialog::StepContent()
 {
     if (mStepWasZooming)
         return;
-    if (CDrawableObject* aVeil = mScene->FindObject(kVeilName))
+    if (CDrawableObject* aVeil = mScene.GetBoard().FindObject(kVeilName))
         aVeil->SetAlpha(mVeilAlpha);
-    StepSceneObjects(*mScene);
+    mScene.Step();
     const float anEnd = GetCreditsEnd();
     mCreditsPosition = MaxF(mCreditsPosition - 12 * gFrameTime, anEnd);
     if (mCreditsPosition < 600 && mCreditsPosition > anEnd)
@@ -95,26 +83,17 @@ void CEndComixDialog::StepContent()
 
 void CEndComixDialog::DrawOpen(Graphics* g)
 {
-    {
-        // The scene lies in screen design pixels.
-        Graphics aG(*g);
-        aG.Translate(-mX, -mY);
-        mScene->DrawObjectsWithHooks(&aG);
-    }
+    mScene.Draw(g, mX, mY);
     DrawCredits(g);
     DrawBackground(g);
 }
 
 void CEndComixDialog::DrawSnapshot(Graphics* g)
 {
-    CDrawableObject* aVeil = mScene->FindObject(kVeilName);
+    CDrawableObject* aVeil = mScene.GetBoard().FindObject(kVeilName);
     if (aVeil != nullptr)
         aVeil->SetCollected(true);
-    {
-        Graphics aG(*g);
-        aG.Translate(-mX, -mY);
-        mScene->DrawObjectsWithHooks(&aG);
-    }
+    mScene.Draw(g, mX, mY);
     if (aVeil != nullptr)
         aVeil->SetCollected(false);
     DrawBackground(g);

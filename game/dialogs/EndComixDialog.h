@@ -3,8 +3,7 @@
 // "data/end_comix/background.xml" over which the credits scroll up, with a
 // dark veil in the scene that deepens while they pass. The store hears
 // "end_comix" when the dialog is deleted, however it went.
-#include <memory>
-
+#include "game/dialogs/DialogScene.h"
 #include "game/dialogs/GameDialog.h"
 
 namespace Vorn
@@ -19,7 +18,7 @@ public:
     void Resize(int theX, int theY, int theWidth, int theHeight) override;
     void DrawCredits(Graphics* g);
 
-    CBaseBoard* GetScene() const { return mScene.get(); }
+    CBaseBoard* GetScene() const { return &mScene.GetBoard(); }
     float GetCreditsPosition() const { return mCreditsPosition; }
     float GetVeilAlpha() const { return mVeilAlpha; }
     // Where the credits stop: the last line has passed the top.
@@ -31,13 +30,9 @@ protected:
     void StepContent() override;
 
 private:
-    std::unique_ptr<CBaseBoard> mScene;
+    CDialogScene mScene;
     float mCreditsPosition = 768;
     float mVeilAlpha = 0;
-    // Where the scene's objects have been moved to (design pixels), so that
-    // a second resize moves them only by the change.
-    float mSceneX = 0;
-    float mSceneY = 0;
 };
 
 } // namespace Vorn

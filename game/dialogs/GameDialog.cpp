@@ -13,7 +13,6 @@
 #include "game/app/GameGlobals.h"
 #include "game/app/GameHelpers.h"
 #include "game/scene/BaseBoard.h"
-#include "game/scene/DrawableObject.h"
 
 namespace Vorn
 {
@@ -60,12 +59,6 @@ Image* DialogImage(const std::string& thePath, bool theFallback)
     return gAppBase != nullptr ? gAppBase->GetImage(thePath, theFallback) : nullptr;
 }
 
-void StepSceneObjects(CBaseBoard& theScene)
-{
-    for (CDrawableObject* anObject : theScene.GetObjects())
-        anObject->Update(anObject == theScene.GetHoveredObject());
-}
-
 void DrawCentredLine(Graphics* g, const std::wstring& theText, int theWidth, int y)
 {
     if (g->GetFont() == nullptr)
@@ -105,6 +98,17 @@ DialogButton* CGameDialog::MakeButton(int theId, const std::string& theImageBase
     aButton->mDoFinger = false;
     AddOwnWidget(aButton);
     return aButton;
+}
+
+void CGameDialog::PlaceButton(DialogButton* theButton, int theCentreX, float theShiftX, float theUp)
+{
+    if (theButton == nullptr || theButton->mButtonImage == nullptr)
+        return;
+    float w = static_cast<float>(theButton->mButtonImage->mWidth) * gScale;
+    float h = static_cast<float>(theButton->mButtonImage->mHeight) * gScale;
+    theButton->Resize(static_cast<int>(static_cast<float>(theCentreX) - w / 2 + theShiftX * gScale),
+                      static_cast<int>(static_cast<float>(mY + mHeight) - theUp * gScale), static_cast<int>(w),
+                      static_cast<int>(h));
 }
 
 void CGameDialog::AddOwnWidget(Widget* theWidget)

@@ -90,6 +90,10 @@ protected:
     // the state images base, base + "_down", "_over" (and "_disabled"),
     // hidden, no hand cursor. It is added to the own controls.
     DialogButton* MakeButton(int theId, const std::string& theImageBase, bool withDisabledImage);
+    // Places a button at its picture's size times gScale: its middle at
+    // theCentreX (window pixels) moved theShiftX design pixels, its top theUp
+    // design pixels above the dialog's bottom.
+    void PlaceButton(DialogButton* theButton, int theCentreX, float theShiftX, float theUp);
     // Takes a control (owned) that lives beside the dialog and is shown
     // with the buttons; controls are added to the manager in this order.
     void AddOwnWidget(Widget* theWidget);
@@ -150,10 +154,6 @@ int TextWidth(Font* theFont, const std::wstring& theText);
 std::wstring DialogText(int theId);
 // An image from the application's cache with the fallback.
 Image* DialogImage(const std::string& thePath, bool theFallback = true);
-// One step of a dialog's own scene: each object's animation and hover fade
-// (the hovered one is the scene's pick). The particles and the screen fader
-// are stepped by the current board alone.
-void StepSceneObjects(CBaseBoard& theScene);
 // Draws theText with its baseline at y, centred horizontally in a width.
 void DrawCentredLine(Graphics* g, const std::wstring& theText, int theWidth, int y);
 

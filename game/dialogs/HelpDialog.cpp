@@ -82,14 +82,7 @@ void CHelpDialog::PointAtCell(float theCentreX, float theCentreY)
 
 void CHelpDialog::PlaceWidgets()
 {
-    if (DialogButton* aButton = GetButton(kButtonId); aButton != nullptr && aButton->mButtonImage != nullptr)
-    {
-        float bw = static_cast<float>(aButton->mButtonImage->mWidth) * gScale;
-        float bh = static_cast<float>(aButton->mButtonImage->mHeight) * gScale;
-        aButton->Resize(static_cast<int>(static_cast<float>(mX + mWidth / 2) - bw / 2 + 2 * gScale),
-                        static_cast<int>(static_cast<float>(mY + mHeight) - 70 * gScale), static_cast<int>(bw),
-                        static_cast<int>(bh));
-    }
+    PlaceButton(GetButton(kButtonId), mX + mWidth / 2, 2, 70);
     if (mChainScreen != nullptr)
         mChainScreen->SetPosition(static_cast<float>(mX) / gScale + 82, static_cast<float>(mY) / gScale + 59);
 }

@@ -48,14 +48,7 @@ std::wstring CHoStatsDialog::FormatPlayTime(int theSeconds)
 
 void CHoStatsDialog::PlaceWidgets()
 {
-    DialogButton* aButton = GetButton(1);
-    if (aButton == nullptr || aButton->mButtonImage == nullptr)
-        return;
-    float bw = static_cast<float>(aButton->mButtonImage->mWidth) * gScale;
-    float bh = static_cast<float>(aButton->mButtonImage->mHeight) * gScale;
-    aButton->Resize(static_cast<int>(static_cast<float>(mX + mWidth / 2) - bw / 2),
-                    static_cast<int>(static_cast<float>(mY + mHeight) - 62 * gScale), static_cast<int>(bw),
-                    static_cast<int>(bh));
+    PlaceButton(GetButton(1), mX + mWidth / 2, 0, 62);
 }
 
 void CHoStatsDialog::DrawContent(Graphics* g, float theFactor)

@@ -86,18 +86,8 @@ void CLetterDialog::SetButtonsAlpha(float theAlpha)
 
 void CLetterDialog::PlaceWidgets()
 {
-    for (int anId : {kFirst, kSecond})
-    {
-        DialogButton* aButton = GetButton(anId);
-        if (aButton == nullptr || aButton->mButtonImage == nullptr)
-            continue;
-        float bw = static_cast<float>(aButton->mButtonImage->mWidth) * gScale;
-        float bh = static_cast<float>(aButton->mButtonImage->mHeight) * gScale;
-        float x = anId == kFirst ? static_cast<float>(mX + mWidth / 4) - bw / 2 + 20 * gScale
-                                 : static_cast<float>(mX + 3 * mWidth / 4) - bw / 2 - 20 * gScale;
-        aButton->Resize(static_cast<int>(x), static_cast<int>(static_cast<float>(mY + mHeight) - 110 * gScale),
-                        static_cast<int>(bw), static_cast<int>(bh));
-    }
+    PlaceButton(GetButton(kFirst), mX + mWidth / 4, 20, 110);
+    PlaceButton(GetButton(kSecond), mX + 3 * mWidth / 4, -20, 110);
 }
 
 void CLetterDialog::Update()

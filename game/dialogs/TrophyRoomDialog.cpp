@@ -56,17 +56,16 @@ CupsInfo ReadCupsInfo(const CXmlNode* theRoot)
 CTrophyRoomDialog::CTrophyRoomDialog(Image* theBackground)
     : CGameDialog(theBackground, DialogId::TrophyRoom, true,
                   GameDialogStyle{.mZoom = GameDialogStyle::Zoom::Linear, .mClipMargin = 0}),
-      mScene(std::make_unique<CBaseBoard>(kScenePath, false)),
+      mScene(kScenePath),
       mBoxImage(DialogImage("images/store/desc_back"))
 {
-    mScene->LoadObjects(kScenePath);
-    mScene->SetPickByRect(true);
+    mScene.GetBoard().SetPickByRect(true);
     std::unique_ptr<CXmlNode> aRoot = LoadXmlFile(kCupsInfoPath);
     CupsInfo anInfo = ReadCupsInfo(aRoot.get());
     for (const auto& [aName, anId] : anInfo.mTextIds)
     {
         mDescriptions[aName] = anId >= 0 ? DialogText(anId) : std::wstring();
-        if (CDrawableObject* aCup = mScene->FindObject(aName))
+        if (CDrawableObject* aCup = mScene.GetBoard().FindObject(aName))
             mCups[aName] = aCup;
     }
     mCupLevels = std::move(anInfo.mLevels);
@@ -94,7 +93,7 @@ void CTrophyRoomDialog::UpdateCups()
             continue;
         std::string aName = std::string("cup_") + aStoreCup;
         auto aFound = mCups.find(aName);
-        CDrawableObject* aCup = aFound != mCups.end() ? aFound->second : mScene->FindObject(aName);
+        CDrawableObject* aCup = aFound != mCups.end() ? aFound->second : mScene.GetBoard().FindObject(aName);
         if (aCup != nullptr)
             aCup->ChangeImage(aName + "_gold", false, false, true, 0, true);
     }
@@ -112,21 +111,8 @@ std::string CTrophyRoomDialog::CupNameOf(const std::string& theObjectName)
 void CTrophyRoomDialog::Resize(int theX, int theY, int theWidth, int theHeight)
 {
     Dialog::Resize(theX, theY, theWidth, theHeight);
-    if (DialogButton* aButton = GetButton(1); aButton != nullptr && aButton->mButtonImage != nullptr)
-    {
-        float bw = static_cast<float>(aButton->mButtonImage->mWidth) * gScale;
-        float bh = static_cast<float>(aButton->mButtonImage->mHeight) * gScale;
-        aButton->Resize(static_cast<int>(static_cast<float>(mX + mWidth / 2) - bw / 2 + 2 * gScale),
-                        static_cast<int>(static_cast<float>(mY + mHeight) - 70 * gScale), static_cast<int>(bw),
-                        static_cast<int>(bh));
-    }
-    // The scene lies on the dialog in screen design pixels; a second resize
-    // moves it only by the change.
-    float x = static_cast<float>(mX) / gScale;
-    float y = static_cast<float>(mY) / gScale;
-    mScene->OffsetObjects(x - mSceneX, y - mSceneY);
-    mSceneX = x;
-    mSceneY = y;
+    PlaceButton(GetButton(1), mX + mWidth / 2, 2, 70);
+    mScene.MoveTo(mX, mY);
     RenderSnapshot();
 }
 
@@ -137,18 +123,11 @@ void CTrophyRoomDialog::DrawTitle(Graphics* g)
     DrawCentredLine(g, DialogText(48), mWidth, Scaled(43));
 }
 
-void CTrophyRoomDialog::DrawScene(Graphics* g)
-{
-    Graphics aG(*g);
-    aG.Translate(-mX, -mY);
-    mScene->DrawObjectsWithHooks(&aG);
-}
-
 void CTrophyRoomDialog::DrawOpen(Graphics* g)
 {
     DeferOverlay(0);
     DrawBackground(g);
-    DrawScene(g);
+    mScene.Draw(g, mX, mY);
     DrawTitle(g);
 }
 
@@ -157,7 +136,7 @@ void CTrophyRoomDialog::DrawSnapshot(Graphics* g)
     if (mComponentImage != nullptr)
         g->DrawImageStretched(mComponentImage, 0, 0, Scaled(static_cast<float>(mComponentImage->mWidth)),
                               Scaled(static_cast<float>(mComponentImage->mHeight)));
-    DrawScene(g);
+    mScene.Draw(g, mX, mY);
     DrawOwnWidgets(g);
     DrawTitle(g);
 }
@@ -169,10 +148,10 @@ bool CTrophyRoomDialog::GetBoxRect(const CDrawableObject& theCup, Rect& theBox) 
     int aBoxWidth = mBoxImage->mWidth;
     int aBoxHeight = mBoxImage->mHeight;
     Vector2 aTopLeft = theCup.GetTopLeft();
-    float aLeftEdge = aTopLeft.x - mSceneX;
-    float aTop = aTopLeft.y - mSceneY;
+    float aLeftEdge = aTopLeft.x - mScene.GetX();
+    float aTop = aTopLeft.y - mScene.GetY();
     float aLeft = aLeftEdge + static_cast<float>(theCup.GetFrameWidth());
-    if (mSceneX + aLeft + static_cast<float>(aBoxWidth) > 1024)
+    if (mScene.GetX() + aLeft + static_cast<float>(aBoxWidth) > 1024)
         aLeft = aLeftEdge - static_cast<float>(aBoxWidth);
     aTop -= static_cast<float>((aBoxHeight - theCup.GetFrameHeight()) / 2);
     theBox = Rect(static_cast<int>(aLeft), static_cast<int>(aTop), aBoxWidth, aBoxHeight);
@@ -199,7 +178,7 @@ void CTrophyRoomDialog::DrawOverlay(Graphics* g)
     }
 }
 
-void CTrophyRoomDialog::MouseMove(int x, int y) { mScene->MouseMove(x, y); }
+void CTrophyRoomDialog::MouseMove(int x, int y) { mScene.GetBoard().MouseMove(x, y); }
 
 void CTrophyRoomDialog::MouseDown(int x, int y, int theClickCode)
 {
@@ -207,7 +186,7 @@ void CTrophyRoomDialog::MouseDown(int x, int y, int theClickCode)
         return;
     float px = static_cast<float>(mX) / gScale + static_cast<float>(static_cast<int>(static_cast<float>(x) / gScale));
     float py = static_cast<float>(mY) / gScale + static_cast<float>(static_cast<int>(static_cast<float>(y) / gScale));
-    CDrawableObject* anObject = mScene->PickObjectByRect(static_cast<int>(px), static_cast<int>(py));
+    CDrawableObject* anObject = mScene.GetBoard().PickObjectByRect(static_cast<int>(px), static_cast<int>(py));
     if (anObject == nullptr)
         return;
     std::string aName = CupNameOf(anObject->GetName());
@@ -225,7 +204,7 @@ void CTrophyRoomDialog::MouseDown(int x, int y, int theClickCode)
 void CTrophyRoomDialog::StepContent()
 {
     if (!mStepWasZooming)
-        StepSceneObjects(*mScene);
+        mScene.Step();
 }
 
 void CTrophyRoomDialog::OnClosed()

@@ -5,9 +5,9 @@
 // starts its level again. "data/levels/trophy_room/cups_info.xml" names the
 // descriptions and the levels.
 #include <map>
-#include <memory>
 #include <string>
 
+#include "game/dialogs/DialogScene.h"
 #include "game/dialogs/GameDialog.h"
 
 namespace Vorn
@@ -40,7 +40,7 @@ public:
 
     // Shows the won cups on the shelves.
     void UpdateCups();
-    CBaseBoard* GetScene() const { return mScene.get(); }
+    CBaseBoard* GetScene() const { return &mScene.GetBoard(); }
     const std::map<std::string, std::wstring>& GetDescriptions() const { return mDescriptions; }
     const std::string& GetLevelToStart() const { return mLevelToStart; }
     // The description box of a cup object in design pixels relative to the
@@ -58,9 +58,8 @@ protected:
 
 private:
     void DrawTitle(Graphics* g);
-    void DrawScene(Graphics* g);
 
-    std::unique_ptr<CBaseBoard> mScene;
+    CDialogScene mScene;
     std::map<std::string, std::wstring> mDescriptions;
     std::map<std::string, std::string> mCupLevels;
     // The scene object of each description, found before the won cups change
@@ -68,8 +67,6 @@ private:
     std::map<std::string, CDrawableObject*> mCups;
     std::string mLevelToStart;
     Image* mBoxImage;
-    float mSceneX = 0;
-    float mSceneY = 0;
 };
 
 } // namespace Vorn

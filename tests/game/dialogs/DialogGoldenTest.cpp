@@ -19,12 +19,13 @@ namespace DialogTest
 namespace
 {
 
-class DialogGoldenTest : public testing::Test
+class DialogGoldenTest : public DialogFixture
 {
 protected:
+    // The fixture's player and board, in the build's program folder at half scale.
     void SetUp() override
     {
-        mOldFolder = Platform::GetCurrentFolder();
+        DialogFixture::SetUp();
         ASSERT_TRUE(Platform::SetCurrentFolder(std::string(VORN_BINARY_DIR) + "/content"));
         static bool sArchiveAdded = false;
         if (!sArchiveAdded)
@@ -32,9 +33,6 @@ protected:
         gScale = 0.5f;
         mOldCredits = gCredits;
         gCredits.clear();
-        mApp = std::make_unique<CGameApp>();
-        mApp->mWidth = 512;
-        mApp->mHeight = 384;
         mApp->GetTexts()->Load("data/gametexts.txt");
         mApp->LoadCredits();
         struct
@@ -50,23 +48,12 @@ protected:
             *aFont.mFont = new ImageFont(mApp.get(), aFont.mPath);
             (*aFont.mFont)->SetScale(gScale);
         }
-        mApp->SetUserManager(std::make_unique<CUserManager>(Utf8ToUtf16(mProfiles.Path("")) + L"/"));
-        mApp->GetUserManager()->CreateProfile(L"Ann", false);
-        SetDialogSoundHook([](const std::string&) {});
-        InstallGameDialogs(*mApp);
-        mApp->SetBoardMaker(kBoardMainMenu, [this](const std::string&) -> Widget* {
-            mBoard = new RecordingBoard(&mLog);
-            return mBoard;
-        });
-        mApp->LoadLevel("no_such_level.xml");
+        MakeProfile();
     }
     void TearDown() override
     {
-        mApp.reset(); // frees the fonts too
-        SetDialogSoundHook(nullptr);
         gCredits = mOldCredits;
-        gScale = 1.0f;
-        Platform::SetCurrentFolder(mOldFolder);
+        DialogFixture::TearDown(); // the application frees the fonts
     }
 
     // The dialog, its own controls and its overlay on a canvas of its size
@@ -97,12 +84,7 @@ protected:
         return VornTest::MatchesGolden("dialogs/" + theName, aCanvas);
     }
 
-    ScratchFolder mProfiles;
-    std::string mOldFolder;
     std::vector<std::wstring> mOldCredits;
-    std::unique_ptr<CGameApp> mApp;
-    RecordingBoard* mBoard = nullptr;
-    Log mLog;
 };
 
 TEST_F(DialogGoldenTest, HelpBubbleAndItsArrowForm)
