@@ -419,6 +419,23 @@ Canvas LetterPage(bool theCupPage)
         }
     }
     Bubbles(c, theCupPage ? 31 : 30, 10, 30, 40, kLetterW - 40, kLetterH - 50, 0.2f);
+    // A scallop shell and a starfish in the lower corners, clear of the
+    // text and the buttons.
+    float sx = 52, sy = kLetterH - 58;
+    Disc(c, sx, sy, 22, 18, Col(0.98f, 0.80f, 0.70f));
+    for (int i = 0; i < 7; i++)
+    {
+        float a = 3.6652f + i * 0.2618f;
+        Stroke(c, sx, sy + 14, sx + 20 * std::cos(a), sy + 14 + 20 * std::sin(a), 2, Col(0.85f, 0.55f, 0.50f));
+    }
+    Triangle(c, sx - 8, sy + 18, sx + 8, sy + 18, sx, sy + 10, Col(0.90f, 0.65f, 0.58f));
+    float tx = kLetterW - 62, ty = kLetterH - 58;
+    for (int i = 0; i < 5; i++)
+    {
+        float a = i * 1.2566f - 1.5708f + 0.3f;
+        Stroke(c, tx, ty, tx + 20 * std::cos(a), ty + 20 * std::sin(a), 9, Col(0.98f, 0.55f, 0.30f));
+    }
+    Disc(c, tx, ty, 7, 7, Col(1.0f, 0.68f, 0.40f));
     return c;
 }
 
