@@ -63,6 +63,7 @@ public:
     void Draw(Graphics* g) override
     {
         CBaseBoard::Draw(g);
+        DrawDimmer(g);
         if (mFly == nullptr)
             return;
         // The present flies to the top-left corner and shrinks on the way.

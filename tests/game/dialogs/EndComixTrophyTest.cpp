@@ -239,6 +239,16 @@ TEST_F(TrophyRoomTest, TheGoldPictureOfACupStandsForItsName)
     EXPECT_EQ(aRoom->GetLevelToStart(), "data/levels/eight.xml");
 }
 
+TEST_F(TrophyRoomTest, ASecondResizeMovesTheShelvesOnlyByTheChange)
+{
+    CTrophyRoomDialog* aRoom = Open();
+    aRoom->Resize(100, 40, 900, 700);
+    aRoom->Resize(100, 40, 900, 700);
+    EXPECT_FLOAT_EQ(Cup(aRoom, 1)->GetTopLeft().x, 100 + 100);
+    EXPECT_FLOAT_EQ(Cup(aRoom, 1)->GetTopLeft().y, 40 + 150);
+    EXPECT_EQ(aRoom->GetButton(1)->mX, 100 + 450 - 85 + 2);
+}
+
 TEST_F(TrophyRoomTest, TheContinueButtonLeadsNowhere)
 {
     MakeProfile();
