@@ -19,9 +19,11 @@ function(vorn_library name folder)
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   else()
+    # No sources yet: a placeholder carrying the include folder only. Its DEPS
+    # are left out, or a library of the link group standing on it would reach
+    # back into the group through it (a dependency cycle CMake refuses).
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
-    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
   endif()
 endfunction()
 
