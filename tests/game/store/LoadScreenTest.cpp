@@ -3,8 +3,6 @@
 // the window without focus, and its registration with the board factory.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/widgets/WidgetManager.h"
@@ -13,21 +11,14 @@
 #include "game/scene/SceneTestSupport.h"
 #include "game/store/LoadScreen.h"
 #include "game/store/OpeningScreens.h"
+#include "NearColour.h"
 
 namespace
 {
 
 using namespace Vorn;
 
-// Scene objects are drawn at alpha 254 of 255: colours may come out a step
-// darker.
-bool IsNear(uint32_t theActual, uint32_t theExpected)
-{
-    for (int aShift : {0, 8, 16})
-        if (std::abs(static_cast<int>((theActual >> aShift) & 0xFF) - static_cast<int>((theExpected >> aShift) & 0xFF)) > 2)
-            return false;
-    return true;
-}
+using OpeningScreensTest::IsNear;
 
 constexpr const char* kLevel = "data/levels/load_screen/loadscreen.xml";
 
