@@ -74,23 +74,21 @@ void DrawStoreProgressBar(Graphics* g, int theWidth, float x, float y)
 {
     DrawStretchedBar(g,
                      BarOf("images/store/progress/progress_line_left", "images/store/progress/progress_line_middle",
-                              "images/store/progress/progress_line_right"),
+                           "images/store/progress/progress_line_right"),
                      theWidth, x, y);
 }
 
 void DrawLoadingProgressBar(Graphics* g, int theWidth, float x, float y)
 {
     DrawStretchedBar(g,
-                     BarOf("images/interface/load_screen/progress_left",
-                              "images/interface/load_screen/progress_middle",
-                              "images/interface/load_screen/progress_right"),
+                     BarOf("images/interface/load_screen/progress_left", "images/interface/load_screen/progress_middle",
+                           "images/interface/load_screen/progress_right"),
                      theWidth, x, y);
 }
 
 void DrawHudLineBar(Graphics* g, float x, float y, float theWidth)
 {
-    DrawTiledBar(g, BarOf("images/hud/line_left", "images/hud/line_middle", "images/hud/line_right"), x, y,
-                 theWidth);
+    DrawTiledBar(g, BarOf("images/hud/line_left", "images/hud/line_middle", "images/hud/line_right"), x, y, theWidth);
 }
 
 } // namespace Vorn

@@ -291,6 +291,31 @@ TEST_F(FrameComicsTest, TheOverImageShowsOnlyOverFramesThatAppeared)
     EXPECT_PRED2(IsNear, Pixel(aScreen, 700, 600), 0x0000FFu); // outside every frame
 }
 
+TEST_F(FrameComicsTest, CutOutsTakeThePartOfThePictureUnderTheFrameAtAnyScale)
+{
+    // The background's left half red, its right half green.
+    MemoryImage* aBack = Picture("images/comix/back", 1024, 768, 0xFFFF0000);
+    for (int y = 0; y < 768; y++)
+        for (int x = 512; x < 1024; x++)
+            aBack->GetPixels()[y * 1024 + x] = 0xFF00FF00;
+    aBack->MarkPixelsChanged();
+    WritePage("background=\"data/comix/back.xml\" over_image=\"images/comix/over\"",
+              "<frame xml=\"data/comix/still.xml\" clip_rect=\"0 0 512 768\"/>"
+              "<frame xml=\"data/comix/still.xml\" clip_rect=\"512 0 1024 768\"/>");
+    gScale = 0.5f;
+    Make();
+    MemoryImage aScreen;
+    aScreen.Create(512, 384);
+    Graphics g(&aScreen);
+    mBoard->Draw(&g);
+    uint32_t* aBits = aScreen.GetPixels();
+    EXPECT_PRED2(IsNear, aBits[100 * 512 + 100] & 0xFFFFFF, 0x0000FFu); // the over image
+    // The pending frame's place, (256, 0) on the screen, shows the green
+    // half, not the picture's pixels at the scaled place.
+    EXPECT_PRED2(IsNear, aBits[100 * 512 + 300] & 0xFFFFFF, 0x00FF00u);
+    EXPECT_PRED2(IsNear, aBits[100 * 512 + 260] & 0xFFFFFF, 0x00FF00u);
+}
+
 TEST_F(FrameComicsTest, AnOverImageWithoutBackgroundCutsNothingOut)
 {
     WritePage("over_image=\"images/comix/over\"",

@@ -32,9 +32,14 @@ protected:
         mFolder.Write("data/levels/load_screen/scene.xml",
                       "<scene><Object image=\"images/ls/back\" pos=\"0 0\" render_queue=\"-255\"/>"
                       "<Object image=\"images/ls/progress_back\" pos=\"100 600\"/></scene>");
+        Pictures(0xFFFF0000);
+    }
+    // The scene's pictures and the bar's pieces, the left one in theLeft.
+    void Pictures(uint32_t theLeft)
+    {
         Picture("images/ls/back", 1024, 768, 0xFF102040);
         Picture("images/ls/progress_back", 653, 10, 0x00000000);
-        Picture("images/interface/load_screen/progress_left", 4, 10, 0xFFFF0000);
+        Picture("images/interface/load_screen/progress_left", 4, 10, theLeft);
         Picture("images/interface/load_screen/progress_middle", 2, 10, 0xFF00FF00);
         Picture("images/interface/load_screen/progress_right", 4, 10, 0xFF0000FF);
     }
@@ -255,6 +260,28 @@ TEST_F(LoadScreenTest, TheBarGrowsFromItsFrame)
     EXPECT_PRED2(IsNear, PixelAfterDraw(108 + aWidth / 2, 605), 0x00FF00u);  // the stretched middle
     EXPECT_PRED2(IsNear, PixelAfterDraw(108 + aWidth - 1, 605), 0x0000FFu);  // right end
     EXPECT_PRED2(IsNear, PixelAfterDraw(108 + aWidth, 605), 0x102040u);
+}
+
+TEST_F(LoadScreenTest, EachApplicationDrawsWithItsOwnBarPieces)
+{
+    for (int i = 0; i < 1000; i++)
+        Picture("images/filler/" + std::to_string(i), 1, 1);
+    Make();
+    for (int n = 0; n < 84; n++)
+        mBoard->Update();
+    EXPECT_PRED2(IsNear, PixelAfterDraw(108, 605), 0xFF0000u);
+    // The next application (often at the same address) has pieces of its
+    // own; the first one's are gone with it.
+    mBoard.reset();
+    mApp.reset();
+    mApp = std::make_unique<CGameApp>();
+    Pictures(0xFFFFFF00);
+    for (int i = 0; i < 1000; i++)
+        Picture("images/filler/" + std::to_string(i), 1, 1);
+    Make();
+    for (int n = 0; n < 84; n++)
+        mBoard->Update();
+    EXPECT_PRED2(IsNear, PixelAfterDraw(108, 605), 0xFFFF00u);
 }
 
 TEST_F(LoadScreenTest, NoBarWithoutAFrameAndTheLogoHidesTheScene)

@@ -20,6 +20,7 @@
 #include "game/store/LoadScreen.h"
 #include "platform/os/Files.h"
 #include "support/GoldenImage.h"
+#include "support/ScratchFolder.h"
 
 namespace
 {
@@ -110,6 +111,51 @@ TEST_F(OpeningScreensGoldenTest, ComicsPageWithItsFirstFrameAndCaption)
     EXPECT_FALSE(aPage->GetCaptions()[0].empty());
     mBoard = std::move(aPage);
     EXPECT_TRUE(DrawsLikeGolden("store/comics_page"));
+}
+
+// Pixels of the band of rows that are not black.
+int LitPixels(MemoryImage& theScreen, int theTop, int theBottom)
+{
+    int aCount = 0;
+    for (int y = theTop; y < theBottom; y++)
+        for (int x = 0; x < kWidth; x++)
+            if ((theScreen.GetPixels()[y * kWidth + x] & 0xFFFFFF) != 0)
+                aCount++;
+    return aCount;
+}
+
+TEST_F(OpeningScreensGoldenTest, CaptionsAndTheClosingLineIgnoreTheFramesClip)
+{
+    mApp->mComixFont = Font("fonts/comixFont.txt");
+    mApp->mTrophyRoomHeaderFont = Font("fonts/trophyRoomHeaderFont.txt");
+    ScratchFolder aFolder;
+    aFolder.Write("page.xml", "<page level_type=\"frame_comics\"><frame text=\"541\" clip_rect=\"0 0 100 100\"/></page>");
+    auto aPage = std::make_unique<CFrameComicsBoard>(aFolder.Path("page.xml"));
+    for (int i = 0; i < 250; i++)
+        aPage->Update();
+    MemoryImage aScreen;
+    aScreen.Create(kWidth, kHeight);
+    {
+        // The frame leaves its clip (0, 0, 50, 50) behind; the caption at
+        // y 710 shows all the same.
+        Graphics g(&aScreen);
+        aPage->Draw(&g);
+    }
+    EXPECT_GT(LitPixels(aScreen, 340, 384), 100);
+    EXPECT_EQ(LitPixels(aScreen, 60, 340), 0);
+
+    aPage->MouseDown(0, 0, 1);
+    aPage->MouseDown(0, 0, 1);
+    aScreen.Clear();
+    {
+        Graphics g(&aScreen);
+        g.SetClipRect(Rect(0, 0, 10, 10));
+        aPage->DrawOverlay(&g);
+    }
+    // Black all over with the closing line across the middle.
+    EXPECT_GT(LitPixels(aScreen, 170, 215), 100);
+    EXPECT_EQ(LitPixels(aScreen, 0, 150), 0);
+    mBoard = std::move(aPage);
 }
 
 } // namespace
