@@ -20,42 +20,12 @@
 #include "game/scene/SceneObjectLinks.h"
 #include "game/store/FrameComicsBoard.h"
 #include "platform/os/Files.h"
+#include "StillAnimation.h"
 
 using namespace Vorn;
 
 namespace
 {
-
-// A short animation, so that no file is read from wherever an element points.
-class ShortAnimation : public SceneAnimation
-{
-public:
-    explicit ShortAnimation(const std::string& thePath) : mPath(thePath) {}
-    void Update() override { mUpdates++; }
-    Vector2 GetPosition() const override { return Vector2(0.01f * static_cast<float>(mUpdates % 5), 0); }
-    Vector2 GetScale() const override { return Vector2(1, 1); }
-    float GetAngle() const override { return 0; }
-    float GetAlpha() const override { return 1; }
-    void SetLooped(bool isLooped) override { mLooped = isLooped; }
-    void SetDiscardWhenFinished(bool theDiscard) override { mDiscard = theDiscard; }
-    bool GetDiscardWhenFinished() const override { return mDiscard; }
-    bool IsFinished() const override { return !mLooped && mUpdates >= 7; }
-    int GetDirection() const override { return 1; }
-    void Reverse() override {}
-    void SeekToEnd() override { mUpdates = 7; }
-    std::string GetPath() const override { return mPath; }
-    void SetOffset(float, float) override {}
-    void SetColor(const Color&) override {}
-    bool HasMesh() const override { return false; }
-    int GetTriangleCount() const override { return 0; }
-    TriangleVertices GetVertices() const override { return nullptr; }
-
-private:
-    std::string mPath;
-    int mUpdates = 0;
-    bool mLooped = true;
-    bool mDiscard = false;
-};
 
 void Picture(CGameApp& theApp, const char* thePath, int w, int h, uint32_t theArgb)
 {
@@ -83,7 +53,7 @@ struct World
         Picture(*mApp, "images/no_image", 4, 4, 0xFF808080);
         mApp->GetImageCache()->SetFallback(mApp->GetImage("images/no_image", false));
         GetSceneObjectLinks().mLoadAnimation = [](const std::string& thePath) -> std::unique_ptr<SceneAnimation> {
-            return std::make_unique<ShortAnimation>(thePath);
+            return std::make_unique<StillAnimation>(thePath);
         };
         GetSceneObjectLinks().mPlaySound = [](const std::string&) {};
         mScreen.Create(64, 48);

@@ -71,19 +71,8 @@ bool ReadClipRect(const std::string& theText, Rect& theRect)
 
 CComicFrame::CComicFrame(const ComicFrameDesc& theDesc, CBaseBoard* theBoard) : mRect(theDesc.mRect)
 {
-    std::unique_ptr<CXmlNode> aRoot = theDesc.mScenePath.empty() ? nullptr : LoadXmlFile(theDesc.mScenePath);
-    if (!aRoot)
-        return;
-    for (int i = 0; i < aRoot->GetChildCount(); i++)
-    {
-        CXmlNode* anElement = aRoot->GetChildAt(i);
-        if (anElement == nullptr || anElement->mName != "Object")
-            continue;
-        auto* anObject = new CDrawableObject(std::string(), theBoard);
-        anObject->LoadFromXml(anElement);
-        anObject->SetIndex(static_cast<int>(mObjects.size()));
-        mObjects.push_back(anObject);
-    }
+    if (!theDesc.mScenePath.empty())
+        LoadSceneObjects(theDesc.mScenePath, theBoard, mObjects);
 }
 
 CComicFrame::~CComicFrame()

@@ -61,6 +61,21 @@ protected:
         mBoard->Resize(0, 0, 1024, 768);
         return *mBoard;
     }
+    // The page drawn on a new screen of the window's size; its pixel at
+    // (x, y) as 0xRRGGBB.
+    struct Drawn
+    {
+        MemoryImage mScreen;
+        uint32_t operator()(int x, int y) { return mScreen.GetPixels()[y * mScreen.mWidth + x] & 0xFFFFFF; }
+    };
+    std::unique_ptr<Drawn> Draw()
+    {
+        auto aDrawn = std::make_unique<Drawn>();
+        aDrawn->mScreen.Create(static_cast<int>(1024 * gScale), static_cast<int>(768 * gScale));
+        Graphics g(&aDrawn->mScreen);
+        mBoard->Draw(&g);
+        return aDrawn;
+    }
     void Steps(int theCount)
     {
         for (int i = 0; i < theCount; i++)
@@ -274,7 +289,6 @@ TEST_F(FrameComicsTest, NothingMovesWithoutFocus)
     EXPECT_EQ(mBoard->GetCaptionAlphas()[0], 0.0f);
 }
 
-uint32_t Pixel(MemoryImage& theScreen, int x, int y) { return theScreen.GetPixels()[y * 1024 + x] & 0xFFFFFF; }
 
 TEST_F(FrameComicsTest, TheOverImageShowsOnlyOverFramesThatAppeared)
 {
@@ -282,13 +296,10 @@ TEST_F(FrameComicsTest, TheOverImageShowsOnlyOverFramesThatAppeared)
               "<frame xml=\"data/comix/still.xml\" clip_rect=\"0 0 512 768\"/>"
               "<frame xml=\"data/comix/still.xml\" clip_rect=\"512 0 1024 384\"/>");
     Make();
-    MemoryImage aScreen;
-    aScreen.Create(1024, 768);
-    Graphics g(&aScreen);
-    mBoard->Draw(&g);
-    EXPECT_PRED2(IsNear, Pixel(aScreen, 100, 100), 0x0000FFu); // over the shown frame
-    EXPECT_PRED2(IsNear, Pixel(aScreen, 700, 100), 0xFF0000u); // the pending frame: the background again
-    EXPECT_PRED2(IsNear, Pixel(aScreen, 700, 600), 0x0000FFu); // outside every frame
+    std::unique_ptr<Drawn> aPixel = Draw();
+    EXPECT_PRED2(IsNear, (*aPixel)(100, 100), 0x0000FFu); // over the shown frame
+    EXPECT_PRED2(IsNear, (*aPixel)(700, 100), 0xFF0000u); // the pending frame: the background again
+    EXPECT_PRED2(IsNear, (*aPixel)(700, 600), 0x0000FFu); // outside every frame
 }
 
 TEST_F(FrameComicsTest, CutOutsTakeThePartOfThePictureUnderTheFrameAtAnyScale)
@@ -304,16 +315,12 @@ TEST_F(FrameComicsTest, CutOutsTakeThePartOfThePictureUnderTheFrameAtAnyScale)
               "<frame xml=\"data/comix/still.xml\" clip_rect=\"512 0 1024 768\"/>");
     gScale = 0.5f;
     Make();
-    MemoryImage aScreen;
-    aScreen.Create(512, 384);
-    Graphics g(&aScreen);
-    mBoard->Draw(&g);
-    uint32_t* aBits = aScreen.GetPixels();
-    EXPECT_PRED2(IsNear, aBits[100 * 512 + 100] & 0xFFFFFF, 0x0000FFu); // the over image
+    std::unique_ptr<Drawn> aPixel = Draw();
+    EXPECT_PRED2(IsNear, (*aPixel)(100, 100), 0x0000FFu); // the over image
     // The pending frame's place, (256, 0) on the screen, shows the green
     // half, not the picture's pixels at the scaled place.
-    EXPECT_PRED2(IsNear, aBits[100 * 512 + 300] & 0xFFFFFF, 0x00FF00u);
-    EXPECT_PRED2(IsNear, aBits[100 * 512 + 260] & 0xFFFFFF, 0x00FF00u);
+    EXPECT_PRED2(IsNear, (*aPixel)(300, 100), 0x00FF00u);
+    EXPECT_PRED2(IsNear, (*aPixel)(260, 100), 0x00FF00u);
 }
 
 TEST_F(FrameComicsTest, AnOverImageWithoutBackgroundCutsNothingOut)
@@ -322,11 +329,8 @@ TEST_F(FrameComicsTest, AnOverImageWithoutBackgroundCutsNothingOut)
               "<frame xml=\"data/comix/still.xml\" clip_rect=\"0 0 512 768\"/>"
               "<frame xml=\"data/comix/still.xml\" clip_rect=\"512 0 1024 384\"/>");
     Make();
-    MemoryImage aScreen;
-    aScreen.Create(1024, 768);
-    Graphics g(&aScreen);
-    mBoard->Draw(&g);
-    EXPECT_PRED2(IsNear, Pixel(aScreen, 700, 100), 0x0000FFu);
+    std::unique_ptr<Drawn> aPixel = Draw();
+    EXPECT_PRED2(IsNear, (*aPixel)(700, 100), 0x0000FFu);
 }
 
 TEST_F(FrameComicsTest, TheClosingCoverIsDrawnOverTheWholeScreen)
@@ -343,7 +347,7 @@ TEST_F(FrameComicsTest, TheClosingCoverIsDrawnOverTheWholeScreen)
     Graphics g(&aScreen);
     g.SetClipRect(Rect(0, 0, 10, 10)); // left over by someone else
     mBoard->DrawOverlay(&g);
-    EXPECT_PRED2(IsNear, Pixel(aScreen, 1000, 700), 0x000000u);
+    EXPECT_PRED2(IsNear, aScreen.GetPixels()[700 * 1024 + 1000] & 0xFFFFFF, 0x000000u);
 }
 
 } // namespace

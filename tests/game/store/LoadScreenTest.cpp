@@ -87,6 +87,16 @@ protected:
         }
         return aTimings;
     }
+    // A load screen without logos, its scene uncovered, with a thousand
+    // more pictures in the cache, so the bar shows well.
+    void MakeUncoveredWithFullerCache()
+    {
+        for (int i = 0; i < 1000; i++)
+            Picture("images/filler/" + std::to_string(i), 1, 1);
+        Make();
+        for (int n = 0; n < 84; n++)
+            mBoard->Update();
+    }
     uint32_t PixelAfterDraw(int x, int y)
     {
         if (!mScreen)
@@ -246,11 +256,7 @@ TEST_F(LoadScreenTest, ProgressOfTheCaches)
 
 TEST_F(LoadScreenTest, TheBarGrowsFromItsFrame)
 {
-    for (int i = 0; i < 1000; i++)
-        Picture("images/filler/" + std::to_string(i), 1, 1);
-    Make();
-    for (int n = 0; n < 84; n++)
-        mBoard->Update();
+    MakeUncoveredWithFullerCache();
     int aWidth = CLoadScreen::BarWidthOf(
         CLoadScreen::ProgressOf(mApp->GetCachedImageCount(), CAnimationCache::GetCount()));
     ASSERT_GT(aWidth, 200);
@@ -264,11 +270,7 @@ TEST_F(LoadScreenTest, TheBarGrowsFromItsFrame)
 
 TEST_F(LoadScreenTest, EachApplicationDrawsWithItsOwnBarPieces)
 {
-    for (int i = 0; i < 1000; i++)
-        Picture("images/filler/" + std::to_string(i), 1, 1);
-    Make();
-    for (int n = 0; n < 84; n++)
-        mBoard->Update();
+    MakeUncoveredWithFullerCache();
     EXPECT_PRED2(IsNear, PixelAfterDraw(108, 605), 0xFF0000u);
     // The next application (often at the same address) has pieces of its
     // own; the first one's are gone with it.
@@ -276,11 +278,7 @@ TEST_F(LoadScreenTest, EachApplicationDrawsWithItsOwnBarPieces)
     mApp.reset();
     mApp = std::make_unique<CGameApp>();
     Pictures(0xFFFFFF00);
-    for (int i = 0; i < 1000; i++)
-        Picture("images/filler/" + std::to_string(i), 1, 1);
-    Make();
-    for (int n = 0; n < 84; n++)
-        mBoard->Update();
+    MakeUncoveredWithFullerCache();
     EXPECT_PRED2(IsNear, PixelAfterDraw(108, 605), 0xFFFF00u);
 }
 
@@ -288,11 +286,7 @@ TEST_F(LoadScreenTest, NoBarWithoutAFrameAndTheLogoHidesTheScene)
 {
     mFolder.Write("data/levels/load_screen/scene.xml",
                   "<scene><Object image=\"images/ls/back\" pos=\"0 0\" render_queue=\"-255\"/></scene>");
-    for (int i = 0; i < 1000; i++)
-        Picture("images/filler/" + std::to_string(i), 1, 1);
-    Make();
-    for (int n = 0; n < 84; n++)
-        mBoard->Update();
+    MakeUncoveredWithFullerCache();
     EXPECT_PRED2(IsNear, PixelAfterDraw(110, 605), 0x102040u);
 
     AddLogos(1);
