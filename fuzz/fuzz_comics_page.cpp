@@ -44,8 +44,6 @@ struct World
         if (mkdtemp(aTemplate) == nullptr)
             abort();
         mFolder = aTemplate;
-        if (!Platform::SetCurrentFolder(mFolder))
-            abort();
         mApp = std::make_unique<CGameApp>();
         mApp->GetTexts()->LoadText(L"1 one\n2 a caption long enough to wrap over more than one line of the page\n");
         Picture(*mApp, "images/a", 30, 20, 0xFFFF0000);
@@ -68,6 +66,12 @@ struct World
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* theData, size_t theSize)
 {
     static World sWorld;
+    // The page and the frames that name "input.xml" are read from the
+    // scratch folder; the fuzzer's own folders are relative to where it
+    // started, so the working folder goes back after each input.
+    std::string aStartFolder = Platform::GetCurrentFolder();
+    if (!Platform::SetCurrentFolder(sWorld.mFolder))
+        abort();
     if (FILE* aFile = fopen("input.xml", "wb"))
     {
         fwrite(theData, 1, theSize, aFile);
@@ -89,5 +93,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* theData, size_t theSize)
     aPage.Draw(&g);
     aPage.DrawOverlay(&g);
     aPage.ButtonDepress(CFrameComicsBoard::kSkipAllButtonId);
+    Platform::SetCurrentFolder(aStartFolder);
     return 0;
 }
