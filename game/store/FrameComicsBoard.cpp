@@ -2,6 +2,7 @@
 #include "game/store/FrameComicsBoard.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "framework/graphics/Graphics.h"
@@ -310,9 +311,14 @@ void CFrameComicsBoard::DrawCutOuts(Graphics* g)
         Rect aVisible = aSource.Intersection(Rect(0, 0, anImage->mWidth, anImage->mHeight));
         if (aVisible.mWidth <= 0 || aVisible.mHeight <= 0)
             continue;
-        Rect aDest(aVisible.mX + static_cast<int>(aCorner.x), aVisible.mY + static_cast<int>(aCorner.y),
-                   aVisible.mWidth, aVisible.mHeight);
-        g->DrawImageSectionStretched(anImage, ScaledRect(aDest), aVisible);
+        // Out to the next whole pixel on every side, so that no rim of the
+        // stretched over image is left along a cut-out's edge.
+        float aLeft = (static_cast<float>(aVisible.mX) + aCorner.x) * gScale;
+        float aTop = (static_cast<float>(aVisible.mY) + aCorner.y) * gScale;
+        int x0 = static_cast<int>(std::floor(aLeft)), y0 = static_cast<int>(std::floor(aTop));
+        int x1 = static_cast<int>(std::ceil(aLeft + static_cast<float>(aVisible.mWidth) * gScale));
+        int y1 = static_cast<int>(std::ceil(aTop + static_cast<float>(aVisible.mHeight) * gScale));
+        g->DrawImageSectionStretched(anImage, Rect(x0, y0, x1 - x0, y1 - y0), aVisible);
     }
 }
 
