@@ -19,9 +19,9 @@ function(vorn_library name folder)
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   else()
-    # An empty library links nothing: were it to pass its DEPS on, a static
-    # library above it would reach the program group through it, and the
-    # group would depend on itself.
+    # No sources yet: a placeholder carrying the include folder only. Its DEPS
+    # are left out, or a library of the link group standing on it would reach
+    # back into the group through it (a dependency cycle CMake refuses).
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
   endif()

@@ -80,6 +80,7 @@ public:
     // path, reads the file itself and starts its fade-in.
     using BoardMaker = std::function<Widget*(const std::string& theLevelPath)>;
     void SetBoardMaker(int theKind, BoardMaker theMaker);
+    bool HasBoardMaker(int theKind) const { return theKind >= 0 && theKind < kNumBoardKinds && mBoardMakers[theKind]; }
     // The kind a level file names; 1 (the main menu) for an unreadable file,
     // a missing attribute or an unknown value (compared exactly).
     static int GetLevelType(const std::string& thePath);

@@ -24,23 +24,17 @@ void DrawPiece(Graphics* g, Image* theImage, float x, float y, float theWidth, f
 float WidthOf(Image* theImage) { return theImage != nullptr ? static_cast<float>(theImage->mWidth) : 0; }
 float HeightOf(Image* theImage) { return theImage != nullptr ? static_cast<float>(theImage->mHeight) : 0; }
 
-// The pieces of one bar, fetched on first use for the running application.
-struct CachedBar
+// The pieces of one bar from the running application's image cache, looked
+// up at every draw: pieces kept across applications would outlive the images
+// of one deleted before the next (tests make one after another, often at the
+// same address).
+BarImages BarOf(const char* theLeft, const char* theMiddle, const char* theRight)
 {
-    const CGameApp* mApp = nullptr;
-    BarImages mImages;
-
-    const BarImages& Get(const char* theLeft, const char* theMiddle, const char* theRight)
-    {
-        if (mApp != gAppBase && gAppBase != nullptr)
-        {
-            mApp = gAppBase;
-            mImages = BarImages{gAppBase->GetImage(theLeft, true), gAppBase->GetImage(theMiddle, true),
-                                gAppBase->GetImage(theRight, true)};
-        }
-        return mImages;
-    }
-};
+    if (gAppBase == nullptr)
+        return BarImages();
+    return BarImages{gAppBase->GetImage(theLeft, true), gAppBase->GetImage(theMiddle, true),
+                     gAppBase->GetImage(theRight, true)};
+}
 
 } // namespace
 
@@ -78,28 +72,23 @@ void DrawTiledBar(Graphics* g, const BarImages& theImages, float x, float y, flo
 
 void DrawStoreProgressBar(Graphics* g, int theWidth, float x, float y)
 {
-    static CachedBar sBar;
     DrawStretchedBar(g,
-                     sBar.Get("images/store/progress/progress_line_left", "images/store/progress/progress_line_middle",
-                              "images/store/progress/progress_line_right"),
+                     BarOf("images/store/progress/progress_line_left", "images/store/progress/progress_line_middle",
+                           "images/store/progress/progress_line_right"),
                      theWidth, x, y);
 }
 
 void DrawLoadingProgressBar(Graphics* g, int theWidth, float x, float y)
 {
-    static CachedBar sBar;
     DrawStretchedBar(g,
-                     sBar.Get("images/interface/load_screen/progress_left",
-                              "images/interface/load_screen/progress_middle",
-                              "images/interface/load_screen/progress_right"),
+                     BarOf("images/interface/load_screen/progress_left", "images/interface/load_screen/progress_middle",
+                           "images/interface/load_screen/progress_right"),
                      theWidth, x, y);
 }
 
 void DrawHudLineBar(Graphics* g, float x, float y, float theWidth)
 {
-    static CachedBar sBar;
-    DrawTiledBar(g, sBar.Get("images/hud/line_left", "images/hud/line_middle", "images/hud/line_right"), x, y,
-                 theWidth);
+    DrawTiledBar(g, BarOf("images/hud/line_left", "images/hud/line_middle", "images/hud/line_right"), x, y, theWidth);
 }
 
 } // namespace Vorn

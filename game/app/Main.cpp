@@ -6,6 +6,7 @@
 #include "game/dialogs/GameDialogs.h"
 #include "game/scene/SceneServices.h"
 #include "game/scene/SceneViewBoard.h"
+#include "game/store/OpeningScreens.h"
 #include "platform/os/CommandLine.h"
 
 int main(int argc, char** argv)
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
     Vorn::InstallSceneServices(*anApp);
     Vorn::InstallSceneViewer(*anApp);
     Vorn::InstallGameDialogs(*anApp);
+    Vorn::InstallOpeningScreens(*anApp);
     anApp->Init();
     anApp->Start();
     delete anApp;

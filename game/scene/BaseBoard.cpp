@@ -79,7 +79,7 @@ void CBaseBoard::RemovedFromManager(WidgetManager* theManager) { Widget::Removed
 // ---------------------------------------------------------------------------
 // Contents
 
-void CBaseBoard::LoadObjects(const std::string& thePath)
+void LoadSceneObjects(const std::string& thePath, CBaseBoard* theOwner, std::vector<CDrawableObject*>& theObjects)
 {
     std::unique_ptr<CXmlNode> aRoot = LoadXmlFile(thePath);
     if (!aRoot)
@@ -89,12 +89,14 @@ void CBaseBoard::LoadObjects(const std::string& thePath)
         CXmlNode* anElement = aRoot->GetChildAt(i);
         if (anElement == nullptr || anElement->mName != "Object")
             continue;
-        auto* anObject = new CDrawableObject(std::string(), this);
+        auto* anObject = new CDrawableObject(std::string(), theOwner);
         anObject->LoadFromXml(anElement);
-        anObject->SetIndex(static_cast<int>(mObjects.size()));
-        mObjects.push_back(anObject);
+        anObject->SetIndex(static_cast<int>(theObjects.size()));
+        theObjects.push_back(anObject);
     }
 }
+
+void CBaseBoard::LoadObjects(const std::string& thePath) { LoadSceneObjects(thePath, this, mObjects); }
 
 void CBaseBoard::LoadZones(const std::string& thePath)
 {

@@ -250,6 +250,11 @@ protected:
     std::vector<Effect> mEffects;
 };
 
+// Appends a new object of theOwner for every root child "Object" of the
+// scene file, each numbered by its place in theObjects; nothing for a file
+// that cannot be read.
+void LoadSceneObjects(const std::string& thePath, CBaseBoard* theOwner, std::vector<CDrawableObject*>& theObjects);
+
 // Keeps gParticleGraphics on a pass's Graphics for the pass, and puts the
 // previous value back after it, so no pointer to a finished pass's Graphics
 // is left behind.

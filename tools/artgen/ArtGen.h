@@ -127,6 +127,11 @@ std::vector<std::function<Canvas()>> SceneObjectPainters();
 // in the same order (ArtGenDialogs.cpp).
 std::vector<GeneratedFile> DialogsFiles();
 std::vector<std::function<Canvas()>> DialogsPainters();
+// The pictures of the load screen, the makers' logos and the start comics,
+// inside the archive, and their painters in the same order
+// (ArtGenLoadComics.cpp).
+std::vector<GeneratedFile> LoadComicsFiles();
+std::vector<std::function<Canvas()>> LoadComicsPainters();
 
 // One set of PNG pictures inside the archive: the files and their painters,
 // in the same order. Each area of the game keeps its set in a file of its own

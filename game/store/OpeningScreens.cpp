@@ -1,0 +1,25 @@
+// The opening screens' registration with the game application.
+#include "game/store/OpeningScreens.h"
+
+#include "game/app/GameApp.h"
+#include "game/store/FrameComicsBoard.h"
+#include "game/store/LoadScreen.h"
+
+namespace Vorn
+{
+
+void InstallOpeningScreens(CGameApp& theApp)
+{
+    if (!theApp.HasBoardMaker(kBoardLoadScreen))
+        theApp.SetBoardMaker(kBoardLoadScreen,
+                             [](const std::string& thePath) -> Widget* { return new CLoadScreen(thePath); });
+    if (!theApp.HasBoardMaker(kBoardFrameComics))
+        theApp.SetBoardMaker(kBoardFrameComics,
+                             [](const std::string& thePath) -> Widget* { return new CFrameComicsBoard(thePath); });
+    theApp.mLoadingFinishedHook = [&theApp] {
+        if (auto* aLoadScreen = dynamic_cast<CLoadScreen*>(theApp.GetCurrentBoard()))
+            aLoadScreen->SetLoadingFinished();
+    };
+}
+
+} // namespace Vorn
