@@ -123,6 +123,11 @@ std::vector<std::function<Canvas()>> ParticleTexturePainters();
 std::vector<GeneratedFile> SceneObjectFiles();
 std::vector<std::function<Canvas()>> SceneObjectPainters();
 
+// The match boards' cell pictures below "images/cells/", inside the archive,
+// and their painters in the same order (ArtGenCells.cpp).
+std::vector<GeneratedFile> CellFiles();
+std::vector<std::function<Canvas()>> CellPainters();
+
 // One set of PNG pictures inside the archive: the files and their painters,
 // in the same order. Each area of the game keeps its set in a file of its own
 // (ArtGenScene.cpp, ArtGenParticles.cpp, ...); PngArtSets() lists them all, in
