@@ -1,0 +1,119 @@
+// The swap cell manager's settings: the level file's "CellManagerSettings"
+// element and its siblings "LevelGoals" and "AiSettings".
+#include <cstdlib>
+
+#include "game/app/GameApp.h"
+#include "game/app/GameGlobals.h"
+#include "game/app/GameTexts.h"
+#include "game/app/PlayerProfile.h"
+#include "game/app/XmlNode.h"
+#include "game/boards/match/SwapCellManager.h"
+
+namespace Vorn
+{
+
+namespace
+{
+
+int ReadInt(const CXmlNode& theNode, const char* theName, int theDefault)
+{
+    CXmlAttribute* anAttribute = theNode.FindAttribute(theName);
+    return anAttribute != nullptr ? std::atoi(anAttribute->mValue.c_str()) : theDefault;
+}
+
+float ReadFloat(const CXmlNode& theNode, const char* theName, float theDefault)
+{
+    CXmlAttribute* anAttribute = theNode.FindAttribute(theName);
+    return anAttribute != nullptr ? static_cast<float>(std::atof(anAttribute->mValue.c_str())) : theDefault;
+}
+
+void ReadFreeCells(const CXmlNode* theList, std::vector<CSwapFreeCell>& theCells)
+{
+    if (theList == nullptr)
+        return;
+    for (int i = 0; i < theList->GetChildCount(); i++)
+    {
+        const CXmlNode* anEntry = theList->GetChildAt(i);
+        CSwapFreeCell aCell;
+        aCell.x = ReadInt(*anEntry, "x", -1);
+        aCell.y = ReadInt(*anEntry, "y", -1);
+        aCell.health = ReadInt(*anEntry, "health", -1);
+        aCell.healthAlphas[aCell.health] = 1.0f;
+        theCells.push_back(aCell);
+    }
+}
+
+} // namespace
+
+void CSwapCellManager::LoadSettings(const CXmlNode& theSettings)
+{
+    mNeedPearls = ReadInt(theSettings, "need_pearls", 0) != 0;
+    mNeedBlackPearls = ReadInt(theSettings, "need_black_pearls", 0) != 0;
+    if (theSettings.FindAttribute("collect_cell_move_up_time") != nullptr)
+    {
+        mMoveUpTimeSet = true;
+        mMoveUpInterval = ReadFloat(theSettings, "collect_cell_move_up_time", mMoveUpInterval);
+        CPlayerProfile* aProfile = gAppBase != nullptr ? gAppBase->GetCurrentProfile() : nullptr;
+        if (aProfile != nullptr && !aProfile->mTimedMode)
+            mMoveUpInterval *= 1.5f;
+    }
+    mCollectCellText = ReadInt(theSettings, "collect_cell_text", mCollectCellText);
+
+    ReadFreeCells(theSettings.FindChild("FreeCells"), mFreeCells);
+    ReadFreeCells(theSettings.FindChild("FreeCellsAfterCollectPart"), mFreeCellsAfterCollectPart);
+    if (const CXmlNode* aConfigs = theSettings.FindChild("CellsConfigs"))
+        for (int i = 0; i < aConfigs->GetChildCount(); i++)
+        {
+            const CXmlNode* anEntry = aConfigs->GetChildAt(i);
+            std::string aPath = anEntry->GetValue("config");
+            float aWeight = ReadFloat(*anEntry, "prob", 0);
+            mCellWeights.Add(aPath, aWeight);
+            mCellWeightEntries.emplace_back(aPath, aWeight);
+        }
+    if (const CXmlNode* aLimits = theSettings.FindChild("MaxEquals"))
+        for (int i = 0; i < aLimits->GetAttributeCount(); i++)
+        {
+            const CXmlAttribute* aLimit = aLimits->GetAttributeAt(i);
+            mTypeLimits["data/cells/" + aLimit->mName + ".xml"] = std::atoi(aLimit->mValue.c_str());
+        }
+    for (const std::string& aPart : GetAttributeValues(theSettings.FindChild("CollectParts")))
+        mCollectParts.push_back("data/cells/" + aPart + ".xml");
+    if (CXmlAttribute* aBirth = theSettings.FindAttribute("collect_part_birth_pos"))
+    {
+        std::vector<std::string> anItems;
+        SplitOnSpaces(aBirth->mValue, anItems);
+        if (anItems.size() == 2)
+        {
+            mCollectPartBirthX = std::atoi(anItems[0].c_str());
+            mCollectPartBirthY = std::atoi(anItems[1].c_str());
+        }
+    }
+
+    const CXmlNode* aRoot = theSettings.mParent;
+    if (aRoot == nullptr)
+        return;
+    if (const CXmlNode* aGoals = aRoot->FindChild("LevelGoals"))
+        for (int i = 0; i < aGoals->GetChildCount(); i++)
+        {
+            const CXmlNode* anEntry = aGoals->GetChildAt(i);
+            if (anEntry->FindAttribute("count") == nullptr)
+                continue;
+            std::string aName = anEntry->GetValue("name");
+            mPlayerNeed[aName] = ReadInt(*anEntry, "count", 0);
+            // A new name takes the next place among the counters; a repeated
+            // one the number of names read so far.
+            int anOrder = static_cast<int>(mGoalOrder.size());
+            mGoalOrder[aName] = anOrder;
+        }
+    if (const CXmlNode* anAi = aRoot->FindChild("AiSettings"))
+    {
+        mCompetition = true;
+        mAiTurn = ReadInt(*anAi, "first_turn_by_ai", 0) != 0;
+        mSeeCoeff = ReadFloat(*anAi, "see_coeff", mSeeCoeff);
+        mUseNetCoeff = ReadFloat(*anAi, "use_net_coeff", mUseNetCoeff);
+        mUseMixCoeff = ReadFloat(*anAi, "use_mix_coeff", mUseMixCoeff);
+        mSeeFourCoeff = ReadFloat(*anAi, "see_four_coeff", mSeeFourCoeff);
+    }
+}
+
+} // namespace Vorn
