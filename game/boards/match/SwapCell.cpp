@@ -195,6 +195,8 @@ float CSwapCell::GetBounceOffset() const
     return 0;
 }
 
+bool CSwapCell::IsBounceOver() const { return !(3 * kPiF * mLandingTime < 2 * kPiF); }
+
 bool CSwapCell::ContainsPoint(int x, int y) const
 {
     return mPosition.x <= x && x <= mPosition.x + mSize && mPosition.y <= y && y <= mPosition.y + mSize;

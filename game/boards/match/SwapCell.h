@@ -56,7 +56,10 @@ public:
     Vector2 GetCentre() const;
     float GetBounceOffset() const;
     bool IsIdle() const { return !mMoving; }
-    bool IsSettled() const { return !mMoving && !mFadingIn && GetBounceOffset() == 0; }
+    // At rest: not moving, not fading in, and the landing bounce over (its
+    // offset is also 0 at the very moment of landing, which is no rest).
+    bool IsSettled() const { return !mMoving && !mFadingIn && IsBounceOver(); }
+    bool IsBounceOver() const;
     // One step toward the target; true on arrival.
     bool HasArrived();
 
