@@ -15,6 +15,11 @@ namespace Vorn
 namespace
 {
 
+// A level's lists are bounded: more entries than these are not read (a grid
+// has 64 slots; no level needs more kinds, goals or parts than this).
+constexpr int kMaxListEntries = 256;
+constexpr size_t kMaxCollectParts = 64;
+
 int ReadInt(const CXmlNode& theNode, const char* theName, int theDefault)
 {
     CXmlAttribute* anAttribute = theNode.FindAttribute(theName);
@@ -31,7 +36,7 @@ void ReadFreeCells(const CXmlNode* theList, std::vector<CSwapFreeCell>& theCells
 {
     if (theList == nullptr)
         return;
-    for (int i = 0; i < theList->GetChildCount(); i++)
+    for (int i = 0; i < theList->GetChildCount() && i < kMaxListEntries; i++)
     {
         const CXmlNode* anEntry = theList->GetChildAt(i);
         CSwapFreeCell aCell;
@@ -62,7 +67,7 @@ void CSwapCellManager::LoadSettings(const CXmlNode& theSettings)
     ReadFreeCells(theSettings.FindChild("FreeCells"), mFreeCells);
     ReadFreeCells(theSettings.FindChild("FreeCellsAfterCollectPart"), mFreeCellsAfterCollectPart);
     if (const CXmlNode* aConfigs = theSettings.FindChild("CellsConfigs"))
-        for (int i = 0; i < aConfigs->GetChildCount(); i++)
+        for (int i = 0; i < aConfigs->GetChildCount() && i < kMaxListEntries; i++)
         {
             const CXmlNode* anEntry = aConfigs->GetChildAt(i);
             std::string aPath = anEntry->GetValue("config");
@@ -71,13 +76,14 @@ void CSwapCellManager::LoadSettings(const CXmlNode& theSettings)
             mCellWeightEntries.emplace_back(aPath, aWeight);
         }
     if (const CXmlNode* aLimits = theSettings.FindChild("MaxEquals"))
-        for (int i = 0; i < aLimits->GetAttributeCount(); i++)
+        for (int i = 0; i < aLimits->GetAttributeCount() && i < kMaxListEntries; i++)
         {
             const CXmlAttribute* aLimit = aLimits->GetAttributeAt(i);
             mTypeLimits["data/cells/" + aLimit->mName + ".xml"] = std::atoi(aLimit->mValue.c_str());
         }
     for (const std::string& aPart : GetAttributeValues(theSettings.FindChild("CollectParts")))
-        mCollectParts.push_back("data/cells/" + aPart + ".xml");
+        if (mCollectParts.size() < kMaxCollectParts)
+            mCollectParts.push_back("data/cells/" + aPart + ".xml");
     if (CXmlAttribute* aBirth = theSettings.FindAttribute("collect_part_birth_pos"))
     {
         std::vector<std::string> anItems;
@@ -93,7 +99,7 @@ void CSwapCellManager::LoadSettings(const CXmlNode& theSettings)
     if (aRoot == nullptr)
         return;
     if (const CXmlNode* aGoals = aRoot->FindChild("LevelGoals"))
-        for (int i = 0; i < aGoals->GetChildCount(); i++)
+        for (int i = 0; i < aGoals->GetChildCount() && i < kMaxListEntries; i++)
         {
             const CXmlNode* anEntry = aGoals->GetChildAt(i);
             if (anEntry->FindAttribute("count") == nullptr)
