@@ -11,6 +11,7 @@
 #include "game/app/GameTexts.h"
 #include "game/app/PlayerProfile.h"
 #include "game/app/XmlNode.h"
+#include "game/boards/match/MatchXml.h"
 #include "game/boards/match/SwapCellManager.h"
 #include "game/scene/DrawableObject.h"
 
@@ -20,38 +21,10 @@ namespace Vorn
 namespace
 {
 
-const char* const kFirstLevelPath = "data/levels/swap_boards/level_0.xml";
-
-int ReadInt(const CXmlNode& theNode, const char* theName, int theDefault)
-{
-    CXmlAttribute* anAttribute = theNode.FindAttribute(theName);
-    return anAttribute != nullptr ? std::atoi(anAttribute->mValue.c_str()) : theDefault;
-}
-
-float ReadFloat(const CXmlNode& theNode, const char* theName, float theDefault)
-{
-    CXmlAttribute* anAttribute = theNode.FindAttribute(theName);
-    return anAttribute != nullptr ? static_cast<float>(std::atof(anAttribute->mValue.c_str())) : theDefault;
-}
-
 void ReadString(const CXmlNode& theNode, const char* theName, std::string& theValue)
 {
     if (CXmlAttribute* anAttribute = theNode.FindAttribute(theName))
         theValue = anAttribute->mValue;
-}
-
-// A "name kind" pair; anything but exactly two items leaves both as they are.
-void ReadPair(const CXmlNode& theNode, const char* theName, std::string& theFirst, std::string& theSecond)
-{
-    CXmlAttribute* anAttribute = theNode.FindAttribute(theName);
-    if (anAttribute == nullptr)
-        return;
-    std::vector<std::string> anItems;
-    SplitOnSpaces(anAttribute->mValue, anItems);
-    if (anItems.size() != 2)
-        return;
-    theFirst = anItems[0];
-    theSecond = anItems[1];
 }
 
 CPlayerProfile* CurrentProfile() { return gAppBase != nullptr ? gAppBase->GetCurrentProfile() : nullptr; }
@@ -63,7 +36,7 @@ CSwapBoard::CSwapBoard(const std::string& theLevelPath) : CBaseBoard(theLevelPat
     LoadLevelFile();
     if (mCellManager && mCellManager->IsCompetition())
         mSharkEnabled = false;
-    mTutorialLock = PathsEqual(theLevelPath, kFirstLevelPath);
+    mTutorialLock = PathsEqual(theLevelPath, kSwapFirstLevelPath);
 }
 
 CSwapBoard::~CSwapBoard()
@@ -90,15 +63,15 @@ void CSwapBoard::LoadLevelFile()
             anObject->SetLinearBlend(false);
     }
     ReadString(*aRoot, "after_game_background", mAfterGameScene);
-    mSharkEnabled = ReadInt(*aRoot, "disable_shark", 0) == 0;
+    mSharkEnabled = ReadXmlInt(*aRoot, "disable_shark", 0) == 0;
     ReadString(*aRoot, "next_level_to_start", mNextLevel);
     ReadString(*aRoot, "chief_dialog_after_win", mChiefDialogAfterWin);
-    mLetterTextAfterWin = ReadInt(*aRoot, "letter_text_id_after_win", mLetterTextAfterWin);
+    mLetterTextAfterWin = ReadXmlInt(*aRoot, "letter_text_id_after_win", mLetterTextAfterWin);
     ReadString(*aRoot, "chief_dialog_after_lose", mChiefDialogAfterLose);
-    mStartNextLevel = ReadInt(*aRoot, "start_next_level", 0) != 0;
-    mNetStep = ReadInt(*aRoot, "enable_net_step", mNetStep);
-    mFrozeTimeStep = ReadInt(*aRoot, "enable_froze_time_step", mFrozeTimeStep);
-    mMixCellsStep = ReadInt(*aRoot, "enable_mix_cells_step", mMixCellsStep);
+    mStartNextLevel = ReadXmlInt(*aRoot, "start_next_level", 0) != 0;
+    mNetStep = ReadXmlInt(*aRoot, "enable_net_step", mNetStep);
+    mFrozeTimeStep = ReadXmlInt(*aRoot, "enable_froze_time_step", mFrozeTimeStep);
+    mMixCellsStep = ReadXmlInt(*aRoot, "enable_mix_cells_step", mMixCellsStep);
 
     CPlayerProfile* aProfile = CurrentProfile();
     if (mCellManager && !mCellManager->IsCompetition())
@@ -107,19 +80,19 @@ void CSwapBoard::LoadLevelFile()
         // values are read, truncated toward zero.
         bool aRelaxed = aProfile != nullptr && !aProfile->mTimedMode;
         auto Money = [&](const char* theName) {
-            int aMoney = ReadInt(*aRoot, theName, 0);
+            int aMoney = ReadXmlInt(*aRoot, theName, 0);
             return aRelaxed ? static_cast<int>(aMoney * gGameSettings.mRelaxMoneyCoeff) : aMoney;
         };
         mMoney = Money("money");
-        mGoldTime = ReadFloat(*aRoot, "gold_time", mGoldTime);
+        mGoldTime = ReadXmlFloat(*aRoot, "gold_time", mGoldTime);
         mGoldMoney = Money("gold_time_money");
-        mSilverTime = ReadFloat(*aRoot, "silver_time", mSilverTime);
+        mSilverTime = ReadXmlFloat(*aRoot, "silver_time", mSilverTime);
         mSilverMoney = Money("silver_time_money");
     }
     else
     {
-        ReadPair(*aRoot, "cup_on_lose", mCupOnLoseName, mCupOnLoseKind);
-        ReadPair(*aRoot, "cup_on_win", mCupOnWinName, mCupOnWinKind);
+        ReadXmlPair(*aRoot, "cup_on_lose", mCupOnLoseName, mCupOnLoseKind);
+        ReadXmlPair(*aRoot, "cup_on_win", mCupOnWinName, mCupOnWinKind);
         if (aProfile != nullptr && aProfile->GetFlag("level_started_from") == "trophy_room")
         {
             mChiefDialogAfterWin.clear();
@@ -130,7 +103,7 @@ void CSwapBoard::LoadLevelFile()
             mAiImage = gAppBase != nullptr ? gAppBase->GetImage(anImage->mValue, true) : nullptr;
     }
 
-    mMaxOxygen = static_cast<float>(ReadInt(*aRoot, "max_oxygen", 100));
+    mMaxOxygen = static_cast<float>(ReadXmlInt(*aRoot, "max_oxygen", 100));
     mOxygen = mMaxOxygen;
     mAiOxygen = mMaxOxygen;
 

@@ -13,6 +13,10 @@
 namespace Vorn
 {
 
+// The tutorial's level, recognised by its path: its first move is shown,
+// and its grid always offers a line of oxygen.
+constexpr const char* kSwapFirstLevelPath = "data/levels/swap_boards/level_0.xml";
+
 class CSwapCell;
 class CSwapCellManager;
 class Image;

@@ -15,13 +15,6 @@
 namespace Vorn
 {
 
-namespace
-{
-
-const char* const kFirstLevelPath = "data/levels/swap_boards/level_0.xml";
-
-} // namespace
-
 CSwapCellManager::CSwapCellManager(const CXmlNode& theSettings, CSwapBoard* theBoard) : mBoard(theBoard)
 {
     gSwapCellCounter = 0;
@@ -31,7 +24,7 @@ CSwapCellManager::CSwapCellManager(const CXmlNode& theSettings, CSwapBoard* theB
         if (aProfile == nullptr || aProfile->GetFlag("new_cell_help_" + aHelp.first) != "complete")
             mPendingHelps[aHelp.first] = aHelp.second;
     BuildBoard();
-    if (mBoard != nullptr && PathsEqual(mBoard->GetLevelPath(), kFirstLevelPath))
+    if (mBoard != nullptr && PathsEqual(mBoard->GetLevelPath(), kSwapFirstLevelPath))
         ApplyFirstLevelRule();
 }
 
@@ -211,7 +204,9 @@ void CSwapCellManager::SelectCell(CSwapCell* theCell)
         return;
     PlaySceneSound("sounds/selection");
     mSelected = CSwapCellRef(theCell);
-    if (mSelectionMarks.count(theCell) == 0)
+    // A mark left by a removed cell at the same address is replaced.
+    auto aMarkFound = mSelectionMarks.find(theCell);
+    if (aMarkFound == mSelectionMarks.end() || aMarkFound->second.serial != theCell->GetSerial())
     {
         Vector2 aCentre = theCell->GetCentre();
         CSwapSelectionMark aMark;
@@ -229,7 +224,8 @@ void CSwapCellManager::UpdateSelectionMarks()
     {
         CSwapSelectionMark& aMark = it->second;
         aMark.angle += 1;
-        CSwapCell* aCell = Find(CSwapCellRef(it->first));
+        // The key is only compared with the grid: its cell may be gone.
+        CSwapCell* aCell = IsOnGrid(it->first) ? it->first : nullptr;
         bool aSame = aCell != nullptr && aCell->GetSerial() == aMark.serial;
         if (aSame)
         {

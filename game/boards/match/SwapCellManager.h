@@ -123,6 +123,9 @@ struct CSwapPattern
     std::vector<std::pair<int, int>> mSources;
 };
 
+// Pearls and black pearls are never re-typed or mixed.
+inline bool IsPearlCellName(const std::string& theName) { return theName == "pearl" || theName == "black_pearl"; }
+
 // Opens the help bubble on the current board with theTextId and points it at
 // the cell's centre.
 void ShowSwapCellHelp(int theTextId, CSwapCell* theCell);

@@ -9,8 +9,6 @@ namespace Vorn
 namespace
 {
 
-bool IsPearlName(const std::string& theName) { return theName == "pearl" || theName == "black_pearl"; }
-
 // Passes of line removal after a grid is built or shuffled, and rounds of the
 // first level's search for an oxygen move.
 constexpr int kMaxLinePasses = 100;
@@ -140,7 +138,7 @@ void CSwapCellManager::CheckRefill()
 void CSwapCellManager::Regenerate(const CSwapCellSet& theCells)
 {
     for (CSwapCell* aCell : theCells)
-        if (!IsPearlName(aCell->GetConfig().name))
+        if (!IsPearlCellName(aCell->GetConfig().name))
             aCell->ChangeType(mConfigCache.GetCellConfig(NextCellPath()));
 }
 
@@ -151,7 +149,7 @@ void CSwapCellManager::RegenerateFalling()
         {
             CSwapCell* aCell = GetCell(c, r);
             if (aCell != nullptr && !aCell->IsIdle() && !aCell->GetConfig().collectPart &&
-                !IsPearlName(aCell->GetConfig().name))
+                !IsPearlCellName(aCell->GetConfig().name))
                 aCell->ChangeType(mConfigCache.GetCellConfig(NextCellPath()));
         }
 }
@@ -203,7 +201,7 @@ void CSwapCellManager::Shuffle()
 {
     CSwapCellSet aCells;
     for (CSwapCell* aCell : mGrid)
-        if (aCell != nullptr && !aCell->GetConfig().collectPart && !IsPearlName(aCell->GetConfig().name))
+        if (aCell != nullptr && !aCell->GetConfig().collectPart && !IsPearlCellName(aCell->GetConfig().name))
         {
             aCell->StartFadeIn();
             aCells.insert(aCell);

@@ -24,8 +24,6 @@ namespace
 
 Vector2 SlotCentre(int x, int y) { return Vector2(253.0f + 74 * x, 124.0f + 74 * y); }
 
-bool IsPearlName(const std::string& theName) { return theName == "pearl" || theName == "black_pearl"; }
-
 int MapValue(const std::map<std::string, int>& theMap, const std::string& theKey)
 {
     auto it = theMap.find(theKey);
@@ -155,7 +153,7 @@ void CSwapCellManager::ProcessGroups(const CSwapCellSet& theCells)
                 PlaySceneSound("sounds/kill_five");
                 mForcedCells.push_back("data/cells/black_pearl.xml");
             }
-            if (aGroup.size() == 3 && !aPearlCharge && IsPearlName(aName))
+            if (aGroup.size() == 3 && !aPearlCharge && IsPearlCellName(aName))
             {
                 // The charge flies from the pearls' own group.
                 Vector2 aCentre = GetGroupCentre(aGroup);
@@ -370,7 +368,7 @@ void CSwapCellManager::MixCells(int theCount, bool theKeepTurn)
         int aRow = RandomInt(gSwapGridRows);
         int aColumn = RandomInt(gSwapGridColumns);
         CSwapCell* aCell = GetCell(aColumn, aRow);
-        if (aCell != nullptr && !aCell->GetConfig().collectPart && !IsPearlName(aCell->GetConfig().name))
+        if (aCell != nullptr && !aCell->GetConfig().collectPart && !IsPearlCellName(aCell->GetConfig().name))
             aPicked.push_back(aCell);
     }
     // Too few cells to swap: the move is over at once, so the turn passes

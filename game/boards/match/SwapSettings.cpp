@@ -7,6 +7,7 @@
 #include "game/app/GameTexts.h"
 #include "game/app/PlayerProfile.h"
 #include "game/app/XmlNode.h"
+#include "game/boards/match/MatchXml.h"
 #include "game/boards/match/SwapCellManager.h"
 
 namespace Vorn
@@ -20,18 +21,6 @@ namespace
 constexpr int kMaxListEntries = 256;
 constexpr size_t kMaxCollectParts = 64;
 
-int ReadInt(const CXmlNode& theNode, const char* theName, int theDefault)
-{
-    CXmlAttribute* anAttribute = theNode.FindAttribute(theName);
-    return anAttribute != nullptr ? std::atoi(anAttribute->mValue.c_str()) : theDefault;
-}
-
-float ReadFloat(const CXmlNode& theNode, const char* theName, float theDefault)
-{
-    CXmlAttribute* anAttribute = theNode.FindAttribute(theName);
-    return anAttribute != nullptr ? static_cast<float>(std::atof(anAttribute->mValue.c_str())) : theDefault;
-}
-
 void ReadFreeCells(const CXmlNode* theList, std::vector<CSwapFreeCell>& theCells)
 {
     if (theList == nullptr)
@@ -40,9 +29,9 @@ void ReadFreeCells(const CXmlNode* theList, std::vector<CSwapFreeCell>& theCells
     {
         const CXmlNode* anEntry = theList->GetChildAt(i);
         CSwapFreeCell aCell;
-        aCell.x = ReadInt(*anEntry, "x", -1);
-        aCell.y = ReadInt(*anEntry, "y", -1);
-        aCell.health = ReadInt(*anEntry, "health", -1);
+        aCell.x = ReadXmlInt(*anEntry, "x", -1);
+        aCell.y = ReadXmlInt(*anEntry, "y", -1);
+        aCell.health = ReadXmlInt(*anEntry, "health", -1);
         aCell.healthAlphas[aCell.health] = 1.0f;
         theCells.push_back(aCell);
     }
@@ -52,17 +41,17 @@ void ReadFreeCells(const CXmlNode* theList, std::vector<CSwapFreeCell>& theCells
 
 void CSwapCellManager::LoadSettings(const CXmlNode& theSettings)
 {
-    mNeedPearls = ReadInt(theSettings, "need_pearls", 0) != 0;
-    mNeedBlackPearls = ReadInt(theSettings, "need_black_pearls", 0) != 0;
+    mNeedPearls = ReadXmlInt(theSettings, "need_pearls", 0) != 0;
+    mNeedBlackPearls = ReadXmlInt(theSettings, "need_black_pearls", 0) != 0;
     if (theSettings.FindAttribute("collect_cell_move_up_time") != nullptr)
     {
         mMoveUpTimeSet = true;
-        mMoveUpInterval = ReadFloat(theSettings, "collect_cell_move_up_time", mMoveUpInterval);
+        mMoveUpInterval = ReadXmlFloat(theSettings, "collect_cell_move_up_time", mMoveUpInterval);
         CPlayerProfile* aProfile = gAppBase != nullptr ? gAppBase->GetCurrentProfile() : nullptr;
         if (aProfile != nullptr && !aProfile->mTimedMode)
             mMoveUpInterval *= 1.5f;
     }
-    mCollectCellText = ReadInt(theSettings, "collect_cell_text", mCollectCellText);
+    mCollectCellText = ReadXmlInt(theSettings, "collect_cell_text", mCollectCellText);
 
     ReadFreeCells(theSettings.FindChild("FreeCells"), mFreeCells);
     ReadFreeCells(theSettings.FindChild("FreeCellsAfterCollectPart"), mFreeCellsAfterCollectPart);
@@ -71,7 +60,7 @@ void CSwapCellManager::LoadSettings(const CXmlNode& theSettings)
         {
             const CXmlNode* anEntry = aConfigs->GetChildAt(i);
             std::string aPath = anEntry->GetValue("config");
-            float aWeight = ReadFloat(*anEntry, "prob", 0);
+            float aWeight = ReadXmlFloat(*anEntry, "prob", 0);
             mCellWeights.Add(aPath, aWeight);
             mCellWeightEntries.emplace_back(aPath, aWeight);
         }
@@ -84,15 +73,11 @@ void CSwapCellManager::LoadSettings(const CXmlNode& theSettings)
     for (const std::string& aPart : GetAttributeValues(theSettings.FindChild("CollectParts")))
         if (mCollectParts.size() < kMaxCollectParts)
             mCollectParts.push_back("data/cells/" + aPart + ".xml");
-    if (CXmlAttribute* aBirth = theSettings.FindAttribute("collect_part_birth_pos"))
+    std::string aColumn, aRow;
+    if (ReadXmlPair(theSettings, "collect_part_birth_pos", aColumn, aRow))
     {
-        std::vector<std::string> anItems;
-        SplitOnSpaces(aBirth->mValue, anItems);
-        if (anItems.size() == 2)
-        {
-            mCollectPartBirthX = std::atoi(anItems[0].c_str());
-            mCollectPartBirthY = std::atoi(anItems[1].c_str());
-        }
+        mCollectPartBirthX = std::atoi(aColumn.c_str());
+        mCollectPartBirthY = std::atoi(aRow.c_str());
     }
 
     const CXmlNode* aRoot = theSettings.mParent;
@@ -105,7 +90,7 @@ void CSwapCellManager::LoadSettings(const CXmlNode& theSettings)
             if (anEntry->FindAttribute("count") == nullptr)
                 continue;
             std::string aName = anEntry->GetValue("name");
-            mPlayerNeed[aName] = ReadInt(*anEntry, "count", 0);
+            mPlayerNeed[aName] = ReadXmlInt(*anEntry, "count", 0);
             // A new name takes the next place among the counters; a repeated
             // one the number of names read so far.
             int anOrder = static_cast<int>(mGoalOrder.size());
@@ -114,11 +99,11 @@ void CSwapCellManager::LoadSettings(const CXmlNode& theSettings)
     if (const CXmlNode* anAi = aRoot->FindChild("AiSettings"))
     {
         mCompetition = true;
-        mAiTurn = ReadInt(*anAi, "first_turn_by_ai", 0) != 0;
-        mSeeCoeff = ReadFloat(*anAi, "see_coeff", mSeeCoeff);
-        mUseNetCoeff = ReadFloat(*anAi, "use_net_coeff", mUseNetCoeff);
-        mUseMixCoeff = ReadFloat(*anAi, "use_mix_coeff", mUseMixCoeff);
-        mSeeFourCoeff = ReadFloat(*anAi, "see_four_coeff", mSeeFourCoeff);
+        mAiTurn = ReadXmlInt(*anAi, "first_turn_by_ai", 0) != 0;
+        mSeeCoeff = ReadXmlFloat(*anAi, "see_coeff", mSeeCoeff);
+        mUseNetCoeff = ReadXmlFloat(*anAi, "use_net_coeff", mUseNetCoeff);
+        mUseMixCoeff = ReadXmlFloat(*anAi, "use_mix_coeff", mUseMixCoeff);
+        mSeeFourCoeff = ReadXmlFloat(*anAi, "see_four_coeff", mSeeFourCoeff);
     }
 }
 

@@ -15,12 +15,7 @@ using SwapTest::SwapFixture;
 class SwapGenerateTest : public SwapFixture
 {
 protected:
-    void RemoveCell(int c, int r)
-    {
-        CSwapCell* aCell = mManager->GetCell(c, r);
-        mManager->SetCell(c, r, nullptr);
-        delete aCell;
-    }
+    void RemoveCell(int c, int r) { Replace(c, r, ""); }
 };
 
 TEST_F(SwapGenerateTest, TheFirstGridIsFullAndHasNoReadyLine)
@@ -70,8 +65,7 @@ TEST_F(SwapGenerateTest, AChainedCellClosesItsColumnBelowToNewCells)
 {
     ASSERT_NE(Open(Level()), nullptr);
     GridB0();
-    RemoveCell(3, 2);
-    Put(3, 2, "a_chained");
+    Replace(3, 2, "a_chained");
     for (int r : {0, 1, 5, 6})
         RemoveCell(3, r);
     ASSERT_TRUE(mManager->Refill(false));
@@ -95,8 +89,7 @@ TEST_F(SwapGenerateTest, TheCollectPartIsBornWithTheLastFillableSlot)
     GridB0();
     RemoveCell(6, 6);
     // A slot under a chained cell can never fill: it does not hold the part back.
-    RemoveCell(2, 1);
-    Put(2, 1, "a_chained");
+    Replace(2, 1, "a_chained");
     RemoveCell(2, 5);
     RemoveCell(4, 0);
     RemoveCell(4, 1);
@@ -154,12 +147,9 @@ TEST_F(SwapGenerateTest, TheShuffleKeepsPearlsAndCollectPartsAndRetypesTheRest)
 {
     ASSERT_NE(Open(Level()), nullptr);
     GridB0();
-    RemoveCell(0, 0);
-    Put(0, 0, "pearl");
-    RemoveCell(1, 0);
-    Put(1, 0, "part");
-    RemoveCell(2, 0);
-    Put(2, 0, "black_pearl");
+    Replace(0, 0, "pearl");
+    Replace(1, 0, "part");
+    Replace(2, 0, "black_pearl");
     mManager->Shuffle();
     EXPECT_EQ(mManager->GetCell(0, 0)->GetConfig().name, "pearl");
     EXPECT_EQ(mManager->GetCell(1, 0)->GetConfig().name, "part");
@@ -214,14 +204,8 @@ TEST_F(SwapHelpTest, NewKindsAreIntroducedOnceInNameOrderOnASettledGrid)
     ASSERT_NE(Open(Level()), nullptr);
     EXPECT_EQ(mManager->GetPendingHelps().size(), 2u);
     GridB0();
-    CSwapCell* aLocked = mManager->GetCell(4, 4);
-    mManager->SetCell(4, 4, nullptr);
-    delete aLocked;
-    Put(4, 4, "a_locked");
-    CSwapCell* aPearl = mManager->GetCell(1, 1);
-    mManager->SetCell(1, 1, nullptr);
-    delete aPearl;
-    Put(1, 1, "pearl");
+    Replace(4, 4, "a_locked");
+    Replace(1, 1, "pearl");
     mManager->SetState(kSwapResolving);
     mManager->ShowNewCellHelp();
     EXPECT_TRUE(mDialogs.empty()) << "only while idle";
@@ -262,10 +246,7 @@ TEST_F(SwapHelpTest, TheCollectPartsHelpPrefersTheLevelsTextThen966Then30)
         mDialogs.clear();
         ASSERT_NE(Open(Level(aCase.mAttributes)), nullptr);
         GridB0();
-        CSwapCell* anOld = mManager->GetCell(2, 2);
-        mManager->SetCell(2, 2, nullptr);
-        delete anOld;
-        CSwapCell* aPart = Put(2, 2, "part");
+        CSwapCell* aPart = Replace(2, 2, "part");
         aPart->StartFadeIn();
         Step(50);
         EXPECT_TRUE(mDialogs.empty()) << "not before it is fully faded in";
@@ -281,10 +262,7 @@ TEST_F(SwapHelpTest, TheCollectPartRisesEveryFewSecondsLaterEachTime)
 {
     ASSERT_NE(Open(Level("collect_cell_move_up_time=\"10\"", "<CollectParts p=\"part\"/>")), nullptr);
     GridB0();
-    CSwapCell* anOld = mManager->GetCell(3, 5);
-    mManager->SetCell(3, 5, nullptr);
-    delete anOld;
-    CSwapCellRef aPart(Put(3, 5, "part"));
+    CSwapCellRef aPart(Replace(3, 5, "part"));
     // Made a goal as it is born.
     const_cast<std::set<std::string>&>(mManager->GetCollectPartNames()).insert("part");
     // Steps until the part has left its row.
@@ -315,10 +293,7 @@ TEST_F(SwapHelpTest, ACollectPartInTheBottomRowNeverRises)
 {
     ASSERT_NE(Open(Level("collect_cell_move_up_time=\"1\"", "<CollectParts p=\"part\"/>")), nullptr);
     GridB0();
-    CSwapCell* anOld = mManager->GetCell(3, 7);
-    mManager->SetCell(3, 7, nullptr);
-    delete anOld;
-    CSwapCell* aPart = Put(3, 7, "part");
+    CSwapCell* aPart = Replace(3, 7, "part");
     const_cast<std::set<std::string>&>(mManager->GetCollectPartNames()).insert("part");
     for (int i = 0; i < 500; i++)
         mManager->RaiseCollectPart();

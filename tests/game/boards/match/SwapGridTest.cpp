@@ -223,10 +223,7 @@ TEST_F(SwapGridTest, FirstQueuedSwapWaitsForIdleCellsAndDropsRemovedOnes)
     EXPECT_FALSE(mManager->IsFirstSwapReady()) << "a cell still moving";
     EXPECT_EQ(mManager->GetSwapQueue().size(), 1u);
     // The first cell is removed and a new cell takes its slot (maybe its address).
-    CSwapCell* aGone = mManager->GetCell(3, 3);
-    mManager->SetCell(3, 3, nullptr);
-    delete aGone;
-    Put(3, 3, "a");
+    Replace(3, 3, "a");
     EXPECT_FALSE(mManager->IsFirstSwapReady());
     EXPECT_TRUE(mManager->GetSwapQueue().empty());
 }
@@ -238,18 +235,12 @@ TEST_F(SwapGridTest, EarlierGroupsWinAndWithinAGroupTheLowerGapWins)
     // Two moves of vertical group 1 (line right of the gap, source below):
     // gaps at (0,2) and (0,6); the one in row 6 is found first.
     GridB0();
-    auto Set = [&](int c, int r, const char* t) {
-        CSwapCell* anOld = mManager->GetCell(c, r);
-        mManager->SetCell(c, r, nullptr);
-        delete anOld;
-        Put(c, r, t);
-    };
-    Set(1, 2, "e");
-    Set(2, 2, "e");
-    Set(0, 3, "e");
-    Set(1, 6, "e");
-    Set(2, 6, "e");
-    Set(0, 7, "e");
+    Replace(1, 2, "e");
+    Replace(2, 2, "e");
+    Replace(0, 3, "e");
+    Replace(1, 6, "e");
+    Replace(2, 6, "e");
+    Replace(0, 7, "e");
     CSwapCellPair aPair;
     ASSERT_TRUE(mManager->FindThreeSwapVertical(-1, aPair));
     EXPECT_EQ(Pos(aPair.mFirst), "0,7");
@@ -261,27 +252,21 @@ TEST_F(SwapGridTest, EarlierGroupsWinAndWithinAGroupTheLowerGapWins)
 TEST_F(SwapGridTest, SourceBelowComesBeforeSourceAboveAndLeftBeforeRight)
 {
     GridB0();
-    auto Set = [&](int c, int r, const char* t) {
-        CSwapCell* anOld = mManager->GetCell(c, r);
-        mManager->SetCell(c, r, nullptr);
-        delete anOld;
-        Put(c, r, t);
-    };
     // e . e in row 3 with e above and below the middle.
-    Set(2, 3, "e");
-    Set(4, 3, "e");
-    Set(3, 2, "e");
-    Set(3, 4, "e");
+    Replace(2, 3, "e");
+    Replace(4, 3, "e");
+    Replace(3, 2, "e");
+    Replace(3, 4, "e");
     CSwapCellPair aPair;
     ASSERT_TRUE(mManager->FindThreeSwapVertical(-1, aPair));
     EXPECT_EQ(Pos(aPair.mFirst), "3,4");
     EXPECT_EQ(Pos(aPair.mSecond), "3,3");
     // Transposed: e over . over e in column 3, with e left and right.
     GridB0();
-    Set(3, 2, "e");
-    Set(3, 4, "e");
-    Set(2, 3, "e");
-    Set(4, 3, "e");
+    Replace(3, 2, "e");
+    Replace(3, 4, "e");
+    Replace(2, 3, "e");
+    Replace(4, 3, "e");
     ASSERT_TRUE(mManager->FindThreeSwapHorizontal(-1, aPair));
     EXPECT_EQ(Pos(aPair.mFirst), "2,3");
     EXPECT_EQ(Pos(aPair.mSecond), "3,3");

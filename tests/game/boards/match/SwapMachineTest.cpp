@@ -25,14 +25,6 @@ protected:
             return false;
         return aQueue[0].mFirst.mCell == mManager->GetCell(c1, r1) && aQueue[0].mSecond.mCell == mManager->GetCell(c2, r2);
     }
-    // Replaces one cell of the grid.
-    CSwapCell* Set(int c, int r, const std::string& theType)
-    {
-        CSwapCell* anOld = mManager->GetCell(c, r);
-        mManager->SetCell(c, r, nullptr);
-        delete anOld;
-        return Put(c, r, theType);
-    }
     // No empty slot, no ready line, machine idle.
     void ExpectCalmFullGrid()
     {
@@ -87,7 +79,7 @@ TEST_F(SwapMachineTest, DragDirections)
 TEST_F(SwapMachineTest, ClicksSelectSwapAndKeepOrClearTheSelection)
 {
     GridB0();
-    Set(5, 5, "a_locked");
+    Replace(5, 5, "a_locked");
     Click(2, 2);
     EXPECT_EQ(mManager->GetSelectedCell(), mManager->GetCell(2, 2));
     EXPECT_EQ(CountSound("sounds/selection"), 1);
@@ -132,9 +124,9 @@ TEST_F(SwapMachineTest, AGoodSwapRemovesItsLineRefillsAndEndsCalm)
     GridB0();
     // Row 6 of B0 is a b c d a b c d; two e at (1,6), (2,6) and an e above
     // (0,5) make a move.
-    Set(1, 6, "e");
-    Set(2, 6, "e");
-    Set(0, 5, "e");
+    Replace(1, 6, "e");
+    Replace(2, 6, "e");
+    Replace(0, 5, "e");
     CSwapCellRef aMover(mManager->GetCell(0, 5));
     Click(0, 5);
     Click(0, 6);
@@ -182,9 +174,9 @@ TEST_F(SwapMachineTest, HintAfterOneIdleSecondOpensTheNoMovesDialogOnAGridWithou
 TEST_F(SwapMachineTest, HintFindsAMoveAndFadesInAfterTheWaitTime)
 {
     GridB0();
-    Set(1, 6, "e");
-    Set(2, 6, "e");
-    Set(0, 5, "e");
+    Replace(1, 6, "e");
+    Replace(2, 6, "e");
+    Replace(0, 5, "e");
     Step(101);
     CSwapCellPair aHint = mManager->GetHintPair();
     EXPECT_EQ(aHint.mFirst, mManager->GetCell(0, 5));
@@ -204,10 +196,7 @@ TEST_F(SwapMachineTest, QueuedPairWithARemovedCellIsDroppedWithoutEffect)
     Click(3, 3);
     Click(4, 3);
     // The first cell leaves the grid and a new cell takes its slot.
-    CSwapCell* aGone = mManager->GetCell(3, 3);
-    mManager->SetCell(3, 3, nullptr);
-    delete aGone;
-    Put(3, 3, "e");
+    Replace(3, 3, "e");
     Step();
     EXPECT_TRUE(mManager->GetSwapQueue().empty());
     EXPECT_EQ(mManager->GetState(), kSwapIdle);
@@ -217,7 +206,7 @@ TEST_F(SwapMachineTest, QueuedPairWithARemovedCellIsDroppedWithoutEffect)
 TEST_F(SwapMachineTest, SelectingAnElectricCellSwellsTheScatLoopUntilItsRingFades)
 {
     GridB0();
-    Set(2, 2, "zap");
+    Replace(2, 2, "zap");
     Click(2, 2);
     Step();
     EXPECT_EQ(mManager->GetSelectionMarks().size(), 1u);
@@ -279,11 +268,11 @@ TEST_F(SwapCompetitionTest, ALineOfThreePassesTheTurnAndALineOfFourKeepsIt)
         SeedRandom(99);
         mManager->SetAiTurn(false);
         GridB0();
-        Set(1, 6, "e");
-        Set(2, 6, "e");
+        Replace(1, 6, "e");
+        Replace(2, 6, "e");
         if (aCase.mFour)
-            Set(3, 6, "e");
-        Set(0, 5, "e");
+            Replace(3, 6, "e");
+        Replace(0, 5, "e");
         Click(0, 5);
         Click(0, 6);
         Settle();
@@ -318,6 +307,38 @@ TEST_F(SwapCompetitionTest, EndTurnClearsTheOpponentsChosenPair)
     EXPECT_EQ(aPair.mFirst, nullptr);
     EXPECT_EQ(aPair.mSecond, nullptr);
     EXPECT_TRUE(mManager->IsAiTurn());
+}
+
+
+TEST_F(SwapCompetitionTest, TheOpponentPrefersFoursAndItsGoalsAsItsDiceSay)
+{
+    // A move of three for c (its goal), and a line of four for a.
+    auto Prepare = [&](float theSee, float theSeeFour) {
+        ASSERT_NE(Open(Level("", "",
+                             "<LevelGoals><g name=\"c\" count=\"9\"/></LevelGoals><AiSettings see_coeff=\"" +
+                                 std::to_string(theSee) + "\" see_four_coeff=\"" + std::to_string(theSeeFour) + "\"/>")),
+                  nullptr);
+        Grid({"bdbdbdbd", "dbdbdbdb", "bdbdbdbd", "dbdbdbdb", "bdcdcbdb", "dbdcdbdb", "aabaabdb", "dbabdbdb"});
+    };
+    auto Chosen = [&]() {
+        CSwapCellPair aPair = mManager->GetAiChosenPair();
+        return aPair.mFirst != nullptr ? aPair.mFirst->GetConfig().name : std::string("none");
+    };
+    Prepare(0, 100);
+    mManager->ChooseAiMove();
+    CSwapCellPair aFour;
+    ASSERT_TRUE(mManager->FindFourSwapHorizontal(-1, aFour) || mManager->FindFourSwapVertical(-1, aFour));
+    EXPECT_EQ(mManager->GetAiChosenPair().mFirst, aFour.mFirst) << "a four of any kind";
+    EXPECT_EQ(mManager->GetAiChosenPair().mSecond, aFour.mSecond);
+    Prepare(100, 0);
+    mManager->ChooseAiMove();
+    EXPECT_EQ(Chosen(), "c") << "its goal first";
+    EXPECT_EQ(CountDialogs(DialogId::NoTurn), 0);
+    Prepare(100, 100);
+    GridB0();
+    mManager->ChooseAiMove();
+    EXPECT_EQ(Chosen(), "none");
+    EXPECT_EQ(CountDialogs(DialogId::NoTurn), 1) << "no move at all";
 }
 
 } // namespace

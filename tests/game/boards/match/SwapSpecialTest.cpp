@@ -111,11 +111,7 @@ TEST_F(SwapSpecialTest, ForcedPearlsTakeTheFirstNewSlotsColumnByColumnFromTheBot
     GridB0();
     mManager->GetForcedCells() = {"data/cells/pearl.xml", "data/cells/black_pearl.xml"};
     for (auto aSlot : std::vector<std::pair<int, int>>{{2, 0}, {2, 1}, {5, 3}})
-    {
-        CSwapCell* aCell = mManager->GetCell(aSlot.first, aSlot.second);
-        mManager->SetCell(aSlot.first, aSlot.second, nullptr);
-        delete aCell;
-    }
+        Replace(aSlot.first, aSlot.second, "");
     mManager->DropCells();
     ASSERT_TRUE(mManager->Refill(false));
     EXPECT_EQ(mManager->GetCell(2, 1)->GetConfig().name, "pearl");
@@ -192,20 +188,13 @@ TEST_F(SwapSpecialTest, AnElectricCellDischargesOverItsBlockWhenItsPartnerMakesA
 {
     OpenWith("", "<FreeCells><f x=\"2\" y=\"5\" health=\"2\"/></FreeCells>");
     GridB0();
-    auto Set = [&](int c, int r, const char* t) {
-        CSwapCell* anOld = mManager->GetCell(c, r);
-        mManager->SetCell(c, r, nullptr);
-        delete anOld;
-        if (t != nullptr)
-            Put(c, r, t);
-    };
-    Set(2, 5, nullptr);
+    Replace(2, 5, "");
     // e e at (4,6), (5,6); the electric cell at (3,6) swaps with the e at (3,5)... the e falls into the line.
-    Set(4, 6, "e");
-    Set(5, 6, "e");
-    Set(3, 5, "e");
-    Set(3, 6, "zap");
-    Set(2, 6, "part");
+    Replace(4, 6, "e");
+    Replace(5, 6, "e");
+    Replace(3, 5, "e");
+    Replace(3, 6, "zap");
+    Replace(2, 6, "part");
     CSwapCell* aZap = mManager->GetCell(3, 6);
     Click(3, 5);
     Click(3, 6);
@@ -242,7 +231,6 @@ TEST_F(SwapSpecialTest, ANetCatchesBySizeAndNeverACollectPart)
 TEST_F(SwapSpecialTest, ANetShotRemovesWithoutPiecesAndPassesTheTurn)
 {
     GridB0();
-    Put(0, 0, "a");
     CSwapCellSet aSet = mManager->NetCells(3, mManager->GetCell(3, 3));
     mManager->Shoot(aSet);
     EXPECT_EQ(CountSound("sounds/shoot"), 1);

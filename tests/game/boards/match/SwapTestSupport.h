@@ -114,6 +114,16 @@ protected:
         return aCell;
     }
 
+    // Deletes the cell at a slot and puts a new one of theType there (none
+    // for an empty type).
+    CSwapCell* Replace(int c, int r, const std::string& theType)
+    {
+        CSwapCell* anOld = mManager->GetCell(c, r);
+        mManager->SetCell(c, r, nullptr);
+        delete anOld;
+        return theType.empty() ? nullptr : Put(c, r, theType);
+    }
+
     // Replaces the grid by rows of letters (see CellLetters; '.' is empty).
     void Grid(const std::vector<std::string>& theRows)
     {
