@@ -341,4 +341,40 @@ TEST_F(SwapCompetitionTest, TheOpponentPrefersFoursAndItsGoalsAsItsDiceSay)
     EXPECT_EQ(CountDialogs(DialogId::NoTurn), 1) << "no move at all";
 }
 
+
+TEST_F(SwapMachineTest, ASwapClickedDuringACascadeStartsOnceItsCellsStandStill)
+{
+    GridB0();
+    Replace(1, 6, "e");
+    Replace(2, 6, "e");
+    Replace(0, 5, "e");
+    Click(0, 5);
+    Click(0, 6);
+    // Into the cascade: the line is removed and cells fall.
+    for (int i = 0; i < 200 && mManager->GetState() != kSwapResolving; i++)
+        Step();
+    ASSERT_EQ(mManager->GetState(), kSwapResolving);
+    mSounds.clear();
+    Click(6, 2);
+    Click(7, 2);
+    EXPECT_EQ(mManager->GetSwapQueue().size(), 1u) << "queued outside a competition";
+    Settle();
+    EXPECT_GE(CountSound("sounds/move"), 1) << "the queued swap was made";
+    EXPECT_TRUE(mManager->GetSwapQueue().empty());
+}
+
+TEST_F(SwapCompetitionTest, OnTheOpponentsTurnTheHintIsClearedAndItsTimerStays)
+{
+    GridB0();
+    Replace(1, 6, "e");
+    Replace(2, 6, "e");
+    Replace(0, 5, "e");
+    Step(150);
+    EXPECT_NE(mManager->GetHintPair().mFirst, nullptr);
+    mManager->SetAiTurn(true);
+    Step();
+    EXPECT_EQ(mManager->GetHintPair().mFirst, nullptr);
+    EXPECT_EQ(mManager->GetHelpTimer(), 0.0f);
+}
+
 } // namespace

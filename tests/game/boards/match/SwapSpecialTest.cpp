@@ -267,4 +267,24 @@ TEST_F(SwapSpecialTest, AMixThatPicksFewerThanTwoCellsEndsItsMoveAtOnce)
     EXPECT_EQ(mManager->GetState(), kSwapIdle);
 }
 
+
+TEST_F(SwapSpecialTest, AnEmptyPlaceTurnedIntoAStoneCrossFadesSlowly)
+{
+    OpenWith("", "<FreeCells><f x=\"2\" y=\"7\" health=\"-1\"/></FreeCells>"
+                 "<FreeCellsAfterCollectPart><f x=\"2\" y=\"7\" health=\"4\"/></FreeCellsAfterCollectPart>");
+    mManager->TurnFreeCellsToStone();
+    EXPECT_EQ(mManager->GetFreeCells()[0].health, 4);
+    EXPECT_EQ(mEffects.back(), "change_to_stone 401 642");
+    mManager->UpdateFreeCells();
+    // 0.2 a second while the empty place still shows.
+    EXPECT_NEAR(mManager->GetFreeCells()[0].healthAlphas.at(4), 0.002f, 1e-6f);
+    for (int i = 0; i < 499; i++)
+        mManager->UpdateFreeCells();
+    EXPECT_GT(mManager->GetFreeCells()[0].healthAlphas.at(-1), 0.0f);
+    for (int i = 0; i < 10; i++)
+        mManager->UpdateFreeCells();
+    EXPECT_EQ(mManager->GetFreeCells()[0].healthAlphas.at(-1), 0.0f);
+    EXPECT_EQ(mManager->GetFreeCells()[0].healthAlphas.at(4), 1.0f);
+}
+
 } // namespace
