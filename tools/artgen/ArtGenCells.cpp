@@ -242,9 +242,9 @@ void PaintOxygen(Canvas& c, const Pose& p)
     Shape(c, cx, cy, r, EllipseDistance(cx - r * 0.35f, cy - r * 0.4f, r * 0.32f, r * 0.2f, -0.7f),
           Flat(Rgb(1, 1, 1, 0.95f)));
     // "O2" in the middle: a ring and a small two.
-    Shape(c, cx, cy, r, [=](float x, float y) { return std::fabs(std::hypot(x - cx + 3 * s, y - cy) - 8 * s) - 2.2f * s; },
+    Shape(c, cx, cy, r, [=](float x, float y) { return std::fabs(std::hypot(x - cx + 5 * s, y - cy + 1 * s) - 7 * s) - 2.0f * s; },
           Flat(Rgb(1, 1, 1)));
-    float tx = cx + 8 * s, ty = cy + 4 * s;
+    float tx = cx + 9.5f * s, ty = cy + 5 * s;
     Shape(c, tx, ty, 7 * s, [=](float x, float y) {
         float aRing = std::fabs(std::hypot(x - tx, y - (ty - 2.5f * s)) - 2.6f * s) - 1.1f * s;
         return y > ty - 2.5f * s && x < tx + 1 * s ? aRing + 20 : aRing;
