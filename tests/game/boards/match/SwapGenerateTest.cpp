@@ -121,7 +121,7 @@ TEST_F(SwapGenerateTest, ABirthPositionTurnsTheCellThereIntoTheCollectPart)
     EXPECT_NE(mManager->GetCell(0, 7)->GetConfig().name, "part");
 }
 
-TEST_F(SwapGenerateTest, RefillCheckRegeneratesFallingLinesAndAcceptsTheFifthRejection)
+TEST_F(SwapGenerateTest, RefillCheckRegeneratesFallingLines)
 {
     ASSERT_NE(Open(Level()), nullptr);
     // A column of new cells that all fall: with four kinds, lines among
@@ -133,12 +133,10 @@ TEST_F(SwapGenerateTest, RefillCheckRegeneratesFallingLinesAndAcceptsTheFifthRej
         for (int r = 0; r < 8; r++)
             RemoveCell(2, r);
         ASSERT_TRUE(mManager->Refill(false));
-        int aRejectionsBefore = mManager->GetRefillRejections();
         mManager->CheckRefill();
         if (mManager->HasFallingLine())
             aBadLeft++;
         EXPECT_LE(mManager->GetRefillRejections(), 4);
-        (void)aRejectionsBefore;
     }
     EXPECT_LE(aBadLeft, 4);
 }
@@ -180,6 +178,26 @@ TEST_F(SwapGenerateTest, TheFirstLevelAlwaysStartsWithAnOxygenMove)
         std::vector<CSwapCell*> aStart = mManager->GetStartHelpMove();
         ASSERT_NE(aStart[0], nullptr);
     }
+}
+
+TEST_F(SwapGenerateTest, WithOneKindLinesStayAndEveryFifthRejectedRefillIsAccepted)
+{
+    std::string aLevel = "<level level_type=\"swap_board\"><CellManagerSettings><CellsConfigs>"
+                         "<c config=\"data/cells/a.xml\" prob=\"1\"/></CellsConfigs></CellManagerSettings>"
+                         "<LevelGoals><g name=\"f\" count=\"9\"/></LevelGoals></level>";
+    ASSERT_NE(Open(aLevel), nullptr);
+    EXPECT_TRUE(mManager->FindLines(nullptr)) << "100 passes could not help: the grid keeps its lines";
+    EXPECT_EQ(mManager->CountEmptySlots(), 0);
+    std::vector<int> aRejections;
+    for (int aRound = 0; aRound < 6; aRound++)
+    {
+        for (int r = 0; r < 8; r++)
+            RemoveCell(2, r);
+        ASSERT_TRUE(mManager->Refill(false));
+        mManager->CheckRefill();
+        aRejections.push_back(mManager->GetRefillRejections());
+    }
+    EXPECT_EQ(aRejections, (std::vector<int>{1, 2, 3, 4, 0, 1}));
 }
 
 // --- help bubbles and the rising collect part ----------------------------------------
