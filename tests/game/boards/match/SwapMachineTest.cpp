@@ -25,6 +25,14 @@ protected:
             return false;
         return aQueue[0].mFirst.mCell == mManager->GetCell(c1, r1) && aQueue[0].mSecond.mCell == mManager->GetCell(c2, r2);
     }
+    // Grid B0 with one move: e e at (1,6), (2,6) and an e above (0,6) at (0,5).
+    void GridB0WithMove()
+    {
+        GridB0();
+        Replace(1, 6, "e");
+        Replace(2, 6, "e");
+        Replace(0, 5, "e");
+    }
     // No empty slot, no ready line, machine idle.
     void ExpectCalmFullGrid()
     {
@@ -121,12 +129,7 @@ TEST_F(SwapMachineTest, ASwapWithoutALineGoesThereAndBackAndKeepsTheMove)
 
 TEST_F(SwapMachineTest, AGoodSwapRemovesItsLineRefillsAndEndsCalm)
 {
-    GridB0();
-    // Row 6 of B0 is a b c d a b c d; two e at (1,6), (2,6) and an e above
-    // (0,5) make a move.
-    Replace(1, 6, "e");
-    Replace(2, 6, "e");
-    Replace(0, 5, "e");
+    GridB0WithMove();
     CSwapCellRef aMover(mManager->GetCell(0, 5));
     Click(0, 5);
     Click(0, 6);
@@ -173,10 +176,7 @@ TEST_F(SwapMachineTest, HintAfterOneIdleSecondOpensTheNoMovesDialogOnAGridWithou
 
 TEST_F(SwapMachineTest, HintFindsAMoveAndFadesInAfterTheWaitTime)
 {
-    GridB0();
-    Replace(1, 6, "e");
-    Replace(2, 6, "e");
-    Replace(0, 5, "e");
+    GridB0WithMove();
     Step(101);
     CSwapCellPair aHint = mManager->GetHintPair();
     EXPECT_EQ(aHint.mFirst, mManager->GetCell(0, 5));
@@ -344,10 +344,7 @@ TEST_F(SwapCompetitionTest, TheOpponentPrefersFoursAndItsGoalsAsItsDiceSay)
 
 TEST_F(SwapMachineTest, ASwapClickedDuringACascadeStartsOnceItsCellsStandStill)
 {
-    GridB0();
-    Replace(1, 6, "e");
-    Replace(2, 6, "e");
-    Replace(0, 5, "e");
+    GridB0WithMove();
     Click(0, 5);
     Click(0, 6);
     // Into the cascade: the line is removed and cells fall.
@@ -365,10 +362,7 @@ TEST_F(SwapMachineTest, ASwapClickedDuringACascadeStartsOnceItsCellsStandStill)
 
 TEST_F(SwapCompetitionTest, OnTheOpponentsTurnTheHintIsClearedAndItsTimerStays)
 {
-    GridB0();
-    Replace(1, 6, "e");
-    Replace(2, 6, "e");
-    Replace(0, 5, "e");
+    GridB0WithMove();
     Step(150);
     EXPECT_NE(mManager->GetHintPair().mFirst, nullptr);
     mManager->SetAiTurn(true);
