@@ -132,6 +132,10 @@ std::vector<std::function<Canvas()>> DialogsPainters();
 // (ArtGenLoadComics.cpp).
 std::vector<GeneratedFile> LoadComicsFiles();
 std::vector<std::function<Canvas()>> LoadComicsPainters();
+// The match boards' cell pictures below "images/cells/", inside the archive,
+// and their painters in the same order (ArtGenCells.cpp).
+std::vector<GeneratedFile> CellFiles();
+std::vector<std::function<Canvas()>> CellPainters();
 
 // One set of PNG pictures inside the archive: the files and their painters,
 // in the same order. Each area of the game keeps its set in a file of its own

@@ -13,6 +13,7 @@ std::vector<ArtSet> PngArtSets()
         {"scene", SceneObjectFiles, SceneObjectPainters},
         {"dialogs", DialogsFiles, DialogsPainters},
         {"load_comics", LoadComicsFiles, LoadComicsPainters},
+        {"cells", CellFiles, CellPainters},
     };
 }
 
