@@ -123,6 +123,11 @@ std::vector<std::function<Canvas()>> ParticleTexturePainters();
 std::vector<GeneratedFile> SceneObjectFiles();
 std::vector<std::function<Canvas()>> SceneObjectPainters();
 
+// The pictures of the hidden-object scenes, inside the archive, and their
+// painters in the same order (ArtGenHiddenObject.cpp).
+std::vector<GeneratedFile> HiddenObjectFiles();
+std::vector<std::function<Canvas()>> HiddenObjectPainters();
+
 // One set of PNG pictures inside the archive: the files and their painters,
 // in the same order. Each area of the game keeps its set in a file of its own
 // (ArtGenScene.cpp, ArtGenParticles.cpp, ...); PngArtSets() lists them all, in
