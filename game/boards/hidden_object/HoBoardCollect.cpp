@@ -179,8 +179,14 @@ void CHoBoard::UpdateFlights()
                     anObject->SetScale(d / 150);
             }
             anObject->SetCentre(p.x, p.y);
-            if (!aFlight.mIsMoney && aFlight.mEmitter != nullptr)
-                aFlight.mEmitter->SetPosition(p.x, p.y, 0);
+            // The trail follows the object where it is seen, on its bow. It is
+            // placed here, in the update step, and not by drawing: draws fall
+            // on other steps in a replay, and must not change what is played.
+            if (aFlight.mEmitter != nullptr)
+            {
+                Vector2 aBow = FlightBow(aFlight);
+                aFlight.mEmitter->SetPosition(p.x + aBow.x, p.y + aBow.y, 0);
+            }
         }
         if (aFlight.mArrived && anObject->IsInvisible())
         {
@@ -253,10 +259,7 @@ void CHoBoard::DrawFlights(Graphics* g)
             anObject->DrawPlain(g);
         anObject->SetCentre(c.x, c.y);
         if (aFlight.mEmitter != nullptr)
-        {
-            aFlight.mEmitter->SetPosition(c.x + anOffset.x, c.y + anOffset.y, 0);
             aFlight.mEmitter->Render(-1);
-        }
     }
 }
 

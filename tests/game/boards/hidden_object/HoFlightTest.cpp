@@ -249,8 +249,21 @@ TEST_F(HoFlightTest, TheTrailStaysWithItsFlightAndGoesBackAfterwards)
     EXPECT_EQ(std::find(aFree.begin(), aFree.end(), aTrail), aFree.end());
     EXPECT_EQ(mBoard->GetFlights()[0].mEmitter, aTrail);
     StepWhen([&] { return mBoard->GetFlights()[0].mFlying; });
-    Ticks(1);
+    Ticks(40);
     EXPECT_EQ(aTrail->GetState(), MP_Emitter::kRunning);
+    // The trail is where the object is seen, on its bow; drawing does not move it.
+    Vector2 c = Object("a")->GetCentre();
+    Vector2 aBow = CHoBoard::FlightBow(mBoard->GetFlights()[0]);
+    EXPECT_GT(std::hypot(aBow.x, aBow.y), 1);
+    EXPECT_NEAR(aTrail->GetHandle()->GetX(), c.x + aBow.x, 1e-3);
+    EXPECT_NEAR(aTrail->GetHandle()->GetY(), c.y + aBow.y, 1e-3);
+    MemoryImage aScreen;
+    aScreen.Create(64, 48);
+    {
+        Graphics g(&aScreen);
+        mBoard->DrawOverlay(&g);
+    }
+    EXPECT_NEAR(aTrail->GetHandle()->GetX(), c.x + aBow.x, 1e-3);
     LandAll();
     EXPECT_NE(aTrail->GetState(), MP_Emitter::kRunning);
     EXPECT_EQ(mBoard->GetEffectCount(), 2) << "the board's effects let the trails run out";
