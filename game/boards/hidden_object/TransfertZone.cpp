@@ -57,32 +57,27 @@ CTransfertZone::CTransfertZone(const CXmlNode& theElement, CBaseBoard* theBoard)
         aCentreY = static_cast<float>(y1 + (y2 - y1) / 2);
         hasRect = true;
     }
-    float aPair[2];
-    if (ReadNumbers(theElement, "help_pos", 2, aPair))
-    {
-        mHelpX = aPair[0];
-        mHelpY = aPair[1];
-    }
-    else if (hasRect)
-    {
-        mHelpX = aCentreX;
-        mHelpY = aCentreY;
-    }
+    // A point of the element, else the rectangle's centre when there is one.
+    auto aReadPoint = [&](const char* theName, float& x, float& y) {
+        float aPair[2];
+        if (ReadNumbers(theElement, theName, 2, aPair))
+        {
+            x = aPair[0];
+            y = aPair[1];
+        }
+        else if (hasRect)
+        {
+            x = aCentreX;
+            y = aCentreY;
+        }
+    };
+    aReadPoint("help_pos", mHelpX, mHelpY);
     mMarkedObjectName = theElement.GetValue("mark_object_as_over");
     if (CXmlAttribute* aSystem = theElement.FindAttribute("particle_system"))
     {
         if (gAppBase != nullptr)
             mEmitter = gAppBase->AcquireEmitter(StringToLower(aSystem->mValue));
-        if (ReadNumbers(theElement, "particle_system_pos", 2, aPair))
-        {
-            mEmitterX = aPair[0];
-            mEmitterY = aPair[1];
-        }
-        else if (hasRect)
-        {
-            mEmitterX = aCentreX;
-            mEmitterY = aCentreY;
-        }
+        aReadPoint("particle_system_pos", mEmitterX, mEmitterY);
         // Emitters are placed in design pixels; drawing scales them.
         if (mEmitter != nullptr)
             mEmitter->Move(mEmitterX, mEmitterY, 0, false);

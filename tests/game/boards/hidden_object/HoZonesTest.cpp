@@ -115,7 +115,10 @@ TEST_F(HoZonesTest, ParticlesStartFadeAndDrawInTheirQueue)
         <rect_zone name="b" rect="0 0 10 10" particle_system="sparkles" particle_system_pos="40 50" render_queue="3"/>
         <rect_zone name="c" rect="0 0 10 10" render_queue="3"/>
         <rect_zone name="d" rect="0 0 10 10" particle_system="unknown"/>)");
+    // Emitters take design pixels (their drawing scales them), whatever the window's scale.
+    gScale = 0.5f;
     Make();
+    gScale = 1.0f;
     CTransfertZone* a = Zone("a");
     ASSERT_NE(a->GetEmitter(), nullptr);
     EXPECT_EQ(a->GetRenderQueue(), 254);
