@@ -114,6 +114,19 @@ TEST_F(HoFlightTest, AnEntryOfThreeNamesCompletesWhenTheThirdFlightArrives)
     EXPECT_TRUE(mBoard->GetEntries()[0].mCompleted);
 }
 
+TEST_F(HoFlightTest, AFlightWhoseAnimationCannotPlayOrEndStillGoes)
+{
+    // No collect animation to be read: the flight goes at its first step.
+    mMissingAnimations = true;
+    mBoard->CollectObject(Object("a"), false, false, 0, false);
+    EXPECT_EQ(StepWhen([&] { return mBoard->GetFlights()[0].mFlying; }), 1);
+    // An animation that never ends holds the flight five seconds at most.
+    mMissingAnimations = false;
+    mBoard->CollectObject(Object("b"), false, false, 0, false);
+    mLastAnimation->mFinishAfter = 1000000;
+    EXPECT_NEAR(StepWhen([&] { return mBoard->GetFlights().back().mFlying; }), 500, 1);
+}
+
 TEST_F(HoFlightTest, TwoEntriesOfOneNameEachCompleteAtTheirOwnLine)
 {
     std::vector<CDrawableObject*> aShared;
