@@ -270,10 +270,11 @@ void CHoBoard::MouseMove(int x, int y)
         mCursorTrailEmitter->SetState(MP_Emitter::kRunning);
         Vector2 n = Normalized(d);
         float aCount = aDistance / 15;
+        // Every 15 pixels of the way from the last position to this one.
         for (int k = 0; static_cast<float>(k) < aCount; k++)
         {
-            mCursorTrailEmitter->SetPosition(px + 15 * static_cast<float>(k) * n.x,
-                                             py + 15 * static_cast<float>(k) * n.y, 0);
+            mCursorTrailEmitter->SetPosition(mLastMouseX + 15 * static_cast<float>(k) * n.x,
+                                             mLastMouseY + 15 * static_cast<float>(k) * n.y, 0);
             mCursorTrailEmitter->Update(1.0);
         }
         mCursorTrailEmitter->SetState(MP_Emitter::kInterrupted);

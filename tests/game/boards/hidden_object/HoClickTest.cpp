@@ -198,6 +198,24 @@ TEST_F(HoClickTest, TheMenuButtonAndEscapeOpenTheOptionsAndDropTheItem)
     EXPECT_EQ(anOpened, 2);
 }
 
+TEST_F(HoClickTest, AFastMouseLeavesATrailAlongItsWay)
+{
+    mBoard.reset();
+    UseParticles();
+    Make();
+    MP_Emitter* aTrail = mBoard->GetCursorTrailEmitter();
+    ASSERT_NE(aTrail, nullptr);
+    EXPECT_EQ(aTrail->GetState(), MP_Emitter::kStopped);
+    mBoard->MouseMove(100, 100);
+    mBoard->MouseMove(130, 100);
+    EXPECT_EQ(aTrail->GetState(), MP_Emitter::kStopped) << "30 pixels: no trail";
+    mBoard->MouseMove(230, 100);
+    EXPECT_EQ(aTrail->GetState(), MP_Emitter::kInterrupted);
+    // Emitted at 130, 145, ... 220: between the two places, not beyond the cursor.
+    EXPECT_EQ(aTrail->GetHandle()->GetX(), 220);
+    EXPECT_EQ(aTrail->GetHandle()->GetY(), 100);
+}
+
 TEST_F(HoClickTest, TheHeldItemFadesAndSlidesUnderTheCursor)
 {
     MouseAt(10, 350);
