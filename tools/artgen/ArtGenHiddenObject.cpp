@@ -713,9 +713,9 @@ Canvas Hold()
                 float u = (fx - 512) / (0.6f + 0.4f * t);
                 float aSeam = std::fabs(std::fmod(u + 4000, 70.0f) - 35) > 33.5f ? 0.55f : 1.0f;
                 float g = 0.75f + 0.35f * Fbm(u * 0.2f, fy * 0.02f, 63);
-                p = Shade(Rgb(0.42f, 0.31f, 0.20f), g * aSeam * (0.8f + 0.25f * t));
+                p = Shade(Rgb(0.52f, 0.35f, 0.20f), g * aSeam * (0.85f + 0.25f * t));
                 float aSand = Fbm(fx * 0.008f, fy * 0.03f, 64) + 0.25f * t;
-                p = MixRgb(p, Rgb(0.86f, 0.76f, 0.54f), 0.85f * Clamp01((aSand - 0.62f) * 4));
+                p = MixRgb(p, Shade(Rgb(0.88f, 0.74f, 0.50f), 0.9f + 0.2f * Noise(fx * 0.3f, fy * 0.3f, 65)), 0.7f * Clamp01((aSand - 0.6f) * 2.5f));
             }
             c.At(x, y) = p;
         }

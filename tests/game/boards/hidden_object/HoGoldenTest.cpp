@@ -17,6 +17,7 @@
 #include "game/boards/hidden_object/HoBoard.h"
 #include "game/boards/hidden_object/TransfertZone.h"
 #include "game/scene/DrawableObject.h"
+#include "game/scene/ParticleManager.h"
 #include "game/scene/SceneObjectLinks.h"
 #include "platform/os/Files.h"
 #include "platform/os/Utf16.h"
@@ -52,6 +53,14 @@ protected:
         mApp->SetUserManager(std::make_unique<CUserManager>(Utf8ToUtf16(mFolder.Path("")) + L"/"));
         mApp->GetUserManager()->CreateProfile(L"Diver", false);
         CBaseBoard::SetZoneLoader(ReadZonesFile);
+        // The game's emitters, for the pool: the scene's particle objects get
+        // theirs (and draw no stand-in). They are never stepped here, so no
+        // particle shows and the picture does not depend on the clock.
+        mParticles.mImageLoader = [](const std::string&) -> Image* { return nullptr; };
+        ASSERT_EQ(mParticles.OpenFile("particles/particles_pak.ptc"), -1);
+        mParticles.CreateAtlases("", 64, 64, 0, 0);
+        mParticles.StopAll();
+        mApp->GetEmitterPool().SetSource(mParticles.GetPoolSource());
         mBoard = std::make_unique<CHoBoard>(kScene);
         mBoard->Resize(0, 0, 512, 384);
         while (!CScreenFader::Instance()->IsIdle())
@@ -60,6 +69,11 @@ protected:
     void TearDown() override
     {
         mBoard.reset();
+        if (mApp)
+        {
+            mApp->GetEmitterPool().Clear();
+            mApp->GetEmitterPool().SetSource(nullptr);
+        }
         mApp.reset();
         CBaseBoard::SetZoneLoader(nullptr);
         GetSceneObjectLinks() = MakeDefaultSceneObjectLinks();
@@ -82,6 +96,7 @@ protected:
     }
 
     ScratchFolder mFolder;
+    MP_Manager mParticles;
     std::string mOldFolder;
     std::unique_ptr<CGameApp> mApp;
     std::unique_ptr<CHoBoard> mBoard;
