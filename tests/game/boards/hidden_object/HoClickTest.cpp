@@ -60,7 +60,9 @@ TEST_F(HoClickTest, TheSceneAnswersEachKindOfObject)
         ASSERT_EQ(mSounds.size(), 1u);
         EXPECT_EQ(mSounds[0], c.mSound);
         if (c.mCollected != nullptr)
+        {
             EXPECT_TRUE(Object(c.mCollected)->IsCollected());
+        }
         EXPECT_EQ(mBoard->GetFlights().size(), static_cast<size_t>(c.mFlights));
     }
     const std::vector<CCollectFlight>& f = mBoard->GetFlights();

@@ -189,7 +189,9 @@ TEST_F(HoFlightTest, ACoinSpeedsUpShrinksNearTheCounterAndPays)
             aShrunk = true;
         }
         else if (d >= 150)
+        {
             EXPECT_EQ(m->GetScale().x, 1);
+        }
     }
     EXPECT_TRUE(aShrunk);
     EXPECT_NEAR(aMaxSpeed, 15, 1e-3);
