@@ -23,6 +23,7 @@ namespace Vorn
 
 class ButtonWidget;
 class CDrawableObject;
+class CGameApp;
 class CPlayerProfile;
 class CTransfertZone;
 class Dialog;
@@ -231,7 +232,6 @@ private:
 };
 
 // Registers the board for "ho" level files and the zones file reader.
-class CGameApp;
 void InstallHiddenObjectBoard(CGameApp& theApp);
 
 } // namespace Vorn
