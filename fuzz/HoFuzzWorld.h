@@ -25,41 +25,12 @@
 #include "game/scene/SceneObjectLinks.h"
 #include "platform/os/Files.h"
 #include "platform/os/Utf16.h"
+#include "StillAnimation.h"
 
 namespace HoFuzz
 {
 
 using namespace Vorn;
-
-class CountingAnimation : public SceneAnimation
-{
-public:
-    explicit CountingAnimation(const std::string& thePath) : mPath(thePath) {}
-    void Update() override { mUpdates++; }
-    Vector2 GetPosition() const override { return Vector2(0, 0); }
-    Vector2 GetScale() const override { return Vector2(1.2f, 1.2f); }
-    float GetAngle() const override { return 0; }
-    float GetAlpha() const override { return 1; }
-    void SetLooped(bool isLooped) override { mLooped = isLooped; }
-    void SetDiscardWhenFinished(bool theDiscard) override { mDiscard = theDiscard; }
-    bool GetDiscardWhenFinished() const override { return mDiscard; }
-    bool IsFinished() const override { return !mLooped && mUpdates >= 6; }
-    int GetDirection() const override { return 1; }
-    void Reverse() override {}
-    void SeekToEnd() override { mUpdates = 6; }
-    std::string GetPath() const override { return mPath; }
-    void SetOffset(float, float) override {}
-    void SetColor(const Color&) override {}
-    bool HasMesh() const override { return false; }
-    int GetTriangleCount() const override { return 0; }
-    TriangleVertices GetVertices() const override { return nullptr; }
-
-private:
-    std::string mPath;
-    int mUpdates = 0;
-    bool mLooped = true;
-    bool mDiscard = false;
-};
 
 inline void Picture(CGameApp& theApp, const std::string& thePath, int w, int h)
 {
@@ -102,7 +73,7 @@ struct World
             <Object image="images/hole" pos="800 600"/>
         </scene>)");
         GetSceneObjectLinks().mLoadAnimation = [](const std::string& thePath) -> std::unique_ptr<SceneAnimation> {
-            return std::make_unique<CountingAnimation>(thePath);
+            return std::make_unique<VornFuzz::StillAnimation>(thePath);
         };
         GetSceneObjectLinks().mPlaySound = [](const std::string&) {};
         CBaseBoard::SetZoneLoader(ReadZonesFile);

@@ -22,43 +22,13 @@
 #include "game/scene/TutorialGuide.h"
 #include "platform/os/Files.h"
 #include "platform/os/Utf16.h"
+#include "StillAnimation.h"
 
 using namespace Vorn;
+using VornFuzz::StillAnimation;
 
 namespace
 {
-
-// A steady animation, so that no file is read from wherever an element points.
-class StillAnimation : public SceneAnimation
-{
-public:
-    explicit StillAnimation(const std::string& thePath) : mPath(thePath) {}
-    void Update() override { mUpdates++; }
-    Vector2 GetPosition() const override { return Vector2(0.01f * static_cast<float>(mUpdates % 7), 0); }
-    Vector2 GetScale() const override { return Vector2(1, 1); }
-    float GetAngle() const override { return static_cast<float>(mUpdates % 90); }
-    float GetAlpha() const override { return 1; }
-    void SetLooped(bool isLooped) override { mLooped = isLooped; }
-    void SetDiscardWhenFinished(bool theDiscard) override { mDiscard = theDiscard; }
-    bool GetDiscardWhenFinished() const override { return mDiscard; }
-    bool IsFinished() const override { return !mLooped && mUpdates >= 5; }
-    int GetDirection() const override { return mDirection; }
-    void Reverse() override { mDirection = -mDirection; }
-    void SeekToEnd() override { mUpdates = 5; }
-    std::string GetPath() const override { return mPath; }
-    void SetOffset(float, float) override {}
-    void SetColor(const Color&) override {}
-    bool HasMesh() const override { return false; }
-    int GetTriangleCount() const override { return 0; }
-    TriangleVertices GetVertices() const override { return nullptr; }
-
-private:
-    std::string mPath;
-    int mUpdates = 0;
-    bool mLooped = true;
-    bool mDiscard = false;
-    int mDirection = 1;
-};
 
 void Picture(CGameApp& theApp, const char* thePath, int w, int h, int theCols, int theRows, uint32_t theArgb)
 {
