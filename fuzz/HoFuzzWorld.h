@@ -72,9 +72,8 @@ struct World
             <Object image="images/glow" pos="700 300"/>
             <Object image="images/hole" pos="800 600"/>
         </scene>)");
-        GetSceneObjectLinks().mLoadAnimation = [](const std::string& thePath) -> std::unique_ptr<SceneAnimation> {
-            return std::make_unique<VornFuzz::StillAnimation>(thePath);
-        };
+        GetSceneObjectLinks().mLoadAnimation = [](const std::string& thePath) -> std::unique_ptr<SceneAnimation>
+        { return std::make_unique<VornFuzz::StillAnimation>(thePath); };
         GetSceneObjectLinks().mPlaySound = [](const std::string&) {};
         CBaseBoard::SetZoneLoader(ReadZonesFile);
         mScreen.Create(128, 96);

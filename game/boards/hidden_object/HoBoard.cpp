@@ -163,8 +163,8 @@ void CHoBoard::Update()
         return;
     UpdateFlights();
     UpdateHintFlight();
-    for (int anId : {DialogId::LevelStats, DialogId::Lose, DialogId::Options, DialogId::Help, DialogId::HoStats,
-                     DialogId::LowFps})
+    for (int anId :
+         {DialogId::LevelStats, DialogId::Lose, DialogId::Options, DialogId::Help, DialogId::HoStats, DialogId::LowFps})
         if (IsDialogOpen(anId))
             return;
 
@@ -363,10 +363,7 @@ void CHoBoard::HandleSceneClick(int x, int y)
 // ---------------------------------------------------------------------------
 // Inventory and the held item
 
-Vector2 CHoBoard::GetInventorySlotPos(int theIndex)
-{
-    return Vector2(4 + 60 * static_cast<float>(theIndex), 340);
-}
+Vector2 CHoBoard::GetInventorySlotPos(int theIndex) { return Vector2(4 + 60 * static_cast<float>(theIndex), 340); }
 
 int CHoBoard::GetInventorySlotAt() const
 {

@@ -62,8 +62,7 @@ void CHoBoard::StartCollectAnimation(CDrawableObject* theObject)
     theObject->SetAnimation(kCollectAnimation, false, true);
 }
 
-void CHoBoard::CollectObject(CDrawableObject* theObject, bool isOxygen, bool isMoney, float theDelay,
-                             bool thePlaySound)
+void CHoBoard::CollectObject(CDrawableObject* theObject, bool isOxygen, bool isMoney, float theDelay, bool thePlaySound)
 {
     if (theObject == nullptr)
         return;
@@ -161,7 +160,8 @@ void CHoBoard::UpdateFlights()
             if (aFlight.mEmitter != nullptr)
                 aFlight.mEmitter->SetState(MP_Emitter::kRunning);
             Vector2 p = anObject->GetCentre();
-            aFlight.mSpeed = std::min(aFlight.mSpeed + 0.01f * (aFlight.mIsMoney ? 15 : 6), aFlight.mIsMoney ? 15.0f : 9.0f);
+            aFlight.mSpeed =
+                std::min(aFlight.mSpeed + 0.01f * (aFlight.mIsMoney ? 15 : 6), aFlight.mIsMoney ? 15.0f : 9.0f);
             if (MoveToward(p, aFlight.mTargetX, aFlight.mTargetY, aFlight.mSpeed))
             {
                 if (aFlight.mEmitter != nullptr)

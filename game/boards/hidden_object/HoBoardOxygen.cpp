@@ -47,9 +47,9 @@ void CHoBoard::UpdateCompletedTimers()
 
 bool CHoBoard::AllEntriesCompleted() const
 {
-    return std::all_of(mHiddenObjects.begin(), mHiddenObjects.end(), [](const CHiddenObjectEntry& anEntry) {
-        return anEntry.mCompleted && anEntry.mCompletedTime >= 0.5f;
-    });
+    return std::all_of(mHiddenObjects.begin(), mHiddenObjects.end(),
+                       [](const CHiddenObjectEntry& anEntry)
+                       { return anEntry.mCompleted && anEntry.mCompletedTime >= 0.5f; });
 }
 
 Dialog* CHoBoard::WinLevel()

@@ -79,7 +79,8 @@ void CHoBoard::LoadHiddenObjectList(const std::string& thePath)
             break;
         const CXmlNode& anElement = *aRoot->GetChildAt(i);
         CHiddenObjectEntry anEntry;
-        if (CXmlAttribute* aDrawName = anElement.FindAttribute("draw_name"); aDrawName != nullptr && gAppBase != nullptr)
+        if (CXmlAttribute* aDrawName = anElement.FindAttribute("draw_name");
+            aDrawName != nullptr && gAppBase != nullptr)
             anEntry.mDisplayName = gAppBase->GetText(ReadInt(*aDrawName));
         if (CXmlAttribute* aName = anElement.FindAttribute("image_name"))
             anEntry.mNamesToFind.insert(aName->mValue);

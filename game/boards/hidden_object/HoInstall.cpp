@@ -10,9 +10,8 @@ namespace Vorn
 
 void InstallHiddenObjectBoard(CGameApp& theApp)
 {
-    theApp.SetBoardMaker(kBoardHiddenObject, [](const std::string& theLevelPath) -> Widget* {
-        return new CHoBoard(theLevelPath);
-    });
+    theApp.SetBoardMaker(kBoardHiddenObject,
+                         [](const std::string& theLevelPath) -> Widget* { return new CHoBoard(theLevelPath); });
     CBaseBoard::SetZoneLoader(ReadZonesFile);
 }
 

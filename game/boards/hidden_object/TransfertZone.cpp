@@ -58,7 +58,8 @@ CTransfertZone::CTransfertZone(const CXmlNode& theElement, CBaseBoard* theBoard)
         hasRect = true;
     }
     // A point of the element, else the rectangle's centre when there is one.
-    auto aReadPoint = [&](const char* theName, float& x, float& y) {
+    auto aReadPoint = [&](const char* theName, float& x, float& y)
+    {
         float aPair[2];
         if (ReadNumbers(theElement, theName, 2, aPair))
         {
@@ -84,7 +85,8 @@ CTransfertZone::CTransfertZone(const CXmlNode& theElement, CBaseBoard* theBoard)
         if (CXmlAttribute* aQueue = theElement.FindAttribute("render_queue"))
             mRenderQueue = ToInt(ReadBoundedNumber(aQueue->mValue, kMaxScenePosition));
     }
-    auto aMakeHilite = [this](CDrawableObject* theObject) {
+    auto aMakeHilite = [this](CDrawableObject* theObject)
+    {
         mHiliteObject = theObject;
         if (theObject == nullptr)
             return;
@@ -227,8 +229,8 @@ void CObjectZone::Update(bool theHovered)
     int w = anObject->GetFrameWidth();
     int h = anObject->GetFrameHeight();
     Vector2 c = anObject->GetDrawPosition();
-    mRect = Rect(static_cast<int>(c.x - static_cast<float>(w / 2)), static_cast<int>(c.y - static_cast<float>(h / 2)), w,
-                 h);
+    mRect = Rect(static_cast<int>(c.x - static_cast<float>(w / 2)), static_cast<int>(c.y - static_cast<float>(h / 2)),
+                 w, h);
     if (mHelpX == -1 && mHelpY == -1)
     {
         mHelpX = static_cast<float>(mRect.mX + w / 2);

@@ -140,8 +140,8 @@ TEST_F(HoClickTest, InventorySlotsAreFiftyEightPixelsSquareSixtyApart)
     struct Case
     {
         int x, y, mSlot;
-    } aCases[] = {{4, 340, 0}, {61, 397, 0}, {62, 340, -1}, {64, 340, 1}, {121, 397, 1},
-                  {4, 339, -1}, {4, 398, -1}, {3, 350, -1}, {124, 350, -1} /* no third item */};
+    } aCases[] = {{4, 340, 0},  {61, 397, 0}, {62, 340, -1}, {64, 340, 1},  {121, 397, 1},
+                  {4, 339, -1}, {4, 398, -1}, {3, 350, -1},  {124, 350, -1} /* no third item */};
     for (const Case& c : aCases)
     {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
@@ -182,12 +182,14 @@ TEST_F(HoClickTest, ClickCodesStateObjectsAndTheEndOfTheSceneBlockClicks)
 TEST_F(HoClickTest, TheMenuButtonAndEscapeOpenTheOptionsAndDropTheItem)
 {
     int anOpened = 0;
-    CBaseBoard::SetDialogMaker(DialogId::Options, [&anOpened](Image*, const BoardDialogArgs& theArgs) {
-        anOpened++;
-        EXPECT_FALSE(theArgs.mInMenu);
-        EXPECT_FALSE(theArgs.mExitToMainMenu);
-        return new Dialog(nullptr, nullptr, DialogId::Options, true, L"", L"", L"", 0);
-    });
+    CBaseBoard::SetDialogMaker(DialogId::Options,
+                               [&anOpened](Image*, const BoardDialogArgs& theArgs)
+                               {
+                                   anOpened++;
+                                   EXPECT_FALSE(theArgs.mInMenu);
+                                   EXPECT_FALSE(theArgs.mExitToMainMenu);
+                                   return new Dialog(nullptr, nullptr, DialogId::Options, true, L"", L"", L"", 0);
+                               });
     MouseAt(10, 350);
     mBoard->MouseDown(10, 350, 1);
     mBoard->ButtonDepress(5);

@@ -83,7 +83,8 @@ public:
     void ClickAt(int x, int y)
     {
         WindowHandle aWindow = mMainWindow->GetHandle();
-        int wx = static_cast<int>(static_cast<float>(x) * gScale), wy = static_cast<int>(static_cast<float>(y) * gScale);
+        int wx = static_cast<int>(static_cast<float>(x) * gScale),
+            wy = static_cast<int>(static_cast<float>(y) * gScale);
         SimulateMouseMove(aWindow, wx, wy);
         SimulateMouseButton(aWindow, 0, true, wx, wy);
         SimulateMouseButton(aWindow, 0, false, wx, wy);

@@ -17,17 +17,17 @@ protected:
     void SetUp() override
     {
         HoFixture::SetUp();
-        WriteScene("",
-                   Thing("a", 600, 400) + Thing("b", 700, 400) + Thing("c", 800, 400) + Thing("shared", 600, 600) +
-                       Thing("shared", 700, 600) + Thing("money", 900, 700) + Thing("oxygen", 400, 500) +
-                       Thing("stray", 300, 500),
-                   R"(<e image_name="a" image_name_1="b" image_name_2="c"/><e image_name="shared"/><e image_name="shared"/>)");
+        WriteScene(
+            "",
+            Thing("a", 600, 400) + Thing("b", 700, 400) + Thing("c", 800, 400) + Thing("shared", 600, 600) +
+                Thing("shared", 700, 600) + Thing("money", 900, 700) + Thing("oxygen", 400, 500) +
+                Thing("stray", 300, 500),
+            R"(<e image_name="a" image_name_1="b" image_name_2="c"/><e image_name="shared"/><e image_name="shared"/>)");
         MakeProfile();
         Make();
     }
     // The number of the update step in which theTest first holds.
-    template <class Test>
-    int StepWhen(Test theTest, int theLimit = 3000)
+    template <class Test> int StepWhen(Test theTest, int theLimit = 3000)
     {
         for (int i = 1; i <= theLimit; i++)
         {

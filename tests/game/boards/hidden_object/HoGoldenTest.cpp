@@ -83,7 +83,8 @@ protected:
     // A click at a design point.
     void Click(int x, int y)
     {
-        int wx = static_cast<int>(static_cast<float>(x) * gScale), wy = static_cast<int>(static_cast<float>(y) * gScale);
+        int wx = static_cast<int>(static_cast<float>(x) * gScale),
+            wy = static_cast<int>(static_cast<float>(y) * gScale);
         mApp->mWidgetManager->mLastMouseX = wx;
         mApp->mWidgetManager->mLastMouseY = wy;
         mBoard->MouseMove(wx, wy);
@@ -109,8 +110,9 @@ TEST_F(HoSceneOne, TheSceneReadsItsObjectsListAndZones)
     EXPECT_EQ(mBoard->GetEntries()[0].mDisplayName, L"Anchor");
     EXPECT_EQ(mBoard->GetEntries()[6].mNamesToFind.size(), 2u);
     EXPECT_EQ(mBoard->GetZones().size(), 3u);
-    for (const char* aName : {"door", "door_bort", "murene", "wheel_00", "keys", "yellow_tang_fish_ho", "ball", "hammer",
-                              "clock", "bulb", "oxygen", "money", "use_crowbar", "use_plastic_bag", "use_rubber_fish"})
+    for (const char* aName :
+         {"door", "door_bort", "murene", "wheel_00", "keys", "yellow_tang_fish_ho", "ball", "hammer", "clock", "bulb",
+          "oxygen", "money", "use_crowbar", "use_plastic_bag", "use_rubber_fish"})
     {
         SCOPED_TRACE(aName);
         ASSERT_NE(mBoard->FindObject(aName), nullptr);

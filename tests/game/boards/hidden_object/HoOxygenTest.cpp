@@ -16,21 +16,27 @@ class HoOxygenTest : public HoFixture
 protected:
     void Scene(const std::string& theAttributes, const std::string& theList)
     {
-        WriteScene(theAttributes, Thing("cup", 100, 100) + Thing("money", 200, 100) + Thing("money", 300, 100) +
-                                      Thing("oxygen", 400, 100) + Thing("lid", 500, 500),
-                   theList, R"(<rect_zone name="z_on" rect="0 0 1 1"/><rect_zone name="z_off" rect="0 0 1 1" enabled="0"/>)");
+        WriteScene(theAttributes,
+                   Thing("cup", 100, 100) + Thing("money", 200, 100) + Thing("money", 300, 100) +
+                       Thing("oxygen", 400, 100) + Thing("lid", 500, 500),
+                   theList,
+                   R"(<rect_zone name="z_on" rect="0 0 1 1"/><rect_zone name="z_off" rect="0 0 1 1" enabled="0"/>)");
     }
     void OpenDialogs()
     {
-        CBaseBoard::SetDialogMaker(DialogId::Lose, [this](Image*, const BoardDialogArgs& theArgs) {
-            mLoseTexts.push_back(theArgs.mTextId);
-            return new Dialog(nullptr, nullptr, DialogId::Lose, true, L"", L"", L"", 0);
-        });
-        CBaseBoard::SetDialogMaker(DialogId::HoStats, [this](Image*, const BoardDialogArgs&) {
-            mStats = new StatsDialog();
-            mStatsOpened++;
-            return mStats;
-        });
+        CBaseBoard::SetDialogMaker(DialogId::Lose,
+                                   [this](Image*, const BoardDialogArgs& theArgs)
+                                   {
+                                       mLoseTexts.push_back(theArgs.mTextId);
+                                       return new Dialog(nullptr, nullptr, DialogId::Lose, true, L"", L"", L"", 0);
+                                   });
+        CBaseBoard::SetDialogMaker(DialogId::HoStats,
+                                   [this](Image*, const BoardDialogArgs&)
+                                   {
+                                       mStats = new StatsDialog();
+                                       mStatsOpened++;
+                                       return mStats;
+                                   });
     }
     std::vector<int> mLoseTexts;
     StatsDialog* mStats = nullptr;

@@ -17,11 +17,12 @@ class HoSceneFileTest : public HoFixture
 TEST_F(HoSceneFileTest, TheSceneFileSetsTheBoardAndItsSideFilesAreReadFromItsFolder)
 {
     Picture("images/stats", 10, 10);
-    WriteScene("chief_dialog_after_win=\"data/dialogs/chief.xml\" letter_text_id_after_win=\"451\" max_oxygen=\"120.5\" "
-               "stats_dialog_text_id=\"77\" stats_dialog_image=\"images/stats\" objects_to_disable=\"lamp  nothing lamp\"",
-               Thing("lamp", 100, 100) + Thing("cup", 200, 100),
-               "<e image_name=\"cup\"/>", "<rect_zone name=\"z\" rect=\"0 0 10 10\"/>",
-               "<Other/><Help><m text_id=\"5\" start_time=\"2\"/></Help><Help><m text_id=\"6\"/></Help>");
+    WriteScene(
+        "chief_dialog_after_win=\"data/dialogs/chief.xml\" letter_text_id_after_win=\"451\" max_oxygen=\"120.5\" "
+        "stats_dialog_text_id=\"77\" stats_dialog_image=\"images/stats\" objects_to_disable=\"lamp  nothing lamp\"",
+        Thing("lamp", 100, 100) + Thing("cup", 200, 100), "<e image_name=\"cup\"/>",
+        "<rect_zone name=\"z\" rect=\"0 0 10 10\"/>",
+        "<Other/><Help><m text_id=\"5\" start_time=\"2\"/></Help><Help><m text_id=\"6\"/></Help>");
     CHoBoard& aBoard = Make();
     EXPECT_EQ(aBoard.GetChiefDialogAfterWin(), "data/dialogs/chief.xml");
     EXPECT_EQ(aBoard.GetLetterTextIdAfterWin(), 451);

@@ -12,14 +12,18 @@ namespace
 class HoZonesTest : public HoFixture
 {
 protected:
-    CTransfertZone* Zone(const std::string& theName) { return dynamic_cast<CTransfertZone*>(mBoard->FindZone(theName)); }
+    CTransfertZone* Zone(const std::string& theName)
+    {
+        return dynamic_cast<CTransfertZone*>(mBoard->FindZone(theName));
+    }
 };
 
 TEST_F(HoZonesTest, RectZonesReadTheirAttributes)
 {
     mApp->GetTexts()->LoadText(L"1120 Stuck!\n");
-    WriteScene("", Thing("glow", 0, 0) + Thing("door", 300, 300) + Thing("knob", 400, 400), "",
-               R"(<rect_zone name="door" rect="100 200 300 260" item_name_to_use="CrowBar" help_text="1120" cursor_type="USE"/>
+    WriteScene(
+        "", Thing("glow", 0, 0) + Thing("door", 300, 300) + Thing("knob", 400, 400), "",
+        R"(<rect_zone name="door" rect="100 200 300 260" item_name_to_use="CrowBar" help_text="1120" cursor_type="USE"/>
                   <rect_zone name="b" rect="1 2 3" help_pos="7 8" hilite_name="glow" mark_object_as_over="knob" enabled="0"/>
                   <note name="skipped"/>
                   <object_zone name="c" object="knob" help_pos="1 2 3" cursor_type="hand"/>)");
@@ -43,7 +47,8 @@ TEST_F(HoZonesTest, RectZonesReadTheirAttributes)
     {
         int x, y;
         bool mHit;
-    } aHits[] = {{100, 200, true}, {299, 259, true}, {300, 230, false}, {200, 260, false}, {99, 230, false}, {200, 199, false}};
+    } aHits[] = {{100, 200, true},  {299, 259, true}, {300, 230, false},
+                 {200, 260, false}, {99, 230, false}, {200, 199, false}};
     for (const Hit& h : aHits)
     {
         SCOPED_TRACE(testing::Message() << h.x << "," << h.y);
