@@ -1,18 +1,23 @@
 #pragma once
-// The fuzz targets' stand-in for a keyframe animation: it reads no file from
-// wherever an element points, moves a little, turns, and ends after five
-// steps unless looped.
+// A keyframe animation for the fuzz targets that only counts its steps (it
+// drifts and turns a little and ends after five when not looped), so that
+// no file is read from wherever an input points.
 #include <string>
 
 #include "game/scene/SceneObjectLinks.h"
 
-class StillAnimation : public Vorn::SceneAnimation
+namespace VornFuzz
+{
+
+using namespace Vorn;
+
+class StillAnimation : public SceneAnimation
 {
 public:
     explicit StillAnimation(const std::string& thePath) : mPath(thePath) {}
     void Update() override { mUpdates++; }
-    Vorn::Vector2 GetPosition() const override { return Vorn::Vector2(0.01f * static_cast<float>(mUpdates % 7), 0); }
-    Vorn::Vector2 GetScale() const override { return Vorn::Vector2(1, 1); }
+    Vector2 GetPosition() const override { return Vector2(0.01f * static_cast<float>(mUpdates % 7), 0); }
+    Vector2 GetScale() const override { return Vector2(1, 1); }
     float GetAngle() const override { return static_cast<float>(mUpdates % 90); }
     float GetAlpha() const override { return 1; }
     void SetLooped(bool isLooped) override { mLooped = isLooped; }
@@ -24,10 +29,10 @@ public:
     void SeekToEnd() override { mUpdates = 5; }
     std::string GetPath() const override { return mPath; }
     void SetOffset(float, float) override {}
-    void SetColor(const Vorn::Color&) override {}
+    void SetColor(const Color&) override {}
     bool HasMesh() const override { return false; }
     int GetTriangleCount() const override { return 0; }
-    Vorn::TriangleVertices GetVertices() const override { return nullptr; }
+    TriangleVertices GetVertices() const override { return nullptr; }
 
 private:
     std::string mPath;
@@ -37,3 +42,4 @@ private:
     int mDirection = 1;
 };
 
+} // namespace VornFuzz

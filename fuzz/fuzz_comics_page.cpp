@@ -23,6 +23,7 @@
 #include "StillAnimation.h"
 
 using namespace Vorn;
+using VornFuzz::StillAnimation;
 
 namespace
 {

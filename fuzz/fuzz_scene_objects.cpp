@@ -25,6 +25,7 @@
 #include "StillAnimation.h"
 
 using namespace Vorn;
+using VornFuzz::StillAnimation;
 
 namespace
 {

@@ -4,6 +4,7 @@
 #include "game/app/GameApp.h"
 #include "game/app/GameGlobals.h"
 #include "game/dialogs/GameDialogs.h"
+#include "game/boards/hidden_object/HoBoard.h"
 #include "game/scene/SceneServices.h"
 #include "game/scene/SceneViewBoard.h"
 #include "game/store/OpeningScreens.h"
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
     Vorn::InstallSceneViewer(*anApp);
     Vorn::InstallGameDialogs(*anApp);
     Vorn::InstallOpeningScreens(*anApp);
+    Vorn::InstallHiddenObjectBoard(*anApp);
     anApp->Init();
     anApp->Start();
     delete anApp;

@@ -136,6 +136,10 @@ std::vector<std::function<Canvas()>> LoadComicsPainters();
 // and their painters in the same order (ArtGenCells.cpp).
 std::vector<GeneratedFile> CellFiles();
 std::vector<std::function<Canvas()>> CellPainters();
+// The pictures of the hidden-object scenes, inside the archive, and their
+// painters in the same order (ArtGenHiddenObject.cpp).
+std::vector<GeneratedFile> HiddenObjectFiles();
+std::vector<std::function<Canvas()>> HiddenObjectPainters();
 
 // One set of PNG pictures inside the archive: the files and their painters,
 // in the same order. Each area of the game keeps its set in a file of its own

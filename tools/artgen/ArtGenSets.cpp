@@ -14,6 +14,7 @@ std::vector<ArtSet> PngArtSets()
         {"dialogs", DialogsFiles, DialogsPainters},
         {"load_comics", LoadComicsFiles, LoadComicsPainters},
         {"cells", CellFiles, CellPainters},
+        {"hidden_object", HiddenObjectFiles, HiddenObjectPainters},
     };
 }
 

@@ -1,0 +1,187 @@
+// The first scene of the game ("data/levels/ho_boards/scene_1/scene_1_1.xml"
+// with its art from the build's program folder) played a few clicks and
+// drawn in software at half scale with two flights under way, against its
+// golden picture; and what its clicks find.
+#include <gtest/gtest.h>
+
+#include "framework/core/PakInterface.h"
+#include "framework/core/Random.h"
+#include "framework/graphics/Graphics.h"
+#include "framework/graphics/MemoryImage.h"
+#include "framework/widgets/WidgetManager.h"
+#include "game/app/GameApp.h"
+#include "game/app/GameGlobals.h"
+#include "game/app/GameTexts.h"
+#include "game/app/ScreenFader.h"
+#include "game/app/UserManager.h"
+#include "game/boards/hidden_object/HoBoard.h"
+#include "game/boards/hidden_object/TransfertZone.h"
+#include "game/scene/DrawableObject.h"
+#include "game/scene/ParticleManager.h"
+#include "game/scene/SceneObjectLinks.h"
+#include "platform/os/Files.h"
+#include "platform/os/Utf16.h"
+#include "support/GoldenImage.h"
+#include "support/ScratchFolder.h"
+
+namespace
+{
+
+using namespace Vorn;
+
+constexpr const char* kScene = "data/levels/ho_boards/scene_1/scene_1_1.xml";
+
+class HoSceneOne : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mOldFolder = Platform::GetCurrentFolder();
+        std::string aContent = std::string(VORN_BINARY_DIR) + "/content";
+        ASSERT_TRUE(Platform::FileExists(aContent + "/main.pak")) << "build the content first";
+        Platform::SetCurrentFolder(aContent);
+        static bool sArchiveAdded = false;
+        if (!sArchiveAdded)
+            sArchiveAdded = gPakInterface->AddArchive("main.pak");
+        gScale = 0.5f;
+        SeedRandom(4321);
+        GetSceneObjectLinks().mPlaySound = [this](const std::string& theName) { mSounds.push_back(theName); };
+        mApp = std::make_unique<CGameApp>();
+        mApp->mWidth = 512;
+        mApp->mHeight = 384;
+        mApp->GetTexts()->Load("data/gametexts.txt");
+        mApp->SetUserManager(std::make_unique<CUserManager>(Utf8ToUtf16(mFolder.Path("")) + L"/"));
+        mApp->GetUserManager()->CreateProfile(L"Diver", false);
+        CBaseBoard::SetZoneLoader(ReadZonesFile);
+        // The game's emitters, for the pool: the scene's particle objects get
+        // theirs (and draw no stand-in). They are never stepped here, so no
+        // particle shows and the picture does not depend on the clock.
+        mParticles.mImageLoader = [](const std::string&) -> Image* { return nullptr; };
+        ASSERT_EQ(mParticles.OpenFile("particles/particles_pak.ptc"), -1);
+        mParticles.CreateAtlases("", 64, 64, 0, 0);
+        mParticles.StopAll();
+        mApp->GetEmitterPool().SetSource(mParticles.GetPoolSource());
+        mBoard = std::make_unique<CHoBoard>(kScene);
+        mBoard->Resize(0, 0, 512, 384);
+        while (!CScreenFader::Instance()->IsIdle())
+            CScreenFader::Instance()->Update();
+    }
+    void TearDown() override
+    {
+        mBoard.reset();
+        if (mApp)
+        {
+            mApp->GetEmitterPool().Clear();
+            mApp->GetEmitterPool().SetSource(nullptr);
+        }
+        mApp.reset();
+        CBaseBoard::SetZoneLoader(nullptr);
+        GetSceneObjectLinks() = MakeDefaultSceneObjectLinks();
+        gScale = 1.0f;
+        Platform::SetCurrentFolder(mOldFolder);
+    }
+    // A click at a design point.
+    void Click(int x, int y)
+    {
+        int wx = static_cast<int>(static_cast<float>(x) * gScale),
+            wy = static_cast<int>(static_cast<float>(y) * gScale);
+        mApp->mWidgetManager->mLastMouseX = wx;
+        mApp->mWidgetManager->mLastMouseY = wy;
+        mBoard->MouseMove(wx, wy);
+        mBoard->MouseDown(wx, wy, 1);
+    }
+    void Ticks(int theCount)
+    {
+        for (int i = 0; i < theCount; i++)
+            mBoard->Update();
+    }
+
+    ScratchFolder mFolder;
+    MP_Manager mParticles;
+    std::string mOldFolder;
+    std::unique_ptr<CGameApp> mApp;
+    std::unique_ptr<CHoBoard> mBoard;
+    std::vector<std::string> mSounds;
+};
+
+TEST_F(HoSceneOne, TheSceneReadsItsObjectsListAndZones)
+{
+    EXPECT_EQ(mBoard->GetEntries().size(), 10u);
+    EXPECT_EQ(mBoard->GetEntries()[0].mDisplayName, L"Anchor");
+    EXPECT_EQ(mBoard->GetEntries()[6].mNamesToFind.size(), 2u);
+    EXPECT_EQ(mBoard->GetZones().size(), 3u);
+    for (const char* aName :
+         {"door", "door_bort", "murene", "wheel_00", "keys", "yellow_tang_fish_ho", "ball", "hammer", "clock", "bulb",
+          "oxygen", "money", "use_crowbar", "use_plastic_bag", "use_rubber_fish"})
+    {
+        SCOPED_TRACE(aName);
+        ASSERT_NE(mBoard->FindObject(aName), nullptr);
+        EXPECT_NE(mBoard->FindObject(aName)->GetMainImage(), mApp->GetImage("images/no_image"));
+    }
+    EXPECT_TRUE(mBoard->FindObject("door_bort")->HasOpenedImage());
+    EXPECT_FALSE(mBoard->FindObject("hs_1_keys_bubles")->IsEnabled());
+    EXPECT_EQ(mBoard->FindObject("use_crowbar")->GetAlpha(), 0) << "a highlight shows only while its zone is hovered";
+}
+
+TEST_F(HoSceneOne, ClicksFindWhatThePlayerSees)
+{
+    struct Case
+    {
+        const char* mWhat;
+        int x, y;
+        const char* mSound;
+    } aCases[] = {
+        {"the stuck door", 906, 300, "sounds/ho_sounds/wrong_use"},
+        {"the eel's hole", 640, 650, "sounds/ho_sounds/wrong_use"},
+        {"the wheel, between its spokes", 380, 620, "sounds/ho_sounds/wrong_use"},
+        {"the wall", 150, 100, "sounds/ho_sounds/click_wrong"},
+        {"the anchor", 250, 500, "sounds/ho_sounds/click_right"},
+        {"a coin", 780, 470, "sounds/ho_sounds/click_right"},
+        {"an oxygen tank", 700, 420, "sounds/ho_sounds/click_right"},
+    };
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.mWhat);
+        mSounds.clear();
+        Click(c.x, c.y);
+        ASSERT_FALSE(mSounds.empty());
+        EXPECT_EQ(mSounds.back(), c.mSound);
+    }
+    EXPECT_EQ(mBoard->GetFlights().size(), 3u);
+    // The cabinet opens with a click (it hid the hammer), and the hammer can then be taken.
+    mSounds.clear();
+    Click(340, 224);
+    EXPECT_TRUE(mSounds.empty() || mSounds.back() != "sounds/ho_sounds/click_right");
+    EXPECT_FALSE(mBoard->FindObject("hammer")->IsCollected());
+    EXPECT_TRUE(mBoard->FindObject("door_bort")->IsOpened());
+    Ticks(50);
+    mSounds.clear();
+    Click(340, 224);
+    EXPECT_EQ(mSounds.back(), "sounds/ho_sounds/click_right");
+    EXPECT_TRUE(mBoard->FindObject("hammer")->IsCollected());
+}
+
+TEST_F(HoSceneOne, TwoFlightsUnderWayInSoftwareMatchTheGolden)
+{
+    Ticks(5);
+    Click(780, 470); // a coin: far from its counter, and fast
+    Ticks(20);
+    Click(250, 500); // the anchor, near its line
+    Ticks(58);
+    ASSERT_EQ(mBoard->GetFlights().size(), 2u);
+    ASSERT_TRUE(mBoard->GetFlights()[0].mFlying);
+    ASSERT_TRUE(mBoard->GetFlights()[1].mFlying);
+    MemoryImage aScreen;
+    aScreen.Create(512, 384);
+    {
+        Graphics g(&aScreen);
+        mBoard->Draw(&g);
+        mBoard->DrawOverlay(&g);
+    }
+    uint32_t* aBits = aScreen.GetPixels();
+    for (int i = 0; i < 512 * 384; i++)
+        aBits[i] |= 0xFF000000u;
+    EXPECT_TRUE(VornTest::MatchesGolden("boards/ho_scene_1_1_flights_software", aScreen));
+}
+
+} // namespace
