@@ -5,6 +5,7 @@
 #include "game/app/GameGlobals.h"
 #include "game/scene/SceneServices.h"
 #include "game/scene/SceneViewBoard.h"
+#include "game/store/StoreInstall.h"
 #include "platform/os/CommandLine.h"
 
 int main(int argc, char** argv)
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     Vorn::gAppBase = anApp;
     Vorn::InstallSceneServices(*anApp);
     Vorn::InstallSceneViewer(*anApp);
+    Vorn::InstallStore(*anApp);
     anApp->Init();
     anApp->Start();
     delete anApp;
