@@ -123,6 +123,11 @@ std::vector<std::function<Canvas()>> ParticleTexturePainters();
 std::vector<GeneratedFile> SceneObjectFiles();
 std::vector<std::function<Canvas()>> SceneObjectPainters();
 
+// The pictures of the aquarium store below "images/store/", inside the
+// archive, and their painters in the same order (ArtGenStore.cpp).
+std::vector<GeneratedFile> StoreFiles();
+std::vector<std::function<Canvas()>> StorePainters();
+
 // One set of PNG pictures inside the archive: the files and their painters,
 // in the same order. Each area of the game keeps its set in a file of its own
 // (ArtGenScene.cpp, ArtGenParticles.cpp, ...); PngArtSets() lists them all, in

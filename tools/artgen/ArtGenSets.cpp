@@ -11,6 +11,7 @@ std::vector<ArtSet> PngArtSets()
     return {
         {"particles", ParticleTextureFiles, ParticleTexturePainters},
         {"scene", SceneObjectFiles, SceneObjectPainters},
+        {"store", StoreFiles, StorePainters},
     };
 }
 
