@@ -87,7 +87,6 @@ TEST_F(StorePurchaseTest, ConstructionPlacesScenesAppliesPurchasesAndAttachesVis
     EXPECT_EQ(mStore->GetTotalPurchaseCost(), 200);
 
     // A second store of the run moves no scene again.
-    CloseStore();
     OpenStore();
     EXPECT_FLOAT_EQ(gStoreItemBoards["g0_2_1"]->GetObjects()[0]->GetTopLeft().x, 105);
 }

@@ -24,6 +24,7 @@
 #include "game/scene/SceneObjectLinks.h"
 #include "game/store/PersonPoint.h"
 #include "game/store/StoreBoard.h"
+#include "game/store/StoreInstall.h"
 #include "game/store/StoreItemScenes.h"
 #include "platform/os/Files.h"
 #include "platform/os/Utf16.h"
@@ -56,6 +57,7 @@ protected:
         mApp = std::make_unique<CGameApp>();
         mApp->mWidth = 1024;
         mApp->mHeight = 768;
+        InstallStore(*mApp);
         mOldFolder = Platform::GetCurrentFolder();
         ASSERT_TRUE(Platform::SetCurrentFolder(mFolder.Path("")));
         SceneObjectLinks& aLinks = GetSceneObjectLinks();
@@ -65,7 +67,8 @@ protected:
     }
     void TearDown() override
     {
-        CloseStore();
+        mStore = nullptr;
+        mApp.reset();
         ResetStoreGlobals();
         GetSceneObjectLinks() = MakeDefaultSceneObjectLinks();
         Platform::SetCurrentFolder(mOldFolder);
@@ -148,21 +151,15 @@ protected:
                theExtra + "/>";
     }
 
+    // The store as the board factory opens it: the current board, added to
+    // the widget manager (the application deletes it).
     CStoreBoard* OpenStore()
     {
-        mStore = new CStoreBoard("data/levels/store/store.xml");
-        mStore->Resize(0, 0, 1024, 768);
-        mApp->mWidgetManager->AddWidget(mStore);
+        mApp->LoadLevel("data/levels/store/store.xml");
+        mStore = dynamic_cast<CStoreBoard*>(mApp->GetCurrentBoard());
+        EXPECT_NE(mStore, nullptr);
         IdleFader();
         return mStore;
-    }
-    void CloseStore()
-    {
-        if (mStore == nullptr)
-            return;
-        mApp->mWidgetManager->RemoveWidget(mStore);
-        delete mStore;
-        mStore = nullptr;
     }
     void Steps(int theCount)
     {
