@@ -67,8 +67,14 @@ CStoreBoard::CStoreBoard(const std::string& theLevelPath) : CBaseBoard(theLevelP
         else if (aProfile->GetLetterTextId() != -1)
             mLetter = std::make_unique<CStoreLetter>();
     }
-    if (gStartButtonBlinkFrames.empty())
+    // Made once per run; the image cache owns them, so a cache that no longer
+    // holds them (another application object) has them made again.
+    if (gStartButtonBlinkFrames.empty() || gAppBase == nullptr ||
+        gAppBase->GetImage("start_button_blink_0", false) != gStartButtonBlinkFrames.front())
+    {
+        gStartButtonBlinkFrames.clear();
         MakeStartButtonBlinkFrames();
+    }
     LoadLevelBackground();
 
     // Each visitor place takes the first scene object of its picture folder.
