@@ -237,6 +237,15 @@ void CPersonPoint::UpdateBenchOffset()
     mObject->SetDrawOffset(mBenchOffsetX, mBenchOffsetY);
 }
 
+void CPersonPoint::Leave()
+{
+    mStayTimer = 0;
+    mCurrentStay = DrawStay();
+    mFree = 1;
+    if (mObject != nullptr)
+        mObject->FadeOut(kVisitorFade);
+}
+
 void CPersonPoint::Update()
 {
     UpdateBenchOffset();
@@ -270,15 +279,11 @@ void CPersonPoint::Update()
             mPaid = true;
             return;
         }
-        CPersonPoint* aNext = PickPersonPoint(false);
-        if (aNext == nullptr)
-            return;
-        mStayTimer = 0;
-        mCurrentStay = DrawStay();
-        mFree = 1;
-        if (mObject != nullptr)
-            mObject->FadeOut(kVisitorFade);
-        aNext->TakeOver(mCurrentImage);
+        if (CPersonPoint* aNext = PickPersonPoint(false))
+        {
+            Leave();
+            aNext->TakeOver(mCurrentImage);
+        }
         return;
     }
     if (mStayTimer >= mCurrentStay)
@@ -287,10 +292,7 @@ void CPersonPoint::Update()
         mStayTimer = 0;
         if (aNext != nullptr)
         {
-            mCurrentStay = DrawStay();
-            mFree = 1;
-            if (mObject != nullptr)
-                mObject->FadeOut(kVisitorFade);
+            Leave();
             aNext->Arrive(mCurrentImage);
         }
         return;

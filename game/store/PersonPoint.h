@@ -68,6 +68,8 @@ private:
     void PlayAnimFrame();
     void UpdateBenchOffset();
     void Place(const std::string& theImage, float theDelay);
+    // The visitor goes: the place is free once its picture has faded out.
+    void Leave();
     float DrawStay() const;
     float DrawFrameTime() const;
 

@@ -39,15 +39,21 @@ constexpr float kOfferPanelDown = 140;
 
 std::vector<Image*> gStartButtonBlinkFrames;
 
-CPlayerProfile* Profile() { return gAppBase != nullptr ? gAppBase->GetCurrentProfile() : nullptr; }
-
 Image* GetImage(const std::string& thePath) { return gAppBase != nullptr ? gAppBase->GetImage(thePath, true) : nullptr; }
 
-float ImageWidth(Image* theImage) { return theImage != nullptr ? static_cast<float>(theImage->mWidth) : 0.0f; }
-
-float ImageHeight(Image* theImage) { return theImage != nullptr ? static_cast<float>(theImage->mHeight) : 0.0f; }
-
 } // namespace
+
+CPlayerProfile* CStoreBoard::Profile() { return gAppBase != nullptr ? gAppBase->GetCurrentProfile() : nullptr; }
+
+float CStoreBoard::ImageWidth(Image* theImage)
+{
+    return theImage != nullptr ? static_cast<float>(theImage->mWidth) : 0.0f;
+}
+
+float CStoreBoard::ImageHeight(Image* theImage)
+{
+    return theImage != nullptr ? static_cast<float>(theImage->mHeight) : 0.0f;
+}
 
 // ---------------------------------------------------------------------------
 // Construction and destruction
@@ -488,12 +494,9 @@ void CStoreBoard::DrawHud(Graphics* g)
         int aWidth = gAppBase->mSimpleFont->GetStringWidth(aMoney);
         g->DrawString(aMoney, static_cast<int>(78 * gScale) - aWidth / 2, static_cast<int>(35 * gScale));
     }
-    if (mBuyButtonsBack != nullptr)
-        g->DrawImageStretched(mBuyButtonsBack, static_cast<int>(180 * gScale),
-                              static_cast<int>(static_cast<float>(mHeight) - ImageHeight(mBuyButtonsBack) * gScale +
-                                               mOfferPanelOffset * gScale),
-                              static_cast<int>(ImageWidth(mBuyButtonsBack) * gScale),
-                              static_cast<int>(ImageHeight(mBuyButtonsBack) * gScale));
+    DrawIcon(g, mBuyButtonsBack, static_cast<int>(180 * gScale),
+             static_cast<int>(static_cast<float>(mHeight) - ImageHeight(mBuyButtonsBack) * gScale +
+                              mOfferPanelOffset * gScale));
 }
 
 void CStoreBoard::DrawStartButtonBlink(Graphics* g)
@@ -503,8 +506,7 @@ void CStoreBoard::DrawStartButtonBlink(Graphics* g)
         return;
     Image* anImage = gStartButtonBlinkFrames[static_cast<size_t>(aFrame)];
     g->SetDrawMode(DRAWMODE_ADDITIVE);
-    g->DrawImageStretched(anImage, mStartButton->mX, mStartButton->mY, static_cast<int>(ImageWidth(anImage) * gScale),
-                          static_cast<int>(ImageHeight(anImage) * gScale));
+    DrawIcon(g, anImage, mStartButton->mX, mStartButton->mY);
     g->SetDrawMode(DRAWMODE_NORMAL);
 }
 

@@ -26,6 +26,7 @@ namespace Vorn
 
 class ButtonWidget;
 class CCoinFly;
+class CPlayerProfile;
 class CTutorialGuide;
 class Font;
 class Image;
@@ -215,6 +216,12 @@ public:
     static const std::vector<Image*>& GetStartButtonBlinkFrames();
 
 private:
+    static CPlayerProfile* Profile();
+    // An image's size in design pixels; 0 for none.
+    static float ImageWidth(Image* theImage);
+    static float ImageHeight(Image* theImage);
+    // The image at (x, y) window pixels, at its size times gScale.
+    static void DrawIcon(Graphics* g, Image* theIcon, int x, int y);
     ButtonWidget* MakeButton(int theId, const std::string& theImage, int theStates);
     void PlaySound(const std::string& theName) const;
     void StartNextLevel();

@@ -11,6 +11,7 @@
 #include "game/scene/DrawableObject.h"
 #include "game/store/PersonPoint.h"
 #include "game/store/StoreBoard.h"
+#include "game/store/StoreItemScenes.h"
 
 namespace Vorn
 {
@@ -18,23 +19,16 @@ namespace Vorn
 namespace
 {
 
-constexpr const char* kCentralTables[] = {"central_table_1_1", "central_table_2_1", "central_table_3_1"};
-
 void SetTableKeepersEnabled(bool isEnabled)
 {
-    for (const char* aTable : kCentralTables)
-    {
-        auto it = gStoreItemBoards.find(aTable);
-        if (it == gStoreItemBoards.end() || it->second == nullptr)
-            continue;
-        if (CDrawableObject* aKeeper = it->second->FindObjectNameContaining("morvin"))
+    for (const char* aTable : kCentralTableScenes)
+        if (CDrawableObject* aKeeper = FindInItemScene(aTable, "morvin"))
         {
             if (isEnabled)
                 aKeeper->Enable();
             else
                 aKeeper->Disable(true);
         }
-    }
 }
 
 } // namespace
@@ -106,15 +100,10 @@ void CStoreBoard::OnMiniGameClosed(const std::string& theName)
         gAppBase->mWidgetManager->SetFocus(this);
     if (theName != "trinkets")
         return;
-    for (const char* aTable : kCentralTables)
-    {
-        auto it = gStoreItemBoards.find(aTable);
-        if (it == gStoreItemBoards.end() || it->second == nullptr)
-            continue;
+    for (const char* aTable : kCentralTableScenes)
         for (const char* aPart : {"support_for_trinkets", "support_for_trinkets_2"})
-            if (CDrawableObject* anObject = it->second->FindObjectNameContaining(aPart))
+            if (CDrawableObject* anObject = FindInItemScene(aTable, aPart))
                 anObject->Enable();
-    }
 }
 
 } // namespace Vorn

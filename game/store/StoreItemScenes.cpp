@@ -13,6 +13,14 @@ namespace Vorn
 {
 
 bool gStoreItemsPlaced = false;
+const char* const kCentralTableScenes[3] = {"central_table_1_1", "central_table_2_1", "central_table_3_1"};
+
+CDrawableObject* FindInItemScene(const std::string& theScene, const std::string& theText)
+{
+    auto it = gStoreItemBoards.find(theScene);
+    return it != gStoreItemBoards.end() && it->second != nullptr ? it->second->FindObjectNameContaining(theText)
+                                                                  : nullptr;
+}
 
 std::string WithVariant(const std::string& theName, int theVariant)
 {

@@ -33,6 +33,11 @@ bool DrawStoreItemOverride(Graphics* g, CDrawableObject* theObject);
 bool DrawStoreItemSceneNamed(Graphics* g, const std::string& theName, float theAlpha);
 // Shows in every item scene the store fishes the current player has added.
 void ResetStoreItemFishes();
+// The item scenes of the three central-table variants, in order.
+extern const char* const kCentralTableScenes[3];
+// The first object of the named item scene whose name contains theText;
+// null when there is no such scene or object.
+CDrawableObject* FindInItemScene(const std::string& theScene, const std::string& theText);
 // The name with its variant digit (three places before the end) set to v.
 std::string WithVariant(const std::string& theName, int theVariant);
 

@@ -9,6 +9,7 @@
 #include "game/scene/FlyingSprites.h"
 #include "game/store/PersonPoint.h"
 #include "game/store/StoreBoard.h"
+#include "game/store/StoreItemScenes.h"
 
 namespace Vorn
 {
@@ -21,7 +22,6 @@ namespace
 float gNextKeeperPoseInterval = 0;
 bool gGuidePoseTaken = false;
 
-constexpr const char* kCentralTables[] = {"central_table_1_1", "central_table_2_1", "central_table_3_1"};
 constexpr const char* kTableKeeperFolder = "images/store/persons/morvin_central_table/";
 // A keeper picture list ends at its first missing number, and at this length.
 constexpr int kMaxKeeperPoses = 32;
@@ -52,12 +52,7 @@ std::string DrawOtherName(const std::vector<std::string>& theNames, const std::s
     return aName;
 }
 
-CDrawableObject* TableKeeper(const char* theTable)
-{
-    auto it = gStoreItemBoards.find(theTable);
-    return it != gStoreItemBoards.end() && it->second != nullptr ? it->second->FindObjectNameContaining("morvin")
-                                                                  : nullptr;
-}
+CDrawableObject* TableKeeper(const char* theTable) { return FindInItemScene(theTable, "morvin"); }
 
 void ChangeTableKeeper(CDrawableObject* theKeeper, const std::string& theName)
 {
@@ -108,7 +103,7 @@ void CStoreBoard::UpdateKeeperAtTable()
         {
             mTablePoseTimer = 0;
             gGuidePoseTaken = true;
-            for (const char* aTable : kCentralTables)
+            for (const char* aTable : kCentralTableScenes)
                 ChangeTableKeeper(TableKeeper(aTable), "morvin_alone_4");
         }
     }
@@ -123,7 +118,7 @@ void CStoreBoard::UpdateKeeperAtTable()
     mTablePoseTimer = 0;
     mTablePoseInterval = 5 + RandomFloat(8);
     const char* aVisible = nullptr;
-    for (const char* aTable : kCentralTables)
+    for (const char* aTable : kCentralTableScenes)
         if (FindObject(aTable) != nullptr)
         {
             aVisible = aTable;
@@ -136,7 +131,7 @@ void CStoreBoard::UpdateKeeperAtTable()
     mVisitorWasAbsent = aFree;
     std::string aName = DrawOtherName(aFree ? mAloneNames : mCompanyNames, aCurrent);
     ChangeTableKeeper(aKeeper, aName);
-    for (const char* aTable : kCentralTables)
+    for (const char* aTable : kCentralTableScenes)
         ChangeTableKeeper(TableKeeper(aTable), aName);
 }
 

@@ -28,29 +28,23 @@ namespace
 
 constexpr float kHalfPi = 1.5707964f;
 
-CPlayerProfile* Profile() { return gAppBase != nullptr ? gAppBase->GetCurrentProfile() : nullptr; }
-
 Image* CachedImage(const std::string& thePath)
 {
     return gAppBase != nullptr ? gAppBase->GetImage(thePath, true) : nullptr;
 }
 
-float Width(Image* theImage) { return theImage != nullptr ? static_cast<float>(theImage->mWidth) : 0.0f; }
-
-float Height(Image* theImage) { return theImage != nullptr ? static_cast<float>(theImage->mHeight) : 0.0f; }
-
 // The number of purchase groups the design row scrolls through beyond the
 // five that fit: 0 with five groups or fewer, so nothing scrolls.
 float ScrollRange() { return std::max(0.0f, static_cast<float>(gPurchaseGroupNames.size()) - 5.0f); }
 
-void DrawIcon(Graphics* g, Image* theIcon, int x, int y)
+} // namespace
+
+void CStoreBoard::DrawIcon(Graphics* g, Image* theIcon, int x, int y)
 {
     if (theIcon != nullptr)
-        g->DrawImageStretched(theIcon, x, y, static_cast<int>(Width(theIcon) * gScale),
-                              static_cast<int>(Height(theIcon) * gScale));
+        g->DrawImageStretched(theIcon, x, y, static_cast<int>(ImageWidth(theIcon) * gScale),
+                              static_cast<int>(ImageHeight(theIcon) * gScale));
 }
-
-} // namespace
 
 // ---------------------------------------------------------------------------
 // Button moves
@@ -438,7 +432,7 @@ void CStoreBoard::DrawDescriptionPanel(Graphics* g, const CDescriptionPanel& the
         mDescBack = CachedImage("images/store/desc_back");
     CPlayerProfile* aProfile = Profile();
     const float s = gScale;
-    float P = Width(mDescBack), H = Height(mDescBack);
+    float P = ImageWidth(mDescBack), H = ImageHeight(mDescBack);
     float bx = static_cast<float>(thePanel.mButton->mX) / s, by = static_cast<float>(thePanel.mButton->mY) / s;
     float bw = static_cast<float>(thePanel.mButton->mWidth) / s, bh = static_cast<float>(thePanel.mButton->mHeight) / s;
     float x, y;

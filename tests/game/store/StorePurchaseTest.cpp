@@ -31,6 +31,16 @@ protected:
                 return aRecord.get();
         return nullptr;
     }
+    // Enters design mode and opens the variants of group button k.
+    void OpenInDesignMode(int k)
+    {
+        mStore->ButtonDepress(StoreButton::Design);
+        while (!mStore->IsDesignMode())
+            Steps(1);
+        mStore->ButtonDepress(StoreButton::FirstGroup + k);
+        while (!mStore->GetButtonMoves().empty())
+            Steps(1);
+    }
     // Opens the variants of the offer at that index and lets the buttons land.
     void OpenOffer(int theIndex)
     {
@@ -173,12 +183,7 @@ TEST_F(StorePurchaseTest, AVariantPressWithoutAnItemDoesNothing)
     // does not exist.
     aProfile->SetPurchase("g", 1, 100);
     mStore->ButtonDepress(StoreButton::FirstVariant);
-    mStore->ButtonDepress(StoreButton::Design);
-    while (!mStore->IsDesignMode())
-        Steps(1);
-    mStore->ButtonDepress(StoreButton::FirstGroup);
-    while (!mStore->GetButtonMoves().empty())
-        Steps(1);
+    OpenInDesignMode(0);
     int aMoney = aProfile->mMoney;
     mSounds.clear();
     mStore->ButtonDepress(StoreButton::FirstVariant + 2);
@@ -251,12 +256,7 @@ TEST_F(StorePurchaseTest, HoverPreviewsAndPricesOfABoughtGroup)
     CPlayerProfile* aProfile = MakeProfile(1000);
     aProfile->SetPurchase("g", 1, 150);
     OpenStore();
-    mStore->ButtonDepress(StoreButton::Design);
-    while (!mStore->IsDesignMode())
-        Steps(1);
-    mStore->ButtonDepress(StoreButton::FirstGroup);
-    while (!mStore->GetButtonMoves().empty())
-        Steps(1);
+    OpenInDesignMode(0);
     mStore->ButtonMouseEnter(StoreButton::FirstVariant + 2);
     EXPECT_EQ(mStore->GetPreviewPrice(), 150) << "300 less the 150 paid";
     ASSERT_NE(mStore->FindObject("g_3_1"), nullptr) << "the scene previews variant 3";
