@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "framework/widgets/Slider.h"
+#include "game/app/GameTexts.h"
 
 namespace StoreTest
 {
@@ -66,8 +67,9 @@ TEST_F(StorePurchaseTest, ConstructionPlacesScenesAppliesPurchasesAndAttachesVis
     const char* kPoints = "<p><a path=\"images/store/persons/g0\"/></p>";
     std::unique_ptr<CXmlNode> aPoints = ParseXmlText(kPoints, strlen(kPoints));
     ReadPersonPoints(aPoints.get());
+    // The anchor of g1 stands twice: its scene still moves once, by the first.
     WriteStore(Object("images/store/g0/g0_1_1", 100, 200) + Object("images/store/g1/g1_1_1", 300, 400) +
-               Object("images/store/persons/g0/fan", 10, 10));
+               Object("images/store/g1/g1_1_1", 50, 50) + Object("images/store/persons/g0/fan", 10, 10));
     CPlayerProfile* aProfile = MakeProfile(500);
     aProfile->SetPurchase("g0", 2, 200);
     gVisitorCount = 3;
@@ -84,6 +86,7 @@ TEST_F(StorePurchaseTest, ConstructionPlacesScenesAppliesPurchasesAndAttachesVis
     // Each scene moved by its own anchor's top-left corner, once.
     EXPECT_FLOAT_EQ(gStoreItemBoards["g0_2_1"]->GetObjects()[0]->GetTopLeft().x, 105);
     EXPECT_FLOAT_EQ(gStoreItemBoards["g1_1_1"]->GetObjects()[0]->GetTopLeft().y, 400);
+    EXPECT_FLOAT_EQ(gStoreItemBoards["g1_1_1"]->GetObjects()[0]->GetTopLeft().x, 300);
     EXPECT_TRUE(gStoreItemsPlaced);
     EXPECT_EQ(gVisitorCount, 0);
     // The visitor object went to its place, disabled until a visitor comes.
@@ -361,6 +364,39 @@ TEST_F(StorePurchaseTest, DescriptionPanelsFlipAtTheEdgesAndFlashWhenMoneyIsShor
     mStore->ButtonMouseLeave(StoreButton::FirstVariant + 1);
     Steps(40);
     EXPECT_TRUE(mStore->GetDescriptionPanels().empty());
+}
+
+TEST_F(StorePurchaseTest, PanelsAboveTheTopEdgeGoBelowAndPricesFillTheirText)
+{
+    ButtonPictures();
+    // Conversions a format would read arguments for: the price fills the
+    // first placeholder, the others stay as they are.
+    mApp->GetTexts()->LoadText(L"99 %s%n costs %i\n98 Short\n");
+    Groups({"top"}, {100, 200}, 300, 20);
+    WriteStore("");
+    MakeProfile(1000);
+    OpenStore();
+    OpenOffer(0);
+    mStore->ButtonMouseEnter(StoreButton::FirstVariant);
+    Steps(40);
+    MemoryImage aScreen;
+    aScreen.Create(1024, 768);
+    mApp->mWidgetManager->SetImage(&aScreen);
+    mApp->mWidgetManager->MarkAllDirty();
+    mApp->mWidgetManager->DrawScreen();
+    mApp->mWidgetManager->SetImage(nullptr);
+    EXPECT_EQ(FillText(mApp->GetText(99), {L"100"}), L"100%n costs %i");
+    // Above the button (y 20) there is no room: the panel goes 20 below it,
+    // from y = 20 - 210 + 116 + 200 + 20 = 146 to 346, x from 300 + 58 - 130.
+    uint32_t* aBits = aScreen.GetPixels();
+    auto IsPanel = [&](int x, int y) {
+        uint32_t p = aBits[y * 1024 + x];
+        return ((p >> 16) & 0xFF) > 0xF0 && (p & 0xFFFF) == 0;
+    };
+    EXPECT_TRUE(IsPanel(240, 150));
+    EXPECT_TRUE(IsPanel(480, 340));
+    EXPECT_FALSE(IsPanel(240, 140));
+    EXPECT_FALSE(IsPanel(240, 350));
 }
 
 TEST_F(StorePurchaseTest, DesignRowScrollsFiveGroupsAtATime)
