@@ -159,6 +159,23 @@ TEST_F(StoreBoardTest, TheStartButtonGlintsOneSecondInFifteen)
     MakeProfile(10);
     OpenStore();
     ASSERT_EQ(CStoreBoard::GetStartButtonBlinkFrames().size(), 25u);
+    // The glint sweeps across the button: its lit columns move right.
+    auto LitMiddle = [](Image* theFrame) {
+        auto* aFrame = static_cast<MemoryImage*>(theFrame);
+        long aSum = 0, aCount = 0;
+        for (int y = 0; y < aFrame->mHeight; y++)
+            for (int x = 0; x < aFrame->mWidth; x++)
+                if ((aFrame->GetPixels()[y * aFrame->mWidth + x] & 0xFFFFFF) != 0)
+                {
+                    aSum += x;
+                    aCount++;
+                }
+        return aCount > 0 ? static_cast<int>(aSum / aCount) : -1;
+    };
+    const auto& aFrames = CStoreBoard::GetStartButtonBlinkFrames();
+    EXPECT_EQ(aFrames[0]->mWidth, 60);
+    EXPECT_LT(LitMiddle(aFrames[6]), LitMiddle(aFrames[12]));
+    EXPECT_LT(LitMiddle(aFrames[12]), LitMiddle(aFrames[18]));
     EXPECT_EQ(mStore->GetGlintFrame(), 100);
     // 25 frames a second from 100 up to 375, then from 0: the first glint
     // comes after 11 s, then one second in every 15.
@@ -175,6 +192,25 @@ TEST_F(StoreBoardTest, TheStartButtonGlintsOneSecondInFifteen)
     }
     EXPECT_NEAR(aFirst, 1100, 2);
     EXPECT_NEAR(aShown, 200, 4);
+    // Drawn additively over the button while it runs.
+    auto Brightness = [this]() {
+        MemoryImage aScreen;
+        aScreen.Create(200, 800);
+        mApp->mWidgetManager->SetImage(&aScreen);
+        mApp->mWidgetManager->MarkAllDirty();
+        mApp->mWidgetManager->DrawScreen();
+        mApp->mWidgetManager->SetImage(nullptr);
+        long aSum = 0;
+        for (int y = 669; y < 689; y++)
+            for (int x = 12; x < 72; x++)
+                aSum += aScreen.GetPixels()[y * 200 + x] & 0xFF;
+        return aSum;
+    };
+    while (mStore->GetGlintFrame() < 12 || mStore->GetGlintFrame() > 13)
+        Steps(1);
+    long aLit = Brightness();
+    Steps(100);
+    EXPECT_GT(aLit, Brightness() + 1000);
     mStore->GetStartButton()->mMouseVisible = false;
     Steps(1);
     EXPECT_EQ(mStore->GetGlintFrame(), 100);
