@@ -7,6 +7,7 @@
 
 #include "framework/graphics/Graphics.h"
 #include "game/scene/FlyingSprites.h"
+#include "game/scene/SceneServices.h"
 #include "game/scene/TutorialGuide.h"
 
 namespace StoreTest
@@ -353,6 +354,15 @@ TEST_F(StoreBoardTest, TheGuideFindsTheFishOfABoughtItem)
     EXPECT_FLOAT_EQ(aPos.x, 205);
     EXPECT_FLOAT_EQ(aPos.y, 105);
     EXPECT_FLOAT_EQ(mStore->FindStoreFishItemPos("other").x, -1);
+
+    // The guide asks the board through the finder the scene library installs.
+    InstallSceneServices(*mApp);
+    mFolder.Write("data/fish_guide.xml", "<guide show_to_fish=\"nemo\"><phrases><phrase text=\"1\"/></phrases></guide>");
+    CTutorialGuide aGuide("data/fish_guide.xml");
+    aGuide.PointAtFish(mStore);
+    EXPECT_FLOAT_EQ(aGuide.GetArrowPos().x, 205);
+    EXPECT_FLOAT_EQ(aGuide.GetArrowPos().y, 105);
+    SetStoreFishItemPosFinder(nullptr);
 }
 
 } // namespace
