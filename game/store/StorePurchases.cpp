@@ -499,11 +499,13 @@ void CStoreBoard::DrawDescriptionPanel(Graphics* g, const CDescriptionPanel& the
                            static_cast<int>(20 * s), 0);
     }
     bool aShort = aProfile == nullptr || aProfile->mMoney < aCompare;
+    // The no-money font is drawn in a warning red; the others keep their colours.
     auto aCentred = [&](Font* theFont, const std::wstring& theText, int theAlpha) {
         if (theFont == nullptr || theText.empty())
             return;
         g->SetFont(theFont);
-        g->SetColor(Color(255, 255, 255, std::clamp(theAlpha, 0, 255)));
+        bool isWarning = theFont == gAppBase->mNoMoneyFont;
+        g->SetColor(Color(255, isWarning ? 110 : 255, isWarning ? 100 : 255, std::clamp(theAlpha, 0, 255)));
         int aWidth = theFont->GetStringWidth(theText);
         g->DrawString(theText, static_cast<int>((x + P / 2) * s) - aWidth / 2, static_cast<int>((y + 173) * s));
     };
