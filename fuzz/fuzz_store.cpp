@@ -61,6 +61,9 @@ struct World
         if (mkdtemp(aTemplate) == nullptr)
             abort();
         mFolder = aTemplate;
+        // libFuzzer reads its inputs by relative paths: the store's folder is
+        // the working folder only while an input runs.
+        std::string anOldFolder = Platform::GetCurrentFolder();
         Platform::SetCurrentFolder(mFolder);
         for (const char* aFolder : {"data", "data/levels", "data/levels/store", "images", "images/v",
                                     "images/v/central_table", "images/v/g"})
@@ -97,6 +100,7 @@ struct World
         std::unique_ptr<CXmlNode> aRoot = ParseXmlText(kSettings, strlen(kSettings));
         ReadGameSettings(*aRoot, *mApp->GetTexts());
         mScreen.Create(128, 96);
+        Platform::SetCurrentFolder(anOldFolder);
     }
     std::string mFolder;
     std::unique_ptr<CGameApp> mApp;
@@ -108,6 +112,8 @@ struct World
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* theData, size_t theSize)
 {
     static World sWorld;
+    std::string anOldFolder = Platform::GetCurrentFolder();
+    Platform::SetCurrentFolder(sWorld.mFolder);
     std::string anInput(reinterpret_cast<const char*>(theData), theSize);
     std::string aParts[3];
     size_t aStart = 0;
@@ -187,5 +193,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* theData, size_t theSize)
             abort();
     }
     sWorld.mApp->ProcessDeferredDeletes();
+    DeleteStoreItemBoards();
+    Platform::SetCurrentFolder(anOldFolder);
     return 0;
 }
