@@ -365,10 +365,16 @@ void CStoreBoard::RefreshHoveredButtons()
 {
     if (!mButtonMoves.empty())
         return;
-    for (std::vector<ButtonWidget*>* aList : {&mVariantButtons, &mOfferButtons})
-        for (ButtonWidget* aButton : *aList)
-            if (aButton->mIsOver && mDescriptionPanels.count(aButton) == 0)
-                ButtonMouseEnter(aButton->mId);
+    // Only buttons that get a panel: a variant without an item, or an offer
+    // slot without an offer, would otherwise be entered again every step,
+    // replaying its sound and restarting its preview.
+    auto Refresh = [this](const std::vector<ButtonWidget*>& theButtons, size_t theCount) {
+        for (size_t i = 0; i < theButtons.size() && i < theCount; i++)
+            if (theButtons[i]->mIsOver && mDescriptionPanels.count(theButtons[i]) == 0)
+                ButtonMouseEnter(theButtons[i]->mId);
+    };
+    Refresh(mVariantButtons, mVariantChoiceOpen ? mSelectedGroup.mItems.size() : 0);
+    Refresh(mOfferButtons, mOffers.size());
 }
 
 void CStoreBoard::UpdateDescriptionPanels()

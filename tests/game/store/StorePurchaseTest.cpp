@@ -249,6 +249,30 @@ TEST_F(StorePurchaseTest, ASwitchNeverPaysThePlayer)
     EXPECT_EQ(aProfile->mMoney, 800) << "a negative price is never paid out";
 }
 
+TEST_F(StorePurchaseTest, AHoveredButtonWithoutAPanelIsEnteredOnce)
+{
+    Groups({"g"}, {100, 200});
+    WriteStore("");
+    MakeProfile(1000);
+    OpenStore();
+    OpenOffer(0);
+    mSounds.clear();
+    ButtonWidget* aFourth = mStore->GetVariantButtons()[3];
+    aFourth->mIsOver = true;
+    mStore->ButtonMouseEnter(aFourth->mId);
+    Steps(20);
+    EXPECT_EQ(CountSounds("sounds/game_sounds/button_enter"), 1);
+    EXPECT_TRUE(mStore->GetDescriptionPanels().empty());
+    aFourth->mIsOver = false;
+
+    // A hover that began during a move gets its panel once the move ends.
+    ButtonWidget* aFirst = mStore->GetVariantButtons()[0];
+    aFirst->mIsOver = true;
+    Steps(1);
+    EXPECT_EQ(mStore->GetDescriptionPanels().count(aFirst), 1u);
+    aFirst->mIsOver = false;
+}
+
 TEST_F(StorePurchaseTest, HoverPreviewsAndPricesOfABoughtGroup)
 {
     Picture("images/store/g/g_1_1", 40, 30);
