@@ -300,10 +300,11 @@ void CStoreBoard::Update()
 {
     CBaseBoard::Update();
     MarkDirty();
-    if (gAppBase == nullptr)
+    // The level change may have replaced this board: it is deleted at the
+    // end of the loop step and does nothing more.
+    if (gAppBase == nullptr || (IsLeaving() && gAppBase->GetCurrentBoard() != this))
         return;
-    if (gAppBase->GetCurrentBoard() == this || gAppBase->GetCurrentBoard() == nullptr)
-        gAppBase->SetCursor(0);
+    gAppBase->SetCursor(0);
     if (!gAppBase->mHasFocus)
         return;
     CPlayerProfile* aProfile = Profile();

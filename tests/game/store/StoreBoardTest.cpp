@@ -267,6 +267,13 @@ TEST_F(StoreBoardTest, EscapeLeavesForTheMainMenuOnce)
     mStore->ChangeLevel("data/levels/other.xml");
     mStore->KeyDown(27);
     EXPECT_EQ(mStore->GetPendingLevel(), "data/levels/other.xml");
+
+    // Once the factory has replaced it, the old store does nothing more.
+    while (mApp->GetCurrentBoard() == mStore)
+        Steps(1);
+    float aTime = mStore->GetTimeInStore();
+    Steps(5);
+    EXPECT_EQ(mStore->GetTimeInStore(), aTime);
 }
 
 // A scene object that records the opacity it is drawn with.
