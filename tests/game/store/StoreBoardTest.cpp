@@ -196,11 +196,7 @@ TEST_F(StoreBoardTest, TheStartButtonGlintsOneSecondInFifteen)
     // Drawn additively over the button while it runs.
     auto Brightness = [this]() {
         MemoryImage aScreen;
-        aScreen.Create(200, 800);
-        mApp->mWidgetManager->SetImage(&aScreen);
-        mApp->mWidgetManager->MarkAllDirty();
-        mApp->mWidgetManager->DrawScreen();
-        mApp->mWidgetManager->SetImage(nullptr);
+        DrawScreen(aScreen, 200, 800);
         long aSum = 0;
         for (int y = 669; y < 689; y++)
             for (int x = 12; x < 72; x++)

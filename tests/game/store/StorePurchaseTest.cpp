@@ -368,21 +368,12 @@ TEST_F(StorePurchaseTest, DescriptionPanelsFlipAtTheEdgesAndFlashWhenMoneyIsShor
 
     // Drawing: a vertical group's panel left of a button near the right edge.
     MemoryImage aScreen;
-    aScreen.Create(1024, 768);
-    mApp->mWidgetManager->SetImage(&aScreen);
-    mApp->mWidgetManager->MarkAllDirty();
-    mApp->mWidgetManager->DrawScreen();
-    mApp->mWidgetManager->SetImage(nullptr);
+    DrawScreen(aScreen);
     ButtonWidget* aButton = mStore->GetVariantButtons()[1];
     ASSERT_EQ(aButton->mX, 960);
     // The panel (desc_back, red) spans x = 960 - 116 - 260 - 20 + 116 + 10 ... = 690 .. 950.
-    uint32_t* aBits = aScreen.GetPixels();
-    auto IsPanel = [&](int x, int y) {
-        uint32_t p = aBits[y * 1024 + x];
-        return ((p >> 16) & 0xFF) > 0xF0 && (p & 0xFFFF) == 0;
-    };
-    EXPECT_TRUE(IsPanel(700, 200));
-    EXPECT_FALSE(IsPanel(1000, 200)) << "nothing right of the button";
+    EXPECT_TRUE(IsRed(aScreen, 700, 200));
+    EXPECT_FALSE(IsRed(aScreen, 1000, 200)) << "nothing right of the button";
 
     // Leaving fades the panel out and removes it.
     mStore->ButtonMouseLeave(StoreButton::FirstVariant + 1);
@@ -404,23 +395,14 @@ TEST_F(StorePurchaseTest, PanelsAboveTheTopEdgeGoBelowAndPricesFillTheirText)
     mStore->ButtonMouseEnter(StoreButton::FirstVariant);
     Steps(40);
     MemoryImage aScreen;
-    aScreen.Create(1024, 768);
-    mApp->mWidgetManager->SetImage(&aScreen);
-    mApp->mWidgetManager->MarkAllDirty();
-    mApp->mWidgetManager->DrawScreen();
-    mApp->mWidgetManager->SetImage(nullptr);
+    DrawScreen(aScreen);
     EXPECT_EQ(FillText(mApp->GetText(99), {L"100"}), L"100%n costs %i");
     // Above the button (y 20) there is no room: the panel goes 20 below it,
     // from y = 20 - 210 + 116 + 200 + 20 = 146 to 346, x from 300 + 58 - 130.
-    uint32_t* aBits = aScreen.GetPixels();
-    auto IsPanel = [&](int x, int y) {
-        uint32_t p = aBits[y * 1024 + x];
-        return ((p >> 16) & 0xFF) > 0xF0 && (p & 0xFFFF) == 0;
-    };
-    EXPECT_TRUE(IsPanel(240, 150));
-    EXPECT_TRUE(IsPanel(480, 340));
-    EXPECT_FALSE(IsPanel(240, 140));
-    EXPECT_FALSE(IsPanel(240, 350));
+    EXPECT_TRUE(IsRed(aScreen, 240, 150));
+    EXPECT_TRUE(IsRed(aScreen, 480, 340));
+    EXPECT_FALSE(IsRed(aScreen, 240, 140));
+    EXPECT_FALSE(IsRed(aScreen, 240, 350));
 }
 
 TEST_F(StorePurchaseTest, DesignRowScrollsFiveGroupsAtATime)

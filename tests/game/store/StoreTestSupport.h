@@ -171,6 +171,21 @@ protected:
         mApp->mWidgetManager->mLastMouseX = x;
         mApp->mWidgetManager->mLastMouseY = y;
     }
+    // The whole screen as the widget manager draws it (board, buttons, overlays).
+    void DrawScreen(MemoryImage& theScreen, int w = 1024, int h = 768)
+    {
+        theScreen.Create(w, h);
+        mApp->mWidgetManager->SetImage(&theScreen);
+        mApp->mWidgetManager->MarkAllDirty();
+        mApp->mWidgetManager->DrawScreen();
+        mApp->mWidgetManager->SetImage(nullptr);
+    }
+    // A pixel of a red test picture (drawn colourised, so a little darker).
+    static bool IsRed(MemoryImage& theScreen, int x, int y)
+    {
+        uint32_t p = theScreen.GetPixels()[y * theScreen.mWidth + x];
+        return ((p >> 16) & 0xFF) > 0xF0 && (p & 0xFFFF) == 0;
+    }
     int CountSounds(const std::string& theName) const
     {
         return static_cast<int>(std::count(mSounds.begin(), mSounds.end(), theName));
