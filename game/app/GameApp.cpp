@@ -200,6 +200,10 @@ void CGameApp::Init()
         mParticleStartup();
 
     LoadStoreFishNames();
+    // The store's item scenes, after the settings (their groups), the fish
+    // names (their movers) and the particles (their emitters).
+    if (mStoreItemsLoader)
+        mStoreItemsLoader();
     MakeAiCursorFrames();
 
     mSampleScene = std::make_unique<CSampleScene>(mWidth, mHeight);

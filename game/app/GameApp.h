@@ -125,6 +125,11 @@ public:
     // Scene library: deletes the scenes of gStoreItemBoards (their class lives
     // above this library); run before the pictures they draw are freed.
     std::function<void()> mDeleteStoreItemBoards;
+    // Store library: builds the store-item scenes once the settings are read
+    // (run by Init), and forgets the visitors of the store's visitor points
+    // before the board factory builds any board.
+    std::function<void()> mStoreItemsLoader;
+    std::function<void()> mResetPersonPoints;
     // Drawn over the sample scene while no board is shown (its particles).
     std::function<void(Graphics&)> mSampleSceneDecor;
     // Steps what mSampleSceneDecor draws, once per update step while no

@@ -41,7 +41,10 @@ int CGameApp::GetLevelType(const std::string& thePath)
 
 void CGameApp::LoadLevel(const std::string& thePath)
 {
-    // The store's visitor points forget their visitors here, once they exist.
+    // The store's visitor points forget their visitors: the old board's
+    // objects go with it, and the new board attaches its own.
+    if (mResetPersonPoints)
+        mResetPersonPoints();
     std::string aPath = StringToLower(thePath);
     Widget* anOldBoard = mCurrentBoard;
     int aKind = GetLevelType(aPath);

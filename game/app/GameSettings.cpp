@@ -79,17 +79,26 @@ CPurchaseGroup ReadPurchaseGroup(const CXmlNode& theNode, const CGameTexts& theT
         anItem.mHeaderText = TextOf(anItemNode, "header_text", theTexts);
         anItem.mDescText = TextOf(anItemNode, "desc_text", theTexts);
         if (CXmlAttribute* aCost = anItemNode.FindAttribute("cost"))
-        {
             anItem.mCost = std::atoi(aCost->mValue.c_str());
-            aGroup.mSmallestCost = std::min(aGroup.mSmallestCost, anItem.mCost);
-            aGroup.mLargestCost = std::max(aGroup.mLargestCost, anItem.mCost);
-        }
+        // Every item counts, also one that keeps the default cost: the store
+        // charges a variant switch as the largest minus the smallest cost,
+        // which must never come out negative.
+        aGroup.mSmallestCost = std::min(aGroup.mSmallestCost, anItem.mCost);
+        aGroup.mLargestCost = std::max(aGroup.mLargestCost, anItem.mCost);
         aGroup.mItems.push_back(anItem);
     }
     return aGroup;
 }
 
+PersonPointsReader& GetPersonPointsReader()
+{
+    static PersonPointsReader aReader;
+    return aReader;
+}
+
 } // namespace
+
+void SetPersonPointsReader(PersonPointsReader theReader) { GetPersonPointsReader() = std::move(theReader); }
 
 void ReadGameSettings(const CXmlNode& theRoot, const CGameTexts& theTexts)
 {
@@ -130,6 +139,8 @@ void ReadGameSettings(const CXmlNode& theRoot, const CGameTexts& theTexts)
             gPurchaseGroups[aGroup.mName] = std::move(aGroup);
         }
     // "person_points" are read by the store's visitor points.
+    if (GetPersonPointsReader())
+        GetPersonPointsReader()(theRoot.FindChild("person_points"));
     if (const CXmlNode* aHelp = theRoot.FindChild("new_cells_help"))
         for (int i = 0; i < aHelp->GetChildCount(); i++)
         {
@@ -158,6 +169,8 @@ void ResetGameSettings()
     gPurchaseGroups.clear();
     gPurchaseGroupNames.clear();
     gNewCellsHelp.clear();
+    if (GetPersonPointsReader())
+        GetPersonPointsReader()(nullptr);
 }
 
 const CPurchaseGroup* FindPurchaseGroup(const std::string& theName)

@@ -4,6 +4,7 @@
 // keeps its compiled-in default when the file, element or attribute is
 // missing or malformed.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 namespace Vorn
 {
 
+class ButtonWidget;
 class CGameTexts;
 class CXmlNode;
 
@@ -61,6 +63,11 @@ struct CPurchaseGroup
     std::vector<CPurchaseItem> mItems;
     int32_t mSmallestCost = 10000000;
     int32_t mLargestCost = 0;
+    // The button the store opened the group's variants from; set only in the
+    // store's own copy.
+    ButtonWidget* mAnchorButton = nullptr;
+
+    void Assign(const CPurchaseGroup& theGroup) { *this = theGroup; }
 };
 
 struct CNewCellHelp
@@ -83,6 +90,13 @@ void ReadGameSettings(const CXmlNode& theRoot, const CGameTexts& theTexts);
 bool LoadGameSettingsFile(const std::string& thePath, const CGameTexts& theTexts);
 // Back to the defaults and empty lists.
 void ResetGameSettings();
+
+// The reader of the "person_points" element, kept by the store's visitor
+// points: called by ReadGameSettings with the element (null when the file has
+// none) and by ResetGameSettings with null, so the points always follow the
+// settings last read.
+using PersonPointsReader = std::function<void(const CXmlNode* theElement)>;
+void SetPersonPointsReader(PersonPointsReader theReader);
 
 // The purchase group of that exact name, or null.
 const CPurchaseGroup* FindPurchaseGroup(const std::string& theName);

@@ -8,6 +8,7 @@
 #include "game/scene/SceneServices.h"
 #include "game/scene/SceneViewBoard.h"
 #include "game/store/OpeningScreens.h"
+#include "game/store/StoreInstall.h"
 #include "platform/os/CommandLine.h"
 
 int main(int argc, char** argv)
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
     Vorn::InstallGameDialogs(*anApp);
     Vorn::InstallOpeningScreens(*anApp);
     Vorn::InstallHiddenObjectBoard(*anApp);
+    Vorn::InstallStore(*anApp);
     anApp->Init();
     anApp->Start();
     delete anApp;

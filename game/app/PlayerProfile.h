@@ -63,6 +63,7 @@ public:
     int GetPurchaseMaxCost(const std::string& theName) const;
     int GetPurchaseCount() const { return static_cast<int>(mPurchases.size()); }
     int GetTotalPurchaseCost() const;
+    const std::vector<std::unique_ptr<CPurchaseRecord>>& GetPurchases() const { return mPurchases; }
     bool HasCollectedPart(const std::string& theName) const;
     bool HasAddedFish(const std::string& theName) const;
     CHoBoardInfo* FindHoBoardInfo(const std::string& theScenePath) const;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/Matrix.h"
 #include "framework/widgets/Widget.h"
 #include "framework/widgets/WidgetListeners.h"
 
@@ -150,6 +151,10 @@ public:
 
     // --- contents ---------------------------------------------------------------
     void LoadObjects(const std::string& thePath);
+    // The objects of the scene file that the board's own level file names in
+    // its root attribute "background"; nothing when the file or the
+    // attribute is missing.
+    void LoadLevelBackground();
     void LoadZones(const std::string& thePath);
     void AddObject(CDrawableObject* theObject);
     void AddZone(CSceneZone* theZone);
@@ -168,6 +173,12 @@ public:
     CSceneZone* GetHoveredZone() const { return mHoveredZone; }
     bool AreAnimationsFinished() const;
     bool HasStoreFishNamed(const std::string& theName) const;
+    // The objects named thePrefix + "_v_j" for the variants v = 1..3 and the
+    // parts j = 1..4, in that order.
+    std::vector<CDrawableObject*> CollectVariantObjects(const std::string& thePrefix) const;
+    // The centre of the enabled object whose store-item scene has the store
+    // fish of that name, the scenes taken in name order; (-1, -1) when none.
+    Vector2 FindStoreFishItemPos(const std::string& theFishName) const;
 
     // --- changes -------------------------------------------------------------------
     void OffsetObjects(float dx, float dy);

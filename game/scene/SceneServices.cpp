@@ -9,6 +9,7 @@
 #include "game/scene/BaseBoard.h"
 #include "game/scene/ParticleClock.h"
 #include "game/scene/ParticleManager.h"
+#include "game/scene/TutorialGuide.h"
 
 #include <memory>
 
@@ -82,6 +83,9 @@ private:
 void InstallSceneServices(CGameApp& theApp)
 {
     theApp.mParticleStartup = [] { CreateParticleManager(); };
+    SetStoreFishItemPosFinder([](CBaseBoard* theBoard, const std::string& theFishName) {
+        return theBoard->FindStoreFishItemPos(theFishName);
+    });
     theApp.mAnimationLoader = [](const std::string& thePath) { CAnimation anAnimation(thePath); };
     theApp.mPlayerChangedHook = [&theApp] {
         if (auto* aBoard = dynamic_cast<CBaseBoard*>(theApp.GetCurrentBoard()))

@@ -140,6 +140,10 @@ std::vector<std::function<Canvas()>> CellPainters();
 // painters in the same order (ArtGenHiddenObject.cpp).
 std::vector<GeneratedFile> HiddenObjectFiles();
 std::vector<std::function<Canvas()>> HiddenObjectPainters();
+// The pictures of the aquarium store below "images/store/", inside the
+// archive, and their painters in the same order (ArtGenStore.cpp).
+std::vector<GeneratedFile> StoreFiles();
+std::vector<std::function<Canvas()>> StorePainters();
 
 // One set of PNG pictures inside the archive: the files and their painters,
 // in the same order. Each area of the game keeps its set in a file of its own

@@ -15,6 +15,7 @@ std::vector<ArtSet> PngArtSets()
         {"load_comics", LoadComicsFiles, LoadComicsPainters},
         {"cells", CellFiles, CellPainters},
         {"hidden_object", HiddenObjectFiles, HiddenObjectPainters},
+        {"store", StoreFiles, StorePainters},
     };
 }
 

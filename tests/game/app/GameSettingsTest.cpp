@@ -86,8 +86,10 @@ TEST_F(GameSettingsTest, PurchaseGroups)
     EXPECT_EQ(gPurchaseGroupNames, (std::vector<std::string>{"aquarium", "lamp", "aquarium"}));
     const CPurchaseGroup* aLamp = FindPurchaseGroup("lamp");
     ASSERT_NE(aLamp, nullptr);
-    EXPECT_EQ(aLamp->mSmallestCost, 10000000);
-    EXPECT_EQ(aLamp->mLargestCost, 0);
+    // Items without "cost" cost 100 and count for the group's range, so a
+    // variant switch (largest minus smallest) is never charged negative.
+    EXPECT_EQ(aLamp->mSmallestCost, 100);
+    EXPECT_EQ(aLamp->mLargestCost, 100);
     EXPECT_EQ(aLamp->mItems.size(), 2u);
     EXPECT_EQ(aLamp->mItems[0].mCost, 100);
     EXPECT_FLOAT_EQ(aLamp->mButtonsPos[0], 15);
@@ -110,7 +112,7 @@ TEST_F(GameSettingsTest, PurchaseGroupFieldsAndTexts)
     EXPECT_EQ(aGroup->mDescText, L"A glass tank");
     EXPECT_FLOAT_EQ(aGroup->mButtonsPos[1], 30);
     EXPECT_TRUE(aGroup->mVerticalOrientation);
-    EXPECT_EQ(aGroup->mSmallestCost, 150);
+    EXPECT_EQ(aGroup->mSmallestCost, 100) << "the item without a cost counts";
     EXPECT_EQ(aGroup->mLargestCost, 300);
     EXPECT_EQ(aGroup->mItems[0].mHeaderText, L"Small");
     EXPECT_EQ(aGroup->mItems[2].mCost, 100);

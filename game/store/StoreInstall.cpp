@@ -1,0 +1,24 @@
+// The store's installation into the game application.
+#include "game/store/StoreInstall.h"
+
+#include "game/app/GameApp.h"
+#include "game/app/GameSettings.h"
+#include "game/store/PersonPoint.h"
+#include "game/store/StoreBoard.h"
+#include "game/store/StoreItemScenes.h"
+
+namespace Vorn
+{
+
+void InstallStore(CGameApp& theApp)
+{
+    theApp.SetBoardMaker(kBoardStore, [](const std::string& thePath) -> Widget* { return new CStoreBoard(thePath); });
+    SetPersonPointsReader(&ReadPersonPoints);
+    theApp.mStoreItemsLoader = [] {
+        gStoreItemsPlaced = false;
+        LoadStoreItemBoards();
+    };
+    theApp.mResetPersonPoints = [] { ResetPersonPoints(); };
+}
+
+} // namespace Vorn

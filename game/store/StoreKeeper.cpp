@@ -1,0 +1,179 @@
+// The store keeper's poses, the keeper at the central table, the visitors a
+// store places, and the coins the central-table visitor pays.
+#include "framework/core/Common.h"
+#include "framework/core/Random.h"
+#include "game/app/GameApp.h"
+#include "game/app/GameGlobals.h"
+#include "game/app/PlayerProfile.h"
+#include "game/scene/DrawableObject.h"
+#include "game/scene/FlyingSprites.h"
+#include "game/store/PersonPoint.h"
+#include "game/store/StoreBoard.h"
+#include "game/store/StoreItemScenes.h"
+
+namespace Vorn
+{
+
+namespace
+{
+
+// Kept for the whole run: the interval before the keeper's next pose, and
+// whether the table keepers already took the pose of a speaking guide.
+float gNextKeeperPoseInterval = 0;
+bool gGuidePoseTaken = false;
+
+constexpr const char* kTableKeeperFolder = "images/store/persons/morvin_central_table/";
+// A keeper picture list ends at its first missing number, and at this length.
+constexpr int kMaxKeeperPoses = 32;
+
+void FillNumberedNames(const char* theFormat, std::vector<std::string>& theNames)
+{
+    for (int i = 1; i <= kMaxKeeperPoses; i++)
+    {
+        std::string aName = FormatString(theFormat, i);
+        if (gAppBase == nullptr || gAppBase->GetImage(kTableKeeperFolder + aName, false) == nullptr)
+            break;
+        theNames.push_back(aName);
+    }
+}
+
+// A name of the list other than theCurrent (the only one of a list of one).
+std::string DrawOtherName(const std::vector<std::string>& theNames, const std::string& theCurrent)
+{
+    if (theNames.empty())
+        return theCurrent;
+    std::string aName = theCurrent;
+    for (int i = 0; i < 1000 && aName == theCurrent; i++)
+    {
+        aName = theNames[static_cast<size_t>(RandomInt(static_cast<uint32_t>(theNames.size())))];
+        if (theNames.size() == 1)
+            break;
+    }
+    return aName;
+}
+
+CDrawableObject* TableKeeper(const char* theTable) { return FindInItemScene(theTable, "morvin"); }
+
+void ChangeTableKeeper(CDrawableObject* theKeeper, const std::string& theName)
+{
+    if (theKeeper != nullptr)
+        theKeeper->ChangeImage(theName, true, false, true, 1.0f, true);
+}
+
+} // namespace
+
+void CStoreBoard::ChangeKeeperPose()
+{
+    if (mStoreKeeper == nullptr)
+        return;
+    if (mGreetingNames.empty())
+        mGreetingNames = {"morvin_1", "morvin_2"};
+    if (mStandingNames.empty())
+        mStandingNames = {"morvin_stay_1", "morvin_stay_2", "morvin_stay_3"};
+    const std::vector<std::string>& aList = mTimeInStore < 10 ? mGreetingNames : mStandingNames;
+    std::string aName = DrawOtherName(aList, mStoreKeeper->GetName());
+    mStoreKeeper->ChangeImage(aName, true, false, true, 1.0f, true);
+}
+
+void CStoreBoard::UpdateKeeperPose()
+{
+    if (mStoreKeeper == nullptr)
+        return;
+    mKeeperPoseTimer += gFrameTime;
+    if (mKeeperPoseTimer < gNextKeeperPoseInterval)
+        return;
+    gNextKeeperPoseInterval = mTimeInStore > 10 ? 3 + RandomFloat(2) : 0.5f + RandomFloat(0.5f);
+    mKeeperPoseTimer = 0;
+    ChangeKeeperPose();
+}
+
+void CStoreBoard::UpdateKeeperAtTable()
+{
+    if (mAloneNames.empty())
+    {
+        mCompanyNames.clear();
+        FillNumberedNames("morvin_alone_%i", mAloneNames);
+        FillNumberedNames("morvin_%i", mCompanyNames);
+    }
+    if (mAloneNames.empty() || mCompanyNames.empty())
+        return;
+    if (mGuide != nullptr)
+    {
+        if (!gGuidePoseTaken)
+        {
+            mTablePoseTimer = 0;
+            gGuidePoseTaken = true;
+            for (const char* aTable : kCentralTableScenes)
+                ChangeTableKeeper(TableKeeper(aTable), "morvin_alone_4");
+        }
+    }
+    else
+        gGuidePoseTaken = false;
+    bool aFree = gCentralTablePoint == nullptr || gCentralTablePoint->IsFree();
+    if (aFree != mVisitorWasAbsent)
+        mTablePoseTimer = mTablePoseInterval;
+    mTablePoseTimer += gFrameTime;
+    if (mTablePoseTimer < mTablePoseInterval)
+        return;
+    mTablePoseTimer = 0;
+    mTablePoseInterval = 5 + RandomFloat(8);
+    const char* aVisible = nullptr;
+    for (const char* aTable : kCentralTableScenes)
+        if (FindObject(aTable) != nullptr)
+        {
+            aVisible = aTable;
+            break;
+        }
+    if (aVisible == nullptr)
+        return;
+    CDrawableObject* aKeeper = TableKeeper(aVisible);
+    std::string aCurrent = aKeeper != nullptr ? aKeeper->GetName() : std::string();
+    mVisitorWasAbsent = aFree;
+    std::string aName = DrawOtherName(aFree ? mAloneNames : mCompanyNames, aCurrent);
+    ChangeTableKeeper(aKeeper, aName);
+    for (const char* aTable : kCentralTableScenes)
+        ChangeTableKeeper(TableKeeper(aTable), aName);
+}
+
+void CStoreBoard::FillPersonPoints(float theDelay)
+{
+    int aWanted = CountWantedVisitors();
+    if (mVisitorsShown >= aWanted)
+        return;
+    for (int aMissing = aWanted - mVisitorsShown; aMissing > 0; aMissing--)
+        if (CPersonPoint* aPoint = PickPersonPoint(false))
+        {
+            mVisitorsShown++;
+            aPoint->Show(theDelay);
+        }
+}
+
+void CStoreBoard::AddCoinFly()
+{
+    gVisitorCount++;
+    mCoinFlies.push_back(std::make_unique<CCoinFly>());
+}
+
+void CStoreBoard::UpdateCoinFlies()
+{
+    for (size_t i = 0; i < mCoinFlies.size();)
+    {
+        if (!mCoinFlies[i]->Step())
+        {
+            i++;
+            continue;
+        }
+        mCoinFlies.erase(mCoinFlies.begin() + static_cast<long>(i));
+        if (gAppBase != nullptr)
+            if (CPlayerProfile* aProfile = gAppBase->GetCurrentProfile())
+                aProfile->AddMoney(1);
+    }
+}
+
+void CStoreBoard::DrawCoinFlies(Graphics* g)
+{
+    for (auto& aCoin : mCoinFlies)
+        aCoin->Draw(g);
+}
+
+} // namespace Vorn
