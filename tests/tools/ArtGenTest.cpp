@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -81,8 +82,11 @@ TEST_F(ArtGenFolderTest, EveryPictureLoadsFromTheArchiveOrTheDiskWithItsSize)
     }
     ASSERT_EQ(aFiles.size(), 10u + ArtGen::GameCursorFiles().size() + aSetFiles);
     int aLooseCount = 0;
+    std::set<std::string> aNames;
     for (const ArtGen::GeneratedFile& aFile : aFiles)
     {
+        // Two sets painting one file would leave only the last in the archive.
+        EXPECT_TRUE(aNames.insert(aFile.mName).second) << aFile.mName << " is painted twice";
         SCOPED_TRACE(aFile.mName);
         // Archived pictures are in the archive and only there; the loose one
         // only on the disk.

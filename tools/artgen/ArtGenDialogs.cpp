@@ -588,26 +588,6 @@ Canvas TrophyRoomBackground()
     return c;
 }
 
-Canvas DescriptionBox()
-{
-    Canvas c(240, 210);
-    Panel(c, 0, 0, 240, 210, 22, 41);
-    RoundRect(c, 20, 16, 220, 64, 14, Col(0.95f, 0.78f, 0.30f));
-    RoundRect(c, 24, 20, 216, 60, 11, [](float, float y) {
-        return Mix(Col(1.0f, 0.90f, 0.55f), Col(0.85f, 0.62f, 0.20f), Sat((y - 20) / 40));
-    });
-    for (int i = 0; i < 5; i++)
-    {
-        float a = i * 1.2566f - 1.5708f;
-        Triangle(c, 120, 40, 120 + 17 * std::cos(a - 0.35f), 40 + 17 * std::sin(a - 0.35f), 120 + 17 * std::cos(a + 0.35f),
-                 40 + 17 * std::sin(a + 0.35f), Col(1, 1, 0.92f));
-    }
-    Disc(c, 120, 40, 6, 6, Col(1, 1, 0.92f));
-    Stroke(c, 44, 40, 92, 40, 3, Col(1, 1, 0.9f, 0.6f));
-    Stroke(c, 148, 40, 196, 40, 3, Col(1, 1, 0.9f, 0.6f));
-    return c;
-}
-
 // --- end comic ----------------------------------------------------------------------------------
 
 constexpr int kComixW = 800, kComixH = 660;
@@ -812,7 +792,7 @@ std::vector<Entry> Entries()
             Add(aBase + "_gold_over", kCupW, kCupH, [n] { return CupGlow(Cup(n, kGold)); });
     }
     Add("images/interface/trophy_room_screen/trophyroom_background", kRoomW, kRoomH, TrophyRoomBackground);
-    Add("images/store/desc_back", 240, 210, DescriptionBox);
+    // The description box, "images/store/desc_back", is the store's panel.
 
     Add("images/end_comix/background", kComixW, kComixH, EndComixFrame);
     Add("images/end_comix/scene", kWindowR - kWindowX, kWindowB - kWindowY, EndComixScene);

@@ -57,12 +57,15 @@ TEST_F(StoreBoardTest, TheKeeperGreetsFirstThenStands)
     std::set<std::string> aGreetings, aStanding;
     std::string aLast = aKeeper->GetName();
     int aChanges = 0;
-    for (int i = 0; i < 2000; i++)
+    // The standing poses are drawn at random every 3 to 5 s: a minute shows
+    // each of them whatever the generator's state; the changes are counted
+    // over the first 20 s.
+    for (int i = 0; i < 8000; i++)
     {
         Steps(1);
         if (aKeeper->GetName() == aLast)
             continue;
-        aChanges++;
+        aChanges += i < 2000 ? 1 : 0;
         aLast = aKeeper->GetName();
         (mStore->GetTimeInStore() <= 10.01f ? aGreetings : aStanding).insert(aLast);
     }
