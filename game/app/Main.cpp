@@ -3,6 +3,7 @@
 #include "framework/core/PakInterface.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameGlobals.h"
+#include "game/boards/match/ChainBoard.h"
 #include "game/scene/SceneServices.h"
 #include "game/scene/SceneViewBoard.h"
 #include "platform/os/CommandLine.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     Vorn::gAppBase = anApp;
     Vorn::InstallSceneServices(*anApp);
     Vorn::InstallSceneViewer(*anApp);
+    Vorn::InstallChainBoard(*anApp);
     anApp->Init();
     anApp->Start();
     delete anApp;

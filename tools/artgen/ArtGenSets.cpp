@@ -12,6 +12,7 @@ std::vector<ArtSet> PngArtSets()
         {"particles", ParticleTextureFiles, ParticleTexturePainters},
         {"scene", SceneObjectFiles, SceneObjectPainters},
         {"cells", CellFiles, CellPainters},
+        {"chain", ChainFiles, ChainPainters},
     };
 }
 
