@@ -41,7 +41,7 @@ protected:
         gChainAiRevealTimer = 0;
         for (char k : std::string("ABCDEFGHW"))
             mFolder.Write(std::string("data/cells/") + k + ".xml", std::string("<cell name=\"") + k + "\"/>");
-        mFolder.Write("data/cells/O.xml", "<cell name=\"O\" oxygen=\"2.5\"/>");
+        mFolder.Write("data/cells/P.xml", "<cell name=\"A\" oxygen=\"2.5\"/>");
     }
 
     // A manager from the inner text of a "CellManagerSettings" element.
