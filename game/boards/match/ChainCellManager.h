@@ -48,7 +48,7 @@ class CChainCellManager
 public:
     // Path searches the opponent may run in one turn (see the README); the
     // search keeps the best chain it found within them.
-    static constexpr int kDefaultAiSearchBudget = 3000;
+    static constexpr int kDefaultAiSearchBudget = 2500;
 
     CChainCellManager(CXmlNode* theSettings, CChainBoardLink* theBoard);
     ~CChainCellManager();
