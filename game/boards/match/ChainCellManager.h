@@ -151,6 +151,9 @@ private:
     Image* mTimeWindowImage = nullptr;
 };
 
+// Play time as the time window shows it: minutes, a colon, two-digit seconds.
+std::wstring FormatChainPlayTime(float theSeconds);
+
 // The opponent's reveal timer: one value for the program, as only one chain
 // board exists at a time.
 extern float gChainAiRevealTimer;

@@ -84,10 +84,14 @@ void CChainCellManager::DrawTimeWindow(Graphics* g, float s)
     Image* aWindow = CachedImage(mTimeWindowImage, "images/hud/window_time");
     if (aWindow != nullptr)
         DrawImageAt(g, aWindow, (108 - static_cast<float>(aWindow->mWidth / 2) - s) * gScale, 241 * gScale);
-    float aTime = mBoard->GetPlayTime();
-    int aMinutes = static_cast<int>(aTime / 60);
-    int aSeconds = static_cast<int>(aTime - 60.0f * static_cast<float>(aMinutes));
-    DrawCentred(g, gAppBase->mHudFont, FormatWString(L"%i:%.2i", aMinutes, aSeconds), 108 - s, 263);
+    DrawCentred(g, gAppBase->mHudFont, FormatChainPlayTime(mBoard->GetPlayTime()), 108 - s, 263);
+}
+
+std::wstring FormatChainPlayTime(float theSeconds)
+{
+    int aMinutes = static_cast<int>(theSeconds / 60);
+    int aSeconds = static_cast<int>(theSeconds - 60.0f * static_cast<float>(aMinutes));
+    return FormatWString(L"%i:%.2i", aMinutes, aSeconds);
 }
 
 void CChainCellManager::DrawAiPanel(Graphics* g, float s)
