@@ -33,6 +33,11 @@ int Index(int theCol, int theRow) { return theCol + theRow * gChainGridColumns; 
 
 CChainCellManager::CChainCellManager(CXmlNode* theSettings, CChainBoardLink* theBoard) : mBoard(theBoard)
 {
+    // The two timers are one value each for the program, but a level left
+    // in the middle of a reveal must not hand its remainder to the next one
+    // (nor a replayed game the one of its recording).
+    gChainAiRevealTimer = 0;
+    gChainOxygenBlinkTimer = 0;
     ReadSettings(theSettings);
     mPathSearch = std::make_unique<CPathSearch>(this);
     FillCells(true);

@@ -8,24 +8,6 @@ namespace
 
 using namespace ChainTest;
 
-// Rows of a grid where no two neighbours share a kind: kinds A, B and C by
-// a three-colouring of the hex grid.
-std::vector<std::string> NoChainRows()
-{
-    std::vector<std::string> aRows;
-    for (int r = 0; r < gChainGridRows; r++)
-    {
-        std::string aRow;
-        for (int c = 0; c < (r % 2 == 0 ? 9 : 8); c++)
-        {
-            int q = c - (r - (r & 1)) / 2;
-            aRow += static_cast<char>('A' + ((q - r) % 3 + 3) % 3);
-        }
-        aRows.push_back(aRow);
-    }
-    return aRows;
-}
-
 class ChainManagerTest : public ChainFixture
 {
 };

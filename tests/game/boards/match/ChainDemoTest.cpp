@@ -10,6 +10,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "../../app/GameRunSupport.h"
 #include "framework/app/AppTestSupport.h"
 #include "framework/core/Common.h"
 #include "framework/core/Random.h"
@@ -172,13 +173,11 @@ struct ChainRun
 ChainRun RunChainGame(const std::string& theName, const std::string& theDemo, bool record)
 {
     ChainRun aRun;
-    ResetGameSettings();
-    gCredits.clear();
     {
         ChainDemoApp anApp(theName, record);
         InstallSceneServices(anApp);
         InstallChainBoard(anApp);
-        if (!VornTest::StartDemoRun(anApp, theDemo, record, aRun.mError) || !anApp.mInitialized)
+        if (!VornTest::StartGameDemo(anApp, theDemo, record, aRun.mError))
             return aRun;
         anApp.Start();
         aRun.mFailed = anApp.mDemoFailed;
@@ -195,26 +194,9 @@ ChainRun RunChainGame(const std::string& theName, const std::string& theDemo, bo
 TEST(ChainDemoTest, ARecordedChainGameReplaysToTheSameEnd)
 {
     ScratchFolder aFolder;
-    std::string aContent = std::string(VORN_BINARY_DIR) + "/content";
-    ASSERT_TRUE(Platform::FolderExists(aContent + "/fonts")) << "build the content first";
-    setenv("XDG_CONFIG_HOME", aFolder.Path("config").c_str(), 1);
-    setenv("XDG_DATA_HOME", aFolder.Path("data").c_str(), 1);
-    unsetenv("VORN_SCENE");
+    VornTest::GameRunScope aScope(aFolder, {"VORN_LEVEL"});
     setenv("VORN_LEVEL", "data/levels/chain_boards/chain_1.xml", 1);
-    struct Restore
-    {
-        std::string mFolder = Platform::GetCurrentFolder();
-        float mScale = gScale;
-        ~Restore()
-        {
-            unsetenv("VORN_LEVEL");
-            Platform::SetCurrentFolder(mFolder);
-            gScale = mScale;
-            ResetGameSettings();
-            gCredits.clear();
-        }
-    } aRestore;
-    ASSERT_TRUE(Platform::SetCurrentFolder(aContent));
+    ASSERT_TRUE(aScope.Entered()) << "build the content first";
     const std::string aName = "VornChainDemo" + std::to_string(getpid());
     const std::string aDemo = aFolder.Path("chain.dmo");
 

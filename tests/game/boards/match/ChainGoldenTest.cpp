@@ -53,6 +53,11 @@ TEST(ChainGoldenTest, TheBoardAfterItsSlideMatchesItsGolden)
         aBoard.mPlayerOxygen = 37;
         aBoard.mAiOxygen = 82;
         CChainCellManager& aManager = *aBoard.GetCellManager();
+        // The scene's objects may draw from the generator depending on what
+        // earlier tests left in the caches: the grid is drawn afresh.
+        SeedRandom(1234);
+        aManager.ClearGrid();
+        aManager.FillCells(true);
         aManager.mPlayerCount = 12;
         aManager.mAiCount = 9;
         aManager.mAiSearchBudget = 1 << 30;

@@ -8,26 +8,6 @@ namespace
 
 using namespace ChainTest;
 
-// Rows of a grid without any two same-kind neighbours (kinds A, B, C), with
-// cells of kind W put in at the given slots.
-std::vector<std::string> Background(const std::vector<std::pair<int, int>>& theW = {})
-{
-    std::vector<std::string> aRows;
-    for (int r = 0; r < gChainGridRows; r++)
-    {
-        std::string aRow;
-        for (int c = 0; c < (r % 2 == 0 ? 9 : 8); c++)
-        {
-            int q = c - (r - (r & 1)) / 2;
-            aRow += static_cast<char>('A' + ((q - r) % 3 + 3) % 3);
-        }
-        aRows.push_back(aRow);
-    }
-    for (const auto& aSlot : theW)
-        aRows[static_cast<size_t>(aSlot.second)][static_cast<size_t>(aSlot.first)] = 'W';
-    return aRows;
-}
-
 std::string Lengths(const std::string& theEntries) { return "><AiSettings>" + theEntries + "</AiSettings>"; }
 
 // True when the cells form a chain a player could build: same kind, each
@@ -78,7 +58,7 @@ TEST_F(ChainOpponentTest, TakesTheCandidateClosestToTheWantedLength)
     for (const Case& aCase : kCases)
     {
         SCOPED_TRACE(aCase.mName);
-        auto aManager = Grid(Background(aW), aCase.mSettings);
+        auto aManager = Grid(NoChainRows(aW), aCase.mSettings);
         aManager->SearchAiChain();
         ASSERT_EQ(aManager->mAiChain.size(), aCase.mLength);
         EXPECT_TRUE(IsChain(aManager->mAiChain));
@@ -86,7 +66,7 @@ TEST_F(ChainOpponentTest, TakesTheCandidateClosestToTheWantedLength)
     }
     // A tie between four (row 8) and six (none): with lines of three and
     // five only, a wanted four finds three first and keeps it over five.
-    auto aManager = Grid(Background({{0, 0}, {1, 0}, {2, 0}, {2, 4}, {3, 4}, {4, 4}, {5, 4}, {6, 4}}),
+    auto aManager = Grid(NoChainRows({{0, 0}, {1, 0}, {2, 0}, {2, 4}, {3, 4}, {4, 4}, {5, 4}, {6, 4}}),
                          Lengths("<l lenght=\"4\" prob=\"1\"/>"));
     aManager->SearchAiChain();
     EXPECT_EQ(Slots(aManager->mAiChain).substr(0, 5), "(0,0)");
@@ -95,12 +75,12 @@ TEST_F(ChainOpponentTest, TakesTheCandidateClosestToTheWantedLength)
 
 TEST_F(ChainOpponentTest, TwoNeighboursAloneNeverMakeACandidate)
 {
-    auto aManager = Grid(Background({{4, 4}, {5, 4}}));
+    auto aManager = Grid(NoChainRows({{4, 4}, {5, 4}}));
     aManager->SearchAiChain();
     EXPECT_TRUE(aManager->mAiChain.empty());
     // Three all next to each other give no pair either: the opponent's turn
     // re-types the grid (the one type here is D) and searches again.
-    SetGrid(*aManager, Background({{4, 4}, {5, 4}, {4, 5}}));
+    SetGrid(*aManager, NoChainRows({{4, 4}, {5, 4}, {4, 5}}));
     ASSERT_TRUE(aManager->HasChainMove());
     aManager->mAiTurn = true;
     aManager->AiStep();
@@ -111,7 +91,7 @@ TEST_F(ChainOpponentTest, TwoNeighboursAloneNeverMakeACandidate)
 TEST_F(ChainOpponentTest, LengthenPathWalksThroughTheGroupAndExtendChainGrowsBothEnds)
 {
     // W at (0,0) to (3,0) and (0,1) to (2,1).
-    auto aManager = Grid(Background({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 1}, {1, 1}, {2, 1}}));
+    auto aManager = Grid(NoChainRows({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 1}, {1, 1}, {2, 1}}));
     auto At = [&](int c, int r) { return aManager->GetCell(c, r); };
     std::vector<CChainCell*> aWalk = aManager->LengthenPath({At(0, 0), At(1, 0), At(2, 0), At(3, 0)});
     EXPECT_EQ(Slots(aWalk), "(0,0) (0,1) (1,0) (1,1) (2,0) (2,1) (3,0)");
@@ -134,7 +114,7 @@ TEST_F(ChainOpponentTest, LengthenPathWalksThroughTheGroupAndExtendChainGrowsBot
 TEST_F(ChainOpponentTest, RevealsItsChainCellByCellThenDestroysItForItself)
 {
     mFolder.Write("data/cells/W.xml", "<cell name=\"W\" oxygen=\"1\"/>");
-    auto aManager = Grid(Background({{2, 6}, {3, 6}, {4, 6}, {5, 6}}), Lengths("<l lenght=\"4\" prob=\"1\"/>"));
+    auto aManager = Grid(NoChainRows({{2, 6}, {3, 6}, {4, 6}, {5, 6}}), Lengths("<l lenght=\"4\" prob=\"1\"/>"));
     aManager->mAiTurn = true;
     aManager->mTurnCheckPending = false;
     aManager->Update();
@@ -188,7 +168,7 @@ TEST_F(ChainOpponentTest, OnAGridOfOneKindTheSearchStopsAtItsBudget)
     // group as one walk.
     auto aManager = Grid(Filled('A'), Lengths("<l lenght=\"102\" prob=\"1\"/>"));
     aManager->mAiSearchBudget = 1 << 30;
-    std::vector<std::string> aRows = Background();
+    std::vector<std::string> aRows = NoChainRows();
     for (int r = 0; r < 3; r++)
         aRows[static_cast<size_t>(r)] = std::string(r % 2 == 0 ? 9 : 8, 'W');
     SetGrid(*aManager, aRows);

@@ -160,4 +160,25 @@ inline std::vector<std::string> Filled(char theKind)
     return aRows;
 }
 
+// Rows of a grid where no two neighbours share a kind (kinds A, B and C by a
+// three-colouring of the hex grid), with cells of kind W put in at the given
+// (column, row) slots.
+inline std::vector<std::string> NoChainRows(const std::vector<std::pair<int, int>>& theW = {})
+{
+    std::vector<std::string> aRows;
+    for (int r = 0; r < gChainGridRows; r++)
+    {
+        std::string aRow;
+        for (int c = 0; c < (r % 2 == 0 ? 9 : 8); c++)
+        {
+            int q = c - (r - (r & 1)) / 2;
+            aRow += static_cast<char>('A' + ((q - r) % 3 + 3) % 3);
+        }
+        aRows.push_back(aRow);
+    }
+    for (const auto& aSlot : theW)
+        aRows[static_cast<size_t>(aSlot.second)][static_cast<size_t>(aSlot.first)] = 'W';
+    return aRows;
+}
+
 } // namespace ChainTest
