@@ -2,23 +2,19 @@
 // cell manager settings, hint messages), slides in at once and is played for
 // a few hundred updates with presses, drags and releases across the grid,
 // the opponent taking its turns, and is drawn, without harm.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "FuzzGame.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameGlobals.h"
-#include "game/app/UserManager.h"
 #include "game/boards/match/ChainBoard.h"
 #include "game/scene/SceneObjectLinks.h"
-#include "platform/os/Files.h"
-#include "platform/os/Utf16.h"
 
 using namespace Vorn;
 
@@ -29,13 +25,7 @@ struct World
 {
     World()
     {
-        char aTemplate[] = "/tmp/vorn-fuzz-chain-XXXXXX";
-        if (mkdtemp(aTemplate) == nullptr)
-            abort();
-        mFolder = aTemplate;
-        mApp = std::make_unique<CGameApp>();
-        mApp->SetUserManager(std::make_unique<CUserManager>(Utf8ToUtf16(mFolder) + L"/"));
-        mApp->GetUserManager()->CreateProfile(L"Fuzz", false);
+        mApp = VornFuzz::MakeGame("/tmp/vorn-fuzz-chain-XXXXXX", mFolder);
         GetSceneObjectLinks().mPlaySound = [](const std::string&) {};
         mScreen.Create(64, 48);
     }
