@@ -390,6 +390,32 @@ TEST_F(ChainBoardTest, TheSceneBeforeTheGameEndsOnAClickOnceItsAnimationsHaveFin
     EXPECT_LT(mBoard->mSlide, 768) << "play begins";
 }
 
+TEST_F(ChainBoardTest, AfterAWinTheSceneAfterTheGameShowsBeforeTheLevelChanges)
+{
+    mFolder.Write("data/levels/outro.xml", "<scene><Object image=\"images/a\"/></scene>");
+    Level("after_game_background=\"data/levels/outro.xml\"", "need_collect=\"3\">", RowOfW());
+    SlideIn();
+    PlayChain({{0, 11}, {1, 11}, {2, 11}});
+    for (int i = 0; i < 3000 && mDialogs.empty(); i++)
+        mBoard->Update();
+    ASSERT_EQ(mDialogs.size(), 1u);
+    EXPECT_TRUE(mDialogs[0].mArgs.mFadeOnClose) << "closing only covers the screen";
+    // The dialog closes by covering the screen.
+    mApp->CloseDialog(DialogId::CompetitionStats);
+    CScreenFader::Instance()->FadeOut();
+    for (int i = 0; i < 100 && mBoard->GetSceneBoard() == nullptr; i++)
+        mBoard->Update();
+    ASSERT_NE(mBoard->GetSceneBoard(), nullptr);
+    EXPECT_TRUE(mBoard->mAfterGameBackground.empty());
+    Steps(20);
+    EXPECT_FALSE(mBoard->IsLeaving()) << "the scene waits for a click";
+    mBoard->MouseDown(500, 400, 1);
+    for (int i = 0; i < 200 && !mBoard->IsLeaving(); i++)
+        mBoard->Update();
+    EXPECT_EQ(mBoard->GetSceneBoard(), nullptr);
+    EXPECT_EQ(mBoard->GetPendingLevel(), "data/levels/store/store.xml");
+}
+
 TEST_F(ChainBoardTest, ThePlayTimeReadsMinutesAndTwoDigitSeconds)
 {
     EXPECT_EQ(FormatChainPlayTime(75.9f), L"1:15");
