@@ -270,6 +270,25 @@ TEST_F(ChainBoardTest, WithoutAResultDialogAWinChangesLevelItself)
     EXPECT_EQ(Player().mLevel, aLevel) << "a next level of its own: the profile's level stays";
 }
 
+TEST_F(ChainBoardTest, WithoutAPlayerTheGameRunsOnDefaultsAndWritesNothing)
+{
+    mApp->SetUserManager(std::make_unique<CUserManager>(Utf8ToUtf16(mFolder.Path("none")) + L"/"));
+    ASSERT_EQ(mApp->GetCurrentProfile(), nullptr);
+    Level("money=\"100\" cup_on_win=\"kelp gold\"", "need_collect=\"3\">", RowOfW());
+    EXPECT_EQ(mBoard->mMoney, 100) << "timed play by default";
+    SlideIn();
+    Steps(10);
+    EXPECT_LT(mBoard->mPlayerOxygen, 100);
+    PlayChain({{0, 11}, {1, 11}, {2, 11}});
+    for (int i = 0; i < 3000 && mDialogs.empty(); i++)
+        mBoard->Update();
+    ASSERT_EQ(mDialogs.size(), 1u);
+    mApp->CloseDialog(DialogId::CompetitionStats);
+    mBoard->Update();
+    EXPECT_EQ(mBoard->GetPendingLevel(), "data/levels/store/store.xml");
+    EXPECT_FALSE(Platform::FileExists(mFolder.Path("none/profiles.xml")));
+}
+
 TEST_F(ChainBoardTest, TheTrophyRoomPaysAndAwardsButNeverAdvancesTheLevel)
 {
     Player().SetFlag("level_started_from", "trophy_room");
