@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "FuzzGame.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
 #include "game/app/GameApp.h"
@@ -45,13 +46,7 @@ struct World
 {
     World()
     {
-        char aTemplate[] = "/tmp/vorn-fuzz-scene-XXXXXX";
-        if (mkdtemp(aTemplate) == nullptr)
-            abort();
-        mFolder = aTemplate;
-        mApp = std::make_unique<CGameApp>();
-        mApp->SetUserManager(std::make_unique<CUserManager>(Utf8ToUtf16(mFolder) + L"/"));
-        mApp->GetUserManager()->CreateProfile(L"Fuzz", false);
+        mApp = VornFuzz::MakeGame("/tmp/vorn-fuzz-scene-XXXXXX", mFolder);
         Picture(*mApp, "images/a", 20, 10, 1, 1, 0xFFFF0000);
         Picture(*mApp, "images/a_opened", 10, 10, 2, 1, 0xFF00FF00);
         Picture(*mApp, "images/a_over", 20, 10, 1, 1, 0x800000FF);

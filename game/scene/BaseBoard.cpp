@@ -177,8 +177,10 @@ CSceneZone* CBaseBoard::FindZone(const std::string& theName) const
 
 bool CBaseBoard::AreAnimationsFinished() const
 {
+    // Only keyframe animations count: a plain picture (or a sprite sheet)
+    // never finishes, and would hold a scene open for good.
     for (CDrawableObject* anObject : mObjects)
-        if (!anObject->IsAnimationFinished())
+        if (anObject->HasAnimation() && !anObject->IsAnimationFinished())
             return false;
     return true;
 }

@@ -86,6 +86,14 @@ struct BoardDialogArgs
     std::string mMarker;
     bool mInMenu = false;
     bool mExitToMainMenu = false;
+    // Result dialogs: the play time shown, the level opened on closing
+    // (empty: the dialog's own choice), closing only covers the screen, and
+    // the cup shown (name and kind; empty: none).
+    int mPlayTime = 0;
+    std::string mNextLevel;
+    bool mFadeOnClose = false;
+    std::string mCupName;
+    std::string mCupKind;
 };
 
 struct CHintMessage
@@ -206,7 +214,8 @@ public:
     CDrawableObject* PickObjectAtMouse() const;
 
     // --- dialogs ---------------------------------------------------------------------
-    Dialog* ShowCompetitionLoseDialog(int theReasonTextId);
+    Dialog* ShowCompetitionLoseDialog(int theReasonTextId, const std::string& theCupName = std::string(),
+                                      const std::string& theCupKind = std::string());
     Dialog* ShowLoseDialog(int theTextId);
     Dialog* ShowOptionsDialog(bool theInMenu, bool theExitToMainMenu);
     Dialog* ShowHelpDialog(int theTextId, const std::string& theMarker);

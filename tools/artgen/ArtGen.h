@@ -145,6 +145,11 @@ std::vector<std::function<Canvas()>> HiddenObjectPainters();
 std::vector<GeneratedFile> StoreFiles();
 std::vector<std::function<Canvas()>> StorePainters();
 
+// The chain board's pictures, inside the archive, and their painters in the
+// same order (ArtGenChain.cpp).
+std::vector<GeneratedFile> ChainFiles();
+std::vector<std::function<Canvas()>> ChainPainters();
+
 // One set of PNG pictures inside the archive: the files and their painters,
 // in the same order. Each area of the game keeps its set in a file of its own
 // (ArtGenScene.cpp, ArtGenParticles.cpp, ...); PngArtSets() lists them all, in

@@ -17,6 +17,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "GameRunSupport.h"
 #include "framework/app/AppTestSupport.h"
 #include "framework/core/Common.h"
 #include "framework/core/Random.h"
@@ -224,12 +225,10 @@ struct GameRun
 GameRun RunGame(const std::string& theName, const std::string& theDemo, bool record)
 {
     GameRun aRun;
-    ResetGameSettings();
-    gCredits.clear();
     {
         ReplayGameApp anApp(theName, record);
         InstallSceneServices(anApp);
-        if (!VornTest::StartDemoRun(anApp, theDemo, record, aRun.mError) || !anApp.mInitialized)
+        if (!VornTest::StartGameDemo(anApp, theDemo, record, aRun.mError))
             return aRun;
         anApp.Start();
         aRun.mStates = anApp.mStates;
@@ -263,26 +262,8 @@ std::string ReadText(const std::wstring& thePath)
 TEST(GameReplayTest, ARecordedRunOfTheGameReplaysStepForStepToTheSameEnd)
 {
     ScratchFolder aFolder;
-    std::string aContent = std::string(VORN_BINARY_DIR) + "/content";
-    ASSERT_TRUE(Platform::FolderExists(aContent + "/fonts")) << "build the content first";
-    setenv("XDG_CONFIG_HOME", aFolder.Path("config").c_str(), 1);
-    setenv("XDG_DATA_HOME", aFolder.Path("data").c_str(), 1);
-    unsetenv("VORN_SCENE");
-    // The run changes the process's folder, scale and game settings: they
-    // are put back however the test ends.
-    struct Restore
-    {
-        std::string mFolder = Platform::GetCurrentFolder();
-        float mScale = gScale;
-        ~Restore()
-        {
-            Platform::SetCurrentFolder(mFolder);
-            gScale = mScale;
-            ResetGameSettings();
-            gCredits.clear();
-        }
-    } aRestore;
-    ASSERT_TRUE(Platform::SetCurrentFolder(aContent));
+    VornTest::GameRunScope aScope(aFolder, {});
+    ASSERT_TRUE(aScope.Entered()) << "build the content first";
     const std::string aName = "VornGameReplay" + std::to_string(getpid());
     const std::string aDemo = aFolder.Path("game.dmo");
 

@@ -1,0 +1,63 @@
+#pragma once
+// A whole run of the game recorded and replayed in the built program folder:
+// the per-user folders go to a scratch folder, and the process's folder,
+// scale, game settings, credits and the environment variables named are put
+// back however the test ends. StartGameDemo begins one run of a demo.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "framework/app/AppTestSupport.h"
+#include "game/app/GameApp.h"
+#include "game/app/GameGlobals.h"
+#include "game/app/GameSettings.h"
+#include "platform/os/Files.h"
+#include "support/ScratchFolder.h"
+
+namespace VornTest
+{
+
+class GameRunScope
+{
+public:
+    GameRunScope(const ScratchFolder& theFolder, std::vector<std::string> theVariables)
+        : mVariables(std::move(theVariables))
+    {
+        mContent = std::string(VORN_BINARY_DIR) + "/content";
+        setenv("XDG_CONFIG_HOME", theFolder.Path("config").c_str(), 1);
+        setenv("XDG_DATA_HOME", theFolder.Path("data").c_str(), 1);
+        unsetenv("VORN_SCENE");
+        mEntered = Vorn::Platform::FolderExists(mContent + "/fonts") && Vorn::Platform::SetCurrentFolder(mContent);
+    }
+    ~GameRunScope()
+    {
+        for (const std::string& aVariable : mVariables)
+            unsetenv(aVariable.c_str());
+        Vorn::Platform::SetCurrentFolder(mFolder);
+        Vorn::gScale = mScale;
+        Vorn::ResetGameSettings();
+        Vorn::gCredits.clear();
+    }
+    // The program folder is built (with its fonts) and is now the process's.
+    bool Entered() const { return mEntered; }
+
+private:
+    std::vector<std::string> mVariables;
+    std::string mContent;
+    std::string mFolder = Vorn::Platform::GetCurrentFolder();
+    float mScale = Vorn::gScale;
+    bool mEntered = false;
+};
+
+// Fresh settings and credits, then the demo set up for recording or replay;
+// false (with theError) when the application did not start.
+inline bool StartGameDemo(Vorn::CGameApp& theApp, const std::string& theDemo, bool record, std::string& theError)
+{
+    Vorn::ResetGameSettings();
+    Vorn::gCredits.clear();
+    return StartDemoRun(theApp, theDemo, record, theError) && theApp.mInitialized;
+}
+
+} // namespace VornTest
