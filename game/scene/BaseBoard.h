@@ -78,6 +78,18 @@ public:
     virtual void SetResult(int thePlaySeconds, int theMoney) = 0;
 };
 
+// What the level result dialog (id 0) offers its opener: the play time in
+// whole seconds, the money and the medal money paid, the medal ("gold",
+// "silver" or anything else), and where the close leads.
+class CStatsResult
+{
+public:
+    virtual ~CStatsResult() = default;
+    virtual void SetResult(int thePlaySeconds, int theMoney, int theMedalMoney, const std::string& theMedal) = 0;
+    virtual void SetStartNextLevel() = 0;
+    virtual void SetFadeOnClose(bool theFade) = 0;
+};
+
 // The arguments a board's dialog opener passes to the dialog's constructor.
 struct BoardDialogArgs
 {
@@ -85,6 +97,14 @@ struct BoardDialogArgs
     std::string mMarker;
     bool mInMenu = false;
     bool mExitToMainMenu = false;
+    // Result dialogs: the play time shown, the level opened on closing
+    // (empty: the dialog's own choice), closing only covers the screen, and
+    // the cup shown (name and kind; empty: none).
+    int mPlayTime = 0;
+    std::string mNextLevel;
+    bool mFadeOnClose = false;
+    std::string mCupName;
+    std::string mCupKind;
 };
 
 struct CHintMessage
@@ -147,6 +167,8 @@ public:
     virtual bool CanShowHintMessage() { return true; }
     virtual void OnLevelAbandoned() {}
     virtual bool IsBusy() { return false; }
+    // The no-moves dialog has closed: a board with a grid shuffles it.
+    virtual void ShuffleCells() {}
 
     // --- contents ---------------------------------------------------------------
     void LoadObjects(const std::string& thePath);
@@ -195,7 +217,8 @@ public:
     CDrawableObject* PickObjectAtMouse() const;
 
     // --- dialogs ---------------------------------------------------------------------
-    Dialog* ShowCompetitionLoseDialog(int theReasonTextId);
+    Dialog* ShowCompetitionLoseDialog(int theReasonTextId, const std::string& theCupName = std::string(),
+                                      const std::string& theCupKind = std::string());
     Dialog* ShowLoseDialog(int theTextId);
     Dialog* ShowOptionsDialog(bool theInMenu, bool theExitToMainMenu);
     Dialog* ShowHelpDialog(int theTextId, const std::string& theMarker);

@@ -48,10 +48,13 @@ Dialog* CBaseBoard::OpenBoardDialog(int theDialogId, const std::string& theBackg
     return aDialog;
 }
 
-Dialog* CBaseBoard::ShowCompetitionLoseDialog(int theReasonTextId)
+Dialog* CBaseBoard::ShowCompetitionLoseDialog(int theReasonTextId, const std::string& theCupName,
+                                              const std::string& theCupKind)
 {
     BoardDialogArgs anArgs;
     anArgs.mTextId = theReasonTextId;
+    anArgs.mCupName = theCupName;
+    anArgs.mCupKind = theCupKind;
     return OpenBoardDialog(DialogId::CompetitionLose, "images/interface/comp_lose_screen/comp_lose_screen", anArgs);
 }
 

@@ -12,6 +12,7 @@ std::vector<ArtSet> PngArtSets()
         {"particles", ParticleTextureFiles, ParticleTexturePainters},
         {"scene", SceneObjectFiles, SceneObjectPainters},
         {"dialogs", DialogsFiles, DialogsPainters},
+        {"dialogs2", Dialogs2Files, Dialogs2Painters},
     };
 }
 
