@@ -31,14 +31,10 @@ void CCompetitionStatsDialog::PlaceWidgets() { PlaceButton(GetButton(1), mX + mW
 
 void CCompetitionStatsDialog::DrawContent(Graphics* g)
 {
-    Font* aFont = gAppBase != nullptr ? gAppBase->mSimpleFont : nullptr;
-    g->SetFont(aFont);
+    g->SetFont(gAppBase != nullptr ? gAppBase->mSimpleFont : nullptr);
     g->SetColor(Color(255, 255, 255));
     DrawCentredLine(g, DialogText(19), mWidth, Scaled(35));
-    g->DrawString(DialogText(36), Scaled(40), Scaled(105));
-    const std::wstring aTime = CHoStatsDialog::FormatPlayTime(mPlaySeconds);
-    g->SetColor(Color(255, 255, 255, static_cast<int>(mTimeAlpha * 255)));
-    g->DrawString(aTime, Scaled(305) - TextWidth(aFont, aTime), Scaled(105));
+    DrawResultRow(g, DialogText(36), CHoStatsDialog::FormatPlayTime(mPlaySeconds), mTimeAlpha, 40, 305, 105);
     DrawDroppingCup(g, mCup, mCupAlpha, mCupScale, mWidth, mHeight, 203 * gScale);
 }
 

@@ -43,6 +43,15 @@ void DrawDroppingCup(Graphics* g, Image* theCup, float theAlpha, float theScale,
     g->mClipRect = anOldClip;
 }
 
+void DrawResultRow(Graphics* g, const std::wstring& theLabel, const std::wstring& theValue, float theAlpha,
+                   float theLabelX, float theRightX, float y)
+{
+    g->SetColor(Color(255, 255, 255));
+    g->DrawString(theLabel, Scaled(theLabelX), Scaled(y));
+    g->SetColor(Color(255, 255, 255, static_cast<int>(theAlpha * 255)));
+    g->DrawString(theValue, Scaled(theRightX) - TextWidth(g->GetFont(), theValue), Scaled(y));
+}
+
 void LeaveResultDialog(bool theFadeOnly, const std::string& theLevelPath)
 {
     if (theFadeOnly)
@@ -78,8 +87,7 @@ void CStatsDialog::PlaceWidgets() { PlaceButton(GetButton(1), mX + mWidth / 2, 0
 
 void CStatsDialog::DrawContent(Graphics* g)
 {
-    Font* aFont = gAppBase != nullptr ? gAppBase->mSimpleFont : nullptr;
-    g->SetFont(aFont);
+    g->SetFont(gAppBase != nullptr ? gAppBase->mSimpleFont : nullptr);
     g->SetColor(Color(255, 255, 255));
     DrawCentredLine(g, DialogText(19), mWidth, Scaled(39));
     struct
@@ -92,13 +100,8 @@ void CStatsDialog::DrawContent(Graphics* g)
                        {153, 38, FormatWString(L"%i", mMedalMoney)},
                        {195, 39, FormatWString(L"%i", GetShownTotal())}};
     for (int i = 0; i < 4; i++)
-    {
-        const int y = Scaled(static_cast<float>(kRows[i].mY));
-        g->SetColor(Color(255, 255, 255));
-        g->DrawString(DialogText(kRows[i].mLabel), Scaled(50), y);
-        g->SetColor(Color(255, 255, 255, static_cast<int>(mRowAlpha[i] * 255)));
-        g->DrawString(kRows[i].mValue, Scaled(320) - TextWidth(aFont, kRows[i].mValue), y);
-    }
+        DrawResultRow(g, DialogText(kRows[i].mLabel), kRows[i].mValue, mRowAlpha[i], 50, 320,
+                      static_cast<float>(kRows[i].mY));
     DrawDroppingCup(g, mCup, mCupAlpha, mCupScale, mWidth, mHeight, 290 * gScale);
 }
 

@@ -18,6 +18,10 @@ namespace Vorn
 // beyond the dialog's edges.
 void DrawDroppingCup(Graphics* g, Image* theCup, float theAlpha, float theScale, int theDialogWidth,
                      int theDialogHeight, float theCentreY);
+// One row of a result: the label opaque at theLabelX, the value ending at
+// theRightX with theAlpha (0..1), both on the baseline y (design pixels).
+void DrawResultRow(Graphics* g, const std::wstring& theLabel, const std::wstring& theValue, float theAlpha,
+                   float theLabelX, float theRightX, float y);
 // Moves the level on after a result dialog: the screen fader alone, or the
 // level path, or (empty) the store.
 void LeaveResultDialog(bool theFadeOnly, const std::string& theLevelPath);

@@ -213,6 +213,19 @@ inline Canvas Button(int w, int h, Pixel theBase, ButtonState theState, bool the
 }
 
 
+// A glossy knob (a slider's or a scrollbar's thumb): a shadow, a light rim,
+// a body shaded from theTop to theBottom and a round gloss.
+inline Canvas Knob(int w, int h, float r, Pixel theTop, Pixel theBottom, float theGlossX, float theGlossY,
+                   float theGlossRx, float theGlossRy, float theGlossAlpha)
+{
+    Canvas c(w, h);
+    RoundRect(c, 2, 2, w - 2.0f, h - 1.0f, r, Col(0, 0, 0, 0.3f));
+    RoundRect(c, 1, 0, w - 3.0f, h - 3.0f, r, Col(0.95f, 0.95f, 1.0f));
+    RoundRect(c, 3, 2, w - 5.0f, h - 5.0f, r - 2, [&](float, float y) { return Mix(theTop, theBottom, y / (h - 5.0f)); });
+    Disc(c, theGlossX, theGlossY, theGlossRx, theGlossRy, Col(1, 1, 1, theGlossAlpha));
+    return c;
+}
+
 // --- cups --------------------------------------------------------------------------------
 
 constexpr int kCupW = 100, kCupH = 130;

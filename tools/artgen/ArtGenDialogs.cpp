@@ -456,14 +456,7 @@ Canvas SliderTrack()
 
 Canvas SliderTick()
 {
-    Canvas c(24, 30);
-    RoundRect(c, 2, 2, 22, 29, 8, Col(0, 0, 0, 0.3f));
-    RoundRect(c, 1, 0, 21, 27, 8, Col(0.95f, 0.95f, 1.0f));
-    RoundRect(c, 3, 2, 19, 25, 6, [](float, float y) {
-        return Mix(Col(1.0f, 0.9f, 0.55f), Col(0.90f, 0.55f, 0.15f), y / 25);
-    });
-    Disc(c, 11, 9, 4, 3, Col(1, 1, 1, 0.6f));
-    return c;
+    return Knob(24, 30, 8, Col(1.0f, 0.9f, 0.55f), Col(0.90f, 0.55f, 0.15f), 11, 9, 4, 3, 0.6f);
 }
 
 Canvas CheckBox(int theState)

@@ -140,17 +140,7 @@ Canvas SelectLine()
     return c;
 }
 
-Canvas Thumb()
-{
-    Canvas c(22, 30);
-    RoundRect(c, 2, 2, 21, 29, 9, Col(0, 0, 0, 0.3f));
-    RoundRect(c, 1, 0, 20, 27, 9, Col(0.95f, 0.95f, 1.0f));
-    RoundRect(c, 3, 2, 18, 25, 7, [](float, float y) {
-        return Mix(Col(0.55f, 0.95f, 1.0f), Col(0.15f, 0.55f, 0.80f), y / 25);
-    });
-    Disc(c, 8, 8, 3, 3, Col(1, 1, 1, 0.7f));
-    return c;
-}
+Canvas Thumb() { return Knob(22, 30, 9, Col(0.55f, 0.95f, 1.0f), Col(0.15f, 0.55f, 0.80f), 8, 8, 3, 3, 0.7f); }
 
 constexpr int kNewW = 380, kNewH = 410;
 
