@@ -10,6 +10,7 @@
 
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
+#include "framework/widgets/WidgetManager.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameGlobals.h"
 #include "game/app/PlayerProfile.h"
@@ -55,6 +56,9 @@ public:
         if (gAppBase == nullptr || !gAppBase->mHasFocus)
             return;
         mTime += gFrameTime;
+        // The keys come back to the preview once its dialogs have gone.
+        if (gAppBase->CountDialogs() == 0 && !mHasFocus && mWidgetManager != nullptr)
+            mWidgetManager->SetFocus(this);
         if (!mFirst.empty() && mTime > 0.5f)
         {
             Open(mFirst);

@@ -40,6 +40,7 @@ GameDialogStyle PlayerDialogStyle(bool theFocusTest)
 CUserManagerDialog::CUserManagerDialog(Image* theBackground)
     : CGameDialog(theBackground, kDialogUserManager, true, PlayerDialogStyle(true))
 {
+    mDoFinger = false;
     const int kLabels[] = {26, 27, 28};
     for (int anId : {kChoose, kNewPlayer, kDeletePlayer})
         SetButtonLabel(MakeButton(anId, "images/interface/user_manager_dialog/button_new_player", false),
