@@ -110,6 +110,11 @@ TEST_F(PlayerDialogsTest, TheScrollbarStartsFourLinesAboveTheCurrentPlayer)
         CUserManagerDialog* aList = OpenList();
         EXPECT_EQ(aList->GetScrollbar()->mValue, aCase.mValue);
         EXPECT_EQ(aList->GetList()->mPosition, aCase.mValue);
+        // The thumb alone, its picture's height long, runs the bar's whole
+        // height: the arrows keep an empty rectangle.
+        EXPECT_EQ(aList->GetScrollbar()->GetThumbSize(), 30);
+        EXPECT_EQ(aList->GetScrollbar()->GetTrackSize(), 144);
+        EXPECT_EQ(aList->GetScrollbar()->GetThumbPosition() > 0, aCase.mValue > 0);
     }
 }
 
