@@ -330,7 +330,7 @@ bool CGameApp::DrawScreen()
             std::wstring aLine =
                 aProfile != nullptr
                     ? FillText(GetText(2), {aProfile->mName}) + L" " +
-                          FillText(GetText(5), {std::to_wstring(aProfile->mMoney)})
+                          FillText(GetText(990), {std::to_wstring(aProfile->mMoney)})
                     : GetText(4);
             mSampleScene->Draw(this, g, mTitle, aLine, aStatus);
             if (mSampleSceneDecor)

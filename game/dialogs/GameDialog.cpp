@@ -7,6 +7,7 @@
 #include "framework/graphics/Font.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
+#include "framework/graphics/ImageFont.h"
 #include "framework/widgets/DialogButton.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/GameApp.h"
@@ -98,6 +99,19 @@ DialogButton* CGameDialog::MakeButton(int theId, const std::string& theImageBase
     aButton->mDoFinger = false;
     AddOwnWidget(aButton);
     return aButton;
+}
+
+void CGameDialog::SetButtonLabel(DialogButton* theButton, const std::wstring& theLabel, float theTextScale)
+{
+    theButton->mLabel = theLabel;
+    if (gAppBase != nullptr && gAppBase->mSimpleFont != nullptr)
+    {
+        theButton->SetFont(gAppBase->mSimpleFont);
+        if (auto* aFont = dynamic_cast<ImageFont*>(theButton->mFont); aFont != nullptr && theTextScale != 1.0f)
+            aFont->SetScale(gScale * theTextScale);
+    }
+    theButton->SetColor(ButtonWidget::COLOR_LABEL, Color(255, 255, 255));
+    theButton->SetColor(ButtonWidget::COLOR_LABEL_HILITE, Color(255, 255, 255));
 }
 
 void CGameDialog::PlaceButton(DialogButton* theButton, int theCentreX, float theShiftX, float theUp)

@@ -90,6 +90,10 @@ protected:
     // the state images base, base + "_down", "_over" (and "_disabled"),
     // hidden, no hand cursor. It is added to the own controls.
     DialogButton* MakeButton(int theId, const std::string& theImageBase, bool withDisabledImage);
+    // Gives a button a label in a copy of the simple font, opaque white in
+    // both states; a text scale other than 1 scales the copy to gScale times
+    // that scale.
+    static void SetButtonLabel(DialogButton* theButton, const std::wstring& theLabel, float theTextScale = 1.0f);
     // Places a button at its picture's size times gScale: its middle at
     // theCentreX (window pixels) moved theShiftX design pixels, its top theUp
     // design pixels above the dialog's bottom.

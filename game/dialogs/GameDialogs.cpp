@@ -10,17 +10,24 @@
 
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
+#include "framework/widgets/WidgetManager.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameGlobals.h"
 #include "game/app/PlayerProfile.h"
 #include "game/app/UserManager.h"
+#include "game/dialogs/CompetitionDialogs.h"
+#include "game/dialogs/CreateUserDialog.h"
+#include "game/dialogs/DeleteUserDialog.h"
 #include "game/dialogs/EndComixDialog.h"
 #include "game/dialogs/HelpDialog.h"
 #include "game/dialogs/HoStatsDialog.h"
 #include "game/dialogs/LetterDialog.h"
+#include "game/dialogs/LoseDialog.h"
 #include "game/dialogs/LowFpsDialog.h"
 #include "game/dialogs/OptionsDialog.h"
+#include "game/dialogs/StatsDialog.h"
 #include "game/dialogs/TrophyRoomDialog.h"
+#include "game/dialogs/UserManagerDialog.h"
 #include "game/scene/BaseBoard.h"
 
 namespace Vorn
@@ -38,7 +45,9 @@ public:
         : CBaseBoard(theLevelPath, true), mFirst(std::move(theFirst))
     {
         LoadObjects("data/levels/samples/scene_objects.xml");
-        PreparePlayer();
+        // The new player dialog is shown as a first run sees it.
+        if (mFirst != "new_player")
+            PreparePlayer();
     }
 
     void Update() override
@@ -47,6 +56,9 @@ public:
         if (gAppBase == nullptr || !gAppBase->mHasFocus)
             return;
         mTime += gFrameTime;
+        // The keys come back to the preview once its dialogs have gone.
+        if (gAppBase->CountDialogs() == 0 && !mHasFocus && mWidgetManager != nullptr)
+            mWidgetManager->SetFocus(this);
         if (!mFirst.empty() && mTime > 0.5f)
         {
             Open(mFirst);
@@ -90,7 +102,10 @@ public:
         const char* kKeys[][2] = {{"o", "options"},     {"m", "menu_options"}, {"s", "store_options"},
                                   {"h", "help"},        {"p", "help_point"},   {"c", "help_chain"},
                                   {"l", "letter"},      {"b", "letter_buttons"}, {"e", "end_comix"},
-                                  {"t", "trophy"},      {"r", "ho_stats"},     {"f", "low_fps"}};
+                                  {"t", "trophy"},      {"r", "ho_stats"},     {"f", "low_fps"},
+                                  {"v", "stats"},       {"x", "lose"},         {"n", "no_moves"},
+                                  {"w", "comp_won"},    {"q", "comp_lost"},    {"u", "players"},
+                                  {"a", "new_player"},  {"d", "delete_player"}};
         for (const auto& aKey : kKeys)
             if (theChar == static_cast<wchar_t>(aKey[0][0]))
                 Open(aKey[1]);
@@ -129,6 +144,31 @@ public:
                 aResult->SetResult(125, 350);
             }
         }
+        else if (theName == "stats")
+        {
+            auto* aStats = dynamic_cast<CStatsResult*>(
+                OpenBoardDialog(DialogId::LevelStats, "images/interface/stats_screen/statsscreen_background", anArgs));
+            if (aStats != nullptr)
+                aStats->SetResult(75, 120, 30, "gold");
+        }
+        else if (theName == "lose")
+            ShowLoseDialog(10);
+        else if (theName == "no_moves")
+            OpenBoardDialog(DialogId::NoTurn, "images/interface/help_dialog/helpdialog_back", anArgs);
+        else if (theName == "comp_won")
+        {
+            anArgs.mPlayTime = 130;
+            OpenBoardDialog(DialogId::CompetitionStats, "images/interface/comp_stats_screen/comp_stats_screen", anArgs);
+        }
+        else if (theName == "comp_lost")
+            ShowCompetitionLoseDialog(14, "cup_3", "bronze");
+        else if (theName == "players")
+            gAppBase->ShowUserManagerDialog();
+        else if (theName == "new_player")
+            gAppBase->ShowCreateUserDialog();
+        else if (theName == "delete_player")
+            gAppBase->ShowDeleteUserDialog(gAppBase->GetUserManager() != nullptr ? gAppBase->GetUserManager()->GetCurrentName()
+                                                                                 : std::wstring());
         else if (theName == "trophy")
             gAppBase->ShowTrophyRoomDialog();
         else if (theName == "low_fps")
@@ -173,6 +213,15 @@ void InstallGameDialogs(CGameApp& theApp)
                           [](Image* theBackground, const std::wstring&) -> Dialog* {
                               return new CTrophyRoomDialog(theBackground);
                           });
+    theApp.SetDialogMaker(kDialogUserManager, [](Image* theBackground, const std::wstring&) -> Dialog* {
+        return new CUserManagerDialog(theBackground);
+    });
+    theApp.SetDialogMaker(kDialogCreateUser, [](Image* theBackground, const std::wstring&) -> Dialog* {
+        return new CCreateUserDialog(theBackground);
+    });
+    theApp.SetDialogMaker(kDialogDeleteUser, [](Image* theBackground, const std::wstring& theName) -> Dialog* {
+        return new CDeleteUserDialog(theBackground, theName);
+    });
     theApp.SetDialogMaker(kDialogLowFps, [](Image* theBackground, const std::wstring&) -> Dialog* {
         return new CLowFpsDialog(theBackground);
     });
@@ -188,6 +237,32 @@ void InstallGameDialogs(CGameApp& theApp)
     CBaseBoard::SetDialogMaker(DialogId::Letter, [](Image* theBackground, const BoardDialogArgs& theArgs) -> Dialog* {
         return new CLetterDialog(theBackground, theArgs.mTextId);
     });
+    CBaseBoard::SetDialogMaker(DialogId::LevelStats, [](Image* theBackground, const BoardDialogArgs& theArgs) -> Dialog* {
+        auto* aDialog = new CStatsDialog(theBackground);
+        aDialog->SetFadeOnClose(theArgs.mFadeOnClose);
+        return aDialog;
+    });
+    CBaseBoard::SetDialogMaker(DialogId::Lose, [](Image* theBackground, const BoardDialogArgs& theArgs) -> Dialog* {
+        return new CLoseDialog(theBackground, theArgs.mTextId);
+    });
+    CBaseBoard::SetDialogMaker(DialogId::NoTurn, [](Image* theBackground, const BoardDialogArgs&) -> Dialog* {
+        return new CNoTurnDialog(theBackground);
+    });
+    CBaseBoard::SetDialogMaker(DialogId::CompetitionStats,
+                               [](Image* theBackground, const BoardDialogArgs& theArgs) -> Dialog* {
+                                   auto* aDialog = new CCompetitionStatsDialog(theBackground);
+                                   aDialog->SetPlayTime(theArgs.mPlayTime);
+                                   aDialog->SetNextLevel(theArgs.mNextLevel);
+                                   aDialog->SetFadeOnClose(theArgs.mFadeOnClose);
+                                   return aDialog;
+                               });
+    CBaseBoard::SetDialogMaker(DialogId::CompetitionLose,
+                               [](Image* theBackground, const BoardDialogArgs& theArgs) -> Dialog* {
+                                   auto* aDialog = new CCompetitionLoseDialog(theBackground, theArgs.mTextId);
+                                   if (!theArgs.mCupName.empty())
+                                       aDialog->SetCup(theArgs.mCupName, theArgs.mCupKind);
+                                   return aDialog;
+                               });
     CBaseBoard::SetDialogMaker(DialogId::EndComix, [](Image* theBackground, const BoardDialogArgs&) -> Dialog* {
         return new CEndComixDialog(theBackground);
     });

@@ -16,12 +16,7 @@ CLowFpsDialog::CLowFpsDialog(Image* theBackground) : CGameDialog(theBackground, 
 {
     for (int anId : {1, 2})
     {
-        DialogButton* aButton = MakeButton(anId, "images/interface/dialog/button", false);
-        aButton->mLabel = DialogText(anId == 1 ? 1552 : 1553);
-        if (gAppBase != nullptr && gAppBase->mSimpleFont != nullptr)
-            aButton->SetFont(gAppBase->mSimpleFont);
-        aButton->SetColor(ButtonWidget::COLOR_LABEL, Color(255, 255, 255));
-        aButton->SetColor(ButtonWidget::COLOR_LABEL_HILITE, Color(255, 255, 255));
+        SetButtonLabel(MakeButton(anId, "images/interface/dialog/button", false), DialogText(anId == 1 ? 1552 : 1553));
     }
 }
 

@@ -79,6 +79,18 @@ public:
     virtual void SetResult(int thePlaySeconds, int theMoney) = 0;
 };
 
+// What the level result dialog (id 0) offers its opener: the play time in
+// whole seconds, the money and the medal money paid, the medal ("gold",
+// "silver" or anything else), and where the close leads.
+class CStatsResult
+{
+public:
+    virtual ~CStatsResult() = default;
+    virtual void SetResult(int thePlaySeconds, int theMoney, int theMedalMoney, const std::string& theMedal) = 0;
+    virtual void SetStartNextLevel() = 0;
+    virtual void SetFadeOnClose(bool theFade) = 0;
+};
+
 // The arguments a board's dialog opener passes to the dialog's constructor.
 struct BoardDialogArgs
 {
@@ -156,6 +168,8 @@ public:
     virtual bool CanShowHintMessage() { return true; }
     virtual void OnLevelAbandoned() {}
     virtual bool IsBusy() { return false; }
+    // The no-moves dialog has closed: a board with a grid shuffles it.
+    virtual void ShuffleCells() {}
 
     // --- contents ---------------------------------------------------------------
     void LoadObjects(const std::string& thePath);

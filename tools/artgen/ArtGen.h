@@ -150,6 +150,11 @@ std::vector<std::function<Canvas()>> StorePainters();
 std::vector<GeneratedFile> ChainFiles();
 std::vector<std::function<Canvas()>> ChainPainters();
 
+// The pictures of the result, lose, no-moves and player dialogs, inside the
+// archive, and their painters in the same order (ArtGenDialogs2.cpp).
+std::vector<GeneratedFile> Dialogs2Files();
+std::vector<std::function<Canvas()>> Dialogs2Painters();
+
 // One set of PNG pictures inside the archive: the files and their painters,
 // in the same order. Each area of the game keeps its set in a file of its own
 // (ArtGenScene.cpp, ArtGenParticles.cpp, ...); PngArtSets() lists them all, in

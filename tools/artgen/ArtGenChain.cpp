@@ -226,18 +226,6 @@ Canvas EyeButton(bool isOver)
     return c;
 }
 
-// The menu button: 0 normal, 1 under the mouse, 2 pressed.
-Canvas MenuButton(int theState)
-{
-    Canvas c(140, 44);
-    Pixel aTop = theState == 1 ? Rgba(0.26f, 0.70f, 0.80f) : Rgba(0.14f, 0.50f, 0.64f);
-    Pixel aBottom = theState == 2 ? Rgba(0.10f, 0.36f, 0.48f) : Rgba(0.05f, 0.24f, 0.36f);
-    if (theState == 2)
-        std::swap(aTop, aBottom);
-    Panel(c, 2, 2, 138, 42, 18, aTop, aBottom, kGold, 3);
-    return c;
-}
-
 // The arrow between two cells of a chain; it points to the right.
 Canvas Arrow()
 {
@@ -290,9 +278,6 @@ std::vector<GeneratedFile> ChainFiles()
         {"images/hud/hud.png", 1024, 66, true},
         {"images/hud/eye_btn.png", 48, 40, true},
         {"images/hud/eye_btn_over.png", 48, 40, true},
-        {"images/interface/delete_player_dialog/button_yes.png", 140, 44, true},
-        {"images/interface/delete_player_dialog/button_yes_over.png", 140, 44, true},
-        {"images/interface/delete_player_dialog/button_yes_down.png", 140, 44, true},
     };
 }
 
@@ -310,9 +295,6 @@ std::vector<std::function<Canvas()>> ChainPainters()
         TopBar,
         [] { return EyeButton(false); },
         [] { return EyeButton(true); },
-        [] { return MenuButton(0); },
-        [] { return MenuButton(1); },
-        [] { return MenuButton(2); },
     };
 }
 

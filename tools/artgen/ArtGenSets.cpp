@@ -17,6 +17,7 @@ std::vector<ArtSet> PngArtSets()
         {"hidden_object", HiddenObjectFiles, HiddenObjectPainters},
         {"store", StoreFiles, StorePainters},
         {"chain", ChainFiles, ChainPainters},
+        {"dialogs2", Dialogs2Files, Dialogs2Painters},
     };
 }
 

@@ -79,12 +79,50 @@ std::string FindFace(const std::string& theFile)
 // A character as a quoted descriptor token.
 std::string Quote(unsigned c)
 {
-    std::string s(1, char(c));
+    // UTF-8 here; the descriptor is written as UTF-16 (WriteUtf16).
+    std::string s;
+    if (c < 0x80)
+        s = std::string(1, char(c));
+    else if (c < 0x800)
+        s = {char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
+    else
+        s = {char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
     if (c == '\'')
         return "\"'\"";
     if (c == '\\')
         return "'\\\\'";
     return "'" + s + "'";
+}
+
+// Writes UTF-8 text (characters of the basic plane only) as UTF-16
+// little-endian with its byte-order mark, which the descriptor reader knows
+// by those two bytes.
+bool WriteUtf16(const std::string& thePath, const std::string& theText)
+{
+    std::string anOut = "\xFF\xFE";
+    for (size_t i = 0; i < theText.size();)
+    {
+        unsigned char b = static_cast<unsigned char>(theText[i]);
+        unsigned c = b;
+        size_t n = 1;
+        if (b >= 0xE0 && i + 2 < theText.size())
+        {
+            c = ((b & 0x0Fu) << 12) | ((static_cast<unsigned char>(theText[i + 1]) & 0x3Fu) << 6) |
+                (static_cast<unsigned char>(theText[i + 2]) & 0x3Fu);
+            n = 3;
+        }
+        else if (b >= 0xC0 && i + 1 < theText.size())
+        {
+            c = ((b & 0x1Fu) << 6) | (static_cast<unsigned char>(theText[i + 1]) & 0x3Fu);
+            n = 2;
+        }
+        anOut += char(c & 0xFF);
+        anOut += char(c >> 8);
+        i += n;
+    }
+    std::ofstream aFile(thePath, std::ios::binary);
+    aFile << anOut;
+    return bool(aFile);
 }
 
 bool WritePicture(const std::string& thePath, int theWidth, int theHeight, const std::vector<uint8_t>& theCoverage)
@@ -119,6 +157,9 @@ bool MakeFont(const std::string& theFacePath, int thePixelSize, int thePointSize
     for (unsigned c = 32; c < 127; c++)
         aChars.push_back(c);
     for (unsigned c = 160; c < 256; c++)
+        aChars.push_back(c);
+    // Cyrillic, which player names may use.
+    for (unsigned c = 0x401; c <= 0x451; c++)
         aChars.push_back(c);
 
     std::vector<Glyph> aGlyphs;
@@ -264,9 +305,7 @@ bool MakeFont(const std::string& theFacePath, int thePixelSize, int thePointSize
         d << "LayerSetColorMult Outline (0 0 0 1);\n";
         d << "LayerSetBaseOrder Outline -2;\n";
     }
-    std::ofstream anOut(theDescriptorPath, std::ios::binary);
-    anOut << d.str();
-    return bool(anOut);
+    return WriteUtf16(theDescriptorPath, d.str());
 }
 } // namespace
 

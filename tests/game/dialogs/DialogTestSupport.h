@@ -5,6 +5,7 @@
 // records what the dialogs tell it, and the sounds the dialogs play.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -50,6 +51,7 @@ public:
         mLog->push_back("level " + thePath + (aProfile != nullptr && !aProfile->mTimedMode ? " relax" : ""));
     }
     void OnLevelAbandoned() override { mLog->push_back("abandoned"); }
+    void ShuffleCells() override { mLog->push_back("shuffle"); }
     // The board openers of the store and the hidden-object board.
     Dialog* Open(int theId, const std::string& theBackground, const BoardDialogArgs& theArgs = BoardDialogArgs())
     {
@@ -112,9 +114,28 @@ protected:
 
     CPlayerProfile* MakeProfile(bool isRelax = false)
     {
-        mApp->SetUserManager(std::make_unique<CUserManager>(Utf8ToUtf16(mFolder.Path("")) + L"/"));
-        mApp->GetUserManager()->CreateProfile(L"Ann", isRelax);
+        MakeProfiles({L"Ann"}, isRelax);
         return mApp->GetCurrentProfile();
+    }
+
+    // A new "profiles.xml" in the scratch folder with these players, made in
+    // this order (the last one is current).
+    CUserManager* MakeProfiles(const std::vector<std::wstring>& theNames, bool isRelax = false)
+    {
+        mApp->SetUserManager(nullptr);
+        std::remove(mFolder.Path("profiles.xml").c_str());
+        ReloadProfiles();
+        for (const std::wstring& aName : theNames)
+            mApp->GetUserManager()->CreateProfile(aName, isRelax);
+        return mApp->GetUserManager();
+    }
+
+    // The players as "profiles.xml" holds them.
+    CUserManager* ReloadProfiles()
+    {
+        mApp->SetUserManager(nullptr);
+        mApp->SetUserManager(std::make_unique<CUserManager>(Utf8ToUtf16(mFolder.Path("")) + L"/"));
+        return mApp->GetUserManager();
     }
 
     // Presses an own button as the player would: down and up over it.
