@@ -119,7 +119,7 @@ TEST_F(ProfileTest, FileRoundTripKeepsEverything)
         p->SetPurchase("lamp", 2, 300);
         p->AddCollectedPart("key");
         p->AddCollectedPart("rope");
-        p->AddAddedFish("Nemo");
+        p->AddAddedFish("Zelkie");
         CHoBoardInfo anInfo;
         anInfo.mXml = "data/levels/ho/wreck.xml";
         anInfo.mOxygen = 42.5f;
@@ -154,7 +154,7 @@ TEST_F(ProfileTest, FileRoundTripKeepsEverything)
     EXPECT_EQ(p->GetPurchaseGroup("lamp"), 2);
     EXPECT_EQ(p->GetPurchaseMaxCost("lamp"), 300);
     EXPECT_EQ(p->GetCollectedParts(), (std::vector<std::string>{"key", "rope"}));
-    EXPECT_TRUE(p->HasAddedFish("nemo"));
+    EXPECT_TRUE(p->HasAddedFish("zelkie"));
     CHoBoardInfo* anInfo = p->FindHoBoardInfo("data/levels/ho/wreck.xml");
     ASSERT_NE(anInfo, nullptr);
     EXPECT_FLOAT_EQ(anInfo->mOxygen, 42.5f);
@@ -312,10 +312,15 @@ TEST_F(ProfileTest, KillDuringSavesLosesNothing)
     int aLastMoney = 250;
     for (int aRound = 0; aRound < 25; aRound++)
     {
+        // The writer says when its first change is saved: the kill comes
+        // after that, at a random moment, however slow the machine is.
+        int aProgress[2];
+        ASSERT_EQ(pipe(aProgress), 0);
         pid_t aChild = fork();
         ASSERT_GE(aChild, 0);
         if (aChild == 0)
         {
+            close(aProgress[0]);
             CUserManager aManager(Folder());
             CPlayerProfile* p = aManager.GetCurrentProfile();
             if (p == nullptr || aManager.GetCurrentName() != aName)
@@ -324,10 +329,17 @@ TEST_F(ProfileTest, KillDuringSavesLosesNothing)
             {
                 p->AddMoney(1);
                 p->SetFlag("round", std::to_string(i));
+                if (i == 0 && write(aProgress[1], "s", 1) != 1)
+                    _exit(4);
             }
             _exit(0);
         }
-        usleep(1000 + aRandom() % 30000);
+        close(aProgress[1]);
+        char aSaved = 0;
+        const bool aStarted = read(aProgress[0], &aSaved, 1) == 1;
+        close(aProgress[0]);
+        if (aStarted)
+            usleep(1000 + aRandom() % 30000);
         kill(aChild, SIGKILL);
         int aStatus = 0;
         waitpid(aChild, &aStatus, 0);
