@@ -374,6 +374,8 @@ void VornAppBase::Start()
 
     AfterMainLoop();
     SaveSettings();
+    // A replay can go out of step in the saves after the loop.
+    ShowDemoFailure();
 }
 
 void VornAppBase::Shutdown()
@@ -385,6 +387,9 @@ void VornAppBase::Shutdown()
     }
     if (mShutdown)
         return;
+    // A replay that went out of step asked for this shutdown: however the
+    // request came here, the player is told before the run ends.
+    ShowDemoFailure();
     mLeaveLoop = true;
     mShutdown = true;
 

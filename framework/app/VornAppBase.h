@@ -567,6 +567,8 @@ public:
     void RecordLoadingHandOver();
     // A replay that went out of step: ends it with "Invalid demo file.".
     void FailDemo(const char* theWhy);
+    // Shows the replay's failure once, when there is one.
+    void ShowDemoFailure();
     bool DemoReplayStopped() const { return mClosedByUser || mDemoFailed; }
     // Recording or replaying once start-up reached the demo (the settings
     // read before it belong to neither).
@@ -608,6 +610,7 @@ public:
     bool mDemoActive = false;
     bool mDemoFailed = false;
     bool mDemoFailShown = false;
+    bool mShowingDemoFailure = false; // shown even after the shutdown
     std::string mDemoError;
     std::recursive_mutex mDemoLock; // the stream is shared with the loading thread
     std::vector<uint8_t> mDemoLoadingAnswers; // file checks of the loading thread, in its order

@@ -271,6 +271,17 @@ void VornAppBase::FailDemo(const char* theWhy)
     mShutdownRequested = true;
 }
 
+void VornAppBase::ShowDemoFailure()
+{
+    if (!mDemoFailed || mDemoFailShown)
+        return;
+    mDemoFailShown = true;
+    // Also when the stop came with the saves after the loop had ended.
+    mShowingDemoFailure = true;
+    ShowErrorPopup(StringToWString(mDemoError));
+    mShowingDemoFailure = false;
+}
+
 const DemoEvent* VornAppBase::TakeDemoAnswer(int theCode)
 {
     std::lock_guard<std::recursive_mutex> aGuard(mDemoLock);
@@ -327,12 +338,7 @@ void VornAppBase::ReplayDemoEvents()
         return;
     if (mDemoFailed)
     {
-        if (!mDemoFailShown)
-        {
-            mDemoFailShown = true;
-            ShowErrorPopup(StringToWString(mDemoError));
-        }
-        Shutdown();
+        Shutdown(); // shows the failure first
         return;
     }
     std::unique_lock<std::recursive_mutex> aGuard(mDemoLock);

@@ -43,6 +43,8 @@ public:
 
 // Whether the scripted program asks for the start-up 3-D test.
 bool gScriptTest3D = false;
+// A replaying program that no longer asks for the score at step 5.
+bool gScriptSkipScore = false;
 // Whether the recorded run ends with the session (a SIGTERM, a log-out)
 // instead of a closed window.
 bool gScriptEndsSession = false;
@@ -93,7 +95,7 @@ public:
         std::string aLine = "u" + std::to_string(mUpdateCount) + " r" + std::to_string(aDraw);
         if (mUpdateCount % 7 == 3)
             aLine += FileExists(mFolder + "/a.dat") ? " fa" : " -a";
-        if (mUpdateCount == 5)
+        if (mUpdateCount == 5 && !gScriptSkipScore)
         {
             int aScore = -1;
             aLine += RegistryReadInteger("Score", &aScore) ? " s" + std::to_string(aScore) : " s?";
@@ -157,7 +159,10 @@ public:
 
     ManualMainLoopClock mClockSource;
     std::string mFolder;
+    void ShowErrorPopup(const std::wstring& theError) override { mShown += WStringToString(theError) + "\n"; }
+
     LogWidget* mWidget = nullptr;
+    std::string mShown;
     bool mScripted = false;
     bool mClosePosted = false;
     bool mStalled = false;
@@ -175,6 +180,8 @@ struct RunResult
     bool mFailed = false;
     bool mStalled = false;
     std::string mError;
+    std::string mShown; // the error messages the player saw once the run started
+    bool mStarted = false;
     std::string m3DFailure;
     bool m3DFailed = false;
 };
@@ -193,6 +200,7 @@ RunResult RunScript(const std::string& theName, const std::string& theFolder, co
         }
         if (jumpToTheEnd)
             anApp.DemoPlaybackChar('0');
+        aResult.mStarted = true;
         anApp.Start();
         aResult.mStates = anApp.mStates;
         aResult.mLoadingAnswers = anApp.mLoadingAnswers;
@@ -201,6 +209,7 @@ RunResult RunScript(const std::string& theName, const std::string& theFolder, co
         aResult.mFailed = anApp.mDemoFailed;
         aResult.mStalled = anApp.mStalled;
         aResult.mError = anApp.mDemoError;
+        aResult.mShown = anApp.mShown;
         if (anApp.mDDInterface != nullptr)
         {
             aResult.m3DFailure = anApp.mDDInterface->mTest3DFailureReason;
@@ -319,12 +328,34 @@ TEST_F(DemoReplay, AChangedByteEndsTheReplayWithTheErrorNeverACrash)
         RunResult aRun = RunScript(mName, mScratch.Root().string(), aChanged, false);
         aRuns++;
         aFailures += aRun.mFailed;
+        // Every replay that stops part-way tells the player, once (a file
+        // refused as it loads is told at start-up).
+        if (aRun.mStarted)
+        {
+            EXPECT_EQ(aRun.mShown, aRun.mFailed ? "Invalid demo file.\n" : "") << "byte " << i;
+        }
         if (!aRun.mFailed)
         {
             EXPECT_LE(aRun.mUpdateCount, aRecorded.mUpdateCount + 16) << "byte " << i;
         }
     }
     EXPECT_GT(aFailures, aRuns / 2);
+}
+
+// An answer in the stream that the program never asks for stops the replay
+// part-way; the shutdown that stop asks for still shows the player why.
+TEST_F(DemoReplay, AnAnswerTheProgramNeverAskedForStopsTheReplayWithTheMessage)
+{
+    RunResult aRecorded = RunScript(mName, mScratch.Root().string(), mDemo, true);
+    ASSERT_GE(aRecorded.mUpdateCount, 150);
+    gScriptSkipScore = true;
+    RunResult aReplayed = RunScript(mName, mScratch.Root().string(), mDemo, false);
+    gScriptSkipScore = false;
+    ASSERT_TRUE(aReplayed.mStarted) << aReplayed.mError;
+    EXPECT_TRUE(aReplayed.mFailed);
+    EXPECT_EQ(aReplayed.mError, "Invalid demo file.");
+    EXPECT_EQ(aReplayed.mShown, "Invalid demo file.\n");
+    EXPECT_LT(aReplayed.mUpdateCount, aRecorded.mUpdateCount);
 }
 
 TEST_F(DemoReplay, TheReplayTakesTheRecorded3DVerdictInsteadOfTesting)
