@@ -201,25 +201,28 @@ void VornAppBase::RecordDemoMouse(uint32_t theMessage, int& theX, int& theY)
 {
     theX = std::clamp(theX, kDemoMinPosition, kDemoMaxPosition);
     theY = std::clamp(theY, kDemoMinPosition, kDemoMaxPosition);
-    DemoEvent anEvent;
+    // Nothing for an unchanged position (a replayed button moves the
+    // widgets' mouse to where it is, as its record did here).
     int aDx = theX - mDemoMouseX;
     int aDy = theY - mDemoMouseY;
-    if (aDx > -32 && aDx < 32 && aDy > -32 && aDy < 32 && (aDx != 0 || aDy != 0))
+    if (aDx != 0 || aDy != 0)
     {
-        anEvent.mMouse = true;
-        anEvent.mCode = kDemoMouseRelative;
-        anEvent.mA = aDx;
-        anEvent.mB = aDy;
+        DemoEvent anEvent;
+        if (aDx > -32 && aDx < 32 && aDy > -32 && aDy < 32)
+        {
+            anEvent.mMouse = true;
+            anEvent.mCode = kDemoMouseRelative;
+            anEvent.mA = aDx;
+            anEvent.mB = aDy;
+        }
+        else
+        {
+            anEvent.mCode = kDemoMouseTo;
+            anEvent.mA = theX;
+            anEvent.mB = theY;
+        }
+        RecordDemoEvent(anEvent);
     }
-    else
-    {
-        // Also when unchanged: every record moves the widgets' mouse, and a
-        // replay must do the same.
-        anEvent.mCode = kDemoMouseTo;
-        anEvent.mA = theX;
-        anEvent.mB = theY;
-    }
-    RecordDemoEvent(anEvent);
     mDemoMouseX = theX;
     mDemoMouseY = theY;
     if (!mMouseIn)
@@ -361,10 +364,22 @@ void VornAppBase::ReplayDemoEvents()
             if (!mLoadingFinished)
                 return;
         }
+        // A button's record moved the widgets' mouse first. When it came
+        // with a new position, that position's event stands right before
+        // it; an unchanged position was not written, so the move is made here.
+        bool aMoveFirst = false;
+        if (anEvent.mMouse && anEvent.mCode == kDemoMouseButton)
+        {
+            const DemoEvent* aBefore = mDemoEventIndex > 0 ? &mDemoEvents[mDemoEventIndex - 1] : nullptr;
+            aMoveFirst = aBefore == nullptr || aBefore->mStep != anEvent.mStep ||
+                         !(aBefore->mMouse ? aBefore->mCode == kDemoMouseRelative : aBefore->mCode == kDemoMouseTo);
+        }
         mDemoEventIndex++;
         // The widgets may ask their own questions of the stream (or a
         // loading thread may): the lock is not held while acting.
         aGuard.unlock();
+        if (aMoveFirst)
+            mWidgetManager->MouseMove(mDemoMouseX, mDemoMouseY);
         if (anEvent.mMouse)
         {
             if (anEvent.mCode == kDemoMouseRelative)

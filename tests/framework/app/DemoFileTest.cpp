@@ -358,3 +358,41 @@ TEST(DemoFile, ARecordedAnswerMustFitWhatTheProgramAsksAbout)
     EXPECT_TRUE(anApp.mDemoFailed);
     EXPECT_EQ(anApp.mDemoError, "Invalid demo file.");
 }
+
+// The recorder writes a position only when it changed: a press at (0, 0)
+// before any move is the press alone, a move by (5, -3) a relative move, a
+// release where the mouse already is the release alone.
+TEST(DemoFile, TheRecorderWritesNothingForAnUnchangedMousePosition)
+{
+    VornAppBase anApp;
+    anApp.mRecordingDemo = true;
+    anApp.mDemoActive = true;
+    anApp.mMouseIn = true;
+    struct Step
+    {
+        uint32_t mMessage;
+        int mX, mY;
+    };
+    for (const Step& aStep : {Step{VM_LBUTTONDOWN, 0, 0}, Step{VM_MOUSEMOVE, 5, -3}, Step{VM_MOUSEMOVE, 5, -3},
+                              Step{VM_LBUTTONUP, 5, -3}})
+    {
+        int x = aStep.mX, y = aStep.mY;
+        anApp.RecordDemoMouse(aStep.mMessage, x, y);
+    }
+    std::vector<DemoEvent> anEvents;
+    std::vector<uint8_t> anAnswers;
+    std::string aWhy;
+    ASSERT_TRUE(DecodeDemoEvents(anApp.mDemoBuffer.GetData(), anApp.mDemoBuffer.GetDataLen(), 1, anEvents, anAnswers,
+                                 aWhy))
+        << aWhy;
+    ASSERT_EQ(anEvents.size(), 3u);
+    const int kExpected[3][3] = {{kDemoMouseButton, 1, 1}, {kDemoMouseRelative, 5, -3}, {kDemoMouseButton, 0, 1}};
+    for (size_t i = 0; i < 3; i++)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(anEvents[i].mMouse);
+        EXPECT_EQ(anEvents[i].mCode, kExpected[i][0]);
+        EXPECT_EQ(anEvents[i].mA, kExpected[i][1]);
+        EXPECT_EQ(anEvents[i].mB, kExpected[i][2]);
+    }
+}
