@@ -213,6 +213,10 @@ void VornAppBase::Init()
     }
 
     BeforeInit();
+    // The settings' own writes (the run marked in progress) wait in memory
+    // until the command line says whether this run replays a demo: a replay
+    // never writes the player's store.
+    GetSettingsStore()->SetAutoFlush(false);
     LoadSettings();
 
     // Per-user data folder: the XDG data folder + publisher + product.
@@ -261,7 +265,11 @@ void VornAppBase::Init()
             ExitProcess(0);
         }
         UseReplayScratchFolder();
+        UseReplaySettingsCopy();
     }
+    if (GetSettingsStore()->IsDirty())
+        GetSettingsStore()->Flush();
+    GetSettingsStore()->SetAutoFlush(true);
     mDemoActive = mPlayingDemo || mRecordingDemo;
     if (mDemoActive)
         InstallHttpDemoSync();

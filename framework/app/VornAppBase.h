@@ -559,6 +559,9 @@ public:
     // Files the program writes during a replay go to a scratch copy of the
     // per-user data folder, never to the player's own files.
     void UseReplayScratchFolder();
+    // A replay's settings store: a copy of the player's, in a file of its
+    // own beside theirs, so that every write of the replay lands there.
+    void UseReplaySettingsCopy();
     void RecordDemoDisplayMode();
     // The hand-over of the loading thread as a replay performs it.
     void HandOverLoading();

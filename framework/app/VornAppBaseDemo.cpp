@@ -19,6 +19,7 @@
 #include "framework/widgets/WidgetManager.h"
 #include "platform/os/Clock.h"
 #include "platform/os/Files.h"
+#include "platform/os/SettingsStore.h"
 #include "platform/window/Window.h"
 
 namespace Vorn
@@ -535,6 +536,20 @@ void DemoSyncBool(bool& theValue)
     DemoSyncBuffer(aBuffer, gFrameworkApp);
     aBuffer.SeekFront();
     theValue = aBuffer.ReadBoolean();
+}
+
+void VornAppBase::UseReplaySettingsCopy()
+{
+    if (mRegKey.empty())
+        return;
+    // The player's settings as they are now (with what this run set so far,
+    // still unwritten) move into a copy beside the store; the player's file
+    // is left as it was.
+    SettingsStore* aPlayers = GetSettingsStore();
+    auto aCopy = std::make_unique<SettingsStore>(aPlayers->GetFilePath() + ".replay");
+    aCopy->Parse(aPlayers->Serialize());
+    mOwnSettingsStore = std::move(aCopy);
+    mSettingsStore = mOwnSettingsStore.get();
 }
 
 void VornAppBase::UseReplayScratchFolder()

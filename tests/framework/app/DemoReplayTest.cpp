@@ -17,6 +17,7 @@
 #include "framework/widgets/Widget.h"
 #include "framework/widgets/WidgetManager.h"
 #include "platform/os/Files.h"
+#include "platform/os/SettingsStore.h"
 #include "platform/window/InputSimulation.h"
 #include "platform/window/Window.h"
 
@@ -266,6 +267,9 @@ TEST_F(DemoReplay, ARecordedRunReplaysStepForStepAfterTheWorldChanged)
     Platform::DeleteFile(mScratch.Path("a.dat"));
     mScratch.Write("missing.dat", "now here");
     WriteScore(7);
+    const std::string aStorePath = Platform::SettingsStore::DefaultFilePath("vorn");
+    std::vector<uint8_t> aPlayersStore;
+    ASSERT_TRUE(Platform::ReadWholeFile(aStorePath, aPlayersStore));
 
     RunResult aReplayed = RunScript(mName, mScratch.Root().string(), mDemo, false);
     EXPECT_FALSE(aReplayed.mFailed) << aReplayed.mError;
@@ -288,7 +292,15 @@ TEST_F(DemoReplay, ARecordedRunReplaysStepForStepAfterTheWorldChanged)
     EXPECT_EQ(std::string(aSave.begin(), aSave.end()), "recorded");
     ASSERT_TRUE(Platform::ReadWholeFile(aData + "_replay/save.txt", aSave));
     EXPECT_EQ(std::string(aSave.begin(), aSave.end()), "replayed");
-    // The replay left the player's registry alone.
+    // The replays left the player's registry alone, to the byte (not even
+    // the run's in-progress mark): their writes went to the copy.
+    std::vector<uint8_t> aStoreAfter;
+    ASSERT_TRUE(Platform::ReadWholeFile(aStorePath, aStoreAfter));
+    EXPECT_EQ(std::string(aStoreAfter.begin(), aStoreAfter.end()), std::string(aPlayersStore.begin(), aPlayersStore.end()));
+    Platform::SettingsStore aCopy(aStorePath + ".replay");
+    ASSERT_EQ(aCopy.Load(), Platform::SettingsResult::Ok);
+    uint32_t anInProgress = 9;
+    EXPECT_EQ(aCopy.GetDword("SOFTWARE\\" + mName, "InProgress", anInProgress), Platform::SettingsResult::Ok);
     ScriptApp aReader(mName, mScratch.Root().string());
     int aScore = 0;
     EXPECT_TRUE(aReader.RegistryReadInteger("Score", &aScore));
