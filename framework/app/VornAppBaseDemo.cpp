@@ -37,7 +37,14 @@ bool VornAppBase::LoadDemo(std::string& theError)
 {
     std::vector<uint8_t> aBytes;
     std::string aPath = WStringToString(mDemoFileName);
-    if (!Platform::ReadWholeFile(aPath, aBytes, size_t(1) << 30))
+    // A file larger than any demo is refused by its size, before reading.
+    const int64_t aSize = Platform::GetFileSize(aPath);
+    if (aSize > int64_t(kDemoMaxFileSize))
+    {
+        theError = kInvalidDemo;
+        return false;
+    }
+    if (!Platform::ReadWholeFile(aPath, aBytes, kDemoMaxFileSize))
     {
         theError = "Demo file not found: " + aPath;
         return false;
