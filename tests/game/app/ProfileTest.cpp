@@ -15,6 +15,7 @@
 #include "game/app/PlayerProfile.h"
 #include "game/app/UserManager.h"
 #include "game/app/XmlNode.h"
+#include "platform/os/Files.h"
 
 namespace
 {
@@ -284,6 +285,46 @@ TEST_F(ProfileTest, UnmovableDamagedFileBlocksSaving)
     }
     EXPECT_EQ(mFolder.Read("profiles.xml"), "<root>");
     EXPECT_EQ(mFolder.Read("profiles.xml.bad"), "older");
+}
+
+// The saver keeps to the loader's bound: a file of exactly the bound saves
+// and loads again; a change that would pass it is refused (and reported),
+// and the file on disk stays the last one that fits.
+TEST_F(ProfileTest, WhatIsSavedAtTheBoundLoadsAgainAndAChangePastItIsRefused)
+{
+    const std::string aPath = mFolder.Path("profiles.xml");
+    size_t anEmptySize = 0;
+    {
+        auto aManager = Open();
+        ASSERT_TRUE(aManager->CreateProfile(L"Wren", false));
+        aManager->GetCurrentProfile()->SetFlag("log", "");
+        anEmptySize = mFolder.Read("profiles.xml").size();
+    }
+    ASSERT_LT(anEmptySize, kMaxXmlFileBytes);
+    const std::string aLong(kMaxXmlFileBytes - anEmptySize, 'k');
+    {
+        auto aManager = Open();
+        aManager->GetCurrentProfile()->SetFlag("log", aLong);
+        EXPECT_EQ(aManager->GetFailedSaveCount(), 0);
+        EXPECT_EQ(Platform::GetFileSize(aPath), int64_t(kMaxXmlFileBytes));
+    }
+    {
+        auto aManager = Open();
+        ASSERT_TRUE(aManager->GetKeptAsidePath().empty());
+        ASSERT_EQ(aManager->GetProfileCount(), 1);
+        EXPECT_EQ(aManager->GetCurrentProfile()->GetFlag("log"), aLong);
+        // One byte more would not load: it is not written.
+        aManager->GetCurrentProfile()->SetFlag("more", "x");
+        EXPECT_EQ(aManager->GetFailedSaveCount(), 1);
+        EXPECT_FALSE(aManager->Save());
+        EXPECT_EQ(Platform::GetFileSize(aPath), int64_t(kMaxXmlFileBytes));
+    }
+    auto aManager = Open();
+    EXPECT_TRUE(aManager->GetKeptAsidePath().empty());
+    ASSERT_EQ(aManager->GetProfileCount(), 1);
+    EXPECT_EQ(aManager->GetCurrentProfile()->GetFlag("log"), aLong);
+    EXPECT_EQ(aManager->GetCurrentProfile()->GetFlag("more"), "");
+    EXPECT_FALSE(Platform::FileExists(aPath + ".bad"));
 }
 
 TEST_F(ProfileTest, FailedSaveIsReported)
