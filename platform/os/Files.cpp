@@ -387,6 +387,19 @@ FILE* OpenFile(const std::string& thePath, const char* theMode)
 {
     if (thePath.empty() || !theMode)
         return nullptr;
+    // A read opens only a regular file: a FIFO would block the open for
+    // good and a device such as /dev/zero never ends.
+    const std::string aMode = theMode;
+    if (aMode.find_first_of("wa+") == std::string::npos)
+    {
+        int aFd = OpenRegularFile(thePath, nullptr);
+        if (aFd < 0)
+            return nullptr;
+        FILE* aRead = fdopen(aFd, theMode);
+        if (aRead == nullptr)
+            close(aFd);
+        return aRead;
+    }
     FILE* aFile = fopen(ResolvePath(thePath).c_str(), theMode);
     struct stat aStat;
     if (aFile && fstat(fileno(aFile), &aStat) == 0 && S_ISDIR(aStat.st_mode))
