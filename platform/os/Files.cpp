@@ -1,6 +1,7 @@
 #include "platform/os/Files.h"
 
 #include <algorithm>
+#include <climits>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -348,7 +349,9 @@ std::string ResolvePath(const std::string& thePath)
 {
     std::string aPlain = thePath;
     std::replace(aPlain.begin(), aPlain.end(), '\\', '/');
-    if (aPlain.empty())
+    // A name longer than any path (a hostile data file may hold megabytes)
+    // names nothing: the system refuses it at once, without a search.
+    if (aPlain.empty() || aPlain.size() >= PATH_MAX)
         return aPlain;
     struct stat aStat;
     if (lstat(aPlain.c_str(), &aStat) == 0)

@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -40,6 +42,50 @@ std::deque<Message>& GetPostedQueue()
     return queue;
 }
 
+namespace
+{
+
+// SIGINT and SIGTERM: noted here for work that runs long without pumping
+// messages (a level's load), then passed to the handler SDL installed,
+// which turns them into the quit event the message pump reads.
+std::atomic<bool> gQuitSignalled{false};
+struct sigaction gSdlInt;
+struct sigaction gSdlTerm;
+
+void NoteQuitSignal(int theSignal)
+{
+    gQuitSignalled.store(true);
+    const struct sigaction& aPassOn = theSignal == SIGINT ? gSdlInt : gSdlTerm;
+    if ((aPassOn.sa_flags & SA_SIGINFO) == 0 && aPassOn.sa_handler != SIG_DFL && aPassOn.sa_handler != SIG_IGN)
+        aPassOn.sa_handler(theSignal);
+}
+
+void WatchQuitSignals()
+{
+    static bool sWatching = false;
+    if (sWatching)
+        return;
+    sWatching = true;
+    for (int aSignal : {SIGINT, SIGTERM})
+    {
+        struct sigaction& aPassOn = aSignal == SIGINT ? gSdlInt : gSdlTerm;
+        sigaction(aSignal, nullptr, &aPassOn);
+        // Only where SDL handles it: an ignored signal stays ignored, and
+        // SDL's switch that leaves signals alone is respected.
+        if ((aPassOn.sa_flags & SA_SIGINFO) != 0 || aPassOn.sa_handler == SIG_DFL || aPassOn.sa_handler == SIG_IGN)
+            continue;
+        struct sigaction aWatch = aPassOn;
+        aWatch.sa_handler = NoteQuitSignal;
+        sigaction(aSignal, &aWatch, nullptr);
+    }
+}
+
+} // namespace
+
+bool QuitSignalled() { return gQuitSignalled.load(); }
+
+void NoteQuitSignalForTest(bool theSignalled) { gQuitSignalled.store(theSignalled); }
+
 bool InitWindowSystem(std::string* theError)
 {
     WindowSystemState& state = GetWindowSystemState();
@@ -55,6 +101,7 @@ bool InitWindowSystem(std::string* theError)
         return false;
     }
     SDL_StartTextInput();
+    WatchQuitSignals();
     state.mVideoStarted = true;
     // SDL inhibits the screen saver by default; a program window does not.
     SDL_EnableScreenSaver();
