@@ -24,6 +24,7 @@
 #include "platform/os/Files.h"
 #include "platform/window/MessageBox.h"
 #include "platform/os/SettingsStore.h"
+#include "platform/window/XErrors.h"
 #include "platform/os/SingleInstance.h"
 #include "platform/window/Window.h"
 
@@ -146,6 +147,7 @@ VornAppBase::~VornAppBase()
     mPictureCursor.reset();
 
     RemoveHttpDemoSync();
+    SetXConnectionLostHandler(nullptr);
     if (mRecordingDemo)
         SaveDemo();
     if (!mPlayerDataFolder.empty())
@@ -211,6 +213,15 @@ void VornAppBase::Init()
                        GetString("YOU_NEED_DIRECTX", L"You need DirectX"), VMB_OK | VMB_ICONERROR);
         ExitProcess(0);
     }
+
+    // The X connection lost for good: what a close saves is saved at once.
+    SetXConnectionLostHandler([this] {
+        if (mRecordingDemo && !mShutdown)
+            RecordDemoCommand(kDemoClose);
+        SaveSettings();
+        if (mRecordingDemo)
+            SaveDemo();
+    });
 
     BeforeInit();
     // The settings' own writes (the run marked in progress) wait in memory

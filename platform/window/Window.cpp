@@ -12,6 +12,7 @@
 #include "platform/os/Clock.h"
 #include "platform/os/Utf16.h"
 #include "platform/window/WindowSystem.h"
+#include "platform/window/XErrors.h"
 
 namespace Vorn
 {
@@ -102,6 +103,7 @@ bool InitWindowSystem(std::string* theError)
     }
     SDL_StartTextInput();
     WatchQuitSignals();
+    WatchXErrors();
     state.mVideoStarted = true;
     // SDL inhibits the screen saver by default; a program window does not.
     SDL_EnableScreenSaver();
