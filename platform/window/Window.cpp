@@ -61,12 +61,13 @@ void NoteQuitSignal(int theSignal)
         aPassOn.sa_handler(theSignal);
 }
 
+bool gWatchingQuitSignals = false;
+
 void WatchQuitSignals()
 {
-    static bool sWatching = false;
-    if (sWatching)
+    if (gWatchingQuitSignals)
         return;
-    sWatching = true;
+    gWatchingQuitSignals = true;
     for (int aSignal : {SIGINT, SIGTERM})
     {
         struct sigaction& aPassOn = aSignal == SIGINT ? gSdlInt : gSdlTerm;
@@ -78,6 +79,22 @@ void WatchQuitSignals()
         struct sigaction aWatch = aPassOn;
         aWatch.sa_handler = NoteQuitSignal;
         sigaction(aSignal, &aWatch, nullptr);
+    }
+}
+
+// Hands the signals back to SDL before it stops, so that its own clean-up
+// restores what was there before it.
+void UnwatchQuitSignals()
+{
+    if (!gWatchingQuitSignals)
+        return;
+    gWatchingQuitSignals = false;
+    for (int aSignal : {SIGINT, SIGTERM})
+    {
+        struct sigaction aCurrent;
+        if (sigaction(aSignal, nullptr, &aCurrent) == 0 && (aCurrent.sa_flags & SA_SIGINFO) == 0 &&
+            aCurrent.sa_handler == NoteQuitSignal)
+            sigaction(aSignal, aSignal == SIGINT ? &gSdlInt : &gSdlTerm, nullptr);
     }
 }
 
@@ -118,6 +135,7 @@ void ShutdownWindowSystem()
     state.mPending.clear();
     state.mTimers.clear();
     state.mCapture = 0;
+    UnwatchQuitSignals();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     state.mVideoStarted = false;
 }

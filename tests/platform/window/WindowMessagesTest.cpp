@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
 #include <thread>
 #include <vector>
 
@@ -361,6 +362,22 @@ TEST_F(WindowMessagesTest, QuitEndsTheSessionOfEveryWindow)
     const auto ends = Only(Drain(), {VM_ENDSESSION});
     ASSERT_EQ(ends.size(), 2u);
     EXPECT_NE(ends[0].mWindow, ends[1].mWindow);
+}
+
+// SIGTERM (or SIGINT) is seen at once by work that pumps no messages, and
+// still reaches the pump as the end of the session.
+TEST_F(WindowMessagesTest, AQuitSignalIsSeenAtOnceAndEndsTheSession)
+{
+    struct sigaction aCurrent;
+    ASSERT_EQ(sigaction(SIGTERM, nullptr, &aCurrent), 0);
+    if ((aCurrent.sa_flags & SA_SIGINFO) == 0 && (aCurrent.sa_handler == SIG_DFL || aCurrent.sa_handler == SIG_IGN))
+        GTEST_SKIP() << "SDL handles no signals in this run";
+    NoteQuitSignalForTest(false);
+    Drain();
+    ASSERT_EQ(raise(SIGTERM), 0);
+    EXPECT_TRUE(QuitSignalled());
+    EXPECT_FALSE(Only(Drain(), {VM_ENDSESSION}).empty());
+    NoteQuitSignalForTest(false);
 }
 
 TEST_F(WindowMessagesTest, TimerFiresAboutEveryPeriodAndCoalesces)
