@@ -1,10 +1,11 @@
-# make run: install what is missing, build, start the game on content/.
-# make test: install what is missing, build, run every test.
+# make run: install what is missing, build the program and its content (no
+#   test programs, no fuzz replays), start the game on content/.
+# make test: install what is missing, build everything, run every test.
 BUILD    ?= build
 JOBS     ?= $(shell nproc)
 GENERATOR = -G Ninja
 
-.PHONY: all deps configure build run test bench fuzz sanitize clean
+.PHONY: all deps configure build program run test bench fuzz sanitize clean
 
 all: build
 
@@ -17,9 +18,13 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The program and what it reads: the content copy, fonts, art and sounds.
+program: configure
+	cmake --build $(BUILD) -j $(JOBS) --target vorn
+
 # Switches for the program: make run ARGS="-record", then make run ARGS="-play".
 ARGS ?=
-run: build
+run: program
 	cd $(BUILD)/content && ../bin/vorn $(ARGS)
 
 test: build

@@ -71,7 +71,7 @@ bool ParseMarkers(const uint8_t* theData, size_t theSize, std::vector<DemoMarker
     ByteReader aReader(theData, theSize);
     aReader.Skip(theSize < 4 ? theSize : 4);
     // Each marker takes at least 6 bytes: a count beyond that is a lie.
-    if (aCount > aReader.Remaining() / 6)
+    if (aCount > kDemoMaxMarkers || aCount > aReader.Remaining() / 6)
         return false;
     for (uint32_t i = 0; i < aCount; i++)
     {
@@ -93,6 +93,8 @@ bool ParseDemoFile(const uint8_t* theData, size_t theSize, const std::string& th
 {
     theContents = DemoFileContents();
     theError = kInvalid;
+    if (theSize > kDemoMaxFileSize)
+        return false;
     ByteReader aReader(theData, theSize);
     uint32_t aMagic = 0;
     if (!aReader.ReadU32(aMagic) || aMagic != kDemoMagic)
@@ -126,7 +128,8 @@ bool ParseDemoFile(const uint8_t* theData, size_t theSize, const std::string& th
         aReader.Skip(aBlockLength);
     }
     uint32_t aLength = 0;
-    if (!aReader.ReadU32(aLength) || int32_t(aLength) < 0 || aReader.Remaining() < 1)
+    if (!aReader.ReadU32(aLength) || int32_t(aLength) < 0 || int32_t(aLength) > kDemoMaxLength ||
+        aReader.Remaining() < 1)
         return false;
     theContents.mLength = int32_t(aLength);
     theContents.mEvents.assign(aReader.Here(), aReader.Here() + aReader.Remaining());

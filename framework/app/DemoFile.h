@@ -20,9 +20,15 @@ constexpr uint32_t kDemoFormatVersion = 2;
 constexpr size_t kDemoMaxVersionText = 255;
 // The largest block an answer may carry (registry values, synchronised data).
 constexpr uint32_t kDemoMaxBlock = 16u << 20;
-// The most events a demo may hold: hours of recorded input, far fewer than
-// a file of the largest accepted size could claim.
-constexpr size_t kDemoMaxEvents = size_t(1) << 24;
+// The most events a demo may hold: hours of recorded input (a decoded
+// event takes some 50 bytes, so the list stays near 50 MiB).
+constexpr size_t kDemoMaxEvents = size_t(1) << 20;
+// Bounds checked before anything is decoded, so that a hostile file costs
+// little more than its size: the file (one largest block and hours of
+// input), the recorded run's steps (8 hours at 100 a second) and its markers.
+constexpr size_t kDemoMaxFileSize = size_t(48) << 20;
+constexpr int32_t kDemoMaxLength = 8 * 3600 * 100;
+constexpr uint32_t kDemoMaxMarkers = 4096;
 
 // Command codes of the event stream (kind 0).
 enum DemoCommand

@@ -24,6 +24,7 @@
 #include "platform/os/Files.h"
 #include "platform/window/MessageBox.h"
 #include "platform/os/SettingsStore.h"
+#include "platform/window/XErrors.h"
 #include "platform/os/SingleInstance.h"
 #include "platform/window/Window.h"
 
@@ -146,6 +147,7 @@ VornAppBase::~VornAppBase()
     mPictureCursor.reset();
 
     RemoveHttpDemoSync();
+    SetXConnectionLostHandler(nullptr);
     if (mRecordingDemo)
         SaveDemo();
     if (!mPlayerDataFolder.empty())
@@ -212,7 +214,20 @@ void VornAppBase::Init()
         ExitProcess(0);
     }
 
+    // The X connection lost for good: what a close saves is saved at once.
+    SetXConnectionLostHandler([this] {
+        if (mRecordingDemo && !mShutdown)
+            RecordDemoCommand(kDemoClose);
+        SaveSettings();
+        if (mRecordingDemo)
+            SaveDemo();
+    });
+
     BeforeInit();
+    // The settings' own writes (the run marked in progress) wait in memory
+    // until the command line says whether this run replays a demo: a replay
+    // never writes the player's store.
+    GetSettingsStore()->SetAutoFlush(false);
     LoadSettings();
 
     // Per-user data folder: the XDG data folder + publisher + product.
@@ -261,7 +276,11 @@ void VornAppBase::Init()
             ExitProcess(0);
         }
         UseReplayScratchFolder();
+        UseReplaySettingsCopy();
     }
+    if (GetSettingsStore()->IsDirty())
+        GetSettingsStore()->Flush();
+    GetSettingsStore()->SetAutoFlush(true);
     mDemoActive = mPlayingDemo || mRecordingDemo;
     if (mDemoActive)
         InstallHttpDemoSync();
@@ -374,6 +393,8 @@ void VornAppBase::Start()
 
     AfterMainLoop();
     SaveSettings();
+    // A replay can go out of step in the saves after the loop.
+    ShowDemoFailure();
 }
 
 void VornAppBase::Shutdown()
@@ -385,6 +406,9 @@ void VornAppBase::Shutdown()
     }
     if (mShutdown)
         return;
+    // A replay that went out of step asked for this shutdown: however the
+    // request came here, the player is told before the run ends.
+    ShowDemoFailure();
     mLeaveLoop = true;
     mShutdown = true;
 

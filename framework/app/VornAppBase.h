@@ -559,6 +559,9 @@ public:
     // Files the program writes during a replay go to a scratch copy of the
     // per-user data folder, never to the player's own files.
     void UseReplayScratchFolder();
+    // A replay's settings store: a copy of the player's, in a file of its
+    // own beside theirs, so that every write of the replay lands there.
+    void UseReplaySettingsCopy();
     void RecordDemoDisplayMode();
     // The hand-over of the loading thread as a replay performs it.
     void HandOverLoading();
@@ -567,6 +570,8 @@ public:
     void RecordLoadingHandOver();
     // A replay that went out of step: ends it with "Invalid demo file.".
     void FailDemo(const char* theWhy);
+    // Shows the replay's failure once, when there is one.
+    void ShowDemoFailure();
     bool DemoReplayStopped() const { return mClosedByUser || mDemoFailed; }
     // Recording or replaying once start-up reached the demo (the settings
     // read before it belong to neither).
@@ -608,6 +613,7 @@ public:
     bool mDemoActive = false;
     bool mDemoFailed = false;
     bool mDemoFailShown = false;
+    bool mShowingDemoFailure = false; // shown even after the shutdown
     std::string mDemoError;
     std::recursive_mutex mDemoLock; // the stream is shared with the loading thread
     std::vector<uint8_t> mDemoLoadingAnswers; // file checks of the loading thread, in its order

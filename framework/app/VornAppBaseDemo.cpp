@@ -19,6 +19,7 @@
 #include "framework/widgets/WidgetManager.h"
 #include "platform/os/Clock.h"
 #include "platform/os/Files.h"
+#include "platform/os/SettingsStore.h"
 #include "platform/window/Window.h"
 
 namespace Vorn
@@ -36,7 +37,14 @@ bool VornAppBase::LoadDemo(std::string& theError)
 {
     std::vector<uint8_t> aBytes;
     std::string aPath = WStringToString(mDemoFileName);
-    if (!Platform::ReadWholeFile(aPath, aBytes, size_t(1) << 30))
+    // A file larger than any demo is refused by its size, before reading.
+    const int64_t aSize = Platform::GetFileSize(aPath);
+    if (aSize > int64_t(kDemoMaxFileSize))
+    {
+        theError = kInvalidDemo;
+        return false;
+    }
+    if (!Platform::ReadWholeFile(aPath, aBytes, kDemoMaxFileSize))
     {
         theError = "Demo file not found: " + aPath;
         return false;
@@ -201,25 +209,28 @@ void VornAppBase::RecordDemoMouse(uint32_t theMessage, int& theX, int& theY)
 {
     theX = std::clamp(theX, kDemoMinPosition, kDemoMaxPosition);
     theY = std::clamp(theY, kDemoMinPosition, kDemoMaxPosition);
-    DemoEvent anEvent;
+    // Nothing for an unchanged position (a replayed button moves the
+    // widgets' mouse to where it is, as its record did here).
     int aDx = theX - mDemoMouseX;
     int aDy = theY - mDemoMouseY;
-    if (aDx > -32 && aDx < 32 && aDy > -32 && aDy < 32 && (aDx != 0 || aDy != 0))
+    if (aDx != 0 || aDy != 0)
     {
-        anEvent.mMouse = true;
-        anEvent.mCode = kDemoMouseRelative;
-        anEvent.mA = aDx;
-        anEvent.mB = aDy;
+        DemoEvent anEvent;
+        if (aDx > -32 && aDx < 32 && aDy > -32 && aDy < 32)
+        {
+            anEvent.mMouse = true;
+            anEvent.mCode = kDemoMouseRelative;
+            anEvent.mA = aDx;
+            anEvent.mB = aDy;
+        }
+        else
+        {
+            anEvent.mCode = kDemoMouseTo;
+            anEvent.mA = theX;
+            anEvent.mB = theY;
+        }
+        RecordDemoEvent(anEvent);
     }
-    else
-    {
-        // Also when unchanged: every record moves the widgets' mouse, and a
-        // replay must do the same.
-        anEvent.mCode = kDemoMouseTo;
-        anEvent.mA = theX;
-        anEvent.mB = theY;
-    }
-    RecordDemoEvent(anEvent);
     mDemoMouseX = theX;
     mDemoMouseY = theY;
     if (!mMouseIn)
@@ -269,6 +280,17 @@ void VornAppBase::FailDemo(const char* theWhy)
     DebugPrint(L"Demo replay stopped at update %d: %ls\r\n", mUpdateCount, StringToWString(theWhy).c_str());
     // The main loop shows the error and ends the run (ReplayDemoEvents).
     mShutdownRequested = true;
+}
+
+void VornAppBase::ShowDemoFailure()
+{
+    if (!mDemoFailed || mDemoFailShown)
+        return;
+    mDemoFailShown = true;
+    // Also when the stop came with the saves after the loop had ended.
+    mShowingDemoFailure = true;
+    ShowErrorPopup(StringToWString(mDemoError));
+    mShowingDemoFailure = false;
 }
 
 const DemoEvent* VornAppBase::TakeDemoAnswer(int theCode)
@@ -327,12 +349,7 @@ void VornAppBase::ReplayDemoEvents()
         return;
     if (mDemoFailed)
     {
-        if (!mDemoFailShown)
-        {
-            mDemoFailShown = true;
-            ShowErrorPopup(StringToWString(mDemoError));
-        }
-        Shutdown();
+        Shutdown(); // shows the failure first
         return;
     }
     std::unique_lock<std::recursive_mutex> aGuard(mDemoLock);
@@ -355,10 +372,22 @@ void VornAppBase::ReplayDemoEvents()
             if (!mLoadingFinished)
                 return;
         }
+        // A button's record moved the widgets' mouse first. When it came
+        // with a new position, that position's event stands right before
+        // it; an unchanged position was not written, so the move is made here.
+        bool aMoveFirst = false;
+        if (anEvent.mMouse && anEvent.mCode == kDemoMouseButton)
+        {
+            const DemoEvent* aBefore = mDemoEventIndex > 0 ? &mDemoEvents[mDemoEventIndex - 1] : nullptr;
+            aMoveFirst = aBefore == nullptr || aBefore->mStep != anEvent.mStep ||
+                         !(aBefore->mMouse ? aBefore->mCode == kDemoMouseRelative : aBefore->mCode == kDemoMouseTo);
+        }
         mDemoEventIndex++;
         // The widgets may ask their own questions of the stream (or a
         // loading thread may): the lock is not held while acting.
         aGuard.unlock();
+        if (aMoveFirst)
+            mWidgetManager->MouseMove(mDemoMouseX, mDemoMouseY);
         if (anEvent.mMouse)
         {
             if (anEvent.mCode == kDemoMouseRelative)
@@ -514,6 +543,20 @@ void DemoSyncBool(bool& theValue)
     DemoSyncBuffer(aBuffer, gFrameworkApp);
     aBuffer.SeekFront();
     theValue = aBuffer.ReadBoolean();
+}
+
+void VornAppBase::UseReplaySettingsCopy()
+{
+    if (mRegKey.empty())
+        return;
+    // The player's settings as they are now (with what this run set so far,
+    // still unwritten) move into a copy beside the store; the player's file
+    // is left as it was.
+    SettingsStore* aPlayers = GetSettingsStore();
+    auto aCopy = std::make_unique<SettingsStore>(aPlayers->GetFilePath() + ".replay");
+    aCopy->Parse(aPlayers->Serialize());
+    mOwnSettingsStore = std::move(aCopy);
+    mSettingsStore = mOwnSettingsStore.get();
 }
 
 void VornAppBase::UseReplayScratchFolder()

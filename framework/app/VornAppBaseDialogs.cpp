@@ -199,7 +199,7 @@ void VornAppBase::ShowErrorPopup(const std::wstring& theError)
         return;
     }
     EnterSystemDialog();
-    if (!mShutdown)
+    if (!mShutdown || mShowingDemoFailure)
         Vorn::ShowMessageBox(mMainWindow != nullptr ? mMainWindow->GetHandle() : 0, theError,
                              GetString("FATAL_ERROR", L"FATAL ERROR"), VMB_ICONERROR);
     LeaveSystemDialog();

@@ -406,6 +406,9 @@ PakFileHandle* PakInterface::OpenFileWide(const std::wstring& thePath, const std
 
 PakFileHandle* PakInterface::OpenFile(const std::string& thePath, const std::string& theMode)
 {
+    // A name longer than any path is neither an entry nor a file.
+    if (thePath.size() > kMaxPakPathLength)
+        return nullptr;
     if (IsReadMode(theMode))
     {
         auto anIt = mPakRecordMap.find(NormalizePath(thePath));

@@ -30,6 +30,8 @@ constexpr uint32_t kPakMagic = 0xBAC04AC0u;
 constexpr uint32_t kPakVersion = 0;
 // Combined by exclusive-or with every byte of an archive file.
 constexpr uint8_t kPakScrambleByte = 0xF7;
+// The longest name OpenFile looks up (the system's own path limit).
+constexpr size_t kMaxPakPathLength = 4096;
 
 // The find record of file searches and the search handle.
 using FindData = Platform::FindData;

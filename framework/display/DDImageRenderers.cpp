@@ -397,6 +397,11 @@ void DDImage::DrawLineSmoothNormal(double x1, double y1, double x2, double y2, c
             if (err >= 65536)
             {
                 err &= 65535;
+                // A deliberate mend of the stepping rule: the error's carry
+                // can take a steep line that runs towards smaller x one
+                // column past its end column (and the last pixel back).
+                // The line stops at its end column, so it never leaves the
+                // columns between its ends.
                 if (x != ixe)
                     x += aDirection;
             }

@@ -161,16 +161,16 @@ int Dialog::WaitForResult(bool autoKill)
     // A button handler may close the dialog, and the step's deferred
     // deletion then deletes it: after each step it is asked nothing until
     // the outcome says it still exists.
-    WaitOutcome anOutcome;
-    mWaitOutcome = &anOutcome;
+    const std::shared_ptr<WaitOutcome> anOutcome = std::make_shared<WaitOutcome>();
+    mWaitOutcome = anOutcome;
     bool anUpdated = false;
     while (mWidgetManager != nullptr && mResult == kNoResult && anApp->LoopStep(&anUpdated) &&
-           !anOutcome.mDeleted)
+           !anOutcome->mDeleted)
     {
     }
-    if (anOutcome.mDeleted)
-        return anOutcome.mResult; // closed and gone: its id may belong to another dialog now
-    mWaitOutcome = nullptr;
+    if (anOutcome->mDeleted)
+        return anOutcome->mResult; // closed and gone: its id may belong to another dialog now
+    mWaitOutcome.reset();
     const int aResult = mResult;
     if (autoKill)
         anApp->CloseDialog(mId);

@@ -4,6 +4,7 @@
 // (ids 1000 yes / OK / footer button and 1001 no / cancel) that live beside
 // it at the top level of the tree. It can be dragged with the mouse and
 // reports its buttons to a DialogListener (the application).
+#include <memory>
 #include <string>
 
 #include "framework/widgets/Widget.h"
@@ -104,13 +105,14 @@ protected:
     void EnsureFonts();
 
     // While WaitForResult runs: the destructor leaves the result here and
-    // says the dialog is gone, so the wait never reads a deleted dialog.
+    // says the dialog is gone, so the wait never reads a deleted dialog. The
+    // wait and the dialog share the outcome, so neither can outlive it.
     struct WaitOutcome
     {
         bool mDeleted = false;
         int mResult = kNoResult;
     };
-    WaitOutcome* mWaitOutcome = nullptr;
+    std::shared_ptr<WaitOutcome> mWaitOutcome;
 };
 
 } // namespace Vorn

@@ -10,6 +10,7 @@
 #include "framework/graphics/ImageFont.h"
 #include "framework/graphics/SysFont.h"
 #include "framework/sound/SoundManager.h"
+#include "game/app/GameApp.h"
 
 namespace Vorn
 {
@@ -36,11 +37,7 @@ CSampleScene::CSampleScene(int theWidth, int theHeight) : mWidth(theWidth), mHei
                                   aRandom(10, 30), aRandom(0, 6.28f)});
 }
 
-CSampleScene::~CSampleScene()
-{
-    for (DDImage* anImage : {mBackground, mFishImage, mBubbleImage, mPearlImage, mShellImage, mStarfishImage})
-        delete anImage;
-}
+CSampleScene::~CSampleScene() = default; // the pictures belong to the game's image cache
 
 void CSampleScene::Update(VornAppBase* theApp)
 {
@@ -93,13 +90,17 @@ void CSampleScene::LoadArt(VornAppBase* theApp)
         return;
     mArtLoaded = true;
     // Names without an extension: the reader tries each known one, and the
-    // fish finds its alpha in "images/fish_".
-    mBackground = theApp->LoadImage("images/background");
-    mFishImage = theApp->LoadImage("images/fish");
-    mBubbleImage = theApp->LoadImage("images/bubble");
-    mPearlImage = theApp->LoadImage("images/pearl");
-    mShellImage = theApp->LoadImage("images/shell");
-    mStarfishImage = theApp->LoadImage("images/starfish");
+    // fish finds its alpha in "images/fish_". Every picture the game shows
+    // comes through its image cache, which keeps opaque pictures out of
+    // 16-bit textures (the water's gradient would band).
+    CGameApp* aGame = dynamic_cast<CGameApp*>(theApp);
+    auto aGet = [aGame](const char* thePath) { return aGame != nullptr ? aGame->GetImage(thePath, false) : nullptr; };
+    mBackground = aGet("images/background");
+    mFishImage = aGet("images/fish");
+    mBubbleImage = aGet("images/bubble");
+    mPearlImage = aGet("images/pearl");
+    mShellImage = aGet("images/shell");
+    mStarfishImage = aGet("images/starfish");
     if (gPakInterface != nullptr)
         for (const auto& [aKey, aRecord] : gPakInterface->GetRecords())
             mPackedPictures += aKey.rfind("IMAGES\\", 0) == 0 ? 1 : 0;

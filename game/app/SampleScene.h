@@ -12,8 +12,8 @@
 namespace Vorn
 {
 
-class DDImage;
 class Graphics;
+class Image;
 class ImageFont;
 class SysFont;
 class VornAppBase;
@@ -64,12 +64,12 @@ private:
     int mWidth;
     int mHeight;
     bool mArtLoaded = false;
-    DDImage* mBackground = nullptr;
-    DDImage* mFishImage = nullptr;
-    DDImage* mBubbleImage = nullptr;
-    DDImage* mPearlImage = nullptr;
-    DDImage* mShellImage = nullptr;
-    DDImage* mStarfishImage = nullptr;
+    Image* mBackground = nullptr;
+    Image* mFishImage = nullptr;
+    Image* mBubbleImage = nullptr;
+    Image* mPearlImage = nullptr;
+    Image* mShellImage = nullptr;
+    Image* mStarfishImage = nullptr;
     std::unique_ptr<ImageFont> mOwnTitleFont;
     std::unique_ptr<ImageFont> mOwnTextFont;
     ImageFont* mTitleFont = nullptr;

@@ -327,6 +327,14 @@ bool SaveXmlFile(const std::wstring& thePath, const CXmlNode& theRoot)
     if (aPath.empty())
         return false;
     std::string aText = PrintXmlTree(theRoot);
+    // What is saved must load again: a file past the readers' bound is not
+    // written, and the last one that fits stays.
+    if (aText.size() > kMaxXmlFileBytes)
+    {
+        DebugPrint(L"%s would take %zu bytes, more than the %zu a file may hold: the change is not saved\r\n",
+                   aPath.c_str(), aText.size(), kMaxXmlFileBytes);
+        return false;
+    }
     return Platform::WriteFileAtomically(aPath, aText.data(), aText.size());
 }
 

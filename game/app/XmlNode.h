@@ -76,7 +76,9 @@ std::unique_ptr<CXmlNode> LoadXmlFileFromPak(const std::string& thePath);
 std::string PrintXmlTree(const CXmlNode& theRoot);
 
 // Writes the printed tree to a temporary file beside thePath and renames it
-// over thePath; true only when the whole file was written and renamed.
+// over thePath; true only when the whole file was written and renamed. A
+// tree that would print to more than kMaxXmlFileBytes is refused (false,
+// with a message), so that every saved file loads again.
 bool SaveXmlFile(const std::wstring& thePath, const CXmlNode& theRoot);
 
 } // namespace Vorn

@@ -28,13 +28,29 @@ float ReadNumber(const std::string& theText)
     return std::isfinite(aValue) ? static_cast<float>(aValue) : 0.0f;
 }
 
+// Read values are held to their ranges here, before anything converts
+// them: positions, scales and mesh points to what a scene can show, the
+// alpha factor to 0..1.
+constexpr float kMaxAnimationPosition = 100000.0f;
+constexpr float kMaxAnimationScale = 1000.0f;
+
+float ReadNumberIn(const std::string& theText, float theLow, float theHigh)
+{
+    return std::clamp(ReadNumber(theText), theLow, theHigh);
+}
+
+float ReadPosition(const std::string& theText)
+{
+    return ReadNumberIn(theText, -kMaxAnimationPosition, kMaxAnimationPosition);
+}
+
 std::pair<float, float> ReadPair(FILE* theFile)
 {
     std::vector<std::string> anItems;
     SplitOnSpaces(ReadTextLine(theFile), anItems);
     if (anItems.size() != 2)
         return {0.0f, 0.0f};
-    return {ReadNumber(anItems[0]), ReadNumber(anItems[1])};
+    return {ReadPosition(anItems[0]), ReadPosition(anItems[1])};
 }
 
 } // namespace
@@ -91,18 +107,18 @@ bool ParseAnimation(FILE* theFile, CAnimationData& theData, std::string* theErro
         SplitOnSpaces(ReadTextLine(theFile), anItems);
         if (anItems.size() >= 2)
         {
-            aKey.mX = ReadNumber(anItems[0]);
-            aKey.mY = ReadNumber(anItems[1]);
+            aKey.mX = ReadPosition(anItems[0]);
+            aKey.mY = ReadPosition(anItems[1]);
         }
         if (anItems.size() >= 3)
             aKey.mAngle = NormalizeAngle(-ReadNumber(anItems[2]));
         if (anItems.size() >= 5)
         {
-            aKey.mScaleX = ReadNumber(anItems[3]);
-            aKey.mScaleY = ReadNumber(anItems[4]);
+            aKey.mScaleX = ReadNumberIn(anItems[3], -kMaxAnimationScale, kMaxAnimationScale);
+            aKey.mScaleY = ReadNumberIn(anItems[4], -kMaxAnimationScale, kMaxAnimationScale);
         }
         if (anItems.size() >= 6)
-            aKey.mAlpha = ReadNumber(anItems[5]);
+            aKey.mAlpha = ReadNumberIn(anItems[5], 0.0f, 1.0f);
         theData.mKeys.push_back(std::move(aKey));
     }
     theData.mTriangleCount = 0;

@@ -6,6 +6,7 @@
 
 #include "framework/display/DDInterface.h"
 #include "framework/graphics/Graphics.h"
+#include "framework/core/Common.h"
 #include "framework/widgets/Dialog.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/GameApp.h"
@@ -17,6 +18,7 @@
 #include "game/scene/ParticleClock.h"
 #include "game/scene/ParticleManager.h"
 #include "platform/os/Clock.h"
+#include "platform/window/Window.h"
 
 namespace Vorn
 {
@@ -86,6 +88,14 @@ void LoadSceneObjects(const std::string& thePath, CBaseBoard* theOwner, std::vec
         return;
     for (int i = 0; i < aRoot->GetChildCount(); i++)
     {
+        // A scene of very many objects loads for long without a message
+        // pumped: a quit request stops it (the loop then ends the run).
+        if (QuitSignalled())
+        {
+            DebugPrint(L"%s: the load stopped at object %d of %d for a quit request\r\n", thePath.c_str(), i,
+                       aRoot->GetChildCount());
+            return;
+        }
         CXmlNode* anElement = aRoot->GetChildAt(i);
         if (anElement == nullptr || anElement->mName != "Object")
             continue;

@@ -174,7 +174,12 @@ void CDrawableObject::Disable(bool theStopEmitter)
             anEmitters->SetState(mEmitter, theStopEmitter ? kEmitterStopped : kEmitterInterrupted);
 }
 
-void CDrawableObject::SetColorAlpha(float theAlpha) { mColor.mAlpha = static_cast<int>(theAlpha); }
+void CDrawableObject::SetColorAlpha(float theAlpha)
+{
+    // Held to the channel's range before the conversion (which overflows
+    // for far values); NaN counts as transparent.
+    mColor.mAlpha = theAlpha > 0.0f ? static_cast<int>(std::min(theAlpha, 255.0f)) : 0;
+}
 
 void CDrawableObject::SetAlpha(float theAlpha)
 {

@@ -1,6 +1,7 @@
 #include "platform/os/Files.h"
 
 #include <algorithm>
+#include <climits>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -348,7 +349,9 @@ std::string ResolvePath(const std::string& thePath)
 {
     std::string aPlain = thePath;
     std::replace(aPlain.begin(), aPlain.end(), '\\', '/');
-    if (aPlain.empty())
+    // A name longer than any path (a hostile data file may hold megabytes)
+    // names nothing: the system refuses it at once, without a search.
+    if (aPlain.empty() || aPlain.size() >= PATH_MAX)
         return aPlain;
     struct stat aStat;
     if (lstat(aPlain.c_str(), &aStat) == 0)
@@ -387,6 +390,19 @@ FILE* OpenFile(const std::string& thePath, const char* theMode)
 {
     if (thePath.empty() || !theMode)
         return nullptr;
+    // A read opens only a regular file: a FIFO would block the open for
+    // good and a device such as /dev/zero never ends.
+    const std::string aMode = theMode;
+    if (aMode.find_first_of("wa+") == std::string::npos)
+    {
+        int aFd = OpenRegularFile(thePath, nullptr);
+        if (aFd < 0)
+            return nullptr;
+        FILE* aRead = fdopen(aFd, theMode);
+        if (aRead == nullptr)
+            close(aFd);
+        return aRead;
+    }
     FILE* aFile = fopen(ResolvePath(thePath).c_str(), theMode);
     struct stat aStat;
     if (aFile && fstat(fileno(aFile), &aStat) == 0 && S_ISDIR(aStat.st_mode))

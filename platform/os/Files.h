@@ -44,7 +44,8 @@ std::vector<std::string> SplitPath(const std::string& thePath);
 char FoldCase(char c);
 std::string FoldCase(const std::string& theText);
 
-// fopen of the resolved path; null when it fails.
+// fopen of the resolved path; null when it fails. A read ("r", "rb", "rt")
+// opens only a regular file, never a FIFO, a device or a folder.
 FILE* OpenFile(const std::string& thePath, const char* theMode);
 
 bool FileExists(const std::string& thePath);   // a file or a folder

@@ -146,10 +146,16 @@ NetResult TcpSocket::SendAll(const void* theData, size_t theSize, int theTimeout
 {
     if (mFd < 0)
         return NetResult::SocketError;
+    // The time-out bounds the whole send: a peer that reads a little now
+    // and then must not stretch it by the number of partial writes.
+    const Clock::time_point anEnd = Clock::now() + std::chrono::milliseconds(theTimeoutMs < 0 ? 0 : theTimeoutMs);
     const char* aData = static_cast<const char*>(theData);
     while (theSize > 0)
     {
-        NetResult aWait = WaitFor(mFd, POLLOUT, theTimeoutMs, theAbort);
+        const auto aLeft = std::chrono::duration_cast<std::chrono::milliseconds>(anEnd - Clock::now()).count();
+        if (aLeft <= 0)
+            return NetResult::TimedOut;
+        NetResult aWait = WaitFor(mFd, POLLOUT, static_cast<int>(aLeft), theAbort);
         if (aWait != NetResult::Ok)
             return aWait;
         ssize_t aSent = ::send(mFd, aData, theSize, MSG_NOSIGNAL);

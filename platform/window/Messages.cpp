@@ -11,6 +11,7 @@
 #include "platform/os/Utf16.h"
 #include "platform/window/VirtualKeys.h"
 #include "platform/window/WindowSystem.h"
+#include "platform/window/XErrors.h"
 
 namespace Vorn
 {
@@ -447,6 +448,15 @@ void Refill()
     if (state.mVideoStarted)
     {
         SDL_Event event;
+        if (TakeXErrorSeen())
+        {
+            // An X error on our connection (our window destroyed by another
+            // client): the session ends as for a quit signal.
+            SDL_zero(event);
+            event.type = SDL_QUIT;
+            WindowSystem::Translate(event, state.mPending);
+            return;
+        }
         for (int i = 0; i < kEventsPerRefill && SDL_PollEvent(&event) != 0; ++i)
         {
             if (!state.mEventObservers.empty())

@@ -3,13 +3,16 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/os/Clock.h"
 #include "platform/os/Utf16.h"
 #include "platform/window/WindowSystem.h"
+#include "platform/window/XErrors.h"
 
 namespace Vorn
 {
@@ -40,6 +43,67 @@ std::deque<Message>& GetPostedQueue()
     return queue;
 }
 
+namespace
+{
+
+// SIGINT and SIGTERM: noted here for work that runs long without pumping
+// messages (a level's load), then passed to the handler SDL installed,
+// which turns them into the quit event the message pump reads.
+std::atomic<bool> gQuitSignalled{false};
+struct sigaction gSdlInt;
+struct sigaction gSdlTerm;
+
+void NoteQuitSignal(int theSignal)
+{
+    gQuitSignalled.store(true);
+    const struct sigaction& aPassOn = theSignal == SIGINT ? gSdlInt : gSdlTerm;
+    if ((aPassOn.sa_flags & SA_SIGINFO) == 0 && aPassOn.sa_handler != SIG_DFL && aPassOn.sa_handler != SIG_IGN)
+        aPassOn.sa_handler(theSignal);
+}
+
+bool gWatchingQuitSignals = false;
+
+void WatchQuitSignals()
+{
+    if (gWatchingQuitSignals)
+        return;
+    gWatchingQuitSignals = true;
+    for (int aSignal : {SIGINT, SIGTERM})
+    {
+        struct sigaction& aPassOn = aSignal == SIGINT ? gSdlInt : gSdlTerm;
+        sigaction(aSignal, nullptr, &aPassOn);
+        // Only where SDL handles it: an ignored signal stays ignored, and
+        // SDL's switch that leaves signals alone is respected.
+        if ((aPassOn.sa_flags & SA_SIGINFO) != 0 || aPassOn.sa_handler == SIG_DFL || aPassOn.sa_handler == SIG_IGN)
+            continue;
+        struct sigaction aWatch = aPassOn;
+        aWatch.sa_handler = NoteQuitSignal;
+        sigaction(aSignal, &aWatch, nullptr);
+    }
+}
+
+// Hands the signals back to SDL before it stops, so that its own clean-up
+// restores what was there before it.
+void UnwatchQuitSignals()
+{
+    if (!gWatchingQuitSignals)
+        return;
+    gWatchingQuitSignals = false;
+    for (int aSignal : {SIGINT, SIGTERM})
+    {
+        struct sigaction aCurrent;
+        if (sigaction(aSignal, nullptr, &aCurrent) == 0 && (aCurrent.sa_flags & SA_SIGINFO) == 0 &&
+            aCurrent.sa_handler == NoteQuitSignal)
+            sigaction(aSignal, aSignal == SIGINT ? &gSdlInt : &gSdlTerm, nullptr);
+    }
+}
+
+} // namespace
+
+bool QuitSignalled() { return gQuitSignalled.load(); }
+
+void NoteQuitSignalForTest(bool theSignalled) { gQuitSignalled.store(theSignalled); }
+
 bool InitWindowSystem(std::string* theError)
 {
     WindowSystemState& state = GetWindowSystemState();
@@ -55,6 +119,8 @@ bool InitWindowSystem(std::string* theError)
         return false;
     }
     SDL_StartTextInput();
+    WatchQuitSignals();
+    WatchXErrors();
     state.mVideoStarted = true;
     // SDL inhibits the screen saver by default; a program window does not.
     SDL_EnableScreenSaver();
@@ -69,6 +135,7 @@ void ShutdownWindowSystem()
     state.mPending.clear();
     state.mTimers.clear();
     state.mCapture = 0;
+    UnwatchQuitSignals();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     state.mVideoStarted = false;
 }

@@ -58,6 +58,12 @@ bool InitWindowSystem(std::string* theError = nullptr);
 void ShutdownWindowSystem();
 // True when windows cannot be seen: the dummy or offscreen video driver.
 bool IsHeadlessVideo();
+// Whether SIGINT or SIGTERM came since the window system started (they also
+// reach the message pump as the end of the session). Safe from any thread:
+// long work that pumps no messages asks it to give way.
+bool QuitSignalled();
+// Tests: sets or clears what QuitSignalled reports.
+void NoteQuitSignalForTest(bool theSignalled);
 
 // The work area of the primary display (the desktop without panels), in screen
 // coordinates; a test override replaces it (SetWorkAreaOverride).

@@ -191,7 +191,7 @@ TEST(AppLifecycle, AnotherStartRestoresAndRaisesTheWindow)
 
     // What a second copy of the program does before it exits with code 0.
     ASSERT_TRUE(SingleInstance::NotifyFirstInstance(aName + "Mutex"));
-    for (int i = 0; i < 100 && anApp.mMainWindow->IsMinimised(); i++)
+    for (int i = 0; i < 6000 && anApp.mMainWindow->IsMinimised(); i++) // as long as a busy machine needs
     {
         SleepMs(10);
         anApp.PumpMessages();

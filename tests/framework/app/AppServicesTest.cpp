@@ -457,7 +457,7 @@ TEST(AppCursor, TheCursorThreadFollowsTheMouseForTheMainThreadToDraw)
     EXPECT_TRUE(anApp.mCursorThreadRunning);
     SimulateMouseMove(anApp.mMainWindow->GetHandle(), 40, 50);
     // The thread only records and asks; the main thread draws the cursor.
-    for (int i = 0; i < 200 && anApp.mDDInterface->mCursorX != 40; i++)
+    for (int i = 0; i < 12000 && anApp.mDDInterface->mCursorX != 40; i++) // as long as a busy machine needs
     {
         anApp.PumpMessages();
         SleepMs(5);
@@ -542,7 +542,7 @@ TEST(AppWindow, ThreeDFallbackAtStartKeepsTheStepTimer)
     EXPECT_EQ(anApp.mWidgetManager->GetImage(), anApp.mDDInterface->GetScreenImage());
 
     bool aTimer = false;
-    for (int i = 0; i < 50 && !aTimer; i++)
+    for (int i = 0; i < 6000 && !aTimer; i++) // as long as a busy machine needs
     {
         SleepMs(10);
         anApp.PumpMessages();

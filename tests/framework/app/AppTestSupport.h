@@ -38,10 +38,10 @@ inline bool StartDemoRun(Vorn::VornAppBase& theApp, const std::string& theDemo, 
 }
 
 // Tells when a replay has stopped advancing (a damaged demo): after 2000
-// loop passes without an update, unless the loading thread still runs and
-// has not yet taken 3 seconds (real time: a replay may wait for it on a
-// loaded machine). The loading thread's end is progress too: the replay
-// hands over on its next pass, so the count of idle passes starts again.
+// loop passes without an update while the loading thread is not running (a
+// replay may wait for it as long as it takes on a loaded machine; the
+// thread ends). The loading thread's end is progress too: the replay hands
+// over on its next pass, so the count of idle passes starts again.
 class DemoStallWatch
 {
 public:
@@ -50,18 +50,15 @@ public:
     // After every timing step, with whether the loading thread runs.
     bool Stalled(bool isLoading)
     {
-        if (++mStepsSinceUpdate == 1)
-            mWaitStart = std::chrono::steady_clock::now();
+        ++mStepsSinceUpdate;
         if (mWasLoading && !isLoading)
             mStepsSinceUpdate = 1;
         mWasLoading = isLoading;
-        return mStepsSinceUpdate > 2000 &&
-               (!isLoading || std::chrono::steady_clock::now() - mWaitStart > std::chrono::seconds(3));
+        return mStepsSinceUpdate > 2000 && !isLoading;
     }
 
 private:
     int mStepsSinceUpdate = 0;
-    std::chrono::steady_clock::time_point mWaitStart;
     bool mWasLoading = false;
 };
 

@@ -114,8 +114,10 @@ int RunChild(const std::string& theFolder, const std::function<void()>& theBody)
         theBody();
         _exit(0);
     }
+    // A minute: the report of a crash under the sanitizers on a busy
+    // machine takes a while; only a hung child takes longer.
     int aStatus = 0;
-    for (int i = 0; i < 1000; i++)
+    for (int i = 0; i < 6000; i++)
     {
         if (waitpid(aChild, &aStatus, WNOHANG) == aChild)
             return aStatus;

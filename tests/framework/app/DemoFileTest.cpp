@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <unistd.h>
 
 #include "framework/app/DemoFile.h"
 #include "framework/app/VornAppBase.h"
@@ -210,6 +211,13 @@ TEST(DemoFile, LayoutAndTheLoadersVerdicts)
     std::vector<uint8_t> aMarkers = {1, 0, 0, 0, 3, 0, 'e', 'n', 'd', 7, 0, 0, 0};
     std::string aLong(300, 'v');
     std::vector<uint8_t> aHugeCount = {0xFF, 0xFF, 0, 0, 0, 0};
+    // One marker more than allowed, each of them whole (an empty name, step 1).
+    std::vector<uint8_t> aManyMarkers = {uint8_t((kDemoMaxMarkers + 1) & 0xFF), uint8_t((kDemoMaxMarkers + 1) >> 8), 0, 0};
+    for (uint32_t i = 0; i <= kDemoMaxMarkers; i++)
+        aManyMarkers.insert(aManyMarkers.end(), {0, 0, 1, 0, 0, 0});
+    // Valid up to the events, then padding past the bound.
+    std::vector<uint8_t> aHugeFile = FileBytes(2, "1.0", {}, true, 3, anEvents);
+    aHugeFile.resize(kDemoMaxFileSize + 1, 0);
     const struct
     {
         const char* mName;
@@ -228,6 +236,11 @@ TEST(DemoFile, LayoutAndTheLoadersVerdicts)
          "Invalid demo file."},
         {"a marker count no block can hold", FileBytes(2, "1.0", aHugeCount, true, 3, anEvents), "Invalid demo file."},
         {"a negative length", FileBytes(2, "1.0", {}, true, 0x80000000u, anEvents), "Invalid demo file."},
+        {"a length beyond the longest run", FileBytes(2, "1.0", {}, true, uint32_t(kDemoMaxLength) + 1, anEvents),
+         "Invalid demo file."},
+        {"more markers than a demo may hold", FileBytes(2, "1.0", aManyMarkers, true, 3, anEvents),
+         "Invalid demo file."},
+        {"a file larger than any demo", aHugeFile, "Invalid demo file."},
         {"an event past the length", FileBytes(2, "1.0", {}, true, 2, anEvents), "Invalid demo file."},
     };
     for (const auto& aCase : kCases)
@@ -306,6 +319,19 @@ TEST(DemoFile, AMissingFileIsNamedInTheError)
     EXPECT_EQ(anError, "Demo file not found: " + aScratch.Path("none.dmo"));
 }
 
+TEST(DemoFile, AFileLargerThanAnyDemoIsRefusedBeforeItIsRead)
+{
+    ScratchFolder aScratch;
+    const std::string aPath = aScratch.Path("huge.dmo");
+    aScratch.Write("huge.dmo", "");
+    ASSERT_EQ(truncate(aPath.c_str(), off_t(kDemoMaxFileSize) + 1), 0); // sparse: costs no disk
+    VornAppBase anApp;
+    anApp.mDemoFileName = StringToWString(aPath);
+    std::string anError;
+    EXPECT_FALSE(anApp.LoadDemo(anError));
+    EXPECT_EQ(anError, "Invalid demo file.");
+}
+
 TEST(DemoFile, AfterTheUserClosedAReplayAnswersNeedNoStream)
 {
     VornAppBase anApp;
@@ -357,4 +383,42 @@ TEST(DemoFile, ARecordedAnswerMustFitWhatTheProgramAsksAbout)
     EXPECT_FALSE(anApp.RegistryReadInteger("Score", &aValue));
     EXPECT_TRUE(anApp.mDemoFailed);
     EXPECT_EQ(anApp.mDemoError, "Invalid demo file.");
+}
+
+// The recorder writes a position only when it changed: a press at (0, 0)
+// before any move is the press alone, a move by (5, -3) a relative move, a
+// release where the mouse already is the release alone.
+TEST(DemoFile, TheRecorderWritesNothingForAnUnchangedMousePosition)
+{
+    VornAppBase anApp;
+    anApp.mRecordingDemo = true;
+    anApp.mDemoActive = true;
+    anApp.mMouseIn = true;
+    struct Step
+    {
+        uint32_t mMessage;
+        int mX, mY;
+    };
+    for (const Step& aStep : {Step{VM_LBUTTONDOWN, 0, 0}, Step{VM_MOUSEMOVE, 5, -3}, Step{VM_MOUSEMOVE, 5, -3},
+                              Step{VM_LBUTTONUP, 5, -3}})
+    {
+        int x = aStep.mX, y = aStep.mY;
+        anApp.RecordDemoMouse(aStep.mMessage, x, y);
+    }
+    std::vector<DemoEvent> anEvents;
+    std::vector<uint8_t> anAnswers;
+    std::string aWhy;
+    ASSERT_TRUE(DecodeDemoEvents(anApp.mDemoBuffer.GetData(), anApp.mDemoBuffer.GetDataLen(), 1, anEvents, anAnswers,
+                                 aWhy))
+        << aWhy;
+    ASSERT_EQ(anEvents.size(), 3u);
+    const int kExpected[3][3] = {{kDemoMouseButton, 1, 1}, {kDemoMouseRelative, 5, -3}, {kDemoMouseButton, 0, 1}};
+    for (size_t i = 0; i < 3; i++)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(anEvents[i].mMouse);
+        EXPECT_EQ(anEvents[i].mCode, kExpected[i][0]);
+        EXPECT_EQ(anEvents[i].mA, kExpected[i][1]);
+        EXPECT_EQ(anEvents[i].mB, kExpected[i][2]);
+    }
 }

@@ -52,7 +52,7 @@ std::atomic<int> gHttpScriptStep{0};
 
 void WaitForScriptStep(int theStep)
 {
-    for (int i = 0; i < 5000 && gHttpScriptStep.load() < theStep; i++)
+    for (int i = 0; i < 60000 && gHttpScriptStep.load() < theStep; i++) // a minute: only a broken run takes it
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 

@@ -17,6 +17,7 @@
 #include "framework/widgets/Widget.h"
 #include "framework/widgets/WidgetManager.h"
 #include "platform/os/Files.h"
+#include "platform/os/SettingsStore.h"
 #include "platform/window/InputSimulation.h"
 #include "platform/window/Window.h"
 
@@ -43,6 +44,8 @@ public:
 
 // Whether the scripted program asks for the start-up 3-D test.
 bool gScriptTest3D = false;
+// A replaying program that no longer asks for the score at step 5.
+bool gScriptSkipScore = false;
 // Whether the recorded run ends with the session (a SIGTERM, a log-out)
 // instead of a closed window.
 bool gScriptEndsSession = false;
@@ -93,7 +96,7 @@ public:
         std::string aLine = "u" + std::to_string(mUpdateCount) + " r" + std::to_string(aDraw);
         if (mUpdateCount % 7 == 3)
             aLine += FileExists(mFolder + "/a.dat") ? " fa" : " -a";
-        if (mUpdateCount == 5)
+        if (mUpdateCount == 5 && !gScriptSkipScore)
         {
             int aScore = -1;
             aLine += RegistryReadInteger("Score", &aScore) ? " s" + std::to_string(aScore) : " s?";
@@ -157,7 +160,10 @@ public:
 
     ManualMainLoopClock mClockSource;
     std::string mFolder;
+    void ShowErrorPopup(const std::wstring& theError) override { mShown += WStringToString(theError) + "\n"; }
+
     LogWidget* mWidget = nullptr;
+    std::string mShown;
     bool mScripted = false;
     bool mClosePosted = false;
     bool mStalled = false;
@@ -175,6 +181,8 @@ struct RunResult
     bool mFailed = false;
     bool mStalled = false;
     std::string mError;
+    std::string mShown; // the error messages the player saw once the run started
+    bool mStarted = false;
     std::string m3DFailure;
     bool m3DFailed = false;
 };
@@ -193,6 +201,7 @@ RunResult RunScript(const std::string& theName, const std::string& theFolder, co
         }
         if (jumpToTheEnd)
             anApp.DemoPlaybackChar('0');
+        aResult.mStarted = true;
         anApp.Start();
         aResult.mStates = anApp.mStates;
         aResult.mLoadingAnswers = anApp.mLoadingAnswers;
@@ -201,6 +210,7 @@ RunResult RunScript(const std::string& theName, const std::string& theFolder, co
         aResult.mFailed = anApp.mDemoFailed;
         aResult.mStalled = anApp.mStalled;
         aResult.mError = anApp.mDemoError;
+        aResult.mShown = anApp.mShown;
         if (anApp.mDDInterface != nullptr)
         {
             aResult.m3DFailure = anApp.mDDInterface->mTest3DFailureReason;
@@ -257,6 +267,9 @@ TEST_F(DemoReplay, ARecordedRunReplaysStepForStepAfterTheWorldChanged)
     Platform::DeleteFile(mScratch.Path("a.dat"));
     mScratch.Write("missing.dat", "now here");
     WriteScore(7);
+    const std::string aStorePath = Platform::SettingsStore::DefaultFilePath("vorn");
+    std::vector<uint8_t> aPlayersStore;
+    ASSERT_TRUE(Platform::ReadWholeFile(aStorePath, aPlayersStore));
 
     RunResult aReplayed = RunScript(mName, mScratch.Root().string(), mDemo, false);
     EXPECT_FALSE(aReplayed.mFailed) << aReplayed.mError;
@@ -279,7 +292,15 @@ TEST_F(DemoReplay, ARecordedRunReplaysStepForStepAfterTheWorldChanged)
     EXPECT_EQ(std::string(aSave.begin(), aSave.end()), "recorded");
     ASSERT_TRUE(Platform::ReadWholeFile(aData + "_replay/save.txt", aSave));
     EXPECT_EQ(std::string(aSave.begin(), aSave.end()), "replayed");
-    // The replay left the player's registry alone.
+    // The replays left the player's registry alone, to the byte (not even
+    // the run's in-progress mark): their writes went to the copy.
+    std::vector<uint8_t> aStoreAfter;
+    ASSERT_TRUE(Platform::ReadWholeFile(aStorePath, aStoreAfter));
+    EXPECT_EQ(std::string(aStoreAfter.begin(), aStoreAfter.end()), std::string(aPlayersStore.begin(), aPlayersStore.end()));
+    Platform::SettingsStore aCopy(aStorePath + ".replay");
+    ASSERT_EQ(aCopy.Load(), Platform::SettingsResult::Ok);
+    uint32_t anInProgress = 9;
+    EXPECT_EQ(aCopy.GetDword("SOFTWARE\\" + mName, "InProgress", anInProgress), Platform::SettingsResult::Ok);
     ScriptApp aReader(mName, mScratch.Root().string());
     int aScore = 0;
     EXPECT_TRUE(aReader.RegistryReadInteger("Score", &aScore));
@@ -319,12 +340,34 @@ TEST_F(DemoReplay, AChangedByteEndsTheReplayWithTheErrorNeverACrash)
         RunResult aRun = RunScript(mName, mScratch.Root().string(), aChanged, false);
         aRuns++;
         aFailures += aRun.mFailed;
+        // Every replay that stops part-way tells the player, once (a file
+        // refused as it loads is told at start-up).
+        if (aRun.mStarted)
+        {
+            EXPECT_EQ(aRun.mShown, aRun.mFailed ? "Invalid demo file.\n" : "") << "byte " << i;
+        }
         if (!aRun.mFailed)
         {
             EXPECT_LE(aRun.mUpdateCount, aRecorded.mUpdateCount + 16) << "byte " << i;
         }
     }
     EXPECT_GT(aFailures, aRuns / 2);
+}
+
+// An answer in the stream that the program never asks for stops the replay
+// part-way; the shutdown that stop asks for still shows the player why.
+TEST_F(DemoReplay, AnAnswerTheProgramNeverAskedForStopsTheReplayWithTheMessage)
+{
+    RunResult aRecorded = RunScript(mName, mScratch.Root().string(), mDemo, true);
+    ASSERT_GE(aRecorded.mUpdateCount, 150);
+    gScriptSkipScore = true;
+    RunResult aReplayed = RunScript(mName, mScratch.Root().string(), mDemo, false);
+    gScriptSkipScore = false;
+    ASSERT_TRUE(aReplayed.mStarted) << aReplayed.mError;
+    EXPECT_TRUE(aReplayed.mFailed);
+    EXPECT_EQ(aReplayed.mError, "Invalid demo file.");
+    EXPECT_EQ(aReplayed.mShown, "Invalid demo file.\n");
+    EXPECT_LT(aReplayed.mUpdateCount, aRecorded.mUpdateCount);
 }
 
 TEST_F(DemoReplay, TheReplayTakesTheRecorded3DVerdictInsteadOfTesting)

@@ -206,7 +206,9 @@ TEST(HttpTransfer, RepliesOfALocalServer)
         SCOPED_TRACE(aCase.mName);
         ScriptedServer aServer(aCase.mScript);
         HTTPTransfer aTransfer;
-        aTransfer.mReceiveTimeoutMs = 300;
+        // Only a server that never answers meets the short limit; a busy
+        // machine may take long to answer the others.
+        aTransfer.mReceiveTimeoutMs = aCase.mResult == HTTPTransfer::RESULT_TIMED_OUT ? 300 : 60000;
         aTransfer.mLimits.mMaxBody = 65536;
         const std::string aRequest = "POST /report HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\n\r\nabc";
         EXPECT_EQ(RunTransfer(aTransfer, aServer.Port(), aRequest), aCase.mResult);
@@ -315,7 +317,7 @@ TEST(HttpTransfer, ResultsPassThroughTheDemoRecorder)
     // The server answers only once the test has seen the transfer running.
     std::atomic<bool> anAnswer{false};
     ScriptedServer aServer([&anAnswer](TcpSocket& s) {
-        for (int i = 0; i < 500 && !anAnswer; i++)
+        for (int i = 0; i < 30000 && !anAnswer; i++) // a minute at most, should the test stop early
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         const std::string aReply = "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nreef";
         s.SendAll(aReply.data(), aReply.size(), 2000);

@@ -5,8 +5,12 @@
 // ordinary headless run it is skipped.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <dlfcn.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <thread>
 
 #include "WidgetTestSupport.h"
 #include "framework/app/VornAppBase.h"
@@ -14,7 +18,11 @@
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/EditWidget.h"
 #include "framework/widgets/Slider.h"
+#include "framework/core/Common.h"
 #include "platform/os/Clock.h"
+#include "platform/os/Files.h"
+#include "platform/os/SettingsStore.h"
+#include "support/ScratchFolder.h"
 #include "platform/window/Clipboard.h"
 #include "platform/window/InputSimulation.h"
 #include "platform/window/VirtualKeys.h"
@@ -22,6 +30,9 @@
 
 using namespace Vorn;
 using namespace VornTest;
+
+// RealWindowX11.cpp: the X window of an SDL window, 0 when there is none.
+unsigned long VornTestXWindowOf(SDL_Window* theWindow);
 
 // Under the sanitizers: the X11 video driver's D-Bus connection keeps a
 // buffer that the system library frees only at its own exit; that one module
@@ -145,4 +156,75 @@ TEST(WidgetsRealWindow, SdlInputPressesAButtonDragsASliderAndTypesCyrillic)
     for (Widget* w : {(Widget*)&aButton, (Widget*)&aSlider, (Widget*)&anEdit})
         anApp.mWidgetManager->RemoveWidget(w);
     anApp.Shutdown();
+}
+
+// Another X client destroys the program's window (as "xdotool windowclose"
+// does): the X errors that follow end the run like a close, so the demo
+// being recorded and the settings are saved and the process lives on to
+// end cleanly.
+TEST(WidgetsRealWindow, AWindowDestroyedByAnotherClientEndsTheRunLikeAClose)
+{
+    if (std::getenv("VORN_REAL_WINDOW") == nullptr)
+        GTEST_SKIP() << "runs in a real window under xvfb-run (CTest: test_framework_widgets_window)";
+    struct CountingApp : WindowApp
+    {
+        void UpdateFrame() override
+        {
+            WindowApp::UpdateFrame();
+            mSteps++;
+        }
+        std::atomic<int> mSteps{0};
+    };
+    ScratchFolder aFolder;
+    const std::string aDemo = aFolder.Path("closed.dmo");
+    std::string aKey;
+    {
+        CountingApp anApp;
+        aKey = anApp.mRegKey;
+        anApp.mRecordingDemo = true;
+        anApp.mDemoFileName = StringToWString(aDemo);
+        anApp.Init();
+        ASSERT_TRUE(anApp.mInitialized);
+        anApp.mMainWindow->Show();
+        const unsigned long anXWindow = VornTestXWindowOf(anApp.mMainWindow->GetSdlWindow());
+        ASSERT_NE(anXWindow, 0u);
+
+        // The other client: its own connection, through the X library SDL loaded.
+        std::atomic<bool> aDestroyed{false};
+        std::thread aCloser([&] {
+            for (int i = 0; i < 60000 && anApp.mSteps < 10; i++)
+                SleepMs(1);
+            void* aLibrary = dlopen("libX11.so.6", RTLD_NOW);
+            using Open = void* (*)(const char*);
+            using Destroy = int (*)(void*, unsigned long);
+            using Sync = int (*)(void*, int);
+            using Close = int (*)(void*);
+            auto anOpen = aLibrary ? reinterpret_cast<Open>(dlsym(aLibrary, "XOpenDisplay")) : nullptr;
+            auto aDestroy = aLibrary ? reinterpret_cast<Destroy>(dlsym(aLibrary, "XDestroyWindow")) : nullptr;
+            auto aSync = aLibrary ? reinterpret_cast<Sync>(dlsym(aLibrary, "XSync")) : nullptr;
+            auto aClose = aLibrary ? reinterpret_cast<Close>(dlsym(aLibrary, "XCloseDisplay")) : nullptr;
+            if (anOpen && aDestroy && aSync && aClose)
+                if (void* aDisplay = anOpen(nullptr))
+                {
+                    aDestroy(aDisplay, anXWindow);
+                    aSync(aDisplay, 0);
+                    aClose(aDisplay);
+                    aDestroyed = true;
+                }
+            if (!aDestroyed) // the test fails below; the run still ends
+                PostMessage(anApp.mMainWindow->GetHandle(), VM_CLOSE);
+        });
+        anApp.Start();
+        aCloser.join();
+        ASSERT_TRUE(aDestroyed);
+        EXPECT_TRUE(anApp.mShutdown);
+    }
+    // The settings were saved at the end of the run, the demo as the
+    // application went; the demo ends with the close.
+    Platform::SettingsStore aStore(Platform::SettingsStore::DefaultFilePath("vorn"));
+    aStore.Load();
+    uint32_t anInProgress = 9;
+    EXPECT_EQ(aStore.GetDword("SOFTWARE\\" + aKey, "InProgress", anInProgress), Platform::SettingsResult::Ok);
+    EXPECT_EQ(anInProgress, 0u);
+    EXPECT_TRUE(Platform::FileExists(aDemo));
 }

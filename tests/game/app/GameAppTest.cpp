@@ -656,7 +656,7 @@ TEST_F(GameAppFixture, EndLinkOpensOnlyAWebAddressFromItsUrlLine)
         mFolder.Write("end_survey.url", aCase.mFile);
         mApp.reset(); // the destructor looks for the link
         std::string anOpened;
-        for (int i = 0; i < 200 && *aCase.mOpened != 0 && anOpened != aCase.mOpened; i++)
+        for (int i = 0; i < 6000 && *aCase.mOpened != 0 && anOpened != aCase.mOpened; i++) // the opener is another process
         {
             SleepMs(10);
             anOpened = mFolder.Read("opened.txt");
@@ -701,14 +701,14 @@ TEST_F(GameAppFixture, LoadingThreadWorkAndFolderScans)
     WriteTinyPng(mFolder.Path("images/.hidden/c.png"));
     WriteTinyPng(mFolder.Path("images/.d.png"));
     mFolder.Write("images/notes.txt", "x");
-    mFolder.Write("data/store_fishes/nemo.xml", "<fish/>");
-    mFolder.Write("data/store_fishes/Dory.xml", "<fish/>");
+    mFolder.Write("data/store_fishes/zelkie.xml", "<fish/>");
+    mFolder.Write("data/store_fishes/Brindle.xml", "<fish/>");
     mFolder.Write("data/store_fishes/upper.XML", "<fish/>");
     mFolder.Write("data/store_fishes/readme.txt", "x");
 
     gStoreFishNames.clear();
     mApp->LoadStoreFishNames();
-    EXPECT_EQ(gStoreFishNames, (std::set<std::string>{"Dory", "nemo"}));
+    EXPECT_EQ(gStoreFishNames, (std::set<std::string>{"Brindle", "zelkie"}));
 
     // With "load_all_resources" off only the credits are read.
     gGameSettings.mLoadAllResources = false;

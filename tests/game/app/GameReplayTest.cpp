@@ -116,11 +116,13 @@ public:
     }
 
     // The recording machine is busy: its loading thread starts its work only
-    // after update step 30 (or a bounded real wait), while the replaying
-    // one loads at once. The replay must not show the difference.
+    // after update step 30, while the replaying one loads at once. The
+    // replay must not show the difference. The wait is for the steps, not
+    // for a time (a busy machine may take long to make 30); its bound only
+    // keeps a broken run from hanging.
     void LoadingThreadProc() override
     {
-        for (int i = 0; mScripted && i < 500 && mUpdatesSeen < 30 && !mShutdownRequested; i++)
+        for (int i = 0; mScripted && i < 30000 && mUpdatesSeen < 30 && !mShutdownRequested; i++)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         CGameApp::LoadingThreadProc();
     }

@@ -15,6 +15,7 @@
 #include "game/app/PlayerProfile.h"
 #include "game/app/UserManager.h"
 #include "game/app/XmlNode.h"
+#include "platform/os/Files.h"
 
 namespace
 {
@@ -119,7 +120,7 @@ TEST_F(ProfileTest, FileRoundTripKeepsEverything)
         p->SetPurchase("lamp", 2, 300);
         p->AddCollectedPart("key");
         p->AddCollectedPart("rope");
-        p->AddAddedFish("Nemo");
+        p->AddAddedFish("Zelkie");
         CHoBoardInfo anInfo;
         anInfo.mXml = "data/levels/ho/wreck.xml";
         anInfo.mOxygen = 42.5f;
@@ -154,7 +155,7 @@ TEST_F(ProfileTest, FileRoundTripKeepsEverything)
     EXPECT_EQ(p->GetPurchaseGroup("lamp"), 2);
     EXPECT_EQ(p->GetPurchaseMaxCost("lamp"), 300);
     EXPECT_EQ(p->GetCollectedParts(), (std::vector<std::string>{"key", "rope"}));
-    EXPECT_TRUE(p->HasAddedFish("nemo"));
+    EXPECT_TRUE(p->HasAddedFish("zelkie"));
     CHoBoardInfo* anInfo = p->FindHoBoardInfo("data/levels/ho/wreck.xml");
     ASSERT_NE(anInfo, nullptr);
     EXPECT_FLOAT_EQ(anInfo->mOxygen, 42.5f);
@@ -286,6 +287,46 @@ TEST_F(ProfileTest, UnmovableDamagedFileBlocksSaving)
     EXPECT_EQ(mFolder.Read("profiles.xml.bad"), "older");
 }
 
+// The saver keeps to the loader's bound: a file of exactly the bound saves
+// and loads again; a change that would pass it is refused (and reported),
+// and the file on disk stays the last one that fits.
+TEST_F(ProfileTest, WhatIsSavedAtTheBoundLoadsAgainAndAChangePastItIsRefused)
+{
+    const std::string aPath = mFolder.Path("profiles.xml");
+    size_t anEmptySize = 0;
+    {
+        auto aManager = Open();
+        ASSERT_TRUE(aManager->CreateProfile(L"Wren", false));
+        aManager->GetCurrentProfile()->SetFlag("log", "");
+        anEmptySize = mFolder.Read("profiles.xml").size();
+    }
+    ASSERT_LT(anEmptySize, kMaxXmlFileBytes);
+    const std::string aLong(kMaxXmlFileBytes - anEmptySize, 'k');
+    {
+        auto aManager = Open();
+        aManager->GetCurrentProfile()->SetFlag("log", aLong);
+        EXPECT_EQ(aManager->GetFailedSaveCount(), 0);
+        EXPECT_EQ(Platform::GetFileSize(aPath), int64_t(kMaxXmlFileBytes));
+    }
+    {
+        auto aManager = Open();
+        ASSERT_TRUE(aManager->GetKeptAsidePath().empty());
+        ASSERT_EQ(aManager->GetProfileCount(), 1);
+        EXPECT_EQ(aManager->GetCurrentProfile()->GetFlag("log"), aLong);
+        // One byte more would not load: it is not written.
+        aManager->GetCurrentProfile()->SetFlag("more", "x");
+        EXPECT_EQ(aManager->GetFailedSaveCount(), 1);
+        EXPECT_FALSE(aManager->Save());
+        EXPECT_EQ(Platform::GetFileSize(aPath), int64_t(kMaxXmlFileBytes));
+    }
+    auto aManager = Open();
+    EXPECT_TRUE(aManager->GetKeptAsidePath().empty());
+    ASSERT_EQ(aManager->GetProfileCount(), 1);
+    EXPECT_EQ(aManager->GetCurrentProfile()->GetFlag("log"), aLong);
+    EXPECT_EQ(aManager->GetCurrentProfile()->GetFlag("more"), "");
+    EXPECT_FALSE(Platform::FileExists(aPath + ".bad"));
+}
+
 TEST_F(ProfileTest, FailedSaveIsReported)
 {
     auto aManager = std::make_unique<CUserManager>(StringToWString(mFolder.Path("file-not-folder")));
@@ -312,10 +353,15 @@ TEST_F(ProfileTest, KillDuringSavesLosesNothing)
     int aLastMoney = 250;
     for (int aRound = 0; aRound < 25; aRound++)
     {
+        // The writer says when its first change is saved: the kill comes
+        // after that, at a random moment, however slow the machine is.
+        int aProgress[2];
+        ASSERT_EQ(pipe(aProgress), 0);
         pid_t aChild = fork();
         ASSERT_GE(aChild, 0);
         if (aChild == 0)
         {
+            close(aProgress[0]);
             CUserManager aManager(Folder());
             CPlayerProfile* p = aManager.GetCurrentProfile();
             if (p == nullptr || aManager.GetCurrentName() != aName)
@@ -324,10 +370,17 @@ TEST_F(ProfileTest, KillDuringSavesLosesNothing)
             {
                 p->AddMoney(1);
                 p->SetFlag("round", std::to_string(i));
+                if (i == 0 && write(aProgress[1], "s", 1) != 1)
+                    _exit(4);
             }
             _exit(0);
         }
-        usleep(1000 + aRandom() % 30000);
+        close(aProgress[1]);
+        char aSaved = 0;
+        const bool aStarted = read(aProgress[0], &aSaved, 1) == 1;
+        close(aProgress[0]);
+        if (aStarted)
+            usleep(1000 + aRandom() % 30000);
         kill(aChild, SIGKILL);
         int aStatus = 0;
         waitpid(aChild, &aStatus, 0);

@@ -237,6 +237,7 @@ TEST_F(AnimationTest, BrokenAndOversizedFilesAreRefused)
         {"negative keys", "-3\n5\n", 0, false},
         {"short file", "5\n", 6, false},
         {"huge speed", "1\n1e30\n0 0\n1 1\n", 2, false},
+        {"huge values", "1\n5\n1e30 -1e30 1e30 1e30 -1e30 1e7\n1 1 0 1 1 -5\n", 2, false},
         {"negative speed", "51\n-1\n2\n", 52, false},
         {"one triangle", "0\n5\n0.5 0.5\n1\n0 0\n1 0\n0 1\n0 0\n0.5 0\n0 0.5\n", 1, true},
     };
@@ -261,6 +262,11 @@ TEST_F(AnimationTest, BrokenAndOversizedFilesAreRefused)
         float x, y;
         a.GetPosition(x, y);
         EXPECT_TRUE(std::isfinite(x));
+        // Every value sampled from the keys is within its range.
+        EXPECT_GE(a.GetAlpha(), 0.0f);
+        EXPECT_LE(a.GetAlpha(), 1.0f);
+        EXPECT_LE(std::fabs(x), 100000.0f);
+        EXPECT_LE(std::fabs(y), 100000.0f);
     }
 }
 

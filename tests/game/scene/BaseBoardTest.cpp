@@ -18,6 +18,7 @@
 #include "game/scene/SceneServices.h"
 #include "platform/os/Files.h"
 #include "support/ScratchFolder.h"
+#include "platform/window/Window.h"
 #include "RecordingImage.h"
 
 namespace
@@ -396,6 +397,27 @@ TEST_F(BaseBoardTest, ObjectFilesAddEveryObjectElementWithItsIndex)
     aRock->GetTopLeft(x, y);
     EXPECT_EQ(x, 10);
     EXPECT_EQ(y, 20);
+}
+
+// A hostile scene: a name of a megabyte and very many objects. The name is
+// refused at once (no path is that long), and a quit request stops the load.
+TEST_F(BaseBoardTest, AHostileSceneLoadsBoundedAndGivesWayToAQuitRequest)
+{
+    ScratchFolder aFolder;
+    std::string aScene = "<scene><Object image=\"" + std::string(1u << 20, 'a') + "\" pos=\"1 1\"/>";
+    for (int i = 0; i < 1000; i++)
+        aScene += "<Object image=\"images/weed\" pos=\"1 1\"/>";
+    aFolder.Write("scene.xml", aScene + "</scene>");
+    mBoard->LoadObjects(aFolder.Path("scene.xml"));
+    EXPECT_EQ(mBoard->GetObjects().size(), 1001u);
+
+    struct Clear
+    {
+        ~Clear() { NoteQuitSignalForTest(false); }
+    } aClear;
+    NoteQuitSignalForTest(true);
+    mBoard->LoadObjects(aFolder.Path("scene.xml"));
+    EXPECT_EQ(mBoard->GetObjects().size(), 1001u); // nothing more was loaded
 }
 
 TEST_F(BaseBoardTest, ALevelChangeWaitsForTheFaderAndTakesTheFirstPath)

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/display/D3DInterface.h"
 #include "framework/graphics/MemoryImage.h"
+#include "game/app/SampleScene.h"
 #include "support/GoldenImage.h"
 #include "support/ScratchFolder.h"
 
@@ -55,6 +57,38 @@ TEST(SampleSceneTest, PickingFollowsQueuesAndMasks)
         EXPECT_EQ(anObject != nullptr ? anObject->GetName() : std::string("none"),
                   c.mName != nullptr ? c.mName : "none");
     }
+}
+
+// The program's own sample scene (what `make run` shows) takes its pictures
+// from the game's image cache, the one loading path, which keeps opaque
+// pictures out of 16-bit textures on the 3-D path.
+TEST(SampleSceneTest, TheSampleScenesPicturesComeThroughTheImageCache)
+{
+    ScratchFolder aFolder;
+    SampleSceneFrame aFrame(aFolder.Path(""));
+    Vorn::CGameApp* anApp = Vorn::gAppBase;
+    ASSERT_NE(anApp, nullptr);
+    const int aBefore = anApp->GetCachedImageCount();
+    Vorn::MemoryImage aScreen;
+    aScreen.Create(kSampleWidth, kSampleHeight);
+    {
+        Vorn::CSampleScene aScene(kSampleWidth, kSampleHeight);
+        Vorn::Graphics g(&aScreen);
+        aScene.Draw(anApp, g, L"", L"", L"");
+    }
+    // The scene's pictures are the cache's: asking the cache for them
+    // loads nothing more.
+    const int anAfter = anApp->GetCachedImageCount();
+    EXPECT_GT(anAfter, aBefore);
+    for (const char* aPath : {"images/background", "images/fish", "images/bubble", "images/pearl", "images/shell",
+                              "images/starfish"})
+    {
+        SCOPED_TRACE(aPath);
+        auto* anImage = dynamic_cast<Vorn::MemoryImage*>(anApp->GetImage(aPath, false));
+        ASSERT_NE(anImage, nullptr);
+        EXPECT_NE(anImage->mD3DFlags & Vorn::D3DIMAGEFLAG_NO_R5G6B5, 0u);
+    }
+    EXPECT_EQ(anApp->GetCachedImageCount(), anAfter);
 }
 
 } // namespace

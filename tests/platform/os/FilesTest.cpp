@@ -316,7 +316,7 @@ TEST(FilesTime, FileTimeConversions)
     EXPECT_EQ(FileTimeToUnixTime(5), 0u);
 }
 
-TEST_F(FilesTest, ReadersRefusePipesAndFoldersWithoutWaiting)
+TEST_F(FilesTest, ReadersRefusePipesDevicesAndFoldersWithoutWaiting)
 {
     Write("Dir/keep.txt", "k");
     ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0600), 0);
@@ -326,10 +326,18 @@ TEST_F(FilesTest, ReadersRefusePipesAndFoldersWithoutWaiting)
         {"ReadOnlyFile", [](const std::string& p) { ReadOnlyFile f; return f.Open(p); }},
         {"MappedFile", [](const std::string& p) { MappedFile f; return f.Open(p); }},
         {"ReadWholeFile", [](const std::string& p) { std::vector<uint8_t> d; return ReadWholeFile(p, d); }},
+        {"OpenFile rb", [](const std::string& p) {
+             FILE* f = OpenFile(p, "rb");
+             if (f != nullptr)
+                 fclose(f);
+             return f != nullptr;
+         }},
     };
+    // A device that never ends, under a name of the data.
+    ASSERT_EQ(symlink("/dev/zero", Path("zero").c_str()), 0);
     for (const Case& c : cases)
     {
-        for (const char* aName : {"pipe", "dir"})
+        for (const char* aName : {"pipe", "dir", "zero"})
         {
             SCOPED_TRACE(std::string(c.what) + " " + aName);
             auto anOpen = std::async(std::launch::async, c.open, Path(aName));

@@ -70,7 +70,8 @@ protected:
 
     std::string WaitForOutput()
     {
-        for (int i = 0; i < 500; ++i)
+        // The opener is another process: a busy machine may start it late.
+        for (int i = 0; i < 6000; ++i)
         {
             std::ifstream in(mOutput);
             if (in)

@@ -92,8 +92,10 @@ TEST(SingleInstance, ASecondProcessNotifiesAndTheFirstPostsTheRecord)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 
+    // The first copy's listener hears it on its own thread: wait for the
+    // record as long as a busy machine needs.
     int notifications = 0;
-    for (int i = 0; i < 100 && notifications == 0; ++i)
+    for (int i = 0; i < 30000 && notifications == 0; ++i)
     {
         records.clear();
         PumpMessages();

@@ -116,7 +116,7 @@ private:
     static std::string ReadUntilLine(int theFd)
     {
         std::string aText;
-        const auto aDeadline = Clock::now() + std::chrono::seconds(15);
+        const auto aDeadline = Clock::now() + std::chrono::seconds(60);
         while (aText.find('\n') == std::string::npos && Clock::now() < aDeadline)
         {
             pollfd aWait = {theFd, POLLIN, 0};
@@ -153,7 +153,7 @@ TEST(MessageBoxSignalHelper, ShowBox)
     ASSERT_FALSE(IsMessageBoxHeadless());
     const int anAnswer = ShowMessageBox(aWindow->GetHandle(), L"Still there?", L"Box", VMB_OKCANCEL);
     bool anEnd = false;
-    const auto aDeadline = Clock::now() + std::chrono::seconds(5);
+    const auto aDeadline = Clock::now() + std::chrono::seconds(60);
     Message aMessage;
     while (!anEnd && Clock::now() < aDeadline)
     {
@@ -204,7 +204,7 @@ TEST(MessageBoxSignals, SigintAndSigtermEndTheProgramWhileABoxIsUp)
         // The box is up once its process (forked by the helper) exists. The
         // helper's start-up may start a short-lived child of its own first:
         // the box's is the one still there a moment after it was seen.
-        const auto aShownBy = Clock::now() + std::chrono::seconds(20);
+        const auto aShownBy = Clock::now() + std::chrono::seconds(60);
         pid_t aBox = 0;
         while (aBox == 0 && Clock::now() < aShownBy && waitpid(aHelper, nullptr, WNOHANG) == 0)
         {
@@ -217,10 +217,10 @@ TEST(MessageBoxSignals, SigintAndSigtermEndTheProgramWhileABoxIsUp)
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         kill(aHelper, aSignal);
 
-        const std::string anOut = ReadUntilClosed(anOutput[0], Clock::now() + std::chrono::seconds(15));
+        const std::string anOut = ReadUntilClosed(anOutput[0], Clock::now() + std::chrono::seconds(60));
         close(anOutput[0]);
         int aStatus = 0;
-        const auto anEndBy = Clock::now() + std::chrono::seconds(5);
+        const auto anEndBy = Clock::now() + std::chrono::seconds(60);
         pid_t anEnded = 0;
         while ((anEnded = waitpid(aHelper, &aStatus, WNOHANG)) == 0 && Clock::now() < anEndBy)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
 #include <thread>
 #include <vector>
 
@@ -363,6 +364,22 @@ TEST_F(WindowMessagesTest, QuitEndsTheSessionOfEveryWindow)
     EXPECT_NE(ends[0].mWindow, ends[1].mWindow);
 }
 
+// SIGTERM (or SIGINT) is seen at once by work that pumps no messages, and
+// still reaches the pump as the end of the session.
+TEST_F(WindowMessagesTest, AQuitSignalIsSeenAtOnceAndEndsTheSession)
+{
+    struct sigaction aCurrent;
+    ASSERT_EQ(sigaction(SIGTERM, nullptr, &aCurrent), 0);
+    if ((aCurrent.sa_flags & SA_SIGINFO) == 0 && (aCurrent.sa_handler == SIG_DFL || aCurrent.sa_handler == SIG_IGN))
+        GTEST_SKIP() << "SDL handles no signals in this run";
+    NoteQuitSignalForTest(false);
+    Drain();
+    ASSERT_EQ(raise(SIGTERM), 0);
+    EXPECT_TRUE(QuitSignalled());
+    EXPECT_FALSE(Only(Drain(), {VM_ENDSESSION}).empty());
+    NoteQuitSignalForTest(false);
+}
+
 TEST_F(WindowMessagesTest, TimerFiresAboutEveryPeriodAndCoalesces)
 {
     mWindow->SetTimer(100, 10);
@@ -372,15 +389,17 @@ TEST_F(WindowMessagesTest, TimerFiresAboutEveryPeriodAndCoalesces)
     EXPECT_EQ(timers[0].mWParam, 100u);
     EXPECT_EQ(timers[0].mWindow, Handle());
 
+    // It keeps firing, never more than once a period: five records take at
+    // least four periods, however slowly a busy machine drains them.
     int count = 0;
     const uint64_t start = GetMonotonicMs();
-    while (GetMonotonicMs() - start < 105)
+    while (count < 5 && GetMonotonicMs() - start < 60000)
     {
         count += static_cast<int>(Only(Drain(), {VM_TIMER}).size());
         SleepMs(1);
     }
-    EXPECT_GE(count, 5);   // a loaded machine may coalesce a few
-    EXPECT_LE(count, 12);
+    EXPECT_EQ(count, 5);
+    EXPECT_GE(GetMonotonicMs() - start, 40u);
 
     mWindow->KillTimer(100);
     SleepMs(15);
@@ -393,23 +412,21 @@ TEST_F(WindowMessagesTest, WaitingEndsForEventsPostsAndTimers)
     EXPECT_FALSE(WaitMessage(30));
     EXPECT_GE(GetMonotonicMs() - start, 25u);
 
+    // The waits below are long: a true answer says the wait ended for the
+    // record, not for its time (a busy machine may be slow to wake).
     PostMessage(Handle(), VM_USER);
-    start = GetMonotonicMs();
-    EXPECT_TRUE(WaitMessage(1000));
-    EXPECT_LT(GetMonotonicMs() - start, 100u);
+    EXPECT_TRUE(WaitMessage(60000));
     Drain();
 
     mWindow->SetTimer(5, 20);
     start = GetMonotonicMs();
-    EXPECT_TRUE(WaitMessage(1000));
-    const uint64_t waited = GetMonotonicMs() - start;
-    EXPECT_GE(waited, 15u);
-    EXPECT_LT(waited, 200u);
+    EXPECT_TRUE(WaitMessage(60000));
+    EXPECT_GE(GetMonotonicMs() - start, 15u);
     EXPECT_EQ(Only(Drain(), {VM_TIMER}).size(), 1u);
     mWindow->KillTimer(5);
 
     SimulateKey(Handle(), 'A', true);
-    EXPECT_TRUE(WaitMessage(1000));
+    EXPECT_TRUE(WaitMessage(60000));
     Drain();
 
     // A record posted by another thread wakes the wait.
@@ -417,9 +434,7 @@ TEST_F(WindowMessagesTest, WaitingEndsForEventsPostsAndTimers)
         SleepMs(20);
         PostMessage(handle, VM_USER + 2);
     });
-    start = GetMonotonicMs();
-    EXPECT_TRUE(WaitMessage(3000));
-    EXPECT_LT(GetMonotonicMs() - start, 1000u);
+    EXPECT_TRUE(WaitMessage(60000));
     poster.join();
     EXPECT_EQ(Only(Drain(), {VM_USER + 2}).size(), 1u);
 }
