@@ -213,6 +213,10 @@ TEST(HoDemoTest, AScenePlayedWithClicksReplaysToTheSameEnd)
     EXPECT_NE(aRecorded.mLastScene.find(" m10 "), std::string::npos) << aRecorded.mLastScene;
     EXPECT_NE(aRecorded.mLastScene.find(" f0 "), std::string::npos) << "every flight has landed";
 
+    // The recording left the scene unfinished, saved in its profile: the
+    // replay starts where the recording started, from fresh folders.
+    setenv("XDG_CONFIG_HOME", aFolder.Path("config_replay").c_str(), 1);
+    setenv("XDG_DATA_HOME", aFolder.Path("data_replay").c_str(), 1);
     DemoRun aReplayed = RunScene(aName, aDemo, false);
     EXPECT_FALSE(aReplayed.mFailed) << aReplayed.mError;
     EXPECT_FALSE(aReplayed.mStalled);
