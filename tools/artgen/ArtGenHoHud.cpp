@@ -1,9 +1,9 @@
 // artgen: the hidden-object HUD: the panel on the left of a scene (coin
 // purse, clock window, oxygen gauge, the inventory shelf with its three
 // slots, the slate of the list), the pieces of the stroke that crosses out a
-// found line, the hint spark, the four states of the hint button (a glowing
-// pearl in a brass shell), the circle under a held item, and the first
-// scene's crowbar at work on the stuck door.
+// found line, the hint spark, the panel of the board's hint text, the four
+// states of the hint button (a glowing pearl in a brass shell), the circle
+// under a held item, and the first scene's crowbar at work on the stuck door.
 #include <algorithm>
 #include <cmath>
 
@@ -125,6 +125,24 @@ void Rivet(Canvas& c, float x, float y)
         });
 }
 
+// A few gold coins in the purse plate.
+void Coins(Canvas& c)
+{
+    const float kCoins[][3] = {{74, 98, 13}, {112, 98, 13}, {93, 84, 14}};
+    for (const auto& k : kCoins)
+    {
+        float cx = k[0], cy = k[1], r = k[2];
+        Paint(
+            c, static_cast<int>(cx - r) - 1, static_cast<int>(cy - r) - 1, static_cast<int>(cx + r) + 2,
+            static_cast<int>(cy + r) + 2, [=](float x, float y) { return DiscD(x, y, cx, cy, r); },
+            [=](float x, float y, float aDepth) {
+                float t = Clamp01((x - cx + y - cy) / (2 * r) + 0.5f);
+                Pixel p = Blend(Col(1, 0.9f, 0.45f), Col(0.7f, 0.45f, 0.1f), t);
+                return aDepth < 2.5f ? Blend(p, Col(0.55f, 0.35f, 0.08f), 0.6f) : p;
+            });
+    }
+}
+
 // The panel on the left of the scene: 190 x 768.
 Canvas HudBack()
 {
@@ -148,6 +166,7 @@ Canvas HudBack()
     // Coin purse plate at the top (the coin counter's place, around (93, 90)).
     Well(c, 20, 56, 168, 122, 14);
     Glow(c, 93, 89, 42, Col(0.9f, 0.75f, 0.3f, 0.18f));
+    Coins(c);
     // Clock window (the play time, around y 190..212).
     Well(c, 40, 180, 154, 218, 10);
     // Oxygen label and gauge (numbers at y 236..256, bar at (12, 271)).
@@ -177,6 +196,19 @@ Canvas HudBack()
     // The hint button's seat at the bottom (button at (8, 702), its body
     // from 710 down).
     Well(c, 4, 712, 184, 766, 14);
+    return c;
+}
+
+// The board's hint text panel, 700 x 65: dark glass hanging from the top
+// edge with a brass rim below; it slides down to show one or two lines.
+Canvas HintTextBack()
+{
+    constexpr int W = 700, H = 65;
+    Canvas c(W, H);
+    Paint(
+        c, 0, 0, W, H, [](float x, float y) { return BoxD(x, y, 2, -30, W - 2, H - 2, 18); },
+        [](float, float y, float) { return Blend(Col(0.04f, 0.16f, 0.22f, 0.92f), Col(0.07f, 0.28f, 0.36f, 0.92f), y / H); });
+    BrassFrame(c, 2, -30, W - 2, H - 2, 18, 3);
     return c;
 }
 
@@ -340,6 +372,7 @@ std::vector<HudEntry> HudEntries()
         {"images/hud/line_middle", 16, 12, [] { return LinePiece(1); }},
         {"images/hud/line_right", 8, 12, [] { return LinePiece(2); }},
         {"images/hud/fly_hint", 48, 48, FlyHint},
+        {"images/hud/hint_text_back", 700, 65, HintTextBack},
         {"images/hud/hint_button_on", 170, 56, [] { return HintButton(0); }},
         {"images/hud/hint_button_over", 170, 56, [] { return HintButton(1); }},
         {"images/hud/hint_button_clicked", 170, 56, [] { return HintButton(2); }},
