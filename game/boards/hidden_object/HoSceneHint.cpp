@@ -42,25 +42,21 @@ float CHoSceneHint::GetProgress() const
 
 float CHoSceneHint::BowSize() const { return 100 * std::sin(kPi * GetProgress()); }
 
-Vector2 CHoSceneHint::GetArcPointA() const
+Vector2 CHoSceneHint::ArcPoint(bool theUseSide) const
 {
     if (mWaypoints.empty())
         return mPoint;
     const Vector2& w = mWaypoints.front();
     float m = BowSize();
     Vector2 d = Normalized(Vector2(w.x - mPoint.x, w.y - mPoint.y));
+    if (theUseSide)
+        return Vector2(mPoint.x + std::fabs(m * d.y), mPoint.y + m * std::fabs(d.x));
     return Vector2(mPoint.x + m * d.y, mPoint.y - m * std::fabs(d.x));
 }
 
-Vector2 CHoSceneHint::GetArcPointB() const
-{
-    if (mWaypoints.empty())
-        return mPoint;
-    const Vector2& w = mWaypoints.front();
-    float m = BowSize();
-    Vector2 d = Normalized(Vector2(w.x - mPoint.x, w.y - mPoint.y));
-    return Vector2(mPoint.x + std::fabs(m * d.y), mPoint.y + m * std::fabs(d.x));
-}
+Vector2 CHoSceneHint::GetArcPointA() const { return ArcPoint(false); }
+
+Vector2 CHoSceneHint::GetArcPointB() const { return ArcPoint(true); }
 
 CHoSceneHintToTake::CHoSceneHintToTake(CDrawableObject* theTarget) : mTarget(theTarget)
 {

@@ -42,6 +42,8 @@ protected:
     void StartAt(float x, float y);
     // The sideways offset of the bow at the current point, along the flight direction.
     float BowSize() const;
+    // The point on the bow: to one side for a hint to take, to the other for a hint to use.
+    Vector2 ArcPoint(bool theUseSide) const;
 
     Vector2 mStartPoint;
     Vector2 mPoint;
