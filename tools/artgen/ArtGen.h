@@ -140,6 +140,11 @@ std::vector<std::function<Canvas()>> CellPainters();
 // painters in the same order (ArtGenHiddenObject.cpp).
 std::vector<GeneratedFile> HiddenObjectFiles();
 std::vector<std::function<Canvas()>> HiddenObjectPainters();
+// The hidden-object HUD, its hint button and spark, the held item's circle
+// and the first scene's crowbar at work, inside the archive, and their
+// painters in the same order (ArtGenHoHud.cpp).
+std::vector<GeneratedFile> HoHudFiles();
+std::vector<std::function<Canvas()>> HoHudPainters();
 // The pictures of the aquarium store below "images/store/", inside the
 // archive, and their painters in the same order (ArtGenStore.cpp).
 std::vector<GeneratedFile> StoreFiles();

@@ -15,6 +15,7 @@ std::vector<ArtSet> PngArtSets()
         {"load_comics", LoadComicsFiles, LoadComicsPainters},
         {"cells", CellFiles, CellPainters},
         {"hidden_object", HiddenObjectFiles, HiddenObjectPainters},
+        {"ho_hud", HoHudFiles, HoHudPainters},
         {"store", StoreFiles, StorePainters},
         {"chain", ChainFiles, ChainPainters},
         {"dialogs2", Dialogs2Files, Dialogs2Painters},

@@ -24,8 +24,6 @@ namespace Vorn
 namespace
 {
 
-constexpr int kHintButtonId = 4;
-constexpr int kMenuButtonId = 5;
 constexpr int kEscapeKey = 27;
 
 MP_Emitter* TakeEmitter(const char* theName, float x, float y)
@@ -77,6 +75,7 @@ CHoBoard::~CHoBoard()
         SaveBoardState();
     else
         ForgetBoardState();
+    mCurrentHint.reset();
     GiveBack(mHintFlightEmitter);
     GiveBack(mHintOnEmitter);
     GiveBack(mCursorTrailEmitter);
@@ -139,8 +138,6 @@ void CHoBoard::ForgetBoardState()
 
 // ---------------------------------------------------------------------------
 // Widget
-
-void CHoBoard::AddedToManager(WidgetManager* theManager) { CBaseBoard::AddedToManager(theManager); }
 
 void CHoBoard::RemovedFromManager(WidgetManager* theManager)
 {
@@ -402,7 +399,7 @@ void CHoBoard::ButtonDepress(int theId)
     mHeldItemName.clear();
     if (theId == kHintButtonId)
     {
-        // The hint press comes with the hint button.
+        PressHintButton();
         return;
     }
     if (theId == kMenuButtonId)

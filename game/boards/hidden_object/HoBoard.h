@@ -9,13 +9,17 @@
 // Files: HoBoard.cpp (construction, saved state, update, clicks, inventory,
 // buttons), HoBoardScene.cpp (the scene file and the object list),
 // HoBoardCollect.cpp (collecting and the flights), HoBoardOxygen.cpp
-// (oxygen, win and loss), HoBoardNext.cpp (the HUD, hints and scene scripts,
-// still empty), HoInstall.cpp (the board factory's maker).
+// (oxygen, win and loss), HoBoardHud.cpp (the HUD and the held item),
+// HoBoardHints.cpp (the hint button, the spark's flight, the hint choice),
+// HoBoardScripts.cpp (the use-item script, start and restore, the scenes'
+// own steps), HoInstall.cpp (the board factory's maker).
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "framework/core/Matrix.h"
+#include "game/boards/hidden_object/HoSceneHint.h"
 #include "game/scene/BaseBoard.h"
 
 namespace Vorn
@@ -27,6 +31,7 @@ class CGameApp;
 class CPlayerProfile;
 class CTransfertZone;
 class Dialog;
+class Font;
 class Graphics;
 class Image;
 class MP_Emitter;
@@ -84,6 +89,10 @@ public:
     static constexpr float kMaxStateObjectSeconds = 10;
     // The level a won scene goes on to while no statistics dialog exists.
     static constexpr const char* kStorePath = "data/levels/store/store.xml";
+    static constexpr int kHintButtonId = 4;
+    static constexpr int kMenuButtonId = 5;
+    // The menu button's label.
+    static constexpr int kMenuButtonText = 22;
 
     explicit CHoBoard(const std::string& theLevelPath);
     ~CHoBoard() override;
@@ -137,21 +146,43 @@ public:
     void UseHeldItemOnZone(CTransfertZone* theZone);
     std::vector<std::string> GetInventory() const;
 
-    // --- the next steps: HUD, hints, use-item script, scene scripts --------------------------
+    // --- the HUD ------------------------------------------------------------------------------
     void DrawHud(Graphics* g);
     void DrawObjectList(Graphics* g);
     void DrawPlayTime(Graphics* g);
     void DrawInventory(Graphics* g);
     void DrawHeldItem(Graphics* g);
+    // A completed entry's stroke: its length after theCompletedTime seconds
+    // for a text theTextWidth design pixels wide, and the grey of its text.
+    static float StrikeLength(float theCompletedTime, float theTextWidth);
+    static int EntryGrey(float theCompletedTime);
+    // Whether the oxygen bar shows at this point of its blink.
+    static bool IsOxygenBarShown(float theOxygen, float theMaxOxygen, float theBlinkTimer);
+    // The lines of a list entry: one, or the name broken before its last word
+    // when it is too wide for the list.
+    static std::vector<std::wstring> ListEntryLines(const CHiddenObjectEntry& theEntry, Font* theFont);
+
+    // --- hints ---------------------------------------------------------------------------------
     void DrawHintCharge(Graphics* g);
     void DrawHintFlight(Graphics* g);
     void UpdateHintCharge();
     void UpdateHintFlight();
     CDrawableObject* PickHintObject();
     void ChooseHint(CDrawableObject* theCandidate);
+    void PressHintButton();
+    bool IsHintButtonReady() const;
+    ButtonWidget* GetHintButton() const { return mHintButton; }
+    ButtonWidget* GetMenuButton() const { return mMenuButton; }
+    CHoSceneHint* GetCurrentHint() const { return mCurrentHint.get(); }
+    float GetHintCharge() const { return mHintCharge; }
+    float GetHintGlowAlpha() const { return mHintGlowAlpha; }
+    Vector2 GetHintPos() const { return Vector2(mHintPosX, mHintPosY); }
+
+    // --- the use-item script and the scenes' own steps --------------------------------------------
     void RunUseItemScript(CTransfertZone* theZone);
     void SetUpSceneObjects();
     void RestoreOrStartScene();
+    void RestoreUseItemEffects();
     void UpdateSceneScripts();
     void UpdateHelpPrompts();
     void MureneAttack(CTransfertZone* theZone);
@@ -186,6 +217,7 @@ private:
     // not on its way to the HUD already.
     CDrawableObject* PickSceneObject(int x, int y) const;
     void HandleSceneClick(int x, int y);
+    void DrawStrike(Graphics* g, float x, float y, float theTextWidth, float theCompletedTime);
 
     ButtonWidget* mHintButton = nullptr;
     ButtonWidget* mMenuButton = nullptr;
@@ -204,6 +236,7 @@ private:
     float mMaxOxygen = 100;
     float mOxygenInflow = 0;
     float mHintCharge = 0;
+    std::unique_ptr<CHoSceneHint> mCurrentHint;
     bool mLost = false;
     std::vector<CHiddenObjectEntry> mHiddenObjects;
     std::vector<CCollectFlight> mFlights;

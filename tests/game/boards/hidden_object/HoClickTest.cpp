@@ -24,13 +24,14 @@ protected:
                        Thing("oxygen_tank", 400, 100) + Thing("money", 500, 100) + Thing("rock", 600, 100) +
                        Thing("vase_2", 300, 300),
                    R"(<e image_name="cup"/><e image_name="vase" image_name_1="vase_2"/>)",
-                   R"(<rect_zone name="use_key" rect="700 100 800 200" item_name_to_use="key" help_text="1120"/>
+                   R"(<rect_zone name="open_chest" rect="700 100 800 200" item_name_to_use="key" help_text="1120"/>
                       <rect_zone name="plain" rect="700 300 800 400"/>)");
         MakeProfile();
+        Make();
+        // A fresh start empties the inventory: the items come after.
         CPlayerProfile* aProfile = mApp->GetCurrentProfile();
         aProfile->AddCollectedPart("key");
         aProfile->AddCollectedPart("rope");
-        Make();
         mSounds.clear();
     }
 };

@@ -1,12 +1,15 @@
 // The first hidden-object scene played in the real game, headless, from the
 // built program folder (the scene opened by VORN_LEVEL): a player's clicks
 // are recorded into a demo (a cabinet opened, things found, a coin and an
-// oxygen tank taken, wrong clicks, the stuck door), then the demo is
-// replayed; every update step must see the same scene state and the replay
-// must end with the same found names, oxygen, money and profile.
+// oxygen tank taken, wrong clicks, the three items used on their zones, the
+// eel's attack, a hint, then every thing left on the list, to the win), then
+// the demo is replayed; every update step must see the same scene state
+// (found names, disabled zones, the held item, the hint) and the replay must
+// end with the same money, level, inventory and flags.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <cstring>
 #include <unistd.h>
 
@@ -19,6 +22,8 @@
 #include "game/app/PlayerProfile.h"
 #include "game/app/UserManager.h"
 #include "game/boards/hidden_object/HoBoard.h"
+#include "game/boards/hidden_object/TransfertZone.h"
+#include "game/scene/DrawableObject.h"
 #include "game/scene/SceneServices.h"
 #include "platform/os/Files.h"
 #include "platform/window/InputSimulation.h"
@@ -31,7 +36,11 @@ namespace
 
 using namespace Vorn;
 
-constexpr int kCloseAt = 420;
+constexpr int kCloseAt = 1560;
+// From this step on, the script clicks the next thing on the list every
+// kFindEvery steps, until the scene is won.
+constexpr int kFindFrom = 1100;
+constexpr int kFindEvery = 12;
 
 std::string FloatBits(float theValue)
 {
@@ -48,6 +57,11 @@ std::string SceneState(const CHoBoard& theBoard)
     for (const CHiddenObjectEntry& anEntry : theBoard.GetEntries())
         for (const std::string& aName : anEntry.mFoundNames)
             aLine += aName + (anEntry.mCompleted ? "+ " : " ");
+    aLine += "off:";
+    for (CSceneZone* aZone : theBoard.GetZones())
+        if (aZone->IsDisabled())
+            aLine += aZone->GetName() + " ";
+    aLine += "held:" + theBoard.GetHeldItemName() + " hint:" + (theBoard.GetCurrentHint() != nullptr ? "1" : "0");
     return aLine;
 }
 
@@ -107,10 +121,21 @@ public:
             {160, 300, 140}, // the clock
             {170, 385, 140}, // the bulb
             {180, 780, 470}, // the coin's place again: nothing there now
+            {200, 94, 370},  // the crowbar from its slot
+            {205, 906, 300}, // ... on the stuck door: it opens, the tang behind it
+            {478, 640, 650}, // the eel's hole with nothing held: the eel attacks
+            {480, 34, 370},  // the rubber fish
+            {485, 640, 650}, // ... for the eel, during its attack
+            {600, 34, 370},  // the plastic bag (the crowbar's and the fish's slots are gone)
+            {605, 410, 650}, // ... on the wheel: it lifts and floats away from the keys
+            {1010, 93, 730}, // the charged hint button
         };
         for (const Click& c : kClicks)
             if (mUpdateCount == c.mStep)
                 ClickAt(c.x, c.y);
+        auto* aBoard = dynamic_cast<CHoBoard*>(GetCurrentBoard());
+        if (aBoard != nullptr && mUpdateCount >= kFindFrom && (mUpdateCount - kFindFrom) % kFindEvery == 0)
+            ClickNextOnTheList(*aBoard);
         if (mUpdateCount >= 20 && mUpdateCount % 7 == 0)
             SimulateMouseMove(mMainWindow->GetHandle(), 20 + (mUpdateCount * 11) % 600, 30 + (mUpdateCount * 17) % 420);
         if (mUpdateCount == kCloseAt && !mClosePosted)
@@ -118,6 +143,30 @@ public:
             mClosePosted = true;
             PostMessage(mMainWindow->GetHandle(), VM_CLOSE);
         }
+    }
+
+    // A click where the next object still to find shows: the first point of
+    // its picture, from the centre outward, that picks it.
+    void ClickNextOnTheList(CHoBoard& theBoard)
+    {
+        for (const CHiddenObjectEntry& anEntry : theBoard.GetEntries())
+            for (const std::string& aName : anEntry.mNamesToFind)
+            {
+                CDrawableObject* anObject = theBoard.FindObject(aName);
+                if (anObject == nullptr || anObject->IsCollected())
+                    continue;
+                Vector2 c = anObject->GetCentre();
+                for (int r = 0; r < 80; r += 3)
+                    for (int k = 0; k < 8; k++)
+                    {
+                        int x = static_cast<int>(c.x) + (k % 3 - 1) * r, y = static_cast<int>(c.y) + (k / 3 - 1) * r;
+                        if (theBoard.PickObjectByMask(x, y) == anObject)
+                        {
+                            ClickAt(x, y);
+                            return;
+                        }
+                    }
+            }
     }
 
     bool TimingStep(bool allowSleep) override
@@ -150,6 +199,7 @@ struct DemoRun
     int mMoney = -1;
     int mLevel = -1;
     std::vector<std::string> mInventory;
+    std::map<std::string, std::string> mFlags;
 };
 
 DemoRun RunScene(const std::string& theName, const std::string& theDemo, bool record)
@@ -173,6 +223,7 @@ DemoRun RunScene(const std::string& theName, const std::string& theDemo, bool re
         aRun.mMoney = aProfile->mMoney;
         aRun.mLevel = aProfile->mLevel;
         aRun.mInventory = aProfile->GetCollectedParts();
+        aRun.mFlags = aProfile->GetFlags();
     }
     return aRun;
 }
@@ -206,13 +257,29 @@ TEST(HoDemoTest, AScenePlayedWithClicksReplaysToTheSameEnd)
     DemoRun aRecorded = RunScene(aName, aDemo, true);
     ASSERT_FALSE(aRecorded.mFailed) << aRecorded.mError;
     ASSERT_GE(aRecorded.mStates.size(), static_cast<size_t>(kCloseAt));
-    // The clicks did what a player sees: five things found (the hammer from
-    // the opened cabinet among them), a coin paid, oxygen taken in.
-    for (const char* aName : {"anchor+", "hammer+", "compass+", "clock+", "bulb+"})
+    // The clicks did what a player sees: everything found (the hammer from
+    // the opened cabinet, the tang behind the door the crowbar opened, the
+    // keys under the wheel, the ball the eel guarded), a coin paid, the three
+    // items used, a hint shown; the scene won and left.
+    for (const char* aName : {"anchor+", "hammer+", "compass+", "clock+", "bulb+", "keys+", "yellow_tang_fish_ho+",
+                              "ball+", "seahorse_1", "seahorse_2"})
         EXPECT_NE(aRecorded.mLastScene.find(aName), std::string::npos) << aName << " in " << aRecorded.mLastScene;
     EXPECT_NE(aRecorded.mLastScene.find(" m10 "), std::string::npos) << aRecorded.mLastScene;
     EXPECT_NE(aRecorded.mLastScene.find(" f0 "), std::string::npos) << "every flight has landed";
+    EXPECT_NE(aRecorded.mLastScene.find("off:use_crowbar use_plastic_bag use_rubber_fish "), std::string::npos)
+        << aRecorded.mLastScene;
+    bool aHintFlew = false;
+    for (const std::string& aState : aRecorded.mStates)
+        aHintFlew = aHintFlew || aState.find("hint:1") != std::string::npos;
+    EXPECT_TRUE(aHintFlew);
+    EXPECT_TRUE(aRecorded.mInventory.empty());
+    EXPECT_EQ(aRecorded.mFlags["use_wheel_step"], "complete");
+    EXPECT_EQ(aRecorded.mLevel, 1) << "won: the next level";
 
+    // The recording left the scene unfinished, saved in its profile: the
+    // replay starts where the recording started, from fresh folders.
+    setenv("XDG_CONFIG_HOME", aFolder.Path("config_replay").c_str(), 1);
+    setenv("XDG_DATA_HOME", aFolder.Path("data_replay").c_str(), 1);
     DemoRun aReplayed = RunScene(aName, aDemo, false);
     EXPECT_FALSE(aReplayed.mFailed) << aReplayed.mError;
     EXPECT_FALSE(aReplayed.mStalled);
@@ -223,6 +290,7 @@ TEST(HoDemoTest, AScenePlayedWithClicksReplaysToTheSameEnd)
     EXPECT_EQ(aReplayed.mMoney, aRecorded.mMoney);
     EXPECT_EQ(aReplayed.mLevel, aRecorded.mLevel);
     EXPECT_EQ(aReplayed.mInventory, aRecorded.mInventory);
+    EXPECT_EQ(aReplayed.mFlags, aRecorded.mFlags);
 }
 
 } // namespace

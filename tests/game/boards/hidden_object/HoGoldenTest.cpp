@@ -7,6 +7,7 @@
 #include "framework/core/PakInterface.h"
 #include "framework/core/Random.h"
 #include "framework/graphics/Graphics.h"
+#include "framework/graphics/ImageFont.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/GameApp.h"
@@ -50,6 +51,14 @@ protected:
         mApp->mWidth = 512;
         mApp->mHeight = 384;
         mApp->GetTexts()->Load("data/gametexts.txt");
+        // The HUD's fonts at the window's scale (the application frees them).
+        for (auto [aFont, aPath] : {std::pair{&mApp->mHudFont, "fonts/hudFont.txt"},
+                                    std::pair{&mApp->mHoFont, "fonts/hoFont.txt"},
+                                    std::pair{&mApp->mSimpleFont, "fonts/simpleFont.txt"}})
+        {
+            *aFont = new ImageFont(mApp.get(), aPath);
+            (*aFont)->SetScale(gScale);
+        }
         mApp->SetUserManager(std::make_unique<CUserManager>(Utf8ToUtf16(mFolder.Path("")) + L"/"));
         mApp->GetUserManager()->CreateProfile(L"Diver", false);
         CBaseBoard::SetZoneLoader(ReadZonesFile);
@@ -61,6 +70,11 @@ protected:
         mParticles.CreateAtlases("", 64, 64, 0, 0);
         mParticles.StopAll();
         mApp->GetEmitterPool().SetSource(mParticles.GetPoolSource());
+        // The swap board's pictures that this HUD shares (the oxygen bar, the
+        // menu button) come from stand-ins, so the picture is this board's own.
+        StandIn("images/hud/oxygen", 170, 22, 0xFF40C8F0);
+        for (const char* aState : {"", "_over", "_down"})
+            StandIn(std::string("images/interface/delete_player_dialog/button_yes") + aState, 110, 40, 0xFF2A7088);
         mBoard = std::make_unique<CHoBoard>(kScene);
         mBoard->Resize(0, 0, 512, 384);
         while (!CScreenFader::Instance()->IsIdle())
@@ -79,6 +93,30 @@ protected:
         GetSceneObjectLinks() = MakeDefaultSceneObjectLinks();
         gScale = 1.0f;
         Platform::SetCurrentFolder(mOldFolder);
+    }
+    void StandIn(const std::string& thePath, int w, int h, uint32_t theArgb)
+    {
+        auto* anImage = new MemoryImage();
+        anImage->Create(w, h);
+        uint32_t* aBits = anImage->GetPixels();
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++)
+                aBits[y * w + x] = y < h / 3 ? (theArgb | 0x00303030u) : theArgb;
+        mApp->RegisterImage(anImage, thePath);
+    }
+    MemoryImage DrawScreen()
+    {
+        MemoryImage aScreen;
+        aScreen.Create(512, 384);
+        {
+            Graphics g(&aScreen);
+            mBoard->Draw(&g);
+            mBoard->DrawOverlay(&g);
+        }
+        uint32_t* aBits = aScreen.GetPixels();
+        for (int i = 0; i < 512 * 384; i++)
+            aBits[i] |= 0xFF000000u;
+        return aScreen;
     }
     // A click at a design point.
     void Click(int x, int y)
@@ -106,7 +144,7 @@ protected:
 
 TEST_F(HoSceneOne, TheSceneReadsItsObjectsListAndZones)
 {
-    EXPECT_EQ(mBoard->GetEntries().size(), 10u);
+    EXPECT_EQ(mBoard->GetEntries().size(), 13u);
     EXPECT_EQ(mBoard->GetEntries()[0].mDisplayName, L"Anchor");
     EXPECT_EQ(mBoard->GetEntries()[6].mNamesToFind.size(), 2u);
     EXPECT_EQ(mBoard->GetZones().size(), 3u);
@@ -171,17 +209,33 @@ TEST_F(HoSceneOne, TwoFlightsUnderWayInSoftwareMatchTheGolden)
     ASSERT_EQ(mBoard->GetFlights().size(), 2u);
     ASSERT_TRUE(mBoard->GetFlights()[0].mFlying);
     ASSERT_TRUE(mBoard->GetFlights()[1].mFlying);
-    MemoryImage aScreen;
-    aScreen.Create(512, 384);
-    {
-        Graphics g(&aScreen);
-        mBoard->Draw(&g);
-        mBoard->DrawOverlay(&g);
-    }
-    uint32_t* aBits = aScreen.GetPixels();
-    for (int i = 0; i < 512 * 384; i++)
-        aBits[i] |= 0xFF000000u;
+    MemoryImage aScreen = DrawScreen();
     EXPECT_TRUE(VornTest::MatchesGolden("boards/ho_scene_1_1_flights_software", aScreen));
+}
+
+TEST_F(HoSceneOne, TheHudWithACompletedLineAHeldItemAndAHintInFlightMatchesTheGolden)
+{
+    mBoard->AddedToManager(mApp->mWidgetManager);
+    Ticks(5);
+    Click(250, 500); // the anchor: its line is crossed out once it lands
+    Ticks(150);
+    ASSERT_TRUE(mBoard->GetEntries()[0].mCompleted);
+    Ticks(900);
+    mBoard->SetOxygen(60);
+    ASSERT_TRUE(mBoard->IsHintButtonReady());
+    mBoard->ButtonDepress(CHoBoard::kHintButtonId);
+    ASSERT_NE(mBoard->GetCurrentHint(), nullptr);
+    Ticks(25);
+    // The crowbar taken from its slot, the mouse over the scene.
+    Click(94, 370);
+    mApp->mWidgetManager->mLastMouseX = 300;
+    mApp->mWidgetManager->mLastMouseY = 200;
+    Ticks(30);
+    ASSERT_EQ(mBoard->GetHeldItemName(), "crowbar");
+    ASSERT_NE(mBoard->GetCurrentHint(), nullptr);
+    MemoryImage aScreen = DrawScreen();
+    mBoard->RemovedFromManager(mApp->mWidgetManager);
+    EXPECT_TRUE(VornTest::MatchesGolden("boards/ho_scene_1_1_hud_software", aScreen));
 }
 
 } // namespace
