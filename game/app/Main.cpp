@@ -5,6 +5,7 @@
 #include "game/app/GameGlobals.h"
 #include "game/dialogs/GameDialogs.h"
 #include "game/boards/hidden_object/HoBoard.h"
+#include "game/boards/match/SwapBoard.h"
 #include "game/scene/SceneServices.h"
 #include "game/scene/SceneViewBoard.h"
 #include "game/store/OpeningScreens.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
     Vorn::InstallGameDialogs(*anApp);
     Vorn::InstallOpeningScreens(*anApp);
     Vorn::InstallHiddenObjectBoard(*anApp);
+    Vorn::InstallSwapBoard(*anApp);
     Vorn::InstallStore(*anApp);
     anApp->Init();
     anApp->Start();
