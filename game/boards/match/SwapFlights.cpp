@@ -14,6 +14,7 @@
 #include "game/boards/match/SwapCellManager.h"
 #include "game/boards/match/SwapDrawing.h"
 #include "game/scene/ParticleManager.h"
+#include "game/scene/SceneObjectLinks.h"
 
 namespace Vorn
 {
@@ -135,10 +136,8 @@ void CSwapCellManager::CountArrival(const CCellConfig& theType, float x, float y
     // A goal of need 1 is completed by its first icon too.
     if (aValue == aNeed)
     {
-        if (gAppBase != nullptr)
-            gAppBase->PlaySound("sounds/complete_collect");
-        if (mBoard != nullptr)
-            mBoard->StartEffect(x, y, "complete_collect");
+        PlaySceneSound("sounds/complete_collect");
+        StartSceneEffect(x, y, "complete_collect");
     }
     if (aShown[aName] > aNeed)
         aShown[aName] = aNeed;
