@@ -26,13 +26,6 @@ namespace
 // The low-oxygen blink: advances on every player HUD draw, shared by all.
 float gSwapHudBlinkClock = 0;
 
-Image* KeptImage(Image*& theImage, const char* thePath)
-{
-    if (theImage == nullptr)
-        theImage = SwapImage(thePath);
-    return theImage;
-}
-
 } // namespace
 
 Image* SwapImage(const std::string& thePath) { return gAppBase != nullptr ? gAppBase->GetImage(thePath, true) : nullptr; }
@@ -76,10 +69,8 @@ std::wstring SwapFormat(const char* theFormat, int a, int b) { return StringToWS
 
 void CSwapCellManager::DrawBoard(Graphics* g, float theSlide)
 {
-    static Image* aFrame = nullptr;
     DrawGrid(g, theSlide);
-    if (KeptImage(aFrame, "images/hud/cells_back") != nullptr)
-        DrawSwapImage(g, aFrame, 212, 83 - theSlide);
+    DrawSwapImage(g, SwapImage("images/hud/cells_back"), 212, 83 - theSlide);
     DrawFadingPieces(g);
     for (int c = 0; c < gSwapGridColumns; c++)
         for (int r = 0; r < gSwapGridRows; r++)
@@ -124,10 +115,10 @@ void CSwapCellManager::DrawGrid(Graphics* g, float theSlide)
 
 void CSwapCellManager::DrawSelection(Graphics* g, float theSlide)
 {
-    static Image* aRing = nullptr;
-    static Image* aRing2 = nullptr;
-    KeptImage(aRing, "images/cells/selection");
-    KeptImage(aRing2, "images/cells/selection_2");
+    // Looked up on every draw (a cache hit): a pointer kept past the image
+    // cache's life would dangle.
+    Image* aRing = SwapImage("images/cells/selection");
+    Image* aRing2 = SwapImage("images/cells/selection_2");
     g->SetDrawMode(DRAWMODE_ADDITIVE);
     g->SetColorizeImages(true);
     for (const auto& aMark : mSelectionMarks)
@@ -239,7 +230,6 @@ Vector2 CSwapCellManager::GetCollectedPartSlot(int theIndex) { return Vector2(16
 
 void CSwapCellManager::DrawPlayerHud(Graphics* g, float s)
 {
-    static Image* anOxygenBar = nullptr;
     Font* aHudFont = gAppBase != nullptr ? gAppBase->mHudFont : nullptr;
     Font* aTaskFont = gAppBase != nullptr ? gAppBase->mHudTaskFont : nullptr;
     DrawSwapImage(g, SwapImage(mCompetition ? "images/hud/hud_back_comp_left" : "images/hud/hud_back"), 7 - s, 50);
@@ -267,7 +257,7 @@ void CSwapCellManager::DrawPlayerHud(Graphics* g, float s)
         gSwapHudBlinkClock = 0;
     bool aHidden = anOxygen < 0.25f * aMax && gSwapHudBlinkClock < 0.25f;
     if (!aHidden && anOxygen > 0 && aMax > 0)
-        DrawSwapImagePart(g, KeptImage(anOxygenBar, "images/hud/oxygen"), 25 - s, 451, anOxygen / aMax);
+        DrawSwapImagePart(g, SwapImage("images/hud/oxygen"), 25 - s, 451, anOxygen / aMax);
     if (mBoard != nullptr)
         mBoard->DrawTimer(g, s);
     if (mCompetition || gAppBase == nullptr)
@@ -288,11 +278,9 @@ void CSwapCellManager::DrawAiHud(Graphics* g, float s)
 {
     if (!mCompetition)
         return;
-    static Image* aBack = nullptr;
-    static Image* anOxygenBar = nullptr;
     Font* aHudFont = gAppBase != nullptr ? gAppBase->mHudFont : nullptr;
     Font* aTaskFont = gAppBase != nullptr ? gAppBase->mHudTaskFont : nullptr;
-    DrawSwapImage(g, KeptImage(aBack, "images/hud/hud_back_comp_right"), s + 820, 50);
+    DrawSwapImage(g, SwapImage("images/hud/hud_back_comp_right"), s + 820, 50);
     if (mBoard != nullptr && mBoard->GetAiImage() != nullptr)
         DrawSwapImage(g, mBoard->GetAiImage(), s + 820, 55);
     for (const auto& [aName, aNeed] : mAiNeed)
@@ -312,7 +300,7 @@ void CSwapCellManager::DrawAiHud(Graphics* g, float s)
     if (gAppBase != nullptr)
         DrawSwapTextCentred(g, aHudFont, gAppBase->GetText(45), 873 + s, 432);
     if (anOxygen > 0 && aMax > 0)
-        DrawSwapImagePart(g, KeptImage(anOxygenBar, "images/hud/oxygen"), 837 + s, 451, anOxygen / aMax);
+        DrawSwapImagePart(g, SwapImage("images/hud/oxygen"), 837 + s, 451, anOxygen / aMax);
 }
 
 } // namespace Vorn
