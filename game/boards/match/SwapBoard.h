@@ -28,6 +28,7 @@ class CBonusFly;
 class CSwapCell;
 class CSwapCellManager;
 class CGameApp;
+class CPlayerProfile;
 class Image;
 
 // Button ids of the swap board.
@@ -92,6 +93,9 @@ public:
     void DrawFreezeCharge(Graphics* g);
     void DrawMixCharge(Graphics* g);
     void DrawAiBonuses(Graphics* g);
+    // A bonus's label for its step and its charge bar over the button.
+    void DrawBonusCharge(Graphics* g, ButtonWidget* theButton, float theShown, const int theSteps[4],
+                         const char* theLabels[4], Image* theBar, float theX, float theLabelX);
     int GetNetChargeLimit() const;
     int GetFreezeChargeLimit() const;
     int GetMixChargeLimit() const;
@@ -199,9 +203,9 @@ private:
     // with the one-time help.
     void CheckBonusReady(ButtonWidget* theButton, float theShown, int theFirstStep, const char* theFlag, int theTextId,
                          float theArrowX, float theArrowY);
-    void DrawBonusCharge(Graphics* g, ButtonWidget* theButton, float theShown, const int theSteps[4],
-                         const char* theLabels[4], Image* theBar, float theX, float theLabelX);
     void ChangeLevelAfterLoss();
+    // The bonus levels the level grants and its money with the medal's.
+    void PayWin(CPlayerProfile& theProfile, int theMedalMoney);
     void ButtonDepressBonus(int theId);
 
     Image* mAiImage = nullptr;

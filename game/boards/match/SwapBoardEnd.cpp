@@ -216,6 +216,17 @@ void CSwapBoard::CheckWin()
         ChangeLevel(mNextLevel.empty() ? std::string(kStoreLevel) : mNextLevel);
 }
 
+void CSwapBoard::PayWin(CPlayerProfile& theProfile, int theMedalMoney)
+{
+    if (mNetStep != -1)
+        theProfile.SetMaxNetStep(mNetStep);
+    if (mFrozeTimeStep != -1)
+        theProfile.SetMaxFrozeTimeStep(mFrozeTimeStep);
+    if (mMixCellsStep != -1)
+        theProfile.SetMaxMixCellsStep(mMixCellsStep);
+    theProfile.AddMoney(mMoney + theMedalMoney);
+}
+
 void CSwapBoard::ShowLevelWin()
 {
     CPlayerProfile* aProfile = Profile();
@@ -229,13 +240,7 @@ void CSwapBoard::ShowLevelWin()
             aProfile->AwardCup(mCupOnWinName, mCupOnWinKind);
         if (mLetterTextAfterWin != -1)
             aProfile->SetLetterTextId(mLetterTextAfterWin);
-        if (mNetStep != -1)
-            aProfile->SetMaxNetStep(mNetStep);
-        if (mFrozeTimeStep != -1)
-            aProfile->SetMaxFrozeTimeStep(mFrozeTimeStep);
-        if (mMixCellsStep != -1)
-            aProfile->SetMaxMixCellsStep(mMixCellsStep);
-        aProfile->AddMoney(mMoney + aMedalMoney);
+        PayWin(*aProfile, aMedalMoney);
         aProfile->IncrementLevel();
     }
     Dialog* aDialog =
@@ -267,13 +272,7 @@ void CSwapBoard::ShowCompetitionWin()
             aProfile->AwardCup(mCupOnWinName, mCupOnWinKind);
         if (mNextLevel.empty() && !StartedFromTrophyRoom(aProfile))
             aProfile->IncrementLevel();
-        if (mNetStep != -1)
-            aProfile->SetMaxNetStep(mNetStep);
-        if (mFrozeTimeStep != -1)
-            aProfile->SetMaxFrozeTimeStep(mFrozeTimeStep);
-        if (mMixCellsStep != -1)
-            aProfile->SetMaxMixCellsStep(mMixCellsStep);
-        aProfile->AddMoney(mMoney + aMedalMoney);
+        PayWin(*aProfile, aMedalMoney);
     }
     Dialog* aDialog = OpenBoardDialog(DialogId::CompetitionStats, "images/interface/comp_stats_screen/comp_stats_screen",
                                       BoardDialogArgs());

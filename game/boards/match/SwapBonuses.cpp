@@ -296,24 +296,32 @@ void CSwapBoard::DrawNetCharge(Graphics* g)
                         mNetButton->mX + 110 * gScale);
 }
 
+namespace
+{
+
+// A bonus whose labels are its value steps (the freeze's seconds, the mix's cells).
+void DrawValueCharge(CSwapBoard& theBoard, Graphics* g, ButtonWidget* theButton, float theShown, const int theSteps[4],
+                     const int theValues[4], const char* theBar)
+{
+    if (!Visible(theButton))
+        return;
+    BonusLabels aLabels = ValueLabels(theValues);
+    theBoard.DrawBonusCharge(g, theButton, theShown, theSteps, aLabels.mLabels, SwapImage(theBar),
+                             static_cast<float>(theButton->mX), theButton->mX + 110 * gScale);
+}
+
+} // namespace
+
 void CSwapBoard::DrawFreezeCharge(Graphics* g)
 {
-    if (!Visible(mFreezeButton))
-        return;
-    BonusLabels aLabels = ValueLabels(gGameSettings.mFrozeTimeValueSteps);
-    DrawBonusCharge(g, mFreezeButton, mShownFreezeCharge, gGameSettings.mFrozeTimeFourSteps, aLabels.mLabels,
-                    SwapImage("images/hud/freeze_time_buttun_charge"), static_cast<float>(mFreezeButton->mX),
-                        mFreezeButton->mX + 110 * gScale);
+    DrawValueCharge(*this, g, mFreezeButton, mShownFreezeCharge, gGameSettings.mFrozeTimeFourSteps,
+                    gGameSettings.mFrozeTimeValueSteps, "images/hud/freeze_time_buttun_charge");
 }
 
 void CSwapBoard::DrawMixCharge(Graphics* g)
 {
-    if (!Visible(mMixButton))
-        return;
-    BonusLabels aLabels = ValueLabels(gGameSettings.mMixCellsValueSteps);
-    DrawBonusCharge(g, mMixButton, mShownMixCharge, gGameSettings.mMixCellsFourSteps, aLabels.mLabels,
-                    SwapImage("images/hud/mix_cells_button_charge"), static_cast<float>(mMixButton->mX),
-                        mMixButton->mX + 110 * gScale);
+    DrawValueCharge(*this, g, mMixButton, mShownMixCharge, gGameSettings.mMixCellsFourSteps,
+                    gGameSettings.mMixCellsValueSteps, "images/hud/mix_cells_button_charge");
 }
 
 void CSwapBoard::DrawAiBonuses(Graphics* g)
