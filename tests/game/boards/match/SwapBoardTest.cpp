@@ -581,3 +581,73 @@ TEST_F(SwapBoardTest, AFrozeFlightArrivesOnItsHundredThirtyFirstUpdate)
 }
 
 } // namespace
+
+namespace
+{
+
+using namespace SwapTest;
+
+class SwapInterludeTest : public SwapFixture
+{
+protected:
+    void SetUp() override
+    {
+        SwapFixture::SetUp();
+        MakeProfile();
+        mFolder.Write("data/levels/backgrounds/intro.xml", "<scene></scene>");
+    }
+    void Finish()
+    {
+        while (!CScreenFader::Instance()->IsIdle())
+            CScreenFader::Instance()->Update();
+    }
+};
+
+TEST_F(SwapInterludeTest, TheBeforeGameSceneIsClickedAwayAndTheButtonsCome)
+{
+    mApp->GetCurrentProfile()->mMaxNetStep = 0;
+    mApp->GetCurrentProfile()->mMaxMixCellsStep = 2;
+    ASSERT_NE(Open(Level("", "", "<LevelGoals><g name=\"f\" count=\"99\"/></LevelGoals>",
+                         "before_game_background=\"data/levels/backgrounds/intro.xml\"")),
+              nullptr);
+    Finish();
+    ASSERT_NE(mBoard->GetInterludeScene(), nullptr);
+    EXPECT_FALSE(mBoard->GetButton(SwapButton::Menu)->mVisible);
+    for (int i = 0; i < 50; i++)
+        mBoard->Update();
+    EXPECT_EQ(mBoard->GetHudSlide(), 768) << "nothing slides while the scene shows";
+    mBoard->MouseDown(500, 400, 1);
+    Finish();
+    for (int i = 0; i < 5 && mBoard->GetInterludeScene() != nullptr; i++)
+        mBoard->Update();
+    EXPECT_EQ(mBoard->GetInterludeScene(), nullptr);
+    EXPECT_TRUE(mBoard->GetButton(SwapButton::Menu)->mVisible);
+    EXPECT_TRUE(mBoard->GetButton(SwapButton::Mix)->mVisible);
+    EXPECT_FALSE(mBoard->GetButton(SwapButton::Net)->mVisible) << "net level 0";
+}
+
+TEST_F(SwapInterludeTest, TheAfterGameSceneLeadsToTheNextLevel)
+{
+    ASSERT_NE(Open(Level("", "", "<LevelGoals><g name=\"a\" count=\"1\"/></LevelGoals>",
+                         "after_game_background=\"data/levels/backgrounds/intro.xml\" "
+                         "next_level_to_start=\"data/levels/next.xml\"")),
+              nullptr);
+    Finish();
+    GridB0();
+    mBoard->SetHudSlide(0);
+    mManager->GetPlayerCount()["a"] = 1;
+    mManager->GetPlayerShown()["a"] = 1;
+    for (int i = 0; i < 160; i++)
+        mBoard->Update();
+    ASSERT_NE(mBoard->GetInterludeScene(), nullptr);
+    EXPECT_FALSE(mBoard->GetButton(SwapButton::Eye)->mVisible);
+    EXPECT_FALSE(mBoard->IsLeaving());
+    Finish();
+    mBoard->MouseDown(500, 400, 1);
+    Finish();
+    for (int i = 0; i < 5; i++)
+        mBoard->Update();
+    EXPECT_EQ(mBoard->GetPendingLevel(), "data/levels/next.xml");
+}
+
+} // namespace
