@@ -385,8 +385,8 @@ Canvas PaintPortrait()
     Fill(c, 20, 40, 160, 140, aBody, Vertical(Rgba(0.95f, 0.55f, 0.25f), Rgba(0.7f, 0.25f, 0.15f), 48, 136));
     for (int i = 0; i < 9; i++)
         Fill(c, 20, 40, 160, 140, Circle(60.0f + (i * 37) % 80, 70.0f + (i * 23) % 44, 4), Flat(Rgba(0.55f, 0.15f, 0.1f, 0.7f)));
-    Fill(c, 0, 0, 172, 168, Bar(140, 92, 166, 70, 9), Flat(Rgba(0.8f, 0.35f, 0.18f)));
-    Fill(c, 0, 0, 172, 168, Bar(140, 92, 166, 116, 9), Flat(Rgba(0.8f, 0.35f, 0.18f)));
+    Fill(c, 0, 0, 172, 168, Bar(134, 92, 154, 74, 8), Flat(Rgba(0.8f, 0.35f, 0.18f)));
+    Fill(c, 0, 0, 172, 168, Bar(134, 92, 154, 110, 8), Flat(Rgba(0.8f, 0.35f, 0.18f)));
     Fill(c, 40, 60, 80, 100, Circle(58, 80, 11), Flat(Rgba(1, 1, 0.95f)));
     Fill(c, 40, 60, 80, 100, Circle(55, 80, 5.5f), Flat(Rgba(0.05f, 0.05f, 0.1f)));
     // A frowning brow and a wide mouth: the champion means business.

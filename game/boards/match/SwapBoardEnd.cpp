@@ -27,8 +27,6 @@ namespace
 
 constexpr const char* kStoreLevel = "data/levels/store/store.xml";
 
-CPlayerProfile* Profile() { return gAppBase != nullptr ? gAppBase->GetCurrentProfile() : nullptr; }
-
 // Inflow drains at 10 units a second; the full 0.1 is added even when less
 // was left.
 void DrainInflow(float& theValue, float& theInflow)
@@ -58,7 +56,7 @@ void CSwapBoard::AddOxygen(float theAmount, bool forOpponent) { (forOpponent ? m
 
 void CSwapBoard::CheckLose()
 {
-    CPlayerProfile* aProfile = Profile();
+    CPlayerProfile* aProfile = SwapProfile();
     if (aProfile != nullptr && aProfile->mTimedMode && mCellManager && mCellManager->CanPlayerAct())
         mOxygen -= 0.01f;
     DrainInflow(mOxygen, mOxygenInflow);
@@ -229,7 +227,7 @@ void CSwapBoard::PayWin(CPlayerProfile& theProfile, int theMedalMoney)
 
 void CSwapBoard::ShowLevelWin()
 {
-    CPlayerProfile* aProfile = Profile();
+    CPlayerProfile* aProfile = SwapProfile();
     int aMedalMoney = 0;
     std::string aMedal = DecideMedal(mPlayTime, aMedalMoney);
     if (aProfile != nullptr)
@@ -259,7 +257,7 @@ void CSwapBoard::ShowLevelWin()
 
 void CSwapBoard::ShowCompetitionWin()
 {
-    CPlayerProfile* aProfile = Profile();
+    CPlayerProfile* aProfile = SwapProfile();
     int aMedalMoney = 0;
     std::string aMedal = DecideMedal(mPlayTime, aMedalMoney);
     if (aProfile != nullptr)

@@ -29,11 +29,9 @@ namespace
 
 constexpr int kEscapeKey = 27;
 
-CPlayerProfile* Profile() { return gAppBase != nullptr ? gAppBase->GetCurrentProfile() : nullptr; }
-
 int BonusLevel(int CPlayerProfile::*theField)
 {
-    CPlayerProfile* aProfile = Profile();
+    CPlayerProfile* aProfile = SwapProfile();
     return aProfile != nullptr ? aProfile->*theField : 0;
 }
 
@@ -242,7 +240,7 @@ void CSwapBoard::Draw(Graphics* g)
     if (mCellManager)
         mCellManager->DrawBoard(g, mHudSlide);
     DrawSwapImage(g, SwapImage("images/hud/hud"), 0, 0);
-    if (CPlayerProfile* aProfile = Profile(); aProfile != nullptr && gAppBase != nullptr)
+    if (CPlayerProfile* aProfile = SwapProfile(); aProfile != nullptr && gAppBase != nullptr)
         DrawSwapTextCentred(g, gAppBase->mSimpleFont, SwapFormat("%i", aProfile->mMoney, 0), 75, 35);
 }
 
@@ -334,7 +332,7 @@ void CSwapBoard::OnLevelAbandoned()
 {
     if (mCollectedPart.empty())
         return;
-    if (CPlayerProfile* aProfile = Profile())
+    if (CPlayerProfile* aProfile = SwapProfile())
         aProfile->RemoveCollectedPart(mCollectedPart);
 }
 

@@ -26,11 +26,9 @@ namespace Vorn
 namespace
 {
 
-CPlayerProfile* Profile() { return gAppBase != nullptr ? gAppBase->GetCurrentProfile() : nullptr; }
-
 int Level(int CPlayerProfile::*theField)
 {
-    CPlayerProfile* aProfile = Profile();
+    CPlayerProfile* aProfile = SwapProfile();
     return aProfile != nullptr ? aProfile->*theField : 0;
 }
 
@@ -138,7 +136,7 @@ void CSwapBoard::CheckBonusReady(ButtonWidget* theButton, float theShown, int th
     theButton->SetDisabled(false);
     if (IsDialogOpen(DialogId::Help))
         return;
-    CPlayerProfile* aProfile = Profile();
+    CPlayerProfile* aProfile = SwapProfile();
     if (aProfile == nullptr || !aProfile->GetFlag(theFlag).empty())
         return;
     aProfile->SetFlag(theFlag, "complete");

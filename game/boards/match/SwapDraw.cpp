@@ -28,6 +28,8 @@ float gSwapHudBlinkClock = 0;
 
 } // namespace
 
+CPlayerProfile* SwapProfile() { return gAppBase != nullptr ? gAppBase->GetCurrentProfile() : nullptr; }
+
 Image* SwapImage(const std::string& thePath) { return gAppBase != nullptr ? gAppBase->GetImage(thePath, true) : nullptr; }
 
 void DrawSwapImage(Graphics* g, Image* theImage, float x, float y) { DrawSwapImagePart(g, theImage, x, y, 1); }

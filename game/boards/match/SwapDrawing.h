@@ -1,16 +1,19 @@
 #pragma once
-// Small drawing helpers of the swap board and its HUDs: pictures at design
-// positions stretched to their size times gScale, and white texts placed by
-// their centre or their right end.
+// Small helpers of the swap board and its HUDs: the current profile, pictures
+// at design positions stretched to their size times gScale, and white texts
+// placed by their centre or their right end.
 #include <string>
 
 namespace Vorn
 {
 
+class CPlayerProfile;
 class Font;
 class Graphics;
 class Image;
 
+// The current player's profile; none without an application or a player.
+CPlayerProfile* SwapProfile();
 // The picture from the game's image cache (fallback allowed); none without
 // an application.
 Image* SwapImage(const std::string& thePath);

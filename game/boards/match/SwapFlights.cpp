@@ -22,8 +22,6 @@ namespace Vorn
 namespace
 {
 
-CPlayerProfile* Profile() { return gAppBase != nullptr ? gAppBase->GetCurrentProfile() : nullptr; }
-
 } // namespace
 
 void CSwapCellManager::CountRemovedCell(CSwapCell* theCell)
@@ -45,7 +43,7 @@ void CSwapCellManager::CountRemovedCell(CSwapCell* theCell)
     bool anIcon = aValue <= aNeed;
     if (!anIcon)
         aValue = aNeed;
-    CPlayerProfile* aProfile = Profile();
+    CPlayerProfile* aProfile = SwapProfile();
     // The oxygen icon pays the oxygen; without one (relaxed play) the goal icon does.
     bool anOxygenIcon = aType.oxygen > 0 && (anOpponent || aProfile == nullptr || aProfile->mTimedMode);
     if (anIcon)
@@ -143,7 +141,7 @@ void CSwapCellManager::CountArrival(const CCellConfig& theType, float x, float y
         aShown[aName] = aNeed;
     if (!forOpponent && theType.collectPart && aName != "coin")
     {
-        if (CPlayerProfile* aProfile = Profile())
+        if (CPlayerProfile* aProfile = SwapProfile())
             aProfile->AddCollectedPart(aName);
         if (mBoard != nullptr)
             mBoard->SetCollectPartName(aName);
