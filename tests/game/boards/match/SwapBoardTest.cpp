@@ -4,6 +4,7 @@
 // icons' flights, the opponent's turn, bonus charges and the shark.
 #include "SwapTestSupport.h"
 
+#include "framework/graphics/MemoryImage.h"
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/Dialog.h"
 #include "game/app/PlayerProfile.h"
@@ -84,6 +85,23 @@ TEST_F(SwapBoardTest, TheSlideTakes220StepsAndClicksBeforeItAreIgnored)
     EXPECT_EQ(mBoard->GetHudSlide(), 0) << "768 / 3.5 rounds up to 220 steps";
     mBoard->MouseDown(static_cast<int>(p.x), static_cast<int>(p.y), 1);
     EXPECT_EQ(mManager->GetSelectedCell(), Cell(2, 2));
+}
+
+TEST_F(SwapBoardTest, ALevelWithoutAGridLeavesForTheStore)
+{
+    mFolder.Write("data/levels/empty.xml", "<level level_type=\"swap_board\"/>");
+    mApp->LoadLevel("data/levels/empty.xml");
+    auto* aBoard = dynamic_cast<CSwapBoard*>(mApp->GetCurrentBoard());
+    ASSERT_NE(aBoard, nullptr);
+    EXPECT_EQ(aBoard->GetCellManager(), nullptr);
+    aBoard->Update();
+    EXPECT_EQ(aBoard->GetPendingLevel(), "data/levels/store/store.xml");
+    MemoryImage aScreen;
+    aScreen.Create(64, 64);
+    Graphics g(&aScreen);
+    aBoard->Draw(&g);
+    aBoard->DrawOverlay(&g);
+    aBoard->MouseDown(300, 300, 1);
 }
 
 TEST_F(SwapBoardTest, EyeViewAndNetModeTakeTheirClicks)
