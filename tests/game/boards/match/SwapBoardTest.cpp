@@ -10,6 +10,7 @@
 #include "game/app/PlayerProfile.h"
 #include "game/app/ScreenFader.h"
 #include "game/scene/FlyingSprites.h"
+#include "game/scene/ResultDialogs.h"
 
 namespace
 {
@@ -666,6 +667,97 @@ TEST_F(SwapInterludeTest, TheAfterGameSceneLeadsToTheNextLevel)
     for (int i = 0; i < 5; i++)
         mBoard->Update();
     EXPECT_EQ(mBoard->GetPendingLevel(), "data/levels/next.xml");
+}
+
+} // namespace
+
+namespace
+{
+
+using namespace SwapTest;
+
+// A level-won dialog that records what the board tells it.
+class FakeStats : public Dialog, public CLevelStatsResult
+{
+public:
+    FakeStats() : Dialog(nullptr, nullptr, DialogId::LevelStats, true, L"", L"", L"", 0) {}
+    void SetResult(int theSeconds, int theMoney, int theMedalMoney, const std::string& theMedal) override
+    {
+        mSeconds = theSeconds;
+        mMoney = theMoney;
+        mMedalMoney = theMedalMoney;
+        mMedal = theMedal;
+    }
+    void SetStartNextLevel() override { mStartNext = true; }
+    void SetFadeOnClose(bool theFade) override { mFade = theFade; }
+    int mSeconds = -1, mMoney = -1, mMedalMoney = -1;
+    std::string mMedal;
+    bool mStartNext = false, mFade = false;
+};
+
+class SwapResultTest : public SwapFixture
+{
+protected:
+    void SetUp() override
+    {
+        SwapFixture::SetUp();
+        MakeProfile();
+        CBaseBoard::SetDialogMaker(DialogId::LevelStats, [this](Image*, const BoardDialogArgs&) -> Dialog* {
+            mStats = new FakeStats();
+            return mStats;
+        });
+    }
+    void TearDown() override
+    {
+        CBaseBoard::SetDialogMaker(DialogId::LevelStats, nullptr);
+        SwapFixture::TearDown();
+    }
+    FakeStats* mStats = nullptr;
+};
+
+TEST_F(SwapResultTest, TheLevelWonDialogIsToldTheResultAndWaitedFor)
+{
+    ASSERT_NE(Open(Level("", "", "<LevelGoals><g name=\"a\" count=\"1\"/></LevelGoals>",
+                         "money=\"100\" silver_time_money=\"30\" start_next_level=\"1\"")),
+              nullptr);
+    while (!CScreenFader::Instance()->IsIdle())
+        CScreenFader::Instance()->Update();
+    GridB0();
+    mBoard->SetHudSlide(0);
+    mBoard->SetPlayTime(75.5f);
+    mManager->GetPlayerCount()["a"] = 1;
+    mManager->GetPlayerShown()["a"] = 1;
+    for (int i = 0; i < 200; i++)
+        mBoard->Update();
+    ASSERT_NE(mStats, nullptr);
+    EXPECT_EQ(mStats->mSeconds, 75);
+    EXPECT_EQ(mStats->mMoney, 100);
+    EXPECT_EQ(mStats->mMedalMoney, 30);
+    EXPECT_EQ(mStats->mMedal, "silver");
+    EXPECT_TRUE(mStats->mStartNext);
+    EXPECT_FALSE(mStats->mFade);
+    EXPECT_FALSE(mBoard->IsLeaving()) << "the open dialog decides where to go";
+    mApp->CloseDialogObject(mStats);
+}
+
+TEST_F(SwapResultTest, TheOpponentChoosesAgainWhenItsPairIsGone)
+{
+    ASSERT_NE(Open(Level("", "", "<LevelGoals><g name=\"f\" count=\"9\"/></LevelGoals><AiSettings/>")), nullptr);
+    GridB0();
+    mManager->SetAiTurn(true);
+    CSwapCell* aFirst = mManager->GetCell(0, 0);
+    CSwapCell* aSecond = mManager->GetCell(1, 0);
+    mManager->SetAiChosenPair(aFirst, aSecond);
+    Replace(1, 0, "c");
+    mManager->AiTurnStep();
+    EXPECT_EQ(mManager->GetSelectedCell(), nullptr);
+    EXPECT_EQ(mManager->GetState(), kSwapIdle) << "no swap with a removed cell";
+    EXPECT_NE(mManager->GetAiChosenPair().mSecond, aSecond);
+    CSwapCell* aFar = mManager->GetCell(2, 0);
+    mManager->SetAiChosenPair(mManager->GetCell(0, 0), aFar);
+    mManager->AiTurnStep();
+    EXPECT_NE(mManager->GetAiChosenPair().mSecond, aFar) << "cells that are no neighbours are chosen afresh";
+    EXPECT_EQ(mManager->GetSelectedCell(), nullptr);
 }
 
 } // namespace
