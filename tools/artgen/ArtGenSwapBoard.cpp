@@ -78,6 +78,25 @@ auto Bar(float ax, float ay, float bx, float by, float theHalfWidth)
     };
 }
 
+// A triangle's signed distance (negative inside), for fins.
+auto Triangle(float ax, float ay, float bx, float by, float cx, float cy)
+{
+    return [=](float x, float y) {
+        auto anEdge = [&](float px, float py, float qx, float qy, float& theSign) {
+            float ex = qx - px, ey = qy - py, wx = x - px, wy = y - py;
+            float t = Clamp01((wx * ex + wy * ey) / (ex * ex + ey * ey));
+            float dx = wx - ex * t, dy = wy - ey * t;
+            float aCross = ex * wy - ey * wx;
+            theSign = aCross;
+            return dx * dx + dy * dy;
+        };
+        float s1, s2, s3;
+        float d = std::min({anEdge(ax, ay, bx, by, s1), anEdge(bx, by, cx, cy, s2), anEdge(cx, cy, ax, ay, s3)});
+        bool anInside = (s1 >= 0 && s2 >= 0 && s3 >= 0) || (s1 <= 0 && s2 <= 0 && s3 <= 0);
+        return anInside ? -std::sqrt(d) : std::sqrt(d);
+    };
+}
+
 auto Flat(const Pixel& p)
 {
     return [=](float, float) { return p; };
@@ -351,14 +370,16 @@ void PaintSharkCel(Canvas& c, float ox, float oy, float thePhase)
         float t = Clamp01((y - (oy + 30)) / 60);
         return Lerp(Rgba(0.38f, 0.47f, 0.58f), Rgba(0.9f, 0.93f, 0.95f), t * t);
     };
-    // Tail fin.
+    // Tail fin: two lobes, the upper one longer.
     float tx = ox + w * 0.84f, ty = oy + h * 0.5f + aWag * 0.7f;
-    Fill(c, ox, oy, ox + w, oy + h, Bar(tx, ty, tx + 34, ty - 34 + aWag, 6), Flat(Rgba(0.36f, 0.45f, 0.56f)));
-    Fill(c, ox, oy, ox + w, oy + h, Bar(tx, ty, tx + 26, ty + 26 + aWag, 5), Flat(Rgba(0.36f, 0.45f, 0.56f)));
+    Pixel aFin = Rgba(0.36f, 0.45f, 0.56f);
+    Fill(c, ox, oy, ox + w, oy + h, Triangle(tx - 6, ty - 4, tx + 34, ty - 44 + aWag, tx + 14, ty + 2), Flat(aFin));
+    Fill(c, ox, oy, ox + w, oy + h, Triangle(tx - 6, ty + 4, tx + 26, ty + 34 + aWag, tx + 12, ty - 2), Flat(aFin));
     Fill(c, ox, oy, ox + w, oy + h, aBody, aShade);
     // Dorsal and pectoral fins.
-    Fill(c, ox, oy, ox + w, oy + h, Bar(ox + 95, oy + 34, ox + 120, oy + 6, 6), Flat(Rgba(0.34f, 0.43f, 0.54f)));
-    Fill(c, ox, oy, ox + w, oy + h, Bar(ox + 80, oy + 76, ox + 104, oy + 100, 5), Flat(Rgba(0.5f, 0.58f, 0.68f)));
+    Fill(c, ox, oy, ox + w, oy + h, Triangle(ox + 84, oy + 36, ox + 128, oy + 40, ox + 112, oy + 6), Flat(Rgba(0.34f, 0.43f, 0.54f)));
+    Fill(c, ox, oy, ox + w, oy + h, Triangle(ox + 70, oy + 74, ox + 98, oy + 76, ox + 104, oy + 104), Flat(Rgba(0.45f, 0.53f, 0.64f)));
+    Fill(c, ox, oy, ox + w, oy + h, Triangle(ox + 150, oy + 70, ox + 166, oy + 70, ox + 168, oy + 82), Flat(Rgba(0.45f, 0.53f, 0.64f)));
     // Eye and gills.
     Fill(c, ox, oy, ox + w, oy + h, Circle(ox + 30, oy + 52, 3.5f), Flat(Rgba(0.05f, 0.05f, 0.08f)));
     for (int i = 0; i < 3; i++)
