@@ -6,6 +6,7 @@
 #include "game/dialogs/GameDialogs.h"
 #include "game/boards/hidden_object/HoBoard.h"
 #include "game/boards/match/ChainBoard.h"
+#include "game/boards/match/SwapBoard.h"
 #include "game/scene/SceneServices.h"
 #include "game/scene/SceneViewBoard.h"
 #include "game/store/OpeningScreens.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
     Vorn::InstallGameDialogs(*anApp);
     Vorn::InstallOpeningScreens(*anApp);
     Vorn::InstallHiddenObjectBoard(*anApp);
+    Vorn::InstallSwapBoard(*anApp);
     Vorn::InstallStore(*anApp);
     Vorn::InstallChainBoard(*anApp);
     anApp->Init();

@@ -72,6 +72,14 @@ void CBaseBoard::ShowDueHintMessages(float thePlayTime)
         CHintMessage aMessage = mHintMessages[i];
         mHintMessages.erase(mHintMessages.begin() + static_cast<long>(i));
         Dialog* aDialog = ShowHelpDialog(aMessage.mTextId, aMessage.mSpecialMarker);
+        if (aDialog == nullptr && !aMessage.mSpecialMarker.empty())
+        {
+            // No bubble to wait for: its marker's continue and close run now,
+            // so a chain of help steps is never left hanging.
+            OnHelpContinue(aMessage.mSpecialMarker);
+            OnHelpClosed(aMessage.mSpecialMarker);
+            return;
+        }
         if (aMessage.mLinkX > 0 && aMessage.mLinkY > 0)
             if (auto* aPointing = dynamic_cast<CHelpPointing*>(aDialog))
                 aPointing->PointAt(aMessage.mLinkX, aMessage.mLinkY);

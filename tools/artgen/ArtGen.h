@@ -136,6 +136,9 @@ std::vector<std::function<Canvas()>> LoadComicsPainters();
 // and their painters in the same order (ArtGenCells.cpp).
 std::vector<GeneratedFile> CellFiles();
 std::vector<std::function<Canvas()>> CellPainters();
+// The swap board's HUD, buttons, shark and portrait (ArtGenSwapBoard.cpp).
+std::vector<GeneratedFile> SwapBoardFiles();
+std::vector<std::function<Canvas()>> SwapBoardPainters();
 // The pictures of the hidden-object scenes, inside the archive, and their
 // painters in the same order (ArtGenHiddenObject.cpp).
 std::vector<GeneratedFile> HiddenObjectFiles();

@@ -19,6 +19,7 @@ std::vector<ArtSet> PngArtSets()
         {"store", StoreFiles, StorePainters},
         {"chain", ChainFiles, ChainPainters},
         {"dialogs2", Dialogs2Files, Dialogs2Painters},
+        {"swap_board", SwapBoardFiles, SwapBoardPainters},
     };
 }
 

@@ -14,6 +14,8 @@
 #include "game/boards/match/MatchXml.h"
 #include "game/boards/match/SwapCellManager.h"
 #include "game/scene/DrawableObject.h"
+#include "game/scene/FlyingSprites.h"
+#include "framework/widgets/ButtonWidget.h"
 
 namespace Vorn
 {
@@ -34,15 +36,34 @@ CPlayerProfile* CurrentProfile() { return gAppBase != nullptr ? gAppBase->GetCur
 CSwapBoard::CSwapBoard(const std::string& theLevelPath) : CBaseBoard(theLevelPath, true)
 {
     LoadLevelFile();
-    if (mCellManager && mCellManager->IsCompetition())
+    bool aCompetition = mCellManager && mCellManager->IsCompetition();
+    if (aCompetition)
         mSharkEnabled = false;
+    static const char* kFreezeImages[3] = {"images/hud/freeze_time_01", "images/hud/freeze_time_02",
+                                           "images/hud/freeze_time_03"};
+    if (gAppBase != nullptr)
+    {
+        for (int i = 0; i < 3; i++)
+            mFreezeImages[i] = gAppBase->GetImage(kFreezeImages[i], true);
+        gAppBase->PlaySceneMusic(aCompetition ? "competition_level" : "swap_level");
+        gAppBase->SetCursor(0);
+        mSharkImage = gAppBase->GetImage("images/cells/shark", true);
+    }
     mTutorialLock = PathsEqual(theLevelPath, kSwapFirstLevelPath);
 }
 
 CSwapBoard::~CSwapBoard()
 {
     mCellManager.reset();
+    for (ButtonWidget* aButton : {mNetButton, mEyeButton, mMixButton, mFreezeButton, mMenuButton})
+        delete aButton;
     mInterlude.reset();
+    for (CBonusFly* aFly : mBonusFlights)
+    {
+        aFly->Destroy();
+        delete aFly;
+    }
+    mBonusFlights.clear();
 }
 
 void CSwapBoard::LoadLevelFile()
@@ -130,7 +151,11 @@ void CSwapBoard::ShuffleCells()
 
 Dialog* CSwapBoard::ShowNoTurnDialog()
 {
-    return OpenBoardDialog(DialogId::NoTurn, "images/interface/help_dialog/helpdialog_back", BoardDialogArgs());
+    Dialog* aDialog = OpenBoardDialog(DialogId::NoTurn, "images/interface/help_dialog/helpdialog_back", BoardDialogArgs());
+    // No dialog to close: the grid is shuffled at once, as its button would.
+    if (aDialog == nullptr)
+        ShuffleCells();
+    return aDialog;
 }
 
 } // namespace Vorn

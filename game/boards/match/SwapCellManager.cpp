@@ -466,13 +466,4 @@ void CSwapCellManager::ShowNoMovesDialog()
         mBoard->ShowNoTurnDialog();
 }
 
-// The goal counting, the flights, the grid's drawing and the opponent's turn
-// come with the board's HUD; their places in the step are kept.
-void CSwapCellManager::CountRemovedCell(CSwapCell*) {}
-void CSwapCellManager::CollectBottomRow() {}
-void CSwapCellManager::UpdateFlights() {}
-void CSwapCellManager::DrawFlights(Graphics*) {}
-void CSwapCellManager::DrawBoard(Graphics*, float) {}
-void CSwapCellManager::AiTurnStep() {}
-
 } // namespace Vorn

@@ -36,6 +36,7 @@ class CSwapBoard;
 class CXmlNode;
 class Graphics;
 class Image;
+class MP_Emitter;
 
 constexpr int gSwapGridColumns = 8;
 constexpr int gSwapGridRows = 8;
@@ -129,6 +130,31 @@ inline bool IsPearlCellName(const std::string& theName) { return theName == "pea
 // Opens the help bubble on the current board with theTextId and points it at
 // the cell's centre.
 void ShowSwapCellHelp(int theTextId, CSwapCell* theCell);
+
+// An icon flying from a removed cell to its counter on a HUD, with its
+// particle trail (kept in the board's emitter list).
+struct CSwapFlight
+{
+    float x = 0;
+    float y = 0;
+    float scaleX = 1;
+    float scaleY = 1;
+    float speed = 300;
+    float targetX = 0;
+    float targetY = 0;
+    Image* image = nullptr;
+    float time = 0;
+    float fade = 1;
+    float angle = 0;
+    std::string name;
+    CCellConfig type;
+    MP_Emitter* emitter = nullptr;
+    // The side is fixed when the icon starts; a removed cell counts once
+    // toward its goal and pays its oxygen once, however many icons it sends.
+    bool forOpponent = false;
+    bool countsGoal = true;
+    bool paysOxygen = true;
+};
 
 enum SwapState
 {
@@ -240,14 +266,43 @@ public:
     // --- settings --------------------------------------------------------------------
     void LoadSettings(const CXmlNode& theSettings);
 
-    // --- parts that come with the board's drawing, goals and opponent ----------------
-    // (they keep their places in the step and do nothing yet)
+    // --- goal counting and the icons that fly to the HUD ----------------------------
     void CountRemovedCell(CSwapCell* theCell);
-    void CollectBottomRow();
+    CSwapFlight* StartFlight(float theFromX, float theFromY, float theToX, float theToY, const CCellConfig& theType,
+                             bool forOpponent = false);
     void UpdateFlights();
+    void CountArrival(const CCellConfig& theType, float x, float y, bool forOpponent, bool theCountsGoal = true,
+                      bool thePaysOxygen = true);
+    void CollectBottomRow();
+    const std::vector<std::unique_ptr<CSwapFlight>>& GetFlights() const { return mFlights; }
+
+    // --- drawing and the HUDs ----------------------------------------------------------
     void DrawBoard(Graphics* g, float theSlide);
+    void DrawGrid(Graphics* g, float theSlide);
+    void DrawSelection(Graphics* g, float theSlide);
+    void DrawHint(Graphics* g, float theSlide);
     void DrawFlights(Graphics* g);
+    void DrawPlayerHud(Graphics* g, float theSlide);
+    void DrawAiHud(Graphics* g, float theSlide);
+    int GetPlayerNeed(const std::string& theName) const { return Lookup(mPlayerNeed, theName); }
+    int GetPlayerCount(const std::string& theName) const { return Lookup(mPlayerCount, theName); }
+    int GetPlayerShown(const std::string& theName) const { return Lookup(mPlayerShown, theName); }
+    int GetAiNeed(const std::string& theName) const { return Lookup(mAiNeed, theName); }
+    int GetAiCount(const std::string& theName) const { return Lookup(mAiCount, theName); }
+    int GetAiShown(const std::string& theName) const { return Lookup(mAiShown, theName); }
+    Vector2 GetGoalIconPos(const std::string& theName) const;
+    static Vector2 GetCollectedPartSlot(int theIndex);
+    // False on the opponent's turn and once every player goal shows as reached.
+    bool CanPlayerAct() const { return !(mCompetition && mAiTurn) && !PlayerGoalsShown(); }
+
+    // --- the opponent's turn ------------------------------------------------------------
     void AiTurnStep();
+    bool AiTryMix();
+    bool AiTryNet();
+    void DoAiSwap();
+    float GetAiTimer() const { return mAiTimer; }
+    bool AiUsedNet() const { return mAiUsedNet; }
+    bool AiUsedMix() const { return mAiUsedMix; }
 
     // --- read-outs for the board, the HUD and tests -------------------------------------
     CCellConfigCache& GetConfigCache() { return mConfigCache; }
@@ -307,6 +362,11 @@ public:
     void ClearGrid();
 
 private:
+    static int Lookup(const std::map<std::string, int>& theMap, const std::string& theName)
+    {
+        auto anEntry = theMap.find(theName);
+        return anEntry != theMap.end() ? anEntry->second : 0;
+    }
     bool IsActionAllowed() const;
     void TakeQueuedSwap();
     void SwappingStep();
@@ -377,6 +437,9 @@ private:
     bool mMoveUpTimeSet = false;
     float mMoveUpInterval = 10;
     float mMoveUpTimer = 0;
+    std::vector<std::unique_ptr<CSwapFlight>> mFlights;
+    Vector2 mHintCentreA = Vector2(-1, -1);
+    Vector2 mHintCentreB = Vector2(-1, -1);
 };
 
 } // namespace Vorn

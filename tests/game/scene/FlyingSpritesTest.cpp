@@ -40,7 +40,7 @@ TEST_F(FlyingSpritesTest, TheBowIsZeroAtTheEndsAndAHundredHalfWay)
     Vector2 anOffset = FlightBowOffset(aHalf, aTarget, 0.5f);
     EXPECT_NEAR(std::hypot(anOffset.x, anOffset.y), 100, 1e-3);
     EXPECT_NEAR(FlightBowOffset(aTarget, aTarget, 1).y, 0, 1e-3);
-    EXPECT_FLOAT_EQ(FlightProgress(aStart, aStart, aStart), 0) << "no way to go";
+    EXPECT_FLOAT_EQ(FlightProgress(aStart, aStart, aStart), 1) << "a flight that starts at its target is there";
 }
 
 TEST_F(FlyingSpritesTest, TheCoinGrowsInAndShrinksAway)

@@ -280,6 +280,10 @@ TEST_F(SwapHelpTest, TheCollectPartRisesEveryFewSecondsLaterEachTime)
 {
     ASSERT_NE(Open(Level("collect_cell_move_up_time=\"10\"", "<CollectParts p=\"part\"/>")), nullptr);
     GridB0();
+    // Two moves in the top row: no no-moves shuffle and no shark meanwhile.
+    for (int c = 0; c < gSwapGridColumns; c++)
+        if (c != 2 && c != 6)
+            Replace(c, 0, c < 4 ? "e" : "f");
     CSwapCellRef aPart(Replace(3, 5, "part"));
     // Made a goal as it is born.
     const_cast<std::set<std::string>&>(mManager->GetCollectPartNames()).insert("part");
