@@ -17,7 +17,6 @@
 #include "game/boards/match/SwapCellManager.h"
 #include "game/boards/match/SwapDrawing.h"
 #include "game/scene/DrawableObject.h"
-#include "game/scene/ResultDialogs.h"
 
 namespace Vorn
 {
@@ -82,9 +81,7 @@ void CSwapBoard::CheckLose()
     Dialog* aDialog = nullptr;
     if (aCompetition)
     {
-        aDialog = ShowCompetitionLoseDialog(aReason);
-        if (auto* aCup = dynamic_cast<CCompetitionLoseCup*>(aDialog); aCup != nullptr && !mCupOnLoseName.empty())
-            aCup->SetCup(mCupOnLoseName, mCupOnLoseKind);
+        aDialog = ShowCompetitionLoseDialog(aReason, mCupOnLoseName, mCupOnLoseKind);
         if (aProfile != nullptr && !StartedFromTrophyRoom(aProfile))
             aProfile->IncrementLevel();
     }
@@ -243,7 +240,7 @@ void CSwapBoard::ShowLevelWin()
     }
     Dialog* aDialog =
         OpenBoardDialog(DialogId::LevelStats, "images/interface/stats_screen/statsscreen_background", BoardDialogArgs());
-    if (auto* aResult = dynamic_cast<CLevelStatsResult*>(aDialog))
+    if (auto* aResult = dynamic_cast<CStatsResult*>(aDialog))
     {
         aResult->SetResult(static_cast<int>(mPlayTime), mMoney, aMedalMoney, aMedal);
         if (mStartNextLevel)
@@ -272,16 +269,11 @@ void CSwapBoard::ShowCompetitionWin()
             aProfile->IncrementLevel();
         PayWin(*aProfile, aMedalMoney);
     }
-    Dialog* aDialog = OpenBoardDialog(DialogId::CompetitionStats, "images/interface/comp_stats_screen/comp_stats_screen",
-                                      BoardDialogArgs());
-    if (auto* aResult = dynamic_cast<CCompetitionStatsResult*>(aDialog))
-    {
-        aResult->SetPlayTime(static_cast<int>(mPlayTime));
-        if (!mNextLevel.empty())
-            aResult->SetNextLevel(mNextLevel);
-        if (!mAfterGameScene.empty())
-            aResult->SetFadeOnClose(true);
-    }
+    BoardDialogArgs anArgs;
+    anArgs.mPlayTime = static_cast<int>(mPlayTime);
+    anArgs.mNextLevel = mNextLevel;
+    anArgs.mFadeOnClose = !mAfterGameScene.empty();
+    OpenBoardDialog(DialogId::CompetitionStats, "images/interface/comp_stats_screen/comp_stats_screen", anArgs);
 }
 
 } // namespace Vorn

@@ -10,7 +10,6 @@
 #include "game/app/PlayerProfile.h"
 #include "game/app/ScreenFader.h"
 #include "game/scene/FlyingSprites.h"
-#include "game/scene/ResultDialogs.h"
 
 namespace
 {
@@ -677,7 +676,7 @@ namespace
 using namespace SwapTest;
 
 // A level-won dialog that records what the board tells it.
-class FakeStats : public Dialog, public CLevelStatsResult
+class FakeStats : public Dialog, public CStatsResult
 {
 public:
     FakeStats() : Dialog(nullptr, nullptr, DialogId::LevelStats, true, L"", L"", L"", 0) {}

@@ -137,7 +137,7 @@ TEST_F(SwapContentTest, TheLevelsOpenAsTheirKindsSay)
         EXPECT_EQ(aBoard->GetCellManager()->CountEmptySlots(), 0);
     }
     auto* aBoard = dynamic_cast<CSwapBoard*>(mApp->GetCurrentBoard());
-    EXPECT_EQ(aBoard->GetCupOnWinName(), "reef_race");
+    EXPECT_EQ(aBoard->GetCupOnWinName(), "cup_1");
 }
 
 TEST_F(SwapContentTest, TheSwapEffectsAreInTheParticleFile)
