@@ -129,6 +129,20 @@ XmlReader::CharResult XmlReader::DecodeChar(wchar_t& theChar)
 
 XmlReader::CharResult XmlReader::NextChar(wchar_t& theChar)
 {
+    // The common case first: an ASCII byte of UTF-8, nothing put back or
+    // pending.
+    if (mPos < mData.size() && mEncoding == Encoding::Utf8 && mPutBack.empty() && mPendingLowSurrogate == 0)
+    {
+        const uint8_t aByte = static_cast<uint8_t>(mData[mPos]);
+        if (aByte < 0x80)
+        {
+            mPos++;
+            theChar = static_cast<wchar_t>(aByte);
+            if (theChar == L'\n')
+                mLineNum++;
+            return CharResult::Char;
+        }
+    }
     if (!mPutBack.empty())
     {
         theChar = mPutBack.back();
@@ -407,7 +421,8 @@ bool XmlReader::ReadElement(XmlReaderElement& theElement)
                 {
                     theElement.mValue += c;
                     // "<!--" opens a comment whether or not a blank follows.
-                    if (theElement.mValue == L"!--")
+                    const std::wstring& aName = theElement.mValue;
+                    if (aName.size() == 3 && aName[0] == L'!' && aName[1] == L'-' && aName[2] == L'-')
                     {
                         theElement.mType = T::TYPE_COMMENT;
                         commentOpened = true;
