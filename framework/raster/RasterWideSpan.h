@@ -332,6 +332,14 @@ inline void TexturedSpan256(const Rule& theRule, typename Rule::Pixel* d, int32_
             if (_mm256_testc_si256(skip, allOnes))
                 continue;
             const __m256i opaque = _mm256_cmpgt_epi32(alpha, _mm256_set1_epi32(239));
+            if constexpr (sizeof(*d) == 4)
+                if (!partial && _mm256_testc_si256(opaque, allOnes))
+                {
+                    // Eight opaque pixels: c as it is, no blend and no
+                    // destination read.
+                    StoreGroup(d, false, lanes, _mm256_or_si256(c, opaqueAlpha));
+                    continue;
+                }
 
             const __m256i alpha8Lo = _mm256_shuffle_epi8(cLo, alphaSpread);
             const __m256i alpha8Hi = _mm256_shuffle_epi8(cHi, alphaSpread);
