@@ -400,11 +400,10 @@ struct TexturedRule
     static constexpr bool kWide = VORN_RASTER_WIDE != 0;
 
     // Whole spans in 256-bit registers (RasterWideSpan.h): the nearest
-    // families on 32-bit destinations, and the opaque one on every format,
-    // where the processor has AVX2. The texels are gathered with 32-bit signed
-    // indices, so a texture of 2^31 texels or more takes the groups below.
-    static constexpr bool kWideSpan =
-        VORN_RASTER_SPANS && !kBilinearSample && (sizeof(Pixel) == 4 || (!kBlend && !kVertex && !kModulate));
+    // families on every format, where the processor has AVX2. The texels are
+    // gathered with 32-bit signed indices, so a texture of 2^31 texels or
+    // more takes the groups below.
+    static constexpr bool kWideSpan = VORN_RASTER_SPANS && !kBilinearSample;
 
     template <bool kClamp>
     bool DrawSpan([[maybe_unused]] Pixel* d, [[maybe_unused]] int32_t theCount,
