@@ -502,7 +502,7 @@ void RunSdlPair(benchmark::State& state, bool ours, const std::string& name, Qua
     // Turned quads meet texel borders a pixel apart from SDL's, so a pixel
     // may match its neighbour; upright sprites must match in place.
     const size_t reach = set == QuadSet::Sprites ? 0 : size_t(our.size.width);
-    if (!BenchCheck::Check(state, name, a.data(), b.data(), a.size(), tolerance, 0.97, note.c_str(), false,
+    if (!BenchCheck::Check(state, name, a.data(), b.data(), a.size(), tolerance, 0.99, note.c_str(), false,
                            background.data(), nullptr, reach))
         return;
     TimeOneSide(state, ours, our, peer);
