@@ -14,9 +14,33 @@ namespace Vorn
 
 void XmlReaderElement::AddAttribute(const std::wstring& theName, const std::wstring& theValue)
 {
-    mAttributes[theName] = theValue;
-    if (theName != L"/")
+    if (mSpareNodes.empty())
+        mAttributes[theName] = theValue;
+    else
+    {
+        auto aNode = std::move(mSpareNodes.back());
+        mSpareNodes.pop_back();
+        aNode.key() = theName;
+        aNode.mapped() = theValue;
+        auto aResult = mAttributes.insert(std::move(aNode));
+        if (!aResult.inserted)
+        {
+            aResult.position->second = theValue;
+            mSpareNodes.push_back(std::move(aResult.node));
+        }
+    }
+    if (theName.size() == 1 && theName[0] == L'/')
+        return;
+    if (mSparePairs.empty())
         mAttributeList.emplace_back(theName, theValue);
+    else
+    {
+        std::pair<std::wstring, std::wstring> aPair = std::move(mSparePairs.back());
+        mSparePairs.pop_back();
+        aPair.first = theName;
+        aPair.second = theValue;
+        mAttributeList.push_back(std::move(aPair));
+    }
 }
 
 void XmlReaderElement::Reset(const std::wstring& theSection)
@@ -25,7 +49,10 @@ void XmlReaderElement::Reset(const std::wstring& theSection)
     mSection = theSection;
     mValue.clear();
     mInstruction.clear();
-    mAttributes.clear();
+    while (!mAttributes.empty())
+        mSpareNodes.push_back(mAttributes.extract(mAttributes.begin()));
+    for (auto& aPair : mAttributeList)
+        mSparePairs.push_back(std::move(aPair));
     mAttributeList.clear();
 }
 
@@ -127,7 +154,8 @@ XmlReader::CharResult XmlReader::DecodeChar(wchar_t& theChar)
     return CharResult::Char;
 }
 
-XmlReader::CharResult XmlReader::NextChar(wchar_t& theChar)
+// Inlined into the tokenizer's loop, which calls it for every character.
+[[gnu::always_inline]] inline XmlReader::CharResult XmlReader::NextChar(wchar_t& theChar)
 {
     // The common case first: an ASCII byte of UTF-8, nothing put back or
     // pending.
@@ -204,7 +232,7 @@ bool XmlReader::ReadElement(XmlReaderElement& theElement)
 
         auto storeAttribute = [&]() -> bool
         {
-            if (!anAttrName.empty() && anAttrName != L"/")
+            if (!anAttrName.empty() && !(anAttrName.size() == 1 && anAttrName[0] == L'/'))
             {
                 if (theElement.mAttributes.size() >= kMaxAttributes)
                 {
@@ -323,15 +351,16 @@ bool XmlReader::ReadElement(XmlReaderElement& theElement)
                 {
                     DecodeInPlace(theElement.mValue);
                     size_t aSlash = mSection.rfind(L'/');
-                    std::wstring aLast = aSlash == std::wstring::npos ? mSection : mSection.substr(aSlash + 1);
+                    const size_t aLastStart = aSlash == std::wstring::npos ? 0 : aSlash + 1;
                     if (mSection.empty())
                     {
                         SetError(L"Unexpected End");
                         return false;
                     }
-                    if (aLast != theElement.mValue)
+                    if (mSection.compare(aLastStart, std::wstring::npos, theElement.mValue) != 0)
                     {
-                        SetError(L"End '" + theElement.mValue + L"' Doesn't Match Start '" + aLast + L"'");
+                        SetError(L"End '" + theElement.mValue + L"' Doesn't Match Start '" +
+                                 mSection.substr(aLastStart) + L"'");
                         return false;
                     }
                     mSection.resize(aSlash == std::wstring::npos ? 0 : aSlash);
