@@ -2,6 +2,7 @@
 // character-by-character tokenizer that builds one element per call.
 #include "framework/core/XMLParser.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -253,6 +254,36 @@ bool XmlReader::ReadElement(XmlReaderElement& theElement)
         bool complete = false;
         while (!complete)
         {
+            // Inside a quoted attribute value every character but the
+            // closing quote is appended as it is: a run of ASCII bytes of
+            // UTF-8 (no line end, within the element's bound) is taken at
+            // once, as the loop below would take it character by character.
+            if (inQuote && inAttrValue && inAttributes && theElement.mType == T::TYPE_START &&
+                mEncoding == Encoding::Utf8 && mPendingLowSurrogate == 0 && mPutBack.empty())
+            {
+                const size_t aLimit = std::min(mData.size(), mPos + (kMaxElementChars - aLength));
+                size_t anEnd = mPos;
+                while (anEnd < aLimit)
+                {
+                    const uint8_t aByte = static_cast<uint8_t>(mData[anEnd]);
+                    if (aByte >= 0x80 || aByte == '"' || aByte == '\n')
+                        break;
+                    anEnd++;
+                }
+                if (anEnd > mPos)
+                {
+                    const size_t anOld = anAttrValue.size();
+                    anAttrValue.resize(anOld + (anEnd - mPos));
+                    for (size_t i = mPos; i < anEnd; i++)
+                        anAttrValue[anOld + (i - mPos)] = static_cast<wchar_t>(static_cast<uint8_t>(mData[i]));
+                    aLength += anEnd - mPos;
+                    mPos = anEnd;
+                    justOpened = false;
+                    trailingSlash = false;
+                    pendingBlank = false;
+                    continue;
+                }
+            }
             wchar_t c;
             CharResult aResult = NextChar(c);
             if (aResult != CharResult::Char)

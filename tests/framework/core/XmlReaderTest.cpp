@@ -227,10 +227,12 @@ TEST(XmlReader, BoundsOnDepthAttributesAndElementLength)
         aWide += " a" + std::to_string(i) + "=\"1\"";
     aWide += "/>";
     std::string aLong = "<r>" + std::string(XmlReader::kMaxElementChars + 1, 'x') + "</r>";
+    std::string aLongValue = "<r v=\"" + std::string(XmlReader::kMaxElementChars, 'x') + "\"/>";
     const std::vector<Case> kCases = {
         {"nesting", aDeep, L"Too Deeply Nested"},
         {"attributes", aWide, L"Too Many Attributes"},
         {"element length", aLong, L"Element Too Long"},
+        {"element length in a quoted value", aLongValue, L"Element Too Long"},
     };
     for (const Case& aCase : kCases)
     {
