@@ -306,42 +306,28 @@ bool CheckScene(benchmark::State& state, const char* theCase, Scene& s)
                                     kWidth);
 }
 
-void Ours(benchmark::State& state, const char* theCase, Scene& s)
+// Times one side stepping and drawing the scene, after the check.
+template <class Side>
+void TimeSide(benchmark::State& state, const char* theCase, Scene& s)
 {
     if (!CheckScene(state, theCase, s))
         return;
-    OursSide aSide;
-    for (auto _ : state)
-    {
-        s.Frame();
-        benchmark::DoNotOptimize(aSide.Draw(s));
-    }
-    benchmark::DoNotOptimize(aSide.mScreen.GetPixels()[kWidth * 300 + 300]);
-    state.counters["live"] = s.Live();
-    state.counters["pixels"] = s.Pixels();
-    state.SetItemsProcessed(state.iterations() * s.Live());
-}
-
-void Peer(benchmark::State& state, const char* theCase, Scene& s)
-{
-    if (!CheckScene(state, theCase, s))
-        return;
-    PeerSide aSide;
+    Side aSide;
     for (auto _ : state)
     {
         s.Frame();
         aSide.Draw(s);
     }
-    benchmark::DoNotOptimize(static_cast<uint32_t*>(aSide.mSurface->pixels)[kWidth * 300 + 300]);
+    benchmark::DoNotOptimize(aSide.Pixels()[kWidth * 300 + 300]);
     state.counters["live"] = s.Live();
     state.counters["pixels"] = s.Pixels();
     state.SetItemsProcessed(state.iterations() * s.Live());
 }
 
-void TwentyOurs(benchmark::State& state) { Ours(state, "particles_20x500_software", TwentyEmitters()); }
-void TwentyPeer(benchmark::State& state) { Peer(state, "particles_20x500_software", TwentyEmitters()); }
-void GameOurs(benchmark::State& state) { Ours(state, "particles_game_effects", GameEffects()); }
-void GamePeer(benchmark::State& state) { Peer(state, "particles_game_effects", GameEffects()); }
+void TwentyOurs(benchmark::State& state) { TimeSide<OursSide>(state, "particles_20x500_software", TwentyEmitters()); }
+void TwentyPeer(benchmark::State& state) { TimeSide<PeerSide>(state, "particles_20x500_software", TwentyEmitters()); }
+void GameOurs(benchmark::State& state) { TimeSide<OursSide>(state, "particles_game_effects", GameEffects()); }
+void GamePeer(benchmark::State& state) { TimeSide<PeerSide>(state, "particles_game_effects", GameEffects()); }
 
 } // namespace
 

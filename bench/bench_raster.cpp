@@ -100,40 +100,36 @@ FrameSize FrameOf(QuadSet theSet)
     return {kTarget, kTarget};
 }
 
+// theCount 64 x 64 quads on whole pixels at least theMargin inside a frame,
+// turned by theMinTurn..theMaxTurn degrees (upright when theMinTurn is 0).
+std::vector<Quad> ScatterQuads(unsigned theSeed, int theCount, int theWidth, int theHeight, float theMargin,
+                               float theMinTurn, float theMaxTurn)
+{
+    std::mt19937 random(theSeed);
+    std::uniform_real_distribution<float> placeX(theMargin, float(theWidth) - theMargin),
+        placeY(theMargin, float(theHeight) - theMargin), turn(theMinTurn, theMaxTurn);
+    std::vector<Quad> quads;
+    for (int i = 0; i < theCount; ++i)
+    {
+        Quad q{};
+        q.x = std::floor(placeX(random));
+        q.y = std::floor(placeY(random));
+        q.size = 64;
+        q.angle = theMinTurn > 0 ? turn(random) : 0;
+        q.texture = 0;
+        quads.push_back(q);
+    }
+    return quads;
+}
+
 std::vector<Quad> MakeQuads(QuadSet theSet)
 {
     std::vector<Quad> quads;
     if (theSet == QuadSet::Sprites || theSet == QuadSet::SpritesTurned)
-    {
-        std::mt19937 random(200);
-        std::uniform_real_distribution<float> placeX(48, kSpriteFrameWidth - 48), placeY(48, kSpriteFrameHeight - 48),
-            turn(5, 355);
-        for (int i = 0; i < kSprites; ++i)
-        {
-            Quad q{};
-            q.x = std::floor(placeX(random));
-            q.y = std::floor(placeY(random));
-            q.size = 64;
-            q.angle = theSet == QuadSet::SpritesTurned ? turn(random) : 0;
-            q.texture = 0;
-            quads.push_back(q);
-        }
-    }
+        quads = ScatterQuads(200, kSprites, kSpriteFrameWidth, kSpriteFrameHeight, 48,
+                             theSet == QuadSet::SpritesTurned ? 5 : 0, 355);
     else if (theSet == QuadSet::Upright1000 || theSet == QuadSet::Turned1000)
-    {
-        std::mt19937 random(1000);
-        std::uniform_real_distribution<float> place(40, kTarget - 40), turn(5, 85);
-        for (int i = 0; i < 1000; ++i)
-        {
-            Quad q{};
-            q.x = std::floor(place(random));
-            q.y = std::floor(place(random));
-            q.size = 64;
-            q.angle = theSet == QuadSet::Turned1000 ? turn(random) : 0;
-            q.texture = 0;
-            quads.push_back(q);
-        }
-    }
+        quads = ScatterQuads(1000, 1000, kTarget, kTarget, 40, theSet == QuadSet::Turned1000 ? 5 : 0, 85);
     else
     {
         quads = {

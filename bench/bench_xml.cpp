@@ -106,27 +106,19 @@ static bool CheckCounts(benchmark::State& state, const std::string& theDoc)
     return BenchCheck::Report(state, "xml_read", aText, a == b && a.mElements > 0);
 }
 
-static void XmlReadOurs(benchmark::State& state)
+// Times one reader's walk of the sample, after the check.
+template <Counts (*theRead)(const std::string&)>
+static void XmlRead(benchmark::State& state)
 {
     const std::string aDoc = SampleDocument();
     if (!CheckCounts(state, aDoc))
         return;
     for (auto _ : state)
-        benchmark::DoNotOptimize(ReadOurs(aDoc));
+        benchmark::DoNotOptimize(theRead(aDoc));
     state.SetBytesProcessed(state.iterations() * int64_t(aDoc.size()));
 }
-BENCHMARK(XmlReadOurs)->Name("xml_read/ours");
-
-static void XmlReadPeer(benchmark::State& state)
-{
-    const std::string aDoc = SampleDocument();
-    if (!CheckCounts(state, aDoc))
-        return;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(ReadExpat(aDoc));
-    state.SetBytesProcessed(state.iterations() * int64_t(aDoc.size()));
-}
-BENCHMARK(XmlReadPeer)->Name("xml_read/peer");
+BENCHMARK(XmlRead<ReadOurs>)->Name("xml_read/ours");
+BENCHMARK(XmlRead<ReadExpat>)->Name("xml_read/peer");
 
 // TinyXML, which builds the document's tree, for reference (not a peer: it
 // does more work than a streaming reader).
