@@ -1,19 +1,24 @@
-// The surface renderers' blits beside the memory image's blits of the same
-// picture, on a 32-bit and a 5-6-5 display; and the 3-D device's overhead:
-// 1000 textured, blended 64 x 64 quads drawn
+// The 3-D device's overhead: 1000 textured, blended 64 x 64 quads drawn
 // through our device against the same quads sent straight to
 // SDL_RenderGeometry on the same renderer (SDL's OpenGL renderer on the
-// offscreen video driver when it is there, else the software renderer).
-// Each frame ends with a one-pixel read-back so that the renderer's queued
-// work is in the time.
+// offscreen video driver when it is there, else the software renderer), by
+// the wall clock after a warm-up frame and a picture check. Each frame ends
+// with a one-pixel read-back so that the renderer's queued work is in the
+// time.
+//
+// A measurement without a peer (both sides ours, so no ratio): the surface
+// renderers' blits beside the memory image's blits of the same picture, on a
+// 32-bit and a 5-6-5 display.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "BenchCheck.h"
 #include "framework/display/DDImage.h"
 #include "framework/display/DDInterface.h"
 #include "framework/graphics/MemoryImage.h"
@@ -77,30 +82,30 @@ std::vector<uint32_t> Texels()
 float QuadX(int i) { return float((i * 37) % (kTarget - kSize)); }
 float QuadY(int i) { return float((i * 53) % (kTarget - kSize)); }
 
-void DeviceQuads(benchmark::State& state)
+constexpr uint32_t kBackground = 0xFF204060u;
+
+// Our 3-D device drawing the frame: cleared, then the quads one strip each.
+struct DeviceSide
 {
-    if (!TheStage().Start())
+    std::unique_ptr<Device3D> mDevice;
+    std::unique_ptr<Texture3D> mTexture;
+    std::string mError;
+
+    DeviceSide()
     {
-        state.SkipWithError("no SDL window");
-        return;
+        mDevice = CreateDevice3D(TheStage().mDisplay, kTarget, kTarget, &mError);
+        if (mDevice == nullptr)
+            return;
+        mDevice->CreateTexture(kSize, kSize, kTextureA8R8G8B8, mTexture);
+        std::vector<uint32_t> aTexels = Texels();
+        mDevice->UploadTexture(mTexture.get(), aTexels.data(), kSize * 4);
     }
-    std::string anError;
-    std::unique_ptr<Device3D> aDevice = CreateDevice3D(TheStage().mDisplay, kTarget, kTarget, &anError);
-    if (aDevice == nullptr)
+    void Draw()
     {
-        state.SkipWithError(anError.c_str());
-        return;
-    }
-    std::unique_ptr<Texture3D> aTexture;
-    aDevice->CreateTexture(kSize, kSize, kTextureA8R8G8B8, aTexture);
-    std::vector<uint32_t> aTexels = Texels();
-    aDevice->UploadTexture(aTexture.get(), aTexels.data(), kSize * 4);
-    uint32_t aPixel = 0;
-    for (auto _ : state)
-    {
-        aDevice->BeginScene();
-        aDevice->SetBlend(Blend3D::SrcAlpha, Blend3D::InvSrcAlpha);
-        aDevice->SetTexture(aTexture.get());
+        mDevice->BeginScene();
+        mDevice->Clear(kBackground);
+        mDevice->SetBlend(Blend3D::SrcAlpha, Blend3D::InvSrcAlpha);
+        mDevice->SetTexture(mTexture.get());
         for (int i = 0; i < kQuads; ++i)
         {
             float x = QuadX(i) - 0.5f, y = QuadY(i) - 0.5f;
@@ -114,38 +119,46 @@ void DeviceQuads(benchmark::State& state)
                 aQuad[k].mV = aCorners[k][3];
                 aQuad[k].mDiffuse = 0xFFFFFFFF;
             }
-            aDevice->DrawPrimitive(Primitive3D::TriangleStrip, aQuad, 4);
+            mDevice->DrawPrimitive(Primitive3D::TriangleStrip, aQuad, 4);
         }
-        aDevice->EndScene();
-        aDevice->ReadPixels(SurfaceRect{0, 0, 1, 1}, &aPixel);
+        mDevice->EndScene();
     }
-    benchmark::DoNotOptimize(aPixel);
-    state.SetItemsProcessed(state.iterations() * kQuads);
-}
+    void Read(const SurfaceRect& theRect, uint32_t* theArgb) { mDevice->ReadPixels(theRect, theArgb); }
+};
 
-void GeometryQuads(benchmark::State& state)
+// The same frame sent straight to SDL_RenderGeometry on the same renderer.
+struct GeometrySide
 {
-    if (!TheStage().Start())
+    SDL_Renderer* mRenderer = nullptr;
+    SDL_Texture* mTarget = nullptr;
+    SDL_Texture* mTexture = nullptr;
+
+    GeometrySide()
     {
-        state.SkipWithError("no SDL window");
-        return;
+        mRenderer = static_cast<SDL_Renderer*>(TheStage().mDisplay->GetNativeRenderer());
+        if (mRenderer == nullptr)
+            return;
+        mTarget = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kTarget, kTarget);
+        mTexture = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kSize, kSize);
+        std::vector<uint32_t> aTexels = Texels();
+        SDL_UpdateTexture(mTexture, nullptr, aTexels.data(), kSize * 4);
+        SDL_SetTextureBlendMode(mTexture, SDL_BLENDMODE_BLEND);
     }
-    SDL_Renderer* aRenderer = static_cast<SDL_Renderer*>(TheStage().mDisplay->GetNativeRenderer());
-    if (aRenderer == nullptr)
+    ~GeometrySide()
     {
-        state.SkipWithError("no renderer");
-        return;
+        if (mTexture != nullptr)
+            SDL_DestroyTexture(mTexture);
+        if (mTarget != nullptr)
+            SDL_DestroyTexture(mTarget);
+        if (mRenderer != nullptr)
+            SDL_SetRenderTarget(mRenderer, nullptr);
     }
-    SDL_Texture* aTarget = SDL_CreateTexture(aRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kTarget, kTarget);
-    SDL_Texture* aTexture = SDL_CreateTexture(aRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kSize, kSize);
-    std::vector<uint32_t> aTexels = Texels();
-    SDL_UpdateTexture(aTexture, nullptr, aTexels.data(), kSize * 4);
-    SDL_SetTextureBlendMode(aTexture, SDL_BLENDMODE_BLEND);
-    const int anIndices[6] = {0, 1, 2, 1, 2, 3};
-    uint32_t aPixel = 0;
-    for (auto _ : state)
+    void Draw()
     {
-        SDL_SetRenderTarget(aRenderer, aTarget);
+        SDL_SetRenderTarget(mRenderer, mTarget);
+        SDL_SetRenderDrawColor(mRenderer, Uint8(kBackground >> 16), Uint8(kBackground >> 8), Uint8(kBackground), 255);
+        SDL_RenderClear(mRenderer);
+        const int anIndices[6] = {0, 1, 2, 1, 2, 3};
         for (int i = 0; i < kQuads; ++i)
         {
             float x = QuadX(i), y = QuadY(i);
@@ -153,17 +166,84 @@ void GeometryQuads(benchmark::State& state)
                                    {{x, y + kSize}, {255, 255, 255, 255}, {0, 1}},
                                    {{x + kSize, y}, {255, 255, 255, 255}, {1, 0}},
                                    {{x + kSize, y + kSize}, {255, 255, 255, 255}, {1, 1}}};
-            SDL_RenderGeometry(aRenderer, aTexture, aQuad, 4, anIndices, 6);
+            SDL_RenderGeometry(mRenderer, mTexture, aQuad, 4, anIndices, 6);
         }
-        SDL_RenderFlush(aRenderer);
-        SDL_Rect aSpot{0, 0, 1, 1};
-        SDL_RenderReadPixels(aRenderer, &aSpot, SDL_PIXELFORMAT_ARGB8888, &aPixel, 4);
+        SDL_RenderFlush(mRenderer);
+    }
+    void Read(const SurfaceRect& theRect, uint32_t* theArgb)
+    {
+        SDL_Rect aRect{theRect.mLeft, theRect.mTop, theRect.mRight - theRect.mLeft, theRect.mBottom - theRect.mTop};
+        SDL_RenderReadPixels(mRenderer, &aRect, SDL_PIXELFORMAT_ARGB8888, theArgb, aRect.w * 4);
+    }
+};
+
+// Before timing: one frame on both sides, the pixels either side changed
+// compared. Both end on the same renderer, so they should agree but for the
+// half-pixel shift our device makes to SDL's pixel centres.
+template <class Side>
+std::vector<uint32_t> Frame(Side& theSide)
+{
+    theSide.Draw();
+    std::vector<uint32_t> aPixels(size_t(kTarget) * kTarget);
+    theSide.Read(SurfaceRect{0, 0, kTarget, kTarget}, aPixels.data());
+    return aPixels;
+}
+
+bool CheckDevicePair(benchmark::State& state, DeviceSide& theOurs, GeometrySide& thePeer)
+{
+    const std::vector<uint32_t> a = Frame(theOurs);
+    const std::vector<uint32_t> b = Frame(thePeer);
+    return BenchCheck::CheckOnColor(state, "device_textured_quads", a.data(), b.data(), a.size(), 2, 0.99,
+                                    kBackground, "the same renderer draws both");
+}
+
+// Times whole frames by the wall clock (the renderer may draw on threads of
+// its own), after a warm-up frame; each frame ends with a one-pixel read-back
+// so that the renderer's queued work is in the time.
+template <class Side>
+void TimeFrames(benchmark::State& state, Side& theSide)
+{
+    uint32_t aPixel = 0;
+    theSide.Draw();
+    theSide.Read(SurfaceRect{0, 0, 1, 1}, &aPixel);
+    for (auto _ : state)
+    {
+        theSide.Draw();
+        theSide.Read(SurfaceRect{0, 0, 1, 1}, &aPixel);
     }
     benchmark::DoNotOptimize(aPixel);
     state.SetItemsProcessed(state.iterations() * kQuads);
-    SDL_DestroyTexture(aTexture);
-    SDL_DestroyTexture(aTarget);
 }
+
+void DeviceQuadsPair(benchmark::State& state, bool theOurs)
+{
+    if (!TheStage().Start())
+    {
+        state.SkipWithError("no SDL window");
+        return;
+    }
+    DeviceSide anOurs;
+    if (anOurs.mDevice == nullptr)
+    {
+        state.SkipWithError(anOurs.mError.c_str());
+        return;
+    }
+    GeometrySide aPeer;
+    if (aPeer.mRenderer == nullptr)
+    {
+        state.SkipWithError("no renderer");
+        return;
+    }
+    if (!CheckDevicePair(state, anOurs, aPeer))
+        return;
+    if (theOurs)
+        TimeFrames(state, anOurs);
+    else
+        TimeFrames(state, aPeer);
+}
+
+void DeviceQuads(benchmark::State& state) { DeviceQuadsPair(state, true); }
+void GeometryQuads(benchmark::State& state) { DeviceQuadsPair(state, false); }
 
 // Surface renderers against the memory image's blits: a 256 x 256 picture
 // with alpha (opaque, transparent and partial runs) blitted 16 times onto a
@@ -242,12 +322,12 @@ void MemoryBlit565(benchmark::State& state) { BlitsOnto(state, false, 16); }
 
 } // namespace
 
-BENCHMARK(SurfaceBlit32)->Name("surface_blit_32/ours");
-BENCHMARK(MemoryBlit32)->Name("surface_blit_32/peer");
-BENCHMARK(SurfaceBlit565)->Name("surface_blit_565/ours");
-BENCHMARK(MemoryBlit565)->Name("surface_blit_565/peer");
-BENCHMARK(DeviceQuads)->Name("device_textured_quads/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(GeometryQuads)->Name("device_textured_quads/peer")->Unit(benchmark::kMillisecond);
+BENCHMARK(SurfaceBlit32)->Name("surface_blit_32/surface");
+BENCHMARK(MemoryBlit32)->Name("surface_blit_32/memory_image");
+BENCHMARK(SurfaceBlit565)->Name("surface_blit_565/surface");
+BENCHMARK(MemoryBlit565)->Name("surface_blit_565/memory_image");
+BENCHMARK(DeviceQuads)->Name("device_textured_quads/ours")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(GeometryQuads)->Name("device_textured_quads/peer")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {

@@ -4,7 +4,9 @@
 // whose text changes every frame; the peer renders the same text with a
 // DejaVu face (TTF_RenderUTF8_Blended, wrapped where we wrap) and blits it
 // onto a 1024 x 768 32-bit surface, as a frame that draws its text every time
-// would. For the image font the peer draws the same three layers: the
+// would; for the system font's same line every frame the peer renders it
+// once and blits the kept surface each frame, as an SDL_ttf user would
+// (ours serves it from its cache of drawn strings). For the image font the peer draws the same three layers: the
 // outline (the face rendered with a 2-pixel outline, black), the shadow (the
 // face in black at half alpha, 2 pixels down and right) and the face. Items
 // are characters.
@@ -266,13 +268,29 @@ void TimePeer(benchmark::State& state, const char* theFace, const std::string& t
     Peer aPeer(theFace);
     int64_t aFrame = 0;
     std::string aText = theText;
+    // The system font's same line every frame: ours serves it from its cache
+    // of drawn strings, and an SDL_ttf user keeps the rendered surface and
+    // blits it each frame.
+    SDL_Surface* aKept = nullptr;
+    if (theMode == Mode::Line && theStyle == PeerStyle::Plain)
+        aKept = TTF_RenderUTF8_Blended(aPeer.mFont, aText.c_str(), SDL_Color{255, 220, 80, 255});
     for (auto _ : state)
     {
-        if (theMode == Mode::Changing)
-            aText = FrameText(theText, theMode, aFrame++);
-        DrawPeer(aPeer, aText, theMode, theStyle);
+        if (aKept != nullptr)
+        {
+            SDL_Rect aRect{20, 80, aKept->w, aKept->h};
+            SDL_BlitSurface(aKept, nullptr, aPeer.mDest, &aRect);
+        }
+        else
+        {
+            if (theMode == Mode::Changing)
+                aText = FrameText(theText, theMode, aFrame++);
+            DrawPeer(aPeer, aText, theMode, theStyle);
+        }
         benchmark::DoNotOptimize(aPeer.mDest->pixels);
     }
+    if (aKept != nullptr)
+        SDL_FreeSurface(aKept);
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(aText.size()));
 }
 

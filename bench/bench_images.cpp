@@ -1,6 +1,8 @@
 // Software image drawing beside SDL2's surface blitters and pixman, on
 // 1024 x 768 32-bit destinations: the normal alpha blit of a 256 x 256 sprite
-// with mixed alpha (onto opaque and onto translucent destinations), the
+// with mixed alpha (onto opaque destinations beside both, onto translucent
+// ones beside pixman only: SDL blends the colours as if the destination were
+// opaque, another picture than ours and pixman's), the
 // additive blit, an opaque and a translucent colour fill, a rotated bilinear blit, and the fast and
 // smooth stretches. Each case is a pair "<case>/ours" and "<case>/peer".
 //
@@ -8,8 +10,9 @@
 // run-length encoded (SDL_SetSurfaceRLE), as SDL's users do with keyed or
 // alpha-run sources; the smooth stretch is beside pixman's bilinear scale
 // with OVER, sampling the positions ours does. Before timing, every pair draws
-// once on fresh destinations and compares the pictures (BenchCheck.h);
-// pixman's premultiplied results are brought back to straight alpha first.
+// once on fresh destinations and compares the pixels either side changed
+// (BenchCheck.h); pixman's premultiplied results are brought back to
+// straight alpha first.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
@@ -38,16 +41,19 @@ constexpr int kX = 300;
 constexpr int kY = 200;
 
 // A disc: opaque in the middle, a ring of partial alpha, transparent corners.
+// Its colours change smoothly, as painted art does, so that two samplers
+// that pick neighbouring pixels still agree closely, while a side that draws
+// nothing (or elsewhere) leaves the destination's noise.
 std::vector<uint32_t> MakeSprite()
 {
     std::vector<uint32_t> aPixels(size_t(kSprite * kSprite));
-    std::mt19937 aRandom(7);
     for (int y = 0; y < kSprite; y++)
         for (int x = 0; x < kSprite; x++)
         {
             double d = std::hypot(x - 127.5, y - 127.5);
             uint32_t a = d < 80 ? 255 : (d < 128 ? uint32_t(255 * (128 - d) / 48) : 0);
-            aPixels[size_t(y * kSprite + x)] = (a << 24) | (aRandom() & 0xFFFFFF);
+            uint32_t r = uint32_t(x), g = uint32_t(y), b = uint32_t(255 - (x + y) / 2);
+            aPixels[size_t(y * kSprite + x)] = (a << 24) | (r << 16) | (g << 8) | b;
         }
     return aPixels;
 }
@@ -240,6 +246,8 @@ bool CheckCase(benchmark::State& theState, const Case& theCase)
     theCase.mOurs(anOurs);
     std::vector<uint32_t> aMine(anOurs.mDest.GetPixels(), anOurs.mDest.GetPixels() + kDestWidth * kDestHeight);
     std::vector<uint32_t> aTheirs;
+    const std::vector<uint32_t> aBackground = MakeDest(theCase.mDestAlpha);
+    std::vector<uint32_t> aPeerBackground = aBackground;
     if (theCase.mPeer == Peer::Sdl)
     {
         SdlPair aPair(theCase.mDestAlpha, theCase.mSdlMode);
@@ -253,9 +261,10 @@ bool CheckCase(benchmark::State& theState, const Case& theCase)
             theCase.mPixmanSetUp(aPair);
         theCase.mPixman(aPair);
         aTheirs = Unpremultiply(aPair.mDestPixels);
+        aPeerBackground = Unpremultiply(Premultiply(aBackground));
     }
     return BenchCheck::Check(theState, theCase.mName, aMine.data(), aTheirs.data(), aMine.size(), theCase.mTolerance,
-                             theCase.mShare, theCase.mNote, true);
+                             theCase.mShare, theCase.mNote, true, aBackground.data(), aPeerBackground.data());
 }
 
 void RunOurs(benchmark::State& theState, const Case& theCase)
@@ -342,9 +351,6 @@ const std::vector<Case>& Cases()
         {"alpha_blit", 255, NormalBlit, Peer::Sdl, SDL_BLENDMODE_BLEND, SdlBlit, {}, {}, aSprite, 2, 0.999, aRounding},
         {"alpha_blit_px", 255, NormalBlit, Peer::Pixman, SDL_BLENDMODE_NONE, {}, PixmanBlit(PIXMAN_OP_OVER), {},
          aSprite, 2, 0.999, aPremultiplied},
-        {"alpha_blit_translucent", 128, NormalBlit, Peer::Sdl, SDL_BLENDMODE_BLEND, SdlBlit, {}, {}, aSprite, 2, 0.9,
-         "SDL's blend keeps the destination's alpha and blends the colours as if it were opaque; ours combines the "
-         "alphas, so the sprite's ring of partial alpha differs"},
         {"alpha_blit_translucent_px", 128, NormalBlit, Peer::Pixman, SDL_BLENDMODE_NONE, {},
          PixmanBlit(PIXMAN_OP_OVER), {}, aSprite, 4, 0.99, aPremultiplied},
         {"additive_blit", 255, AdditiveBlit, Peer::Sdl, SDL_BLENDMODE_ADD, SdlBlit, {}, {}, aSprite, 2, 0.999,
@@ -381,8 +387,8 @@ const std::vector<Case>& Cases()
              pixman_image_composite32(PIXMAN_OP_OVER, p.mSprite, nullptr, p.mDest, 0, 0, 0, 0, int(aRotated.mX),
                                       int(aRotated.mY), int(aRotated.mWidth), int(aRotated.mHeight));
          },
-         [](PixmanPair& p) { SetRotation(p.mSprite); }, aRotatedArea, 8, 0.9,
-         "the sprite's colours are noise, so the two samplers' different positions and weights show"},
+         [](PixmanPair& p) { SetRotation(p.mSprite); }, aRotatedArea, 6, 0.99,
+         "the two samplers' positions and weights differ slightly"},
         {"stretch_fast", 255,
          Stretch(true),
          Peer::Sdl, SDL_BLENDMODE_BLEND,
@@ -391,9 +397,8 @@ const std::vector<Case>& Cases()
              SDL_Rect aDest{kX, kY, kStretchWidth, kStretchHeight};
              SDL_BlitScaled(p.mSprite, nullptr, p.mDest, &aDest);
          },
-         {}, {}, aStretched, 2, 0.9,
-         "the two nearest samplers round source positions differently, and on the sprite's noise a neighbouring "
-         "pixel differs a lot"},
+         {}, {}, aStretched, 8, 0.99,
+         "the two nearest samplers round source positions differently, so some pixels take a neighbour's colour"},
         {"stretch_smooth", 255,
          Stretch(false),
          Peer::Pixman, SDL_BLENDMODE_NONE, {},

@@ -2,13 +2,16 @@
 // 768 picture through Graphics (ours), beside the same particles, stepped
 // the same way, drawn with SDL_RenderGeometry on SDL's software renderer
 // into a surface of the same size (peer). One batch per particle type on
-// both sides, additive types added on both.
+// both sides, additive types added on both, onto an opaque screen. Before
+// timing both draw the same particles once and the pixels either side
+// changed are compared.
 //
 // particles_20x500_software: 20 emitters of 500 living particles each, 16
 // pixels wide at birth and 8 at death (about 1.5 million pixels a frame).
 // particles_game_effects: a busy frame of the game's own effects from
 // content/particles/particles_pak.ptc (fireworks, a cup, trails, bubbles,
 // sparkles, hints) at their own sizes, every texture a stand-in disc.
+// The peer draws from the same atlases and frames as ours.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -16,11 +19,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <vector>
 
+#include "BenchCheck.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/raster/Rasterizer.h"
@@ -162,86 +167,167 @@ Scene& GameEffects()
     return aScene;
 }
 
-void Ours(benchmark::State& state, Scene& s)
+// Both sides draw on an opaque screen of this colour, as a game's frame is.
+constexpr uint32_t kScreen = 0xFF102040u;
+
+// Our side: the emitters drawn through Graphics onto a memory image.
+struct OursSide
 {
-    MemoryImage aScreen;
-    aScreen.Create(kWidth, kHeight);
-    for (auto _ : state)
+    MemoryImage mScreen;
+
+    OursSide()
     {
-        s.Frame();
-        Graphics g(&aScreen);
+        std::vector<uint32_t> aPixels(size_t(kWidth) * kHeight, kScreen);
+        mScreen.SetPixels(aPixels.data(), kWidth, kHeight, true);
+    }
+    int Draw(Scene& s)
+    {
+        Graphics g(&mScreen);
         gParticleGraphics = &g;
         int n = 0;
         for (MP_Emitter* e : s.mEmitters)
             n += e->Render(-1);
         gParticleGraphics = nullptr;
-        benchmark::DoNotOptimize(n);
+        return n;
     }
-    benchmark::DoNotOptimize(aScreen.GetPixels()[kWidth * 300 + 300]);
-    state.counters["live"] = s.Live();
-    state.counters["pixels"] = s.Pixels();
-    state.SetItemsProcessed(state.iterations() * s.Live());
-}
+    std::vector<uint32_t> Pixels() { return {mScreen.GetPixels(), mScreen.GetPixels() + kWidth * kHeight}; }
+};
 
-void Peer(benchmark::State& state, Scene& s)
+// The peer: the same particles, one SDL_RenderGeometry batch per particle
+// type, on SDL's software renderer, from the same atlases and frames.
+struct PeerSide
 {
-    SDL_Surface* aSurface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* aRenderer = aSurface != nullptr ? SDL_CreateSoftwareRenderer(aSurface) : nullptr;
-    if (aRenderer == nullptr)
+    SDL_Surface* mSurface = nullptr;
+    SDL_Renderer* mRenderer = nullptr;
+    std::vector<SDL_Texture*> mAtlases; // by atlas index
+    std::vector<SDL_Vertex> mVertices;
+    std::vector<int> mIndices;
+
+    PeerSide()
     {
-        state.SkipWithError("no software renderer");
-        return;
+        mSurface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+        mRenderer = mSurface != nullptr ? SDL_CreateSoftwareRenderer(mSurface) : nullptr;
+        if (mRenderer == nullptr)
+            return;
+        SDL_FillRect(mSurface, nullptr, kScreen);
     }
-    SDL_Texture* aTexture =
-        SDL_CreateTexture(aRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kTexture, kTexture);
-    std::vector<uint32_t> aTexels(kTexture * kTexture);
-    for (int y = 0; y < kTexture; y++)
-        for (int x = 0; x < kTexture; x++)
-            aTexels[static_cast<size_t>(y * kTexture + x)] = DiscTexel(x, y);
-    SDL_UpdateTexture(aTexture, nullptr, aTexels.data(), kTexture * 4);
-    std::vector<SDL_Vertex> aVertices;
-    std::vector<int> anIndices;
-    for (auto _ : state)
+    // The SDL texture of an atlas, made from its pixels on first use.
+    SDL_Texture* Atlas(Scene& s, int theIndex)
     {
-        s.Frame();
+        if (theIndex < 0)
+            return nullptr;
+        if (size_t(theIndex) >= mAtlases.size())
+            mAtlases.resize(size_t(theIndex) + 1, nullptr);
+        SDL_Texture*& aTexture = mAtlases[size_t(theIndex)];
+        MP_Atlas_WRAP* anAtlas = s.mManager.GetAtlas(theIndex);
+        auto* anImage = anAtlas != nullptr ? dynamic_cast<MemoryImage*>(anAtlas->GetImage()) : nullptr;
+        if (aTexture == nullptr && anImage != nullptr)
+        {
+            aTexture = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                         anImage->mWidth, anImage->mHeight);
+            SDL_UpdateTexture(aTexture, nullptr, anImage->GetPixels(), anImage->mWidth * 4);
+        }
+        return aTexture;
+    }
+    ~PeerSide()
+    {
+        for (SDL_Texture* aTexture : mAtlases)
+            if (aTexture != nullptr)
+                SDL_DestroyTexture(aTexture);
+        if (mRenderer != nullptr)
+            SDL_DestroyRenderer(mRenderer);
+        if (mSurface != nullptr)
+            SDL_FreeSurface(mSurface);
+    }
+    void Draw(Scene& s)
+    {
         for (MP_Emitter* e : s.mEmitters)
             for (int j = e->GetHandle()->GetTypeCount() - 1; j >= 0; j--)
             {
-                aVertices.clear();
-                anIndices.clear();
+                const ParticleTypeDef& aType = e->GetHandle()->GetType(j);
+                MP_FrameList* aList = s.mManager.GetFrameList(aType.mTextureId);
+                if (aList == nullptr || aList->GetFrameCount() == 0)
+                    continue;
+                SDL_Texture* aTexture = Atlas(s, aList->mAtlasIndex);
+                if (aTexture == nullptr)
+                    continue;
+                mVertices.clear();
+                mIndices.clear();
                 for (const Particle& p : e->GetHandle()->GetParticles(j))
                 {
                     float c[8];
                     ParticleEmitter::GetCorners(p, c);
                     SDL_Color aColor{static_cast<Uint8>(p.mColor >> 16), static_cast<Uint8>(p.mColor >> 8),
                                      static_cast<Uint8>(p.mColor), static_cast<Uint8>(p.mColor >> 24)};
-                    int aBase = static_cast<int>(aVertices.size());
-                    const float kUV[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+                    const MP_Frame_WRAP* aFrame = aList->GetFrame(p.mFrame);
+                    const ParticleTexture& t = (aFrame != nullptr ? aFrame : aList->GetFrame(0))->GetTexture();
+                    const float aUV[4][2] = {{t.mLeft, t.mTop}, {t.mRight, t.mTop}, {t.mRight, t.mBottom},
+                                             {t.mLeft, t.mBottom}};
+                    int aBase = static_cast<int>(mVertices.size());
                     for (int k = 0; k < 4; k++)
-                        aVertices.push_back({{c[2 * k], c[2 * k + 1]}, aColor, {kUV[k][0], kUV[k][1]}});
+                        mVertices.push_back({{c[2 * k], c[2 * k + 1]}, aColor, {aUV[k][0], aUV[k][1]}});
                     for (int k : {0, 1, 3, 1, 2, 3})
-                        anIndices.push_back(aBase + k);
+                        mIndices.push_back(aBase + k);
                 }
-                SDL_SetTextureBlendMode(aTexture, e->GetHandle()->GetType(j).mIntensive ? SDL_BLENDMODE_ADD
-                                                                                        : SDL_BLENDMODE_BLEND);
-                SDL_RenderGeometry(aRenderer, aTexture, aVertices.data(), static_cast<int>(aVertices.size()),
-                                   anIndices.data(), static_cast<int>(anIndices.size()));
+                SDL_SetTextureBlendMode(aTexture, aType.mIntensive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+                SDL_RenderGeometry(mRenderer, aTexture, mVertices.data(), static_cast<int>(mVertices.size()),
+                                   mIndices.data(), static_cast<int>(mIndices.size()));
             }
-        SDL_RenderFlush(aRenderer);
+        SDL_RenderFlush(mRenderer);
     }
-    benchmark::DoNotOptimize(static_cast<uint32_t*>(aSurface->pixels)[kWidth * 300 + 300]);
+    std::vector<uint32_t> Pixels()
+    {
+        std::vector<uint32_t> aPixels(size_t(kWidth) * kHeight);
+        for (int y = 0; y < kHeight; y++)
+            std::memcpy(&aPixels[size_t(y) * kWidth], static_cast<uint8_t*>(mSurface->pixels) + y * mSurface->pitch,
+                        kWidth * 4);
+        return aPixels;
+    }
+};
+
+// Before timing: both sides draw the scene's particles as they stand, once,
+// and the pixels either side changed are compared. The particles are small
+// turned quads over a soft disc, which the two samplers place a pixel apart
+// at their edges.
+bool CheckScene(benchmark::State& state, const char* theCase, Scene& s)
+{
+    OursSide anOurs;
+    PeerSide aPeer;
+    if (aPeer.mRenderer == nullptr)
+    {
+        state.SkipWithError("no software renderer");
+        return false;
+    }
+    anOurs.Draw(s);
+    aPeer.Draw(s);
+    const std::vector<uint32_t> a = anOurs.Pixels(), b = aPeer.Pixels();
+    return BenchCheck::CheckOnColor(state, theCase, a.data(), b.data(), a.size(), 16, 0.95, kScreen,
+                                    "the samplers place texels and edges differently and round their blends", false,
+                                    kWidth);
+}
+
+// Times one side stepping and drawing the scene, after the check.
+template <class Side>
+void TimeSide(benchmark::State& state, const char* theCase, Scene& s)
+{
+    if (!CheckScene(state, theCase, s))
+        return;
+    Side aSide;
+    for (auto _ : state)
+    {
+        s.Frame();
+        aSide.Draw(s);
+    }
+    benchmark::DoNotOptimize(aSide.Pixels()[kWidth * 300 + 300]);
     state.counters["live"] = s.Live();
     state.counters["pixels"] = s.Pixels();
     state.SetItemsProcessed(state.iterations() * s.Live());
-    SDL_DestroyTexture(aTexture);
-    SDL_DestroyRenderer(aRenderer);
-    SDL_FreeSurface(aSurface);
 }
 
-void TwentyOurs(benchmark::State& state) { Ours(state, TwentyEmitters()); }
-void TwentyPeer(benchmark::State& state) { Peer(state, TwentyEmitters()); }
-void GameOurs(benchmark::State& state) { Ours(state, GameEffects()); }
-void GamePeer(benchmark::State& state) { Peer(state, GameEffects()); }
+void TwentyOurs(benchmark::State& state) { TimeSide<OursSide>(state, "particles_20x500_software", TwentyEmitters()); }
+void TwentyPeer(benchmark::State& state) { TimeSide<PeerSide>(state, "particles_20x500_software", TwentyEmitters()); }
+void GameOurs(benchmark::State& state) { TimeSide<OursSide>(state, "particles_game_effects", GameEffects()); }
+void GamePeer(benchmark::State& state) { TimeSide<PeerSide>(state, "particles_game_effects", GameEffects()); }
 
 } // namespace
 

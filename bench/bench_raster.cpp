@@ -2,10 +2,15 @@
 // - every nearest-sampled family and the Gouraud fills, on each destination
 //   format, on one fixed set of quads (64 x 64 and 256 x 256, upright and
 //   turned 30 degrees) in a 512 x 512 destination, beside SDL2's software
-//   renderer (SDL_RenderGeometry on a surface of the same format, textures
-//   in the destination's own format where they carry no alpha) drawing the
-//   same vertex-coloured, blended, colour-modulated quads; turned_opaque_8888
-//   draws the turned quads alone;
+//   renderer on a surface of the same format (textures in the destination's
+//   own format where they carry no alpha) drawing the same quads the way its
+//   users would: quads without vertex colours with SDL_RenderCopy (upright)
+//   or SDL_RenderCopyEx (turned) and the texture's colour and alpha
+//   modulation, quads with vertex colours with SDL_RenderGeometry;
+//   turned_opaque_8888 draws the turned quads alone;
+// - the sprites a game draws most: 200 blended 64 x 64 sprites, upright or
+//   turned, on a 1024 x 768 32-bit ARGB frame, beside SDL_RenderCopy and
+//   SDL_RenderCopyEx;
 // - bilinear, blended drawing into 32-bit ARGB of the same quads scaled (so
 //   neither side meets an identity transform) beside pixman (OVER through an
 //   affine transform with the bilinear filter);
@@ -14,11 +19,13 @@
 //   offscreen video driver (glFinish inside the timing).
 //
 // Before timing, each pair draws one frame on both sides and compares the
-// pictures (BenchCheck.h). They agree only mostly: the rasterizer has its own
-// sampling rules (16.16 edges and texel positions taken at the pixel's
-// corner, where SDL and OpenGL take the pixel's centre and their own edge
-// rules), so edge pixels and texels near texture-cell borders differ; the
-// tolerance and the share asked for are stated in each check's line.
+// pixels either side changed (BenchCheck.h), so a side that draws nothing or
+// draws another picture fails. They agree only mostly: the rasterizer has
+// its own sampling rules (16.16 edges and texel positions taken at the
+// pixel's corner, where SDL and OpenGL take the pixel's centre and their own
+// edge rules), so edge pixels and texels near texture-cell borders differ;
+// the tolerance, the share asked for and the peer's way of drawing are
+// stated in each check's line.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -43,6 +50,10 @@ namespace
 {
 
 constexpr int kTarget = 512;
+// The sprite cases' frame, a game's screen.
+constexpr int kSpriteFrameWidth = 1024;
+constexpr int kSpriteFrameHeight = 768;
+constexpr int kSprites = 200;
 
 struct Quad
 {
@@ -71,27 +82,54 @@ enum class QuadSet
     Turned,   // the turned ones of Mixed
     Scaled,   // Mixed drawn at 80 and 200 pixels
     Upright1000,
-    Turned1000
+    Turned1000,
+    Sprites,       // 200 64 x 64 quads at texture size, upright, on the 1024 x 768 frame
+    SpritesTurned  // the same turned
 };
+
+struct FrameSize
+{
+    int width;
+    int height;
+};
+
+FrameSize FrameOf(QuadSet theSet)
+{
+    if (theSet == QuadSet::Sprites || theSet == QuadSet::SpritesTurned)
+        return {kSpriteFrameWidth, kSpriteFrameHeight};
+    return {kTarget, kTarget};
+}
+
+// theCount 64 x 64 quads on whole pixels at least theMargin inside a frame,
+// turned by theMinTurn..theMaxTurn degrees (upright when theMinTurn is 0).
+std::vector<Quad> ScatterQuads(unsigned theSeed, int theCount, int theWidth, int theHeight, float theMargin,
+                               float theMinTurn, float theMaxTurn)
+{
+    std::mt19937 random(theSeed);
+    std::uniform_real_distribution<float> placeX(theMargin, float(theWidth) - theMargin),
+        placeY(theMargin, float(theHeight) - theMargin), turn(theMinTurn, theMaxTurn);
+    std::vector<Quad> quads;
+    for (int i = 0; i < theCount; ++i)
+    {
+        Quad q{};
+        q.x = std::floor(placeX(random));
+        q.y = std::floor(placeY(random));
+        q.size = 64;
+        q.angle = theMinTurn > 0 ? turn(random) : 0;
+        q.texture = 0;
+        quads.push_back(q);
+    }
+    return quads;
+}
 
 std::vector<Quad> MakeQuads(QuadSet theSet)
 {
     std::vector<Quad> quads;
-    if (theSet == QuadSet::Upright1000 || theSet == QuadSet::Turned1000)
-    {
-        std::mt19937 random(1000);
-        std::uniform_real_distribution<float> place(40, kTarget - 40), turn(5, 85);
-        for (int i = 0; i < 1000; ++i)
-        {
-            Quad q{};
-            q.x = std::floor(place(random));
-            q.y = std::floor(place(random));
-            q.size = 64;
-            q.angle = theSet == QuadSet::Turned1000 ? turn(random) : 0;
-            q.texture = 0;
-            quads.push_back(q);
-        }
-    }
+    if (theSet == QuadSet::Sprites || theSet == QuadSet::SpritesTurned)
+        quads = ScatterQuads(200, kSprites, kSpriteFrameWidth, kSpriteFrameHeight, 48,
+                             theSet == QuadSet::SpritesTurned ? 5 : 0, 355);
+    else if (theSet == QuadSet::Upright1000 || theSet == QuadSet::Turned1000)
+        quads = ScatterQuads(1000, 1000, kTarget, kTarget, 40, theSet == QuadSet::Turned1000 ? 5 : 0, 85);
     else
     {
         quads = {
@@ -195,11 +233,12 @@ const uint32_t kCornerColors[4] = {0xD0FF8040, 0xE040FF80, 0xC08040FF, 0xF0FFFFF
 const Color kModulation(230, 200, 180, 210);
 
 // A destination of either format as ARGB words, for the comparison.
-std::vector<uint32_t> ToArgb(const void* thePixels, int thePitch, int theBytes, RasterFormat theFormat)
+std::vector<uint32_t> ToArgb(const void* thePixels, int thePitch, int theBytes, RasterFormat theFormat,
+                             FrameSize theSize)
 {
-    std::vector<uint32_t> out(size_t(kTarget) * kTarget);
-    for (int y = 0; y < kTarget; ++y)
-        for (int x = 0; x < kTarget; ++x)
+    std::vector<uint32_t> out(size_t(theSize.width) * size_t(theSize.height));
+    for (int y = 0; y < theSize.height; ++y)
+        for (int x = 0; x < theSize.width; ++x)
         {
             const uint8_t* row = static_cast<const uint8_t*>(thePixels) + size_t(y) * size_t(thePitch);
             uint32_t c;
@@ -215,7 +254,7 @@ std::vector<uint32_t> ToArgb(const void* thePixels, int thePitch, int theBytes, 
                 const uint32_t g8 = is565 ? (g << 2 | g >> 4) : (g << 3 | g >> 2);
                 c = 0xFF000000u | (r5 << 3 | r5 >> 2) << 16 | g8 << 8 | (b5 << 3 | b5 >> 2);
             }
-            out[size_t(y) * kTarget + x] = c;
+            out[size_t(y) * size_t(theSize.width) + size_t(x)] = c;
         }
     return out;
 }
@@ -225,6 +264,7 @@ std::vector<uint32_t> ToArgb(const void* thePixels, int thePitch, int theBytes, 
 struct OursScene
 {
     std::vector<Quad> quads;
+    FrameSize size;
     Family family;
     Format format;
     bool bilinear;
@@ -233,7 +273,8 @@ struct OursScene
     std::vector<std::vector<TriVertex>> strips;
 
     OursScene(QuadSet theSet, const Family& theFamily, const Format& theFormat, bool theBilinear)
-        : quads(MakeQuads(theSet)), family(theFamily), format(theFormat), bilinear(theBilinear)
+        : quads(MakeQuads(theSet)), size(FrameOf(theSet)), family(theFamily), format(theFormat),
+          bilinear(theBilinear)
     {
         const Textures& textures = GetTextures();
         Clear();
@@ -255,7 +296,7 @@ struct OursScene
     // An opaque grey canvas (0x404040), as a screen or a back buffer is.
     void Clear()
     {
-        pixels.assign(size_t(kTarget) * kTarget * format.bytes, 0x40);
+        pixels.assign(size_t(size.width) * size_t(size.height) * size_t(format.bytes), 0x40);
         if (format.bytes == 4)
             for (size_t i = 3; i < pixels.size(); i += 4)
                 pixels[i] = 0xFF;
@@ -270,13 +311,16 @@ struct OursScene
     void Draw()
     {
         const Color color = family.modulated ? kModulation : gColorWhite;
-        const Rect clip(0, 0, kTarget, kTarget);
+        const Rect clip(0, 0, size.width, size.height);
         for (size_t i = 0; i < quads.size(); ++i)
             RasterizeTriangleStrip(clip, color, strips[i].data(), 4,
                                    family.textured ? &images[quads[i].texture] : nullptr, pixels.data(),
-                                   kTarget * format.bytes, format.code, bilinear, family.vertexColors);
+                                   size.width * format.bytes, format.code, bilinear, family.vertexColors);
     }
-    std::vector<uint32_t> Argb() const { return ToArgb(pixels.data(), kTarget * format.bytes, format.bytes, format.code); }
+    std::vector<uint32_t> Argb() const
+    {
+        return ToArgb(pixels.data(), size.width * format.bytes, format.bytes, format.code, size);
+    }
 };
 
 void TimeOurs(benchmark::State& state, OursScene& scene)
@@ -310,9 +354,22 @@ void TimeOneSide(benchmark::State& state, bool ours, OursScene& our, PeerScene& 
 
 // --- SDL's software renderer --------------------------------------------------
 
+// SDL's fastest way to draw each family, as its users draw: a quad without
+// vertex colours is a sprite, drawn with SDL_RenderCopy (upright) or
+// SDL_RenderCopyEx (turned), the modulation as the texture's colour and alpha
+// modulation; with vertex colours it takes SDL_RenderGeometry.
+bool UsesRenderCopy(const Family& theFamily) { return theFamily.textured && !theFamily.vertexColors; }
+
+const char* SdlPath(const Family& theFamily)
+{
+    return UsesRenderCopy(theFamily) ? "peer draws with SDL_RenderCopy / SDL_RenderCopyEx"
+                                     : "peer draws with SDL_RenderGeometry";
+}
+
 struct SdlScene
 {
     std::vector<Quad> quads;
+    FrameSize size;
     Family family;
     SDL_Surface* surface = nullptr;
     SDL_Renderer* renderer = nullptr;
@@ -321,9 +378,9 @@ struct SdlScene
     Uint32 background = 0;
 
     SdlScene(QuadSet theSet, const Family& theFamily, const Format& theFormat)
-        : quads(MakeQuads(theSet)), family(theFamily)
+        : quads(MakeQuads(theSet)), size(FrameOf(theSet)), family(theFamily)
     {
-        surface = SDL_CreateRGBSurfaceWithFormat(0, kTarget, kTarget, theFormat.bytes * 8, theFormat.sdlFormat);
+        surface = SDL_CreateRGBSurfaceWithFormat(0, size.width, size.height, theFormat.bytes * 8, theFormat.sdlFormat);
         renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
         if (!renderer)
             return;
@@ -346,6 +403,12 @@ struct SdlScene
             const bool blends = family.alphaTexture || family.vertexColors || family.modulated;
             SDL_SetTextureBlendMode(textures[t], blends ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
             SDL_SetTextureScaleMode(textures[t], SDL_ScaleModeNearest);
+            if (UsesRenderCopy(family) && family.modulated)
+            {
+                SDL_SetTextureColorMod(textures[t], Uint8(kModulation.mRed), Uint8(kModulation.mGreen),
+                                       Uint8(kModulation.mBlue));
+                SDL_SetTextureAlphaMod(textures[t], Uint8(kModulation.mAlpha));
+            }
         }
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
         for (const Quad& q : quads)
@@ -390,9 +453,23 @@ struct SdlScene
     void Draw()
     {
         const int indices[6] = {0, 1, 2, 1, 3, 2};
+        const bool copies = UsesRenderCopy(family);
         for (size_t i = 0; i < quads.size(); ++i)
-            SDL_RenderGeometry(renderer, family.textured ? textures[quads[i].texture] : nullptr, meshes[i].data(), 4,
-                               indices, 6);
+        {
+            const Quad& q = quads[i];
+            if (!copies)
+                SDL_RenderGeometry(renderer, family.textured ? textures[q.texture] : nullptr, meshes[i].data(), 4,
+                                   indices, 6);
+            else
+            {
+                const float h = q.size / 2;
+                const SDL_FRect rect{q.x - h, q.y - h, q.size, q.size};
+                if (q.angle == 0)
+                    SDL_RenderCopyF(renderer, textures[q.texture], nullptr, &rect);
+                else
+                    SDL_RenderCopyExF(renderer, textures[q.texture], nullptr, &rect, q.angle, nullptr, SDL_FLIP_NONE);
+            }
+        }
         SDL_RenderFlush(renderer);
     }
 };
@@ -410,12 +487,19 @@ void RunSdlPair(benchmark::State& state, bool ours, const std::string& name, Qua
     our.Draw();
     peer.Draw();
     const std::vector<uint32_t> a = our.Argb();
-    const std::vector<uint32_t> b = ToArgb(peer.surface->pixels, peer.surface->pitch, format.bytes, format.code);
+    const std::vector<uint32_t> b =
+        ToArgb(peer.surface->pixels, peer.surface->pitch, format.bytes, format.code, peer.size);
+    our.Clear();
+    const std::vector<uint32_t> background = our.Argb();
     // 16-bit formats round each channel to 5 or 6 bits before and after the
     // blend, so they get a wider tolerance.
     const int tolerance = format.bytes == 2 ? 24 : 12;
-    if (!BenchCheck::Check(state, name, a.data(), b.data(), a.size(), tolerance, 0.97,
-                           "SDL samples at pixel centres and rounds its blends"))
+    const std::string note = std::string(SdlPath(family)) + "; SDL samples at pixel centres and rounds its blends";
+    // Turned quads meet texel borders a pixel apart from SDL's, so a pixel
+    // may match its neighbour; upright sprites must match in place.
+    const size_t reach = set == QuadSet::Sprites ? 0 : size_t(our.size.width);
+    if (!BenchCheck::Check(state, name, a.data(), b.data(), a.size(), tolerance, 0.99, note.c_str(), false,
+                           background.data(), nullptr, reach))
         return;
     TimeOneSide(state, ours, our, peer);
 }
@@ -518,8 +602,9 @@ void RunPixmanPair(benchmark::State& state, bool ours)
     // pixman fills the whole bounding box of a turned quad, with samples
     // outside the texture reading as transparent, so the quads' insides
     // are what compares.
-    if (!BenchCheck::Check(state, "bilinear_blended_8888", a.data(), peer.target.data(), a.size(), 12, 0.97,
-                           "pixman samples at pixel centres and keeps 8-bit premultiplied texels"))
+    if (!BenchCheck::CheckOnColor(state, "bilinear_blended_8888", a.data(), peer.target.data(), a.size(), 12, 0.9,
+                                  0xFF404040u, "pixman samples at pixel centres and keeps 8-bit premultiplied texels",
+                                  false, kTarget))
         return;
     TimeOneSide(state, ours, our, peer);
 }
@@ -636,12 +721,11 @@ void RunGlPair(benchmark::State& state, bool ours, const std::string& name, Quad
     peer.Draw();
     const std::vector<uint32_t> a = our.Argb();
     const std::vector<uint32_t> b = peer.Argb();
-    // Turned quads meet the texture's alpha cells at other texels than
-    // OpenGL does, and with 1000 overlapping quads such a difference shows
-    // through every quad above it: the turned case asks for less.
-    const double share = set == QuadSet::Turned1000 ? 0.85 : 0.95;
-    if (!BenchCheck::Check(state, name, a.data(), b.data(), a.size(), 12, share,
-                           "OpenGL samples at pixel centres and rounds its blends"))
+    // Turned quads meet the texture's alpha cells a pixel apart from where
+    // OpenGL does, so a pixel may match its neighbour.
+    const double share = 0.97;
+    if (!BenchCheck::CheckOnColor(state, name, a.data(), b.data(), a.size(), 12, share, 0xFF404040u,
+                                  "OpenGL samples at pixel centres and rounds its blends", false, kTarget))
         return;
     TimeOneSide(state, ours, our, peer); // the peer's Draw waits for glFinish
 }
@@ -665,6 +749,18 @@ int RegisterAll()
                                          RunSdlPair(s, ours, "turned_opaque_8888", QuadSet::Turned, opaque,
                                                     kFormats[0]);
                                      });
+    static const Family blended = kFamilies[6];
+    for (bool turned : {false, true})
+        for (bool ours : {true, false})
+        {
+            const std::string name = turned ? "sprites200_turned_8888" : "sprites200_upright_8888";
+            benchmark::RegisterBenchmark((name + (ours ? "/ours" : "/peer")).c_str(),
+                                         [ours, name, turned](benchmark::State& s) {
+                                             RunSdlPair(s, ours, name,
+                                                        turned ? QuadSet::SpritesTurned : QuadSet::Sprites, blended,
+                                                        kFormats[0]);
+                                         });
+        }
     for (bool ours : {true, false})
         benchmark::RegisterBenchmark(ours ? "bilinear_blended_8888/ours" : "bilinear_blended_8888/peer",
                                      [ours](benchmark::State& s) { RunPixmanPair(s, ours); });

@@ -2,6 +2,7 @@
 // character-by-character tokenizer that builds one element per call.
 #include "framework/core/XMLParser.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -14,9 +15,33 @@ namespace Vorn
 
 void XmlReaderElement::AddAttribute(const std::wstring& theName, const std::wstring& theValue)
 {
-    mAttributes[theName] = theValue;
-    if (theName != L"/")
+    if (mSpareNodes.empty())
+        mAttributes[theName] = theValue;
+    else
+    {
+        auto aNode = std::move(mSpareNodes.back());
+        mSpareNodes.pop_back();
+        aNode.key() = theName;
+        aNode.mapped() = theValue;
+        auto aResult = mAttributes.insert(std::move(aNode));
+        if (!aResult.inserted)
+        {
+            aResult.position->second = theValue;
+            mSpareNodes.push_back(std::move(aResult.node));
+        }
+    }
+    if (theName.size() == 1 && theName[0] == L'/')
+        return;
+    if (mSparePairs.empty())
         mAttributeList.emplace_back(theName, theValue);
+    else
+    {
+        std::pair<std::wstring, std::wstring> aPair = std::move(mSparePairs.back());
+        mSparePairs.pop_back();
+        aPair.first = theName;
+        aPair.second = theValue;
+        mAttributeList.push_back(std::move(aPair));
+    }
 }
 
 void XmlReaderElement::Reset(const std::wstring& theSection)
@@ -25,7 +50,10 @@ void XmlReaderElement::Reset(const std::wstring& theSection)
     mSection = theSection;
     mValue.clear();
     mInstruction.clear();
-    mAttributes.clear();
+    while (!mAttributes.empty())
+        mSpareNodes.push_back(mAttributes.extract(mAttributes.begin()));
+    for (auto& aPair : mAttributeList)
+        mSparePairs.push_back(std::move(aPair));
     mAttributeList.clear();
 }
 
@@ -127,8 +155,23 @@ XmlReader::CharResult XmlReader::DecodeChar(wchar_t& theChar)
     return CharResult::Char;
 }
 
-XmlReader::CharResult XmlReader::NextChar(wchar_t& theChar)
+// Inlined into the tokenizer's loop, which calls it for every character.
+[[gnu::always_inline]] inline XmlReader::CharResult XmlReader::NextChar(wchar_t& theChar)
 {
+    // The common case first: an ASCII byte of UTF-8, nothing put back or
+    // pending.
+    if (mPos < mData.size() && mEncoding == Encoding::Utf8 && mPutBack.empty() && mPendingLowSurrogate == 0)
+    {
+        const uint8_t aByte = static_cast<uint8_t>(mData[mPos]);
+        if (aByte < 0x80)
+        {
+            mPos++;
+            theChar = static_cast<wchar_t>(aByte);
+            if (theChar == L'\n')
+                mLineNum++;
+            return CharResult::Char;
+        }
+    }
     if (!mPutBack.empty())
     {
         theChar = mPutBack.back();
@@ -190,7 +233,7 @@ bool XmlReader::ReadElement(XmlReaderElement& theElement)
 
         auto storeAttribute = [&]() -> bool
         {
-            if (!anAttrName.empty() && anAttrName != L"/")
+            if (!anAttrName.empty() && !(anAttrName.size() == 1 && anAttrName[0] == L'/'))
             {
                 if (theElement.mAttributes.size() >= kMaxAttributes)
                 {
@@ -211,6 +254,36 @@ bool XmlReader::ReadElement(XmlReaderElement& theElement)
         bool complete = false;
         while (!complete)
         {
+            // Inside a quoted attribute value every character but the
+            // closing quote is appended as it is: a run of ASCII bytes of
+            // UTF-8 (no line end, within the element's bound) is taken at
+            // once, as the loop below would take it character by character.
+            if (inQuote && inAttrValue && inAttributes && theElement.mType == T::TYPE_START &&
+                mEncoding == Encoding::Utf8 && mPendingLowSurrogate == 0 && mPutBack.empty())
+            {
+                const size_t aLimit = std::min(mData.size(), mPos + (kMaxElementChars - aLength));
+                size_t anEnd = mPos;
+                while (anEnd < aLimit)
+                {
+                    const uint8_t aByte = static_cast<uint8_t>(mData[anEnd]);
+                    if (aByte >= 0x80 || aByte == '"' || aByte == '\n')
+                        break;
+                    anEnd++;
+                }
+                if (anEnd > mPos)
+                {
+                    const size_t anOld = anAttrValue.size();
+                    anAttrValue.resize(anOld + (anEnd - mPos));
+                    for (size_t i = mPos; i < anEnd; i++)
+                        anAttrValue[anOld + (i - mPos)] = static_cast<wchar_t>(static_cast<uint8_t>(mData[i]));
+                    aLength += anEnd - mPos;
+                    mPos = anEnd;
+                    justOpened = false;
+                    trailingSlash = false;
+                    pendingBlank = false;
+                    continue;
+                }
+            }
             wchar_t c;
             CharResult aResult = NextChar(c);
             if (aResult != CharResult::Char)
@@ -309,15 +382,16 @@ bool XmlReader::ReadElement(XmlReaderElement& theElement)
                 {
                     DecodeInPlace(theElement.mValue);
                     size_t aSlash = mSection.rfind(L'/');
-                    std::wstring aLast = aSlash == std::wstring::npos ? mSection : mSection.substr(aSlash + 1);
+                    const size_t aLastStart = aSlash == std::wstring::npos ? 0 : aSlash + 1;
                     if (mSection.empty())
                     {
                         SetError(L"Unexpected End");
                         return false;
                     }
-                    if (aLast != theElement.mValue)
+                    if (mSection.compare(aLastStart, std::wstring::npos, theElement.mValue) != 0)
                     {
-                        SetError(L"End '" + theElement.mValue + L"' Doesn't Match Start '" + aLast + L"'");
+                        SetError(L"End '" + theElement.mValue + L"' Doesn't Match Start '" +
+                                 mSection.substr(aLastStart) + L"'");
                         return false;
                     }
                     mSection.resize(aSlash == std::wstring::npos ? 0 : aSlash);
@@ -407,7 +481,8 @@ bool XmlReader::ReadElement(XmlReaderElement& theElement)
                 {
                     theElement.mValue += c;
                     // "<!--" opens a comment whether or not a blank follows.
-                    if (theElement.mValue == L"!--")
+                    const std::wstring& aName = theElement.mValue;
+                    if (aName.size() == 3 && aName[0] == L'!' && aName[1] == L'-' && aName[2] == L'-')
                     {
                         theElement.mType = T::TYPE_COMMENT;
                         commentOpened = true;

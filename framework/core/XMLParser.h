@@ -42,6 +42,13 @@ public:
     // and, unless the name is exactly "/", appends the pair to the list.
     void AddAttribute(const std::wstring& theName, const std::wstring& theValue);
     void Reset(const std::wstring& theSection);
+
+private:
+    // The map nodes and list pairs of earlier elements, kept with their
+    // strings' room for the next ones, so that reading a document does not
+    // allocate for every attribute.
+    std::vector<std::map<std::wstring, std::wstring>::node_type> mSpareNodes;
+    std::vector<std::pair<std::wstring, std::wstring>> mSparePairs;
 };
 
 class XmlReader

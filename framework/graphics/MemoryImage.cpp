@@ -150,6 +150,7 @@ void MemoryImage::FreeAllBuffers()
     FreeArray(mNativeAlphaData);
     FreeArray(mRLAlphaData);
     FreeArray(mRLAdditiveData);
+    FreeArray(mAdditiveColors);
     FreeArray(mColorIndices);
     FreeArray(mColorTable);
 }
@@ -285,6 +286,7 @@ void MemoryImage::MarkPixelsChanged()
     FreeArray(mNativeAlphaData);
     FreeArray(mRLAlphaData);
     FreeArray(mRLAdditiveData);
+    FreeArray(mAdditiveColors);
 }
 
 void MemoryImage::CommitPixels()
@@ -347,6 +349,7 @@ void MemoryImage::DiscardDerivedData()
     FreeArray(mNativeAlphaData);
     FreeArray(mRLAlphaData);
     FreeArray(mRLAdditiveData);
+    FreeArray(mAdditiveColors);
 }
 
 void MemoryImage::DiscardNativeAlpha()
@@ -456,6 +459,30 @@ uint8_t* MemoryImage::GetRunAlphaData()
     BuildRunTable(aRuns, mWidth, mHeight, [&](size_t i) { return AlphaClass(aValues[i] >> 24); });
     mRLAlphaData = aRuns;
     return mRLAlphaData;
+}
+
+const uint32_t* MemoryImage::GetAdditiveColors()
+{
+    if (mAdditiveColors != nullptr)
+        return mAdditiveColors;
+    CommitPixels();
+    if (mColorTable != nullptr && mColorIndices != nullptr)
+        return nullptr;
+    const uint32_t* aPixels = GetPixels();
+    if (aPixels == nullptr)
+        return nullptr;
+    const size_t aCount = GetPixelCount();
+    uint32_t* aColors = new (std::nothrow) uint32_t[aCount + 1];
+    if (aColors == nullptr)
+        return nullptr;
+    for (size_t i = 0; i < aCount; i++)
+    {
+        const uint32_t p = aPixels[i], sa = p >> 24;
+        aColors[i] = ((((p & 0xFF00FF) * sa) >> 8) & 0xFF00FF) | ((((p & 0xFF00) * sa) >> 8) & 0xFF00);
+    }
+    aColors[aCount] = MEMORYCHECK_ID;
+    mAdditiveColors = aColors;
+    return mAdditiveColors;
 }
 
 uint8_t* MemoryImage::GetRunAdditiveData(NativeDisplay* theNative)

@@ -63,6 +63,7 @@ public:
     uint32_t* mNativeAlphaData = nullptr; // premultiplied, display format; owned
     uint8_t* mRLAlphaData = nullptr;      // run bytes over the alpha class; owned
     uint8_t* mRLAdditiveData = nullptr;   // run bytes over "colour is black"; owned
+    uint32_t* mAdditiveColors = nullptr;  // each pixel's colour times its alpha, >> 8, alpha 0; owned
     bool mBitsChanged = false;            // needs commit
     MemoryImageSet* mApp = nullptr;       // the application whose image set holds this image
 
@@ -108,6 +109,11 @@ public:
     virtual uint32_t* GetNativeAlphaData(NativeDisplay* theNative);
     virtual uint8_t* GetRunAlphaData();
     virtual uint8_t* GetRunAdditiveData(NativeDisplay* theNative);
+    // What each pixel adds in the additive blit, (c x a) >> 8 per colour
+    // channel with alpha 0, made on first use and dropped with the other
+    // derived data when the pixels change; null for a palettized image or
+    // one without readable pixels.
+    const uint32_t* GetAdditiveColors();
     virtual void PurgePixels();
     virtual void DiscardDerivedData();
     virtual void ReleaseTexture();

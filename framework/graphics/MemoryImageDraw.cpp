@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 #include "framework/core/Matrix.h"
@@ -690,6 +691,12 @@ void MemoryImage::AdditiveBlit(MemoryImage* theImage, int theX, int theY, const 
     theImage->CommitPixels();
     const bool aHasAlpha = theImage->mHasAlpha;
     const uint8_t* aRuns = aHasAlpha && theColor == gColorWhite ? theImage->GetRunAlphaData() : nullptr;
+    // A plain memory image keeps what its pixels add (another kind of image
+    // may change its pixels behind the memory copy): then each row is one
+    // saturating add, as the rule of AddRowWithAlpha gives it.
+    const uint32_t* anAdds = aHasAlpha && theColor == gColorWhite && typeid(*theImage) == typeid(MemoryImage)
+                                 ? theImage->GetAdditiveColors()
+                                 : nullptr;
     SourceRows aRows(theImage);
 
     if (theColor == gColorWhite)
@@ -701,6 +708,20 @@ void MemoryImage::AdditiveBlit(MemoryImage* theImage, int theX, int theY, const 
             const int n = aSrc.mWidth;
             if (!aHasAlpha)
                 AddRowPlain(d, s, n);
+            else if (anAdds != nullptr)
+            {
+                // Past the row's leading transparent run (which adds nothing).
+                int aLead = 0;
+                if (aRuns != nullptr)
+                {
+                    const uint8_t* aRunRow =
+                        aRuns + size_t(aSrc.mY + j) * size_t(theImage->mWidth) + size_t(aSrc.mX);
+                    while (aLead < n && (s[aLead] >> 24) == 0)
+                        aLead += std::max(1, std::min<int>(aRunRow[aLead], n - aLead));
+                }
+                const uint32_t* anAddRow = anAdds + size_t(aSrc.mY + j) * size_t(theImage->mWidth) + size_t(aSrc.mX);
+                AddRowPlain(d + aLead, anAddRow + aLead, n - aLead);
+            }
             else if (aRuns == nullptr)
                 AddRowWithAlpha(d, s, n);
             else

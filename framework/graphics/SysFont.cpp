@@ -161,8 +161,8 @@ public:
 struct SysFont::StringCache
 {
     // A drawn text: its image, or (for a text drawn straight onto the
-    // destination) its coverage, from which the image is made when the
-    // text is drawn again.
+    // destination) its coverage, from which it is drawn straight again, or
+    // the image made when it cannot be.
     struct Entry
     {
         std::wstring mText;
@@ -382,6 +382,8 @@ void SysFont::DrawString(Graphics* g, int theX, int theY, const std::wstring& th
     const uint32_t aColorKey = (uint32_t(theColor.mRed & 0xFF) << 16) | (uint32_t(theColor.mGreen & 0xFF) << 8) |
                                uint32_t(theColor.mBlue & 0xFF) | (mDrawShadow ? 0x1000000u : 0) |
                                (mSimulateBold ? 0x2000000u : 0);
+    const uint32_t aRgb = (uint32_t(theColor.mRed & 0xFF) << 16) | (uint32_t(theColor.mGreen & 0xFF) << 8) |
+                          uint32_t(theColor.mBlue & 0xFF);
     StringCache& aCache = *mStringCache;
     aCache.mClock++;
     for (StringCache::Entry& anEntry : aCache.mEntries)
@@ -390,6 +392,11 @@ void SysFont::DrawString(Graphics* g, int theX, int theY, const std::wstring& th
             anEntry.mLastUse = aCache.mClock;
             if (!anEntry.mImage)
             {
+                // Straight from the kept coverage again where that can be
+                // done (it reads a byte a pixel, the picture four);
+                // otherwise the picture is made once and kept instead.
+                if (DrawCoverage(g, theX, theY - mAscent, anEntry.mCoverage.data(), anEntry.mWidth, mHeight, aRgb))
+                    return;
                 anEntry.mImage = MakeTextImage(anEntry.mCoverage.data(), nullptr, anEntry.mWidth, mHeight, theColor);
                 anEntry.mCoverage = {};
             }
@@ -451,8 +458,6 @@ void SysFont::DrawString(Graphics* g, int theX, int theY, const std::wstring& th
     anEntry.mText = theString;
     anEntry.mColor = aColorKey;
     anEntry.mLastUse = aCache.mClock;
-    const uint32_t aRgb = (uint32_t(theColor.mRed & 0xFF) << 16) | (uint32_t(theColor.mGreen & 0xFF) << 8) |
-                          uint32_t(theColor.mBlue & 0xFF);
     if (!mDrawShadow && DrawCoverage(g, theX, theY - mAscent, aText.data(), aWidth, aHeight, aRgb))
     {
         anEntry.mCoverage = std::move(aText);

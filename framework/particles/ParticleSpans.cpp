@@ -184,7 +184,7 @@ __attribute__((target("avx2"))) void UprightAvx2(const ParticleSpanQuad& s, cons
     constexpr int kGroups = 8;
     struct Group
     {
-        __m256i mSelect, mHighHalf, mMask;
+        __m256i mSelect, mHighHalf, mMask, mAlphaMask;
         alignas(32) int32_t mColumn[8];
         int mLow, mFirst;
         bool mFull, mHalf, mNear;
@@ -214,6 +214,7 @@ __attribute__((target("avx2"))) void UprightAvx2(const ParticleSpanQuad& s, cons
             aGroup.mFull = n - i >= 8;
             aGroup.mHalf = n - i <= 4;
             aGroup.mMask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), aLanes);
+            aGroup.mAlphaMask = _mm256_and_si256(aGroup.mMask, _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u)));
         }
         for (int r = 0; r < theCount; r++)
         {
@@ -244,6 +245,10 @@ __attribute__((target("avx2"))) void UprightAvx2(const ParticleSpanQuad& s, cons
                     aSource = _mm256_setr_epi32(aRow[c[0]], aRow[c[1]], aRow[c[2]], aRow[c[3]], aRow[c[4]], aRow[c[5]],
                                                 aRow[c[6]], aRow[c[7]]);
                 }
+                // Texels of alpha 0 give the destination back exactly: a
+                // group of them is left.
+                if (_mm256_testz_si256(aSource, aGroup.mAlphaMask))
+                    continue;
                 uint32_t* aDest = theRows[r].mDest + aGroup.mFirst;
                 bool isWhole = isInside || aGroup.mFull || (aDest >= s.mDestBegin && aDest + 8 <= s.mDestEnd);
                 Put8<Additive>(reinterpret_cast<int*>(aDest), aGroup.mFull, isWhole, aGroup.mHalf, aGroup.mMask,
@@ -275,6 +280,7 @@ __attribute__((target("avx2"))) void SpansAvx2(const ParticleSpanQuad& s, const 
     const __m256i anOne = _mm256_set1_epi64x(0x0000000100010001LL);
     const auto* aTexels = reinterpret_cast<const int32_t*>(s.mTexels);
     const auto* anEnd = reinterpret_cast<const int*>(s.mDestEnd);
+    const __m256i anAlphaBits = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
     for (int r = 0; r < theCount; r++)
     {
         const ParticleSpanRow& aRow = theRows[r];
@@ -296,10 +302,13 @@ __attribute__((target("avx2"))) void SpansAvx2(const ParticleSpanQuad& s, const 
                                   aTexels[anIndex[4]], aTexels[anIndex[5]], aTexels[anIndex[6]], aTexels[anIndex[7]]);
             int aLeft = n - i;
             int* aDest = reinterpret_cast<int*>(aRow.mDest + i);
-            Put8<Additive>(aDest, aLeft >= 8, aDest + 8 <= anEnd, aLeft <= 4,
-                           _mm256_cmpgt_epi32(_mm256_set1_epi32(aLeft), aLanes), aSource, aTint, anOne);
+            const __m256i aMask = _mm256_cmpgt_epi32(_mm256_set1_epi32(aLeft), aLanes);
             u = _mm256_add_epi32(u, aStepU);
             v = _mm256_add_epi32(v, aStepV);
+            // Texels of alpha 0 give the destination back exactly.
+            if (_mm256_testz_si256(aSource, _mm256_and_si256(aMask, anAlphaBits)))
+                continue;
+            Put8<Additive>(aDest, aLeft >= 8, aDest + 8 <= anEnd, aLeft <= 4, aMask, aSource, aTint, anOne);
         }
     }
 }

@@ -4,6 +4,10 @@
 namespace Vorn::RasterDetail::inline VORN_RASTER_ISA
 {
 
-void FillBlock555(TriangleRasterizer* theBlock) { FillBlock<0x555>(theBlock); }
+void FillBlock555(TriangleRasterizer* theBlock, RectangleRasterizer* theRectangles)
+{
+    FillBlock<0x555>(theBlock);
+    FillRectangleBlock<0x555>(theRectangles);
+}
 
 } // namespace Vorn::RasterDetail::VORN_RASTER_ISA

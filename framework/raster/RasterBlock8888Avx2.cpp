@@ -6,7 +6,11 @@
 namespace Vorn::RasterDetail::inline VORN_RASTER_ISA
 {
 
-void FillBlock8888(TriangleRasterizer* theBlock) { FillBlock<0x8888>(theBlock); }
+void FillBlock8888(TriangleRasterizer* theBlock, RectangleRasterizer* theRectangles)
+{
+    FillBlock<0x8888>(theBlock);
+    FillRectangleBlock<0x8888>(theRectangles);
+}
 
 } // namespace Vorn::RasterDetail::VORN_RASTER_ISA
 #endif

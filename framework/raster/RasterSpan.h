@@ -70,6 +70,39 @@ constexpr bool HasWideSpan()
         return false;
 }
 
+// One span of theCount pixels from d on, its interpolants q at the first
+// pixel and gQ per pixel: whole by the rule where it can, else in groups of
+// eight and one pixel at a time. q is moved on.
+template <bool kClamp, class Rule>
+inline void RunSpan(const Rule& theRule, typename Rule::Pixel* d, int32_t theCount, uint32_t* q, const int32_t* gQ)
+{
+    constexpr int kFirst = Rule::kColors ? 0 : 4;
+    constexpr int kLast = Rule::kTexels ? 6 : 4;
+    int32_t n = theCount;
+#if VORN_RASTER_WIDE
+    if constexpr (Rule::kWide && HasWideSpan<Rule>())
+    {
+        if (theRule.template DrawSpan<kClamp>(d, n, q, gQ))
+            return;
+    }
+    if constexpr (Rule::kWide)
+    {
+        for (; n >= 8; n -= 8, d += 8)
+        {
+            theRule.template Draw8<kClamp>(d, q, gQ);
+            for (int k = kFirst; k < kLast; ++k)
+                q[k] += 8 * uint32_t(gQ[k]);
+        }
+    }
+#endif
+    for (; n > 0; --n, ++d)
+    {
+        theRule.template Draw<kClamp>(d, q);
+        for (int k = kFirst; k < kLast; ++k)
+            q[k] += uint32_t(gQ[k]);
+    }
+}
+
 template <class Rule>
 inline void WalkTriangle(const RasterVertex* theVertices, void* thePixels, int32_t thePitch, const Rule& theRule)
 {
@@ -162,36 +195,10 @@ inline void WalkTriangle(const RasterVertex* theVertices, void* thePixels, int32
                 const int64_t last = first + int64_t(count - 1) * gQ[k];
                 inRange = inRange && first >= 0 && first <= 0xFFFFFF && last >= 0 && last <= 0xFFFFFF;
             }
-        auto run = [&](auto clamp) {
-            constexpr bool kClamp = decltype(clamp)::value;
-            int32_t n = count;
-#if VORN_RASTER_WIDE
-            if constexpr (Rule::kWide && HasWideSpan<Rule>())
-            {
-                if (theRule.template DrawSpan<kClamp>(d, n, q, gQ))
-                    return;
-            }
-            if constexpr (Rule::kWide)
-            {
-                for (; n >= 8; n -= 8, d += 8)
-                {
-                    theRule.template Draw8<kClamp>(d, q, gQ);
-                    for (int k = kFirst; k < kLast; ++k)
-                        q[k] += 8 * uint32_t(gQ[k]);
-                }
-            }
-#endif
-            for (; n > 0; --n, ++d)
-            {
-                theRule.template Draw<kClamp>(d, q);
-                for (int k = kFirst; k < kLast; ++k)
-                    q[k] += uint32_t(gQ[k]);
-            }
-        };
         if (inRange)
-            run(std::false_type());
+            RunSpan<false>(theRule, d, count, q, gQ);
         else
-            run(std::true_type());
+            RunSpan<true>(theRule, d, count, q, gQ);
     };
     auto stepRow = [&]() {
         xLong += uint32_t(dX);
@@ -393,11 +400,10 @@ struct TexturedRule
     static constexpr bool kWide = VORN_RASTER_WIDE != 0;
 
     // Whole spans in 256-bit registers (RasterWideSpan.h): the nearest
-    // families on 32-bit destinations, and the opaque one on every format,
-    // where the processor has AVX2. The texels are gathered with 32-bit signed
-    // indices, so a texture of 2^31 texels or more takes the groups below.
-    static constexpr bool kWideSpan =
-        VORN_RASTER_SPANS && !kBilinearSample && (sizeof(Pixel) == 4 || (!kBlend && !kVertex && !kModulate));
+    // families on every format, where the processor has AVX2. The texels are
+    // gathered with 32-bit signed indices, so a texture of 2^31 texels or
+    // more takes the groups below.
+    static constexpr bool kWideSpan = VORN_RASTER_SPANS && !kBilinearSample;
 
     template <bool kClamp>
     bool DrawSpan([[maybe_unused]] Pixel* d, [[maybe_unused]] int32_t theCount,
@@ -646,6 +652,44 @@ void TexturedVariant(const RasterVertex* theVertices, void* thePixels, int32_t t
         WalkTriangle(theVertices, thePixels, thePitch, rule);
 }
 
+// The upright form of a textured variant without vertex colours
+// (RectangleRasterizer): every row one span, texel positions whole and one
+// texel a pixel, as the walk of the quad's two triangles has them when its
+// gradients are exact; the pixel rule sees the same q either way.
+template <int Format, int Features>
+void TexturedRectangleVariant(const RasterVertex& theCorner, int32_t theWidth, int32_t theHeight, void* thePixels,
+                              int32_t thePitch, const RasterTexture& theTexture, const RasterColor& theColor)
+{
+    using Rule = TexturedRule<Format, Features>;
+    static_assert(!Rule::kColors && !Rule::kBilinear);
+    const Rule rule(theTexture, theColor);
+    if (rule.DrawsNothing())
+        return;
+    using Pixel = typename Rule::Pixel;
+    const ptrdiff_t rowStep = ptrdiff_t((uint32_t(thePitch) / sizeof(Pixel)) * sizeof(Pixel));
+    uint8_t* row = static_cast<uint8_t*>(thePixels) + ptrdiff_t(theCorner.y >> 16) * rowStep;
+    const int32_t gQ[6] = {0, 0, 0, 0, 0x10000, 0};
+    for (int32_t j = 0; j < theHeight; ++j, row += rowStep)
+    {
+        uint32_t q[6] = {0, 0, 0, 0, uint32_t(theCorner.u), uint32_t(theCorner.v) + (uint32_t(j) << 16)};
+        RunSpan<false>(rule, reinterpret_cast<Pixel*>(row) + (theCorner.x >> 16), theWidth, q, gQ);
+    }
+}
+
+// Fills one format's upright forms: the textured, nearest-sampled entries
+// without vertex colours (16, 18, 24, 26 of the block); the others stay empty.
+template <int Format>
+void FillRectangleBlock(RectangleRasterizer* theBlock)
+{
+    for (int i = 0; i < 32; ++i)
+        theBlock[i] = nullptr;
+    constexpr int kOpaqueFormat = Format == 0x888 ? 0x8888 : Format;
+    theBlock[16] = &TexturedRectangleVariant<kOpaqueFormat, 16>;
+    theBlock[18] = &TexturedRectangleVariant<Format, 18>;
+    theBlock[24] = &TexturedRectangleVariant<Format, 24>;
+    theBlock[26] = &TexturedRectangleVariant<Format, 26>;
+}
+
 // Fills one format's block of 32 entries. 0x8888 and 0x888 share the opaque
 // textured variants (entries 16 and 17), whose writes are the same for both.
 template <int Format>
@@ -679,19 +723,20 @@ void FillBlock(TriangleRasterizer* theBlock)
     theBlock[31] = &TexturedVariant<Format, 31>;
 }
 
-// One translation unit per format and instruction set fills its block.
-void FillBlock8888(TriangleRasterizer* theBlock);
-void FillBlock888(TriangleRasterizer* theBlock);
-void FillBlock565(TriangleRasterizer* theBlock);
-void FillBlock555(TriangleRasterizer* theBlock);
+// One translation unit per format and instruction set fills its blocks.
+void FillBlock8888(TriangleRasterizer* theBlock, RectangleRasterizer* theRectangles);
+void FillBlock888(TriangleRasterizer* theBlock, RectangleRasterizer* theRectangles);
+void FillBlock565(TriangleRasterizer* theBlock, RectangleRasterizer* theRectangles);
+void FillBlock555(TriangleRasterizer* theBlock, RectangleRasterizer* theRectangles);
 
 } // namespace VORN_RASTER_ISA
 
 // Whether the processor runs the AVX2 variants.
 bool RasterHasAvx2();
-// Fills a table of RasterTableSize entries with the baseline variants, or
-// with the AVX2 ones (on a processor that has AVX2 only).
-void FillRasterizerTable(TriangleRasterizer* theTable, bool theAvx2);
+// Fills tables of RasterTableSize entries with the baseline variants and
+// their upright forms, or with the AVX2 ones (on a processor that has AVX2
+// only).
+void FillRasterizerTable(TriangleRasterizer* theTable, RectangleRasterizer* theRectangles, bool theAvx2);
 
 } // namespace RasterDetail
 } // namespace Vorn

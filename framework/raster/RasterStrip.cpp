@@ -114,6 +114,55 @@ int32_t ToFixed(float theValue)
 
 int32_t ClampChannel(int32_t theValue) { return std::clamp(theValue, 0, 255); }
 
+bool IsPowerOfTwo(int64_t theValue) { return theValue > 0 && (theValue & (theValue - 1)) == 0; }
+
+// The upright quad a strip of four may be (top-left, top-right, bottom-left,
+// bottom-right), converted as the triangles' vertices are: drawn by the
+// variant's upright form when its two triangles would sample texel
+// (u + i, v + j) at pixel (x + i, y + j) exactly. That needs every position
+// whole, the texture one texel to a pixel, and sides of a power of two (the
+// walk's reciprocals are exact only then); the quad inside the clip bounds
+// (so the clipper leaves both triangles as they are) and its texels inside
+// the texture. Returns false, drawing nothing, otherwise.
+bool DrawUprightQuad(const TriVertex* theVertices, const RasterTexture& theTexture, float theTextureWidth,
+                     float theTextureHeight, int64_t theLeft, int64_t theTop, int64_t theRight, int64_t theBottom,
+                     RectangleRasterizer theVariant, void* thePixels, int thePitch, const RasterColor& theColor)
+{
+    if (theVariant == nullptr)
+        return false;
+    RasterVertex v[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        const TriVertex& p = theVertices[i];
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || p.x < float(theLeft) || p.x > float(theRight) ||
+            p.y < float(theTop) || p.y > float(theBottom))
+            return false;
+        v[i].x = ToFixed(p.x * 65536.0f);
+        v[i].y = ToFixed(p.y * 65536.0f);
+        v[i].u = ToFixed(p.u * theTextureWidth * 65536.0f);
+        v[i].v = ToFixed(p.v * theTextureHeight * 65536.0f);
+        if (((v[i].x | v[i].y | v[i].u | v[i].v) & 0xFFFF) != 0)
+            return false;
+    }
+    const RasterVertex& tl = v[0];
+    const RasterVertex& tr = v[1];
+    const RasterVertex& bl = v[2];
+    const RasterVertex& br = v[3];
+    const int64_t w = (int64_t(tr.x) - tl.x) >> 16;
+    const int64_t h = (int64_t(bl.y) - tl.y) >> 16;
+    const bool upright = tr.y == tl.y && bl.x == tl.x && br.x == tr.x && br.y == bl.y;
+    const bool mapped = tr.v == tl.v && bl.u == tl.u && br.u == tr.u && br.v == bl.v &&
+                        int64_t(tr.u) - tl.u == int64_t(tr.x) - tl.x && int64_t(bl.v) - tl.v == int64_t(bl.y) - tl.y;
+    if (!upright || !mapped || !IsPowerOfTwo(w) || !IsPowerOfTwo(h) || tl.u < 0 || tl.v < 0)
+        return false;
+    const int64_t column = tl.u >> 16;
+    const int64_t row = tl.v >> 16;
+    if (column + w > theTexture.width || (row + h) * int64_t(theTexture.width) > int64_t(theTexture.pixelCount))
+        return false;
+    theVariant(tl, int32_t(w), int32_t(h), thePixels, thePitch, theTexture, theColor);
+    return true;
+}
+
 } // namespace
 
 uint32_t ClipPolygonToRect(const TriVertex* const theTriangle[3], const TriVertex** theOut, float theLeft,
@@ -179,6 +228,12 @@ void RasterizeTriangleStrip(const Rect& theClip, const Color& theColor, const Tr
     const float fRight = float(right);
     const float fTop = float(top);
     const float fBottom = float(bottom);
+
+    if (theCount == 4 && textured && !bilinear && !theVertexColors &&
+        DrawUprightQuad(theVertices, texture, textureWidth, textureHeight, left, top, right, bottom,
+                        gRectangleRasterizers[RasterTableIndex(theFormat, true, blended, false, modulated, false)],
+                        thePixels, thePitch, color))
+        return;
 
     const TriVertex* polygon[RasterMaxPolygon];
     RasterVertex raster[RasterMaxPolygon];

@@ -5,16 +5,17 @@ namespace Vorn
 {
 
 TriangleRasterizer gTriangleRasterizers[RasterTableSize] = {};
+RectangleRasterizer gRectangleRasterizers[RasterTableSize] = {};
 
 void NullRasterizer(const RasterVertex*, void*, int32_t, const RasterTexture&, const RasterColor&) {}
 
 #if defined(__x86_64__) && defined(__GNUC__)
 namespace RasterDetail::Avx2
 {
-void FillBlock8888(TriangleRasterizer* theBlock);
-void FillBlock888(TriangleRasterizer* theBlock);
-void FillBlock565(TriangleRasterizer* theBlock);
-void FillBlock555(TriangleRasterizer* theBlock);
+void FillBlock8888(TriangleRasterizer* theBlock, RectangleRasterizer* theRectangles);
+void FillBlock888(TriangleRasterizer* theBlock, RectangleRasterizer* theRectangles);
+void FillBlock565(TriangleRasterizer* theBlock, RectangleRasterizer* theRectangles);
+void FillBlock555(TriangleRasterizer* theBlock, RectangleRasterizer* theRectangles);
 } // namespace RasterDetail::Avx2
 #endif
 
@@ -32,30 +33,31 @@ bool RasterDetail::RasterHasAvx2()
 #endif
 }
 
-void RasterDetail::FillRasterizerTable(TriangleRasterizer* theTable, bool theAvx2)
+void RasterDetail::FillRasterizerTable(TriangleRasterizer* theTable, RectangleRasterizer* theRectangles,
+                                       bool theAvx2)
 {
 #if defined(__x86_64__) && defined(__GNUC__)
     if (theAvx2 && RasterHasAvx2())
     {
-        Avx2::FillBlock8888(&theTable[0]);
-        Avx2::FillBlock888(&theTable[32]);
-        Avx2::FillBlock565(&theTable[64]);
-        Avx2::FillBlock555(&theTable[96]);
+        Avx2::FillBlock8888(&theTable[0], &theRectangles[0]);
+        Avx2::FillBlock888(&theTable[32], &theRectangles[32]);
+        Avx2::FillBlock565(&theTable[64], &theRectangles[64]);
+        Avx2::FillBlock555(&theTable[96], &theRectangles[96]);
         return;
     }
 #endif
     (void)theAvx2;
-    Base::FillBlock8888(&theTable[0]);
-    Base::FillBlock888(&theTable[32]);
-    Base::FillBlock565(&theTable[64]);
-    Base::FillBlock555(&theTable[96]);
+    Base::FillBlock8888(&theTable[0], &theRectangles[0]);
+    Base::FillBlock888(&theTable[32], &theRectangles[32]);
+    Base::FillBlock565(&theTable[64], &theRectangles[64]);
+    Base::FillBlock555(&theTable[96], &theRectangles[96]);
 }
 
 void InitRasterizerTable()
 {
     // The AVX2 build of the variants where the processor has it, as the
     // blits choose their row kernels.
-    RasterDetail::FillRasterizerTable(gTriangleRasterizers, true);
+    RasterDetail::FillRasterizerTable(gTriangleRasterizers, gRectangleRasterizers, true);
 }
 
 int RasterTableIndex(RasterFormat theFormat, bool theTextured, bool theBlended, bool theVertexColors,

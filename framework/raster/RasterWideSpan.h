@@ -1,8 +1,8 @@
 #pragma once
 // Internals of the rasterizer: whole spans, eight pixels a step in 256-bit
 // registers (the units built for AVX2 only), of the nearest-sampled textured
-// families (on 32-bit destinations; the opaque one on every format) and of
-// the Gouraud fill (on 32-bit destinations).
+// families (on every format) and of the Gouraud fill (on 32-bit
+// destinations).
 //
 // The groups of RasterWide.h hold each channel in a register of its own;
 // here the channels stay interleaved as the pixels hold them. Unpacking the
@@ -25,7 +25,9 @@
 //   leaves the pixel; 240 or more writes c opaque; anything else is blended
 //   with P = (c x alpha) >> 8: 0x8888 as P + (((d x 255) >> 8) x (256 -
 //   alpha)) >> 8 over an opaque destination ((d x 255) >> 8 is d - 1 for
-//   d > 0, a saturating byte subtract), 0x888 as P + (d x (255 - alpha)) >> 8.
+//   d > 0, a saturating byte subtract), 0x888 as P + (d x (255 - alpha)) >> 8,
+//   0x565 and 0x555 as Dest16's fields of P plus the destination's fields
+//   scaled by (255 - alpha) >> 3, >> 5.
 // A 0x8888 group that would blend over a destination alpha other than 255
 // is drawn pixel by pixel by the rule's own Draw.
 #include <cstdint>
@@ -173,15 +175,82 @@ __attribute__((always_inline)) inline bool WriteGroup(uint32_t* d, bool theParti
     return true;
 }
 
+// The 5-6-5 or 5-5-5 fields of eight 32-bit pixels (Pack565, Pack555), in
+// 32-bit lanes.
+template <int Format>
+inline __m256i PackFields(__m256i thePixels)
+{
+    constexpr bool k565 = Format == 0x565;
+    auto bits = [&](int theShift, int theMask) {
+        return _mm256_and_si256(_mm256_srli_epi32(thePixels, theShift), _mm256_set1_epi32(theMask));
+    };
+    return _mm256_or_si256(_mm256_or_si256(k565 ? bits(8, 0xF800) : bits(9, 0x7C00),
+                                           k565 ? bits(5, 0x07E0) : bits(6, 0x03E0)),
+                           bits(3, 0x001F));
+}
+
+// Eight 16-bit pixels from 32-bit lanes, stored; only theLeft of them when
+// thePartial (no 16-bit masked store: the words go through memory).
+inline void StoreWords(uint16_t* d, bool thePartial, int32_t theLeft, __m256i theLanes32)
+{
+    const __m128i words =
+        _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi32(theLanes32, theLanes32), 0x08));
+    if (thePartial)
+    {
+        alignas(16) uint16_t out[8];
+        _mm_store_si128(reinterpret_cast<__m128i*>(out), words);
+        for (int32_t n = 0; n < theLeft; ++n)
+            d[n] = out[n];
+    }
+    else
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), words);
+}
+
+// The blends of Dest16 for a group of eight 16-bit pixels: theSkip lanes
+// keep the destination, theOpaque lanes take c's fields, the others the
+// fields of the premultiplied colour (pLo, pHi as in WriteGroup) plus the
+// destination's fields scaled by c5 = (255 - alpha) >> 3, >> 5; theAlpha:
+// the source alpha in 32-bit lanes.
+template <int Format>
+inline void WriteGroup16(uint16_t* d, bool thePartial, int32_t theLeft, __m256i c, __m256i pLo, __m256i pHi,
+                         __m256i theAlpha, __m256i theSkip, __m256i theOpaque)
+{
+    constexpr bool k565 = Format == 0x565;
+    const __m256i redBlue = _mm256_set1_epi32(k565 ? 0xF81F : 0x7C1F);
+    const __m256i green = _mm256_set1_epi32(k565 ? 0x07E0 : 0x03E0);
+    const __m256i written = _mm256_set1_epi32(k565 ? 0xFFFF : 0x7FFF);
+    __m128i words;
+    if (thePartial)
+    {
+        alignas(16) uint16_t in[8] = {};
+        for (int32_t n = 0; n < theLeft; ++n)
+            in[n] = d[n];
+        words = _mm_load_si128(reinterpret_cast<const __m128i*>(in));
+    }
+    else
+        words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+    const __m256i dest = _mm256_cvtepu16_epi32(words);
+    const __m256i c5 = _mm256_srli_epi32(_mm256_sub_epi32(_mm256_set1_epi32(255), theAlpha), 3);
+    const __m256i rb =
+        _mm256_and_si256(_mm256_srli_epi32(_mm256_mullo_epi32(_mm256_and_si256(dest, redBlue), c5), 5), redBlue);
+    const __m256i g =
+        _mm256_and_si256(_mm256_srli_epi32(_mm256_mullo_epi32(_mm256_and_si256(dest, green), c5), 5), green);
+    const __m256i p = _mm256_packus_epi16(pLo, pHi);
+    const __m256i blended =
+        _mm256_and_si256(_mm256_add_epi32(_mm256_add_epi32(PackFields<Format>(p), rb), g), written);
+    __m256i out = _mm256_blendv_epi8(blended, PackFields<Format>(c), theOpaque);
+    out = _mm256_blendv_epi8(out, dest, theSkip);
+    StoreWords(d, thePartial, theLeft, out);
+}
+
 template <int Format, bool kBlend, bool kVertex, bool kModulate, bool kClamp, class Rule>
 inline void TexturedSpan256(const Rule& theRule, typename Rule::Pixel* d, int32_t theCount, const uint32_t* q,
                             const int32_t* g, const RasterTexture& t, const TextureBounds& theBounds,
                             const uint32_t* theModulation)
 {
-    // The opaque family (the texels written as they are) on every format,
-    // the others on 32-bit destinations.
+    // Every family on every format: 0x8888 and 0x888 by WriteGroup, 0x565
+    // and 0x555 by WriteGroup16, the opaque family written as it is.
     constexpr bool kOpaque = !kBlend && !kVertex && !kModulate;
-    static_assert(kOpaque || Format == 0x8888 || Format == 0x888);
     constexpr bool kFactors = kVertex || kModulate;
     const __m256i zero = _mm256_setzero_si256();
     const __m256i allOnes = _mm256_cmpeq_epi32(zero, zero);
@@ -266,29 +335,7 @@ inline void TexturedSpan256(const Rule& theRule, typename Rule::Pixel* d, int32_
                 if constexpr (sizeof(*d) == 4)
                     StoreGroup(d, partial, lanes, _mm256_or_si256(texels, opaqueAlpha));
                 else
-                {
-                    // 5-6-5 or 5-5-5 fields of the eight texels, packed to words.
-                    constexpr bool k565 = Format == 0x565;
-                    auto bits = [&](int theShift, int theMask) {
-                        return _mm256_and_si256(_mm256_srli_epi32(texels, theShift), _mm256_set1_epi32(theMask));
-                    };
-                    const __m256i field =
-                        _mm256_or_si256(_mm256_or_si256(k565 ? bits(8, 0xF800) : bits(9, 0x7C00),
-                                                        k565 ? bits(5, 0x07E0) : bits(6, 0x03E0)),
-                                        bits(3, 0x001F));
-                    const __m128i words =
-                        _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi32(field, field), 0x08));
-                    if (partial)
-                    {
-                        // No 16-bit masked store: the words through memory.
-                        alignas(16) uint16_t out[8];
-                        _mm_store_si128(reinterpret_cast<__m128i*>(out), words);
-                        for (int32_t n = 0; n < left; ++n)
-                            d[n] = out[n];
-                    }
-                    else
-                        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), words);
-                }
+                    StoreWords(d, partial, left, PackFields<Format>(texels));
                 continue;
             }
             __m256i factorsLo = constantFactors, factorsHi = constantFactors;
@@ -332,14 +379,28 @@ inline void TexturedSpan256(const Rule& theRule, typename Rule::Pixel* d, int32_
             if (_mm256_testc_si256(skip, allOnes))
                 continue;
             const __m256i opaque = _mm256_cmpgt_epi32(alpha, _mm256_set1_epi32(239));
+            if (!partial && _mm256_testc_si256(opaque, allOnes))
+            {
+                // Eight opaque pixels: c as it is, no blend and no
+                // destination read.
+                if constexpr (sizeof(*d) == 4)
+                    StoreGroup(d, false, lanes, _mm256_or_si256(c, opaqueAlpha));
+                else
+                    StoreWords(d, false, 8, PackFields<Format>(c));
+                continue;
+            }
 
             const __m256i alpha8Lo = _mm256_shuffle_epi8(cLo, alphaSpread);
             const __m256i alpha8Hi = _mm256_shuffle_epi8(cHi, alphaSpread);
-            // (Only the opaque family, written above, meets 16-bit pixels.)
             if constexpr (sizeof(*d) == 4)
+            {
                 if (!WriteGroup<Format>(d, partial, lanes, c, _mm256_mulhi_epu16(cLo, alpha8Lo),
                                         _mm256_mulhi_epu16(cHi, alpha8Hi), alpha8Lo, alpha8Hi, skip, opaque))
                     DrawGroupPixelByPixel<kClamp>(theRule, d, q, g, i, left);
+            }
+            else
+                WriteGroup16<Format>(d, partial, left, c, _mm256_mulhi_epu16(cLo, alpha8Lo),
+                                     _mm256_mulhi_epu16(cHi, alpha8Hi), alpha, skip, opaque);
         }
     };
 

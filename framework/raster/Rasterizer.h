@@ -83,8 +83,24 @@ using TriangleRasterizer = void (*)(const RasterVertex* theVertices, void* thePi
 // InitRasterizerTable has run, never changed afterwards.
 extern TriangleRasterizer gTriangleRasterizers[RasterTableSize];
 
-// Fills gTriangleRasterizers. Call once at start-up, before drawing; calling
-// it again writes the same values. RasterizeTriangleStrip also makes sure the
+// A textured, nearest-sampled variant's upright form: fills theWidth x
+// theHeight pixels from the whole pixel (theCorner.x, theCorner.y) on (16.16,
+// whole), pixel (x + i, y + j) with texel (u + i, v + j) (16.16 positions,
+// whole, the rectangle inside the texture), by the variant's own pixel rule.
+// It draws what the variant's two triangles of the quad (top-left, top-right,
+// bottom-left and top-right, bottom-right, bottom-left) draw whenever the
+// walk's gradients come out exact: sides of a power of two, the texture
+// mapped one texel to a pixel. Only theCorner's x, y, u, v are read.
+using RectangleRasterizer = void (*)(const RasterVertex& theCorner, int32_t theWidth, int32_t theHeight,
+                                     void* thePixels, int32_t thePitch, const RasterTexture& theTexture,
+                                     const RasterColor& theColor);
+
+// The upright forms by the same index; empty except for the textured,
+// nearest-sampled entries without vertex colours.
+extern RectangleRasterizer gRectangleRasterizers[RasterTableSize];
+
+// Fills gTriangleRasterizers and gRectangleRasterizers. Call once at
+// start-up, before drawing; calling it again writes the same values. RasterizeTriangleStrip also makes sure the
 // table is filled before its first use.
 void InitRasterizerTable();
 
@@ -158,6 +174,12 @@ struct RasterSourceImage
 // outside the clip rectangle are cut to it, destination coordinates are held
 // to -16383..16383, and an edge whose slope does not fit 16.16 cannot lead a
 // span out of its triangle. A negative pitch draws nothing.
+//
+// An upright quad (vertices top-left, top-right, bottom-left, bottom-right)
+// on whole pixels, inside the clip rectangle, with sides of a power of two
+// and the texture mapped one texel to a pixel, nearest-sampled and without
+// vertex colours, is drawn row by row by its variant's upright form
+// (gRectangleRasterizers): the same pixels as its two triangles.
 //
 // Results are those of the fixed-point rules to the bit, with two
 // deliberate differences: interpolated vertex colours are held to 0..255 (a

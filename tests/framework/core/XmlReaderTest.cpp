@@ -2,7 +2,9 @@
 // its error texts with their lines, and its bounds.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/core/Common.h"
@@ -105,6 +107,47 @@ TEST(XmlReader, RepeatedAttributeKeepsTheLastValueInTheMapAndBothInTheList)
     EXPECT_EQ(e.mAttributeList.size(), 2u);
 }
 
+// One element read into again and again, as a reader's loop does: each tag
+// gets exactly its own attributes in the map and the list, whatever the
+// tags before it held (longer names and values, more of them, a repeat).
+TEST(XmlReader, ElementReadIntoAgainHoldsOnlyItsOwnAttributes)
+{
+    XmlReader aReader;
+    aReader.OpenBuffer("<r><a long_name=\"a long value here\" b=\"2\" c=\"3\"/><b x=\"1\" x=\"2\"/><c/>"
+                       "<d b=\"new\" b=\"newer\" long_name=\"v\"/></r>");
+    XmlReaderElement e;
+    struct Expected
+    {
+        std::map<std::wstring, std::wstring> mMap;
+        std::vector<std::pair<std::wstring, std::wstring>> mList;
+    };
+    const std::vector<Expected> kStarts = {
+        {{}, {}},
+        {{{L"long_name", L"a long value here"}, {L"b", L"2"}, {L"c", L"3"}},
+         {{L"long_name", L"a long value here"}, {L"b", L"2"}, {L"c", L"3"}}},
+        {{{L"x", L"2"}}, {{L"x", L"1"}, {L"x", L"2"}}},
+        {{}, {}},
+        {{{L"b", L"newer"}, {L"long_name", L"v"}}, {{L"b", L"new"}, {L"b", L"newer"}, {L"long_name", L"v"}}},
+    };
+    size_t aStart = 0;
+    while (aReader.ReadElement(e))
+    {
+        if (e.mType != XmlReaderElement::TYPE_START)
+        {
+            EXPECT_TRUE(e.mAttributes.empty());
+            EXPECT_TRUE(e.mAttributeList.empty());
+            continue;
+        }
+        ASSERT_LT(aStart, kStarts.size());
+        SCOPED_TRACE(aStart);
+        EXPECT_EQ(e.mAttributes, kStarts[aStart].mMap);
+        EXPECT_EQ(e.mAttributeList, kStarts[aStart].mList);
+        aStart++;
+    }
+    EXPECT_EQ(aStart, kStarts.size());
+    EXPECT_FALSE(aReader.HasFailed());
+}
+
 TEST(XmlReader, Utf16InputWithByteOrderMark)
 {
     std::string aDoc = "\xFF\xFE";
@@ -184,10 +227,12 @@ TEST(XmlReader, BoundsOnDepthAttributesAndElementLength)
         aWide += " a" + std::to_string(i) + "=\"1\"";
     aWide += "/>";
     std::string aLong = "<r>" + std::string(XmlReader::kMaxElementChars + 1, 'x') + "</r>";
+    std::string aLongValue = "<r v=\"" + std::string(XmlReader::kMaxElementChars, 'x') + "\"/>";
     const std::vector<Case> kCases = {
         {"nesting", aDeep, L"Too Deeply Nested"},
         {"attributes", aWide, L"Too Many Attributes"},
         {"element length", aLong, L"Element Too Long"},
+        {"element length in a quoted value", aLongValue, L"Element Too Long"},
     };
     for (const Case& aCase : kCases)
     {

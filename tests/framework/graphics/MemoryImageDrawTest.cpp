@@ -283,6 +283,57 @@ TEST(MemoryImageDraw, AdditiveBlit)
     }
 }
 
+// The additive blit of a plain memory image reads what each pixel adds from
+// a table kept with the image: the same pixels as the rule, for a section
+// of the source too, and again after the source's pixels change.
+TEST(MemoryImageDraw, AdditiveBlitFromTheKeptTableFollowsTheRule)
+{
+    const int W = 37, H = 9;
+    MemoryImage aS, aD;
+    struct Case
+    {
+        uint32_t mSeed;
+        Rect mSection;
+        int mX, mY;
+    };
+    const Case kCases[] = {
+        {11, Rect(0, 0, W, H), 0, 0},
+        {11, Rect(3, 2, 29, 5), 5, 1}, // the same pixels again: the table is kept
+        {12, Rect(1, 1, 33, 7), 2, 0}, // new pixels: the table is made again
+        {13, Rect(0, 4, W, 1), 0, 8},
+    };
+    for (const Case& aCase : kCases)
+    {
+        SCOPED_TRACE(aCase.mSeed);
+        const std::vector<uint32_t> aSource = RandomPixels(size_t(W * H), aCase.mSeed);
+        if (aS.mBits == nullptr || !std::equal(aSource.begin(), aSource.end(), aS.mBits))
+            Fill(aS, W, H, aSource);
+        ASSERT_TRUE(aS.mHasAlpha);
+        const std::vector<uint32_t> aDest = RandomPixels(size_t(W * H), aCase.mSeed + 100);
+        Fill(aD, W, H, aDest);
+        aD.Blit(&aS, aCase.mX, aCase.mY, aCase.mSection, gColorWhite, 1);
+        ASSERT_NE(aS.mAdditiveColors, nullptr);
+        for (int y = 0; y < H; y++)
+            for (int x = 0; x < W; x++)
+            {
+                const int sx = x - aCase.mX + aCase.mSection.mX, sy = y - aCase.mY + aCase.mSection.mY;
+                const uint32_t d = aDest[size_t(y * W + x)];
+                uint32_t aWant = d;
+                if (sx >= aCase.mSection.mX && sx < aCase.mSection.mX + aCase.mSection.mWidth &&
+                    sy >= aCase.mSection.mY && sy < aCase.mSection.mY + aCase.mSection.mHeight)
+                {
+                    const uint32_t src = aSource[size_t(sy * W + sx)];
+                    const uint32_t sc[3] = {R(src), G(src), B(src)}, dc[3] = {R(d), G(d), B(d)};
+                    uint32_t out[3];
+                    for (int c = 0; c < 3; c++)
+                        out[c] = gAdd8BitMaxTable[dc[c] + sc[c] * A(src) / 256];
+                    aWant = Pack(A(d), out[0], out[1], out[2]);
+                }
+                ASSERT_EQ(aD.mBits[y * W + x], aWant) << x << "," << y;
+            }
+    }
+}
+
 TEST(MemoryImageDraw, BlitsStayInsideBothImages)
 {
     MemoryImage aSrc, aDst;

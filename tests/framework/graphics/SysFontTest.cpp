@@ -154,10 +154,17 @@ TEST(SysFont, ShadowAndNothingWhereNothingIsAsked)
     EXPECT_EQ(CountAlpha(aBlank).mClear, 40 * 40);
 }
 
-// A new text is drawn straight from its coverage, a text drawn again through
-// its cached picture: both must give the same pixels, on opaque and on
-// translucent destinations, translated and cut by the clip rectangle and the
-// destination's edge.
+// An image of a class of its own, which the straight drawing of a text
+// leaves to the text's picture.
+class OtherMemoryImage : public MemoryImage
+{
+};
+
+// A new text is drawn straight from its coverage, a text drawn again
+// straight from the cached coverage, and onto an image the straight drawing
+// declines through its cached picture: all must give the same pixels, on
+// opaque and on translucent destinations, translated and cut by the clip
+// rectangle and the destination's edge.
 TEST(SysFont, TextDrawnStraightMatchesItsPicture)
 {
     SysFont aFont("Arial", 14);
@@ -181,14 +188,16 @@ TEST(SysFont, TextDrawnStraightMatchesItsPicture)
     for (const Case& aCase : aCases)
     {
         SCOPED_TRACE(aCase.mName);
-        std::vector<uint32_t> aResults[2];
+        std::vector<uint32_t> aResults[3];
         SysFont aCopy(aFont); // a fresh cache: the first draw is a new text
-        for (int aPass = 0; aPass < 2; aPass++)
+        for (int aPass = 0; aPass < 3; aPass++)
         {
             std::vector<uint32_t> aPixels(300 * 40);
             for (size_t i = 0; i < aPixels.size(); i++)
                 aPixels[i] = aCase.mDestAlpha | uint32_t(i * 2654435761u) >> 8;
-            MemoryImage aDest;
+            MemoryImage aPlain;
+            OtherMemoryImage anOther;
+            MemoryImage& aDest = aPass < 2 ? aPlain : anOther;
             aDest.SetPixels(aPixels.data(), 300, 40, true);
             Graphics g(&aDest);
             g.Translate(aCase.mTransX, aCase.mTransY);
@@ -202,6 +211,7 @@ TEST(SysFont, TextDrawnStraightMatchesItsPicture)
         for (size_t i = 0; i < aResults[0].size(); i++)
         {
             ASSERT_EQ(aResults[0][i], aResults[1][i]) << "pixel " << i;
+            ASSERT_EQ(aResults[0][i], aResults[2][i]) << "pixel " << i;
             aChanged += aResults[0][i] != (aCase.mDestAlpha | uint32_t(i * 2654435761u) >> 8);
         }
         EXPECT_GT(aChanged, 50);

@@ -39,6 +39,19 @@ std::vector<uint32_t> RandomPixels(std::mt19937& rng, size_t theCount)
     return aPixels;
 }
 
+// Texels as particle art has them: besides the random ones, runs of
+// transparent texels (the corners of a disc), so that whole groups of eight
+// meet only alpha 0.
+std::vector<uint32_t> ArtTexels(std::mt19937& rng, int theWidth, int theHeight)
+{
+    std::vector<uint32_t> aPixels = RandomPixels(rng, size_t(theWidth) * size_t(theHeight));
+    for (int y = 0; y < theHeight; y++)
+        for (int x = 0; x < theWidth; x++)
+            if ((x % 16) < 10 && (y % 8) < 5)
+                aPixels[size_t(y) * size_t(theWidth) + size_t(x)] &= 0x00FFFFFFu;
+    return aPixels;
+}
+
 uint32_t RandomChannel(std::mt19937& rng)
 {
     switch (rng() % 4)
@@ -54,7 +67,7 @@ TEST(ParticleSpansTest, WideSpansMatchThePixelByPixelOnes)
     FastSpansBack aRestore;
     std::mt19937 rng(1234);
     const int kTexW = 37, kTexH = 23;
-    std::vector<uint32_t> aTexels = RandomPixels(rng, kTexW * kTexH);
+    std::vector<uint32_t> aTexels = ArtTexels(rng, kTexW, kTexH);
     for (int aRound = 0; aRound < 3000; aRound++)
     {
         bool isAdditive = aRound % 2 == 1;
@@ -120,7 +133,7 @@ TEST(ParticleSpansTest, WideQuadsMatchThePixelByPixelOnes)
     std::uniform_real_distribution<float> aSize(0.5f, 30.0f);
     std::uniform_real_distribution<float> aTurn(0.0f, 6.2831853f);
     const int kTexW = 64, kTexH = 32;
-    std::vector<uint32_t> aTexels = RandomPixels(rng, kTexW * kTexH);
+    std::vector<uint32_t> aTexels = ArtTexels(rng, kTexW, kTexH);
     const ParticleTexels aTexture{aTexels.data(), kTexW, kTexH};
     for (int aRound = 0; aRound < 60; aRound++)
     {

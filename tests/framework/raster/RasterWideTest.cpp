@@ -157,11 +157,13 @@ protected:
     {
         if (!RasterDetail::RasterHasAvx2())
             GTEST_SKIP() << "no AVX2";
-        RasterDetail::FillRasterizerTable(base, false);
-        RasterDetail::FillRasterizerTable(avx2, true);
+        RasterDetail::FillRasterizerTable(base, baseRectangles, false);
+        RasterDetail::FillRasterizerTable(avx2, avx2Rectangles, true);
     }
     TriangleRasterizer base[RasterTableSize] = {};
     TriangleRasterizer avx2[RasterTableSize] = {};
+    RectangleRasterizer baseRectangles[RasterTableSize] = {};
+    RectangleRasterizer avx2Rectangles[RasterTableSize] = {};
 };
 
 // The AVX2 table against the baseline table, entry by entry, on random
