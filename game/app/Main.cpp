@@ -4,6 +4,7 @@
 #include "game/app/GameApp.h"
 #include "game/app/GameGlobals.h"
 #include "game/dialogs/GameDialogs.h"
+#include "game/minigames/MiniGames.h"
 #include "game/boards/hidden_object/HoBoard.h"
 #include "game/scene/SceneServices.h"
 #include "game/scene/SceneViewBoard.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
     Vorn::InstallOpeningScreens(*anApp);
     Vorn::InstallHiddenObjectBoard(*anApp);
     Vorn::InstallStore(*anApp);
+    Vorn::InstallMiniGames(*anApp);
     anApp->Init();
     anApp->Start();
     delete anApp;

@@ -145,6 +145,10 @@ std::vector<std::function<Canvas()>> HiddenObjectPainters();
 std::vector<GeneratedFile> StoreFiles();
 std::vector<std::function<Canvas()>> StorePainters();
 
+// The pictures of the mini-games, inside the archive, and their painters in
+// the same order (ArtGenMiniGames.cpp).
+std::vector<GeneratedFile> MiniGamesFiles();
+std::vector<std::function<Canvas()>> MiniGamesPainters();
 // One set of PNG pictures inside the archive: the files and their painters,
 // in the same order. Each area of the game keeps its set in a file of its own
 // (ArtGenScene.cpp, ArtGenParticles.cpp, ...); PngArtSets() lists them all, in

@@ -1,0 +1,339 @@
+// artgen: the pictures of the five mini-games: the picture frame the games
+// are played in with its skip and question buttons, the fish family and the
+// net of the river crossing, and the other games' pieces. Every shape is a
+// signed distance painted with a soft edge over the pixels of its box only.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "tools/artgen/ArtGen.h"
+
+namespace Vorn::ArtGen
+{
+
+namespace
+{
+
+float Sat01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+
+Pixel Tone(float r, float g, float b, float a = 1) { return Pixel{r, g, b, a}; }
+
+Pixel Blend2(const Pixel& a, const Pixel& b, float t)
+{
+    return Pixel{a.mRed + (b.mRed - a.mRed) * t, a.mGreen + (b.mGreen - a.mGreen) * t,
+                 a.mBlue + (b.mBlue - a.mBlue) * t, a.mAlpha + (b.mAlpha - a.mAlpha) * t};
+}
+
+Pixel Lit(const Pixel& p, float t) { return Blend2(p, Tone(1, 1, 1, p.mAlpha), t); }
+Pixel Dim(const Pixel& p, float t) { return Blend2(p, Tone(0, 0, 0, p.mAlpha), t); }
+
+// Paints the shape whose signed distance (negative inside) theDistance gives,
+// within the box x0..x1 x y0..y1, each pixel's colour from theColour(x, y, d).
+template <class Distance, class Colour>
+void Shape(Canvas& c, float x0, float y0, float x1, float y1, Distance theDistance, Colour theColour)
+{
+    int ax = std::max(0, int(x0) - 2), bx = std::min(c.Width(), int(x1) + 3);
+    int ay = std::max(0, int(y0) - 2), by = std::min(c.Height(), int(y1) + 3);
+    for (int y = ay; y < by; y++)
+        for (int x = ax; x < bx; x++)
+        {
+            float px = float(x) + 0.5f, py = float(y) + 0.5f;
+            float d = theDistance(px, py);
+            float aCover = Sat01(0.5f - d);
+            if (aCover <= 0)
+                continue;
+            Pixel p = theColour(px, py, d);
+            c.Blend(x, y, Tone(p.mRed, p.mGreen, p.mBlue, 1), aCover * p.mAlpha);
+        }
+}
+
+float EllipseDistance(float px, float py, float cx, float cy, float rx, float ry)
+{
+    float dx = (px - cx) / rx, dy = (py - cy) / ry;
+    return (std::sqrt(dx * dx + dy * dy) - 1) * std::min(rx, ry);
+}
+
+// An ellipse lit from the top left.
+void Oval(Canvas& c, float cx, float cy, float rx, float ry, const Pixel& p, float theShade = 0.35f)
+{
+    Shape(
+        c, cx - rx, cy - ry, cx + rx, cy + ry, [&](float x, float y) { return EllipseDistance(x, y, cx, cy, rx, ry); },
+        [&](float x, float y, float) {
+            float t = ((x - cx) / rx * 0.4f + (y - cy) / ry) * 0.5f;
+            return t < 0 ? Lit(p, -t * theShade) : Dim(p, t * theShade);
+        });
+}
+
+void Flat(Canvas& c, float cx, float cy, float rx, float ry, const Pixel& p)
+{
+    Oval(c, cx, cy, rx, ry, p, 0);
+}
+
+float SegmentDistance(float px, float py, float ax, float ay, float bx, float by)
+{
+    float ex = bx - ax, ey = by - ay;
+    float aLength2 = ex * ex + ey * ey;
+    float t = aLength2 > 0 ? Sat01(((px - ax) * ex + (py - ay) * ey) / aLength2) : 0;
+    return std::hypot(px - ax - t * ex, py - ay - t * ey);
+}
+
+void Line(Canvas& c, float ax, float ay, float bx, float by, float theWidth, const Pixel& p)
+{
+    Shape(
+        c, std::min(ax, bx) - theWidth, std::min(ay, by) - theWidth, std::max(ax, bx) + theWidth,
+        std::max(ay, by) + theWidth,
+        [&](float x, float y) { return SegmentDistance(x, y, ax, ay, bx, by) - theWidth / 2; },
+        [&](float, float, float) { return p; });
+}
+
+void Ring(Canvas& c, float cx, float cy, float rx, float ry, float theWidth, const Pixel& p)
+{
+    Shape(
+        c, cx - rx - theWidth, cy - ry - theWidth, cx + rx + theWidth, cy + ry + theWidth,
+        [&](float x, float y) { return std::fabs(EllipseDistance(x, y, cx, cy, rx, ry)) - theWidth / 2; },
+        [&](float, float, float) { return p; });
+}
+
+void Tri(Canvas& c, float ax, float ay, float bx, float by, float cx, float cy, const Pixel& p)
+{
+    float aSign = ((bx - ax) * (cy - ay) - (by - ay) * (cx - ax)) < 0 ? -1.0f : 1.0f;
+    auto Edge = [aSign](float px, float py, float x0, float y0, float x1, float y1) {
+        float ex = x1 - x0, ey = y1 - y0;
+        float aLength = std::max(1e-4f, std::sqrt(ex * ex + ey * ey));
+        return aSign * ((px - x0) * ey - (py - y0) * ex) / aLength;
+    };
+    Shape(
+        c, std::min({ax, bx, cx}), std::min({ay, by, cy}), std::max({ax, bx, cx}), std::max({ay, by, cy}),
+        [&](float x, float y) {
+            return std::max({Edge(x, y, ax, ay, bx, by), Edge(x, y, bx, by, cx, cy), Edge(x, y, cx, cy, ax, ay)});
+        },
+        [&](float, float, float) { return p; });
+}
+
+float RoundBoxDistance(float px, float py, float x0, float y0, float x1, float y1, float r)
+{
+    float qx = std::fabs(px - (x0 + x1) / 2) - ((x1 - x0) / 2 - r);
+    float qy = std::fabs(py - (y0 + y1) / 2) - ((y1 - y0) / 2 - r);
+    float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
+    return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
+}
+
+// A rounded box with a vertical gradient from theTop to theBottom.
+void Box(Canvas& c, float x0, float y0, float x1, float y1, float r, const Pixel& theTop, const Pixel& theBottom)
+{
+    Shape(
+        c, x0, y0, x1, y1, [&](float x, float y) { return RoundBoxDistance(x, y, x0, y0, x1, y1, r); },
+        [&](float, float y, float) { return Blend2(theTop, theBottom, Sat01((y - y0) / std::max(1.0f, y1 - y0))); });
+}
+
+// A small deterministic hash in 0..1.
+float Noise(int a, int b)
+{
+    unsigned h = unsigned(a) * 2246822519u + unsigned(b) * 3266489917u;
+    h = (h ^ (h >> 15)) * 668265263u;
+    return float((h ^ (h >> 13)) & 0xFFFF) / 65535.0f;
+}
+
+// ---------------------------------------------------------------------------
+// The frame and its buttons
+
+Canvas PaintFrame()
+{
+    Canvas c(1024, 768);
+    const float x0 = 80, y0 = 76, x1 = 944, y1 = 656, r = 30;
+    const Pixel aDeep = Tone(0.05f, 0.22f, 0.32f), aLight = Tone(0.10f, 0.42f, 0.52f);
+    for (int y = 0; y < 768; y++)
+        for (int x = 0; x < 1024; x++)
+        {
+            float px = float(x) + 0.5f, py = float(y) + 0.5f;
+            float d = RoundBoxDistance(px, py, x0, y0, x1, y1, r);
+            if (d < -0.5f)
+                continue;
+            float aWave = 0.5f + 0.5f * std::sin(px * 0.05f + py * 0.03f) * std::cos(py * 0.045f - px * 0.01f);
+            Pixel p = Blend2(aDeep, aLight, aWave * 0.6f + 0.2f * Noise(x / 3, y / 3));
+            // Light falls on the inner rim, the outer edge darkens.
+            float aOuter = std::min({px, py, 1024 - px, 768 - py});
+            if (aOuter < 14)
+                p = Dim(p, (14 - aOuter) / 14 * 0.5f);
+            c.Blend(x, y, p, Sat01(d + 0.5f));
+        }
+    // A golden rope around the window, and shells at the corners.
+    Shape(
+        c, x0 - 12, y0 - 12, x1 + 12, y1 + 12,
+        [&](float x, float y) { return std::fabs(RoundBoxDistance(x, y, x0, y0, x1, y1, r) - 5) - 5; },
+        [&](float x, float y, float d) {
+            float aTwist = 0.5f + 0.5f * std::sin((x + y) * 0.35f);
+            return Dim(Lit(Tone(0.86f, 0.66f, 0.28f), aTwist * 0.35f), Sat01(d + 5) * 0.08f);
+        });
+    const float kCorners[][2] = {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}};
+    for (const auto& aCorner : kCorners)
+    {
+        Oval(c, aCorner[0], aCorner[1], 26, 22, Tone(0.96f, 0.76f, 0.66f));
+        for (int i = -2; i <= 2; i++)
+            Line(c, aCorner[0], aCorner[1] + 16, aCorner[0] + float(i) * 9, aCorner[1] - 16, 2,
+                 Tone(0.78f, 0.5f, 0.42f));
+    }
+    // Bubbles rising in the side bars, a plate for the buttons at the bottom.
+    for (int i = 0; i < 18; i++)
+    {
+        float x = i % 2 == 0 ? 22 + Noise(i, 1) * 30 : 972 + Noise(i, 2) * 30;
+        float y = 90 + Noise(i, 3) * 560;
+        float aRadius = 3 + Noise(i, 4) * 7;
+        Ring(c, x, y, aRadius, aRadius, 1.6f, Tone(0.75f, 0.95f, 1.0f, 0.7f));
+        Flat(c, x - aRadius * 0.35f, y - aRadius * 0.35f, aRadius * 0.25f, aRadius * 0.25f, Tone(1, 1, 1, 0.8f));
+    }
+    Box(c, 317, 702, 557, 762, 18, Tone(0.04f, 0.16f, 0.24f, 0.85f), Tone(0.02f, 0.1f, 0.16f, 0.85f));
+    return c;
+}
+
+// theState: 0 normal, 1 over, 2 down, 3 disabled.
+Canvas PaintSkipButton(int theState)
+{
+    Canvas c(200, 46);
+    Pixel aTop = Tone(0.98f, 0.66f, 0.22f), aBottom = Tone(0.86f, 0.36f, 0.10f);
+    if (theState == 1)
+        aTop = Lit(aTop, 0.25f), aBottom = Lit(aBottom, 0.2f);
+    else if (theState == 2)
+        aTop = Dim(aTop, 0.2f), aBottom = Dim(aBottom, 0.15f);
+    else if (theState == 3)
+        aTop = Tone(0.42f, 0.48f, 0.52f), aBottom = Tone(0.26f, 0.3f, 0.34f);
+    Box(c, 1, 2, 199, 45, 21, Tone(0.1f, 0.08f, 0.06f, 0.5f), Tone(0.1f, 0.08f, 0.06f, 0.5f));
+    Box(c, 1, 0, 199, 43, 21, aTop, aBottom);
+    Box(c, 10, 3, 190, 18, 8, Tone(1, 1, 1, 0.3f), Tone(1, 1, 1, 0.05f));
+    return c;
+}
+
+Canvas PaintQuestionButton(int theState)
+{
+    Canvas c(56, 56);
+    Pixel aBody = Tone(0.16f, 0.58f, 0.86f);
+    if (theState == 1)
+        aBody = Lit(aBody, 0.25f);
+    else if (theState == 2)
+        aBody = Dim(aBody, 0.2f);
+    Flat(c, 28, 30, 26, 26, Tone(0, 0.05f, 0.1f, 0.45f));
+    Oval(c, 28, 28, 26, 26, aBody, 0.5f);
+    Ring(c, 28, 28, 24, 24, 2.5f, Tone(0.9f, 0.97f, 1.0f));
+    // The question mark: a hook, its stem and the dot.
+    const Pixel aWhite = Tone(1, 1, 1);
+    const float kHook[][2] = {{19, 22}, {21, 16}, {28, 13}, {35, 16}, {37, 22}, {33, 27}, {28, 30}, {28, 35}};
+    for (int i = 0; i + 1 < 8; i++)
+        Line(c, kHook[i][0], kHook[i][1], kHook[i + 1][0], kHook[i + 1][1], 5, aWhite);
+    Flat(c, 28, 43, 3.4f, 3.4f, aWhite);
+    return c;
+}
+
+// ---------------------------------------------------------------------------
+// Sea creatures
+
+// A fish facing left in a w x h picture: body, tail, fins, stripes and eye.
+Canvas PaintFishShape(int w, int h, const Pixel& theBody, const Pixel& theFin, int theStripes, float theTall = 1)
+{
+    Canvas c(w, h);
+    const float fw = float(w), fh = float(h);
+    const float cx = fw * 0.44f, cy = fh * 0.5f, rx = fw * 0.36f, ry = fh * 0.36f * theTall;
+    Tri(c, fw * 0.72f, cy, fw * 0.98f, fh * 0.12f, fw * 0.98f, fh * 0.88f, theFin);
+    Tri(c, cx - rx * 0.3f, cy - ry * 0.7f, cx + rx * 0.5f, cy - ry * 0.8f, cx + rx * 0.1f, fh * 0.04f, theFin);
+    Tri(c, cx - rx * 0.1f, cy + ry * 0.7f, cx + rx * 0.5f, cy + ry * 0.7f, cx + rx * 0.3f, fh * 0.96f, theFin);
+    Oval(c, cx, cy, rx, ry, theBody);
+    for (int i = 0; i < theStripes; i++)
+    {
+        float sx = cx - rx * 0.35f + float(i) * rx * 0.45f;
+        Shape(
+            c, sx - 4, cy - ry, sx + 4, cy + ry,
+            [&](float x, float y) {
+                return std::max(std::fabs(x - sx) - fw * 0.025f, EllipseDistance(x, y, cx, cy, rx * 0.98f, ry * 0.98f));
+            },
+            [&](float, float, float) { return Tone(1, 1, 1, 0.85f); });
+    }
+    Flat(c, cx - rx * 0.6f, cy - ry * 0.2f, fh * 0.07f, fh * 0.07f, Tone(1, 1, 1));
+    Flat(c, cx - rx * 0.62f, cy - ry * 0.2f, fh * 0.04f, fh * 0.04f, Tone(0.05f, 0.05f, 0.1f));
+    Flat(c, cx - rx * 0.66f, cy - ry * 0.26f, fh * 0.015f, fh * 0.015f, Tone(1, 1, 1));
+    return c;
+}
+
+Canvas PaintRoe()
+{
+    Canvas c(76, 56);
+    for (int i = 0; i < 14; i++)
+    {
+        float x = 14 + Noise(i, 7) * 48, y = 12 + Noise(i, 8) * 32;
+        Oval(c, x, y, 9, 9, Tone(1.0f, 0.55f, 0.18f, 0.92f), 0.5f);
+        Flat(c, x - 3, y - 3, 2.2f, 2.2f, Tone(1, 1, 0.9f, 0.9f));
+        Flat(c, x + 1, y + 1, 2, 2, Tone(0.5f, 0.15f, 0.05f, 0.8f));
+    }
+    return c;
+}
+
+// The net's bag (drawn behind the fish) and its rim with the handle (in front).
+Canvas PaintNet(bool theRim)
+{
+    Canvas c(190, 150);
+    const float cx = 90, cy = 70;
+    if (!theRim)
+    {
+        Shape(
+            c, 10, 30, 170, 145, [&](float x, float y) { return EllipseDistance(x, y, cx, cy + 22, 78, 52); },
+            [&](float x, float y, float) {
+                float u = std::fabs(std::fmod(x + y + 400, 14.0f) - 7), v = std::fabs(std::fmod(x - y + 400, 14.0f) - 7);
+                float aThread = std::min(u, v) < 1.2f ? 0.9f : 0.12f;
+                return Tone(0.9f, 0.86f, 0.7f, aThread);
+            });
+        return c;
+    }
+    Line(c, 160, 40, 188, 6, 7, Tone(0.55f, 0.36f, 0.18f));
+    Ring(c, cx, cy - 10, 78, 26, 6, Tone(0.8f, 0.62f, 0.3f));
+    Ring(c, cx, cy - 12, 78, 26, 1.5f, Tone(1, 0.9f, 0.6f));
+    return c;
+}
+
+struct Entry
+{
+    std::string mName;
+    int mWidth;
+    int mHeight;
+    std::function<Canvas()> mPaint;
+};
+
+std::vector<Entry> MiniGameEntries()
+{
+    std::vector<Entry> e;
+    auto Add = [&e](const std::string& theName, int w, int h, std::function<Canvas()> thePaint) {
+        e.push_back({theName + ".png", w, h, std::move(thePaint)});
+    };
+    const std::string aFrame = "images/interface/mini_game_dialog/";
+    Add(aFrame + "mini_game_background", 1024, 768, PaintFrame);
+    const char* kStates[] = {"", "_over", "_down", "_disabled"};
+    for (int i = 0; i < 4; i++)
+        Add(aFrame + "skip_button" + kStates[i], 200, 46, [i] { return PaintSkipButton(i); });
+    for (int i = 0; i < 3; i++)
+        Add(aFrame + "question_button" + kStates[i], 56, 56, [i] { return PaintQuestionButton(i); });
+
+    const std::string aFish = "images/minigames/minigame_1/";
+    Add(aFish + "fish_mama", 120, 80, [] { return PaintFishShape(120, 80, Tone(0.95f, 0.45f, 0.6f), Tone(0.85f, 0.3f, 0.5f), 0); });
+    Add(aFish + "fish_papa", 130, 84, [] { return PaintFishShape(130, 84, Tone(0.2f, 0.45f, 0.9f), Tone(0.95f, 0.8f, 0.2f), 2); });
+    Add(aFish + "ikra", 76, 56, PaintRoe);
+    Add(aFish + "net", 190, 150, [] { return PaintNet(false); });
+    Add(aFish + "net_2", 190, 150, [] { return PaintNet(true); });
+    return e;
+}
+
+} // namespace
+
+std::vector<GeneratedFile> MiniGamesFiles()
+{
+    std::vector<GeneratedFile> aFiles;
+    for (const Entry& anEntry : MiniGameEntries())
+        aFiles.push_back({anEntry.mName, anEntry.mWidth, anEntry.mHeight, true});
+    return aFiles;
+}
+
+std::vector<std::function<Canvas()>> MiniGamesPainters()
+{
+    std::vector<std::function<Canvas()>> aPainters;
+    for (Entry& anEntry : MiniGameEntries())
+        aPainters.push_back(std::move(anEntry.mPaint));
+    return aPainters;
+}
+
+} // namespace Vorn::ArtGen
