@@ -9,6 +9,7 @@
 #include "game/app/PlayerProfile.h"
 #include "game/app/ScreenFader.h"
 #include "game/minigames/MoveFishGame.h"
+#include "game/minigames/WaterGame.h"
 #include "game/scene/BaseBoard.h"
 
 namespace Vorn
@@ -96,6 +97,9 @@ void InstallMiniGames(CGameApp& theApp)
 {
     CBaseBoard::SetDialogMaker(MiniGameId::MoveFish, [](Image* theBackground, const BoardDialogArgs&) -> Dialog* {
         return new CMoveFishMiniGamesDialog(theBackground);
+    });
+    CBaseBoard::SetDialogMaker(MiniGameId::Water, [](Image* theBackground, const BoardDialogArgs&) -> Dialog* {
+        return new CWaterMiniGamesDialog(theBackground);
     });
 
     const char* aName = getenv("VORN_MINIGAME");

@@ -287,6 +287,109 @@ Canvas PaintNet(bool theRim)
     return c;
 }
 
+// ---------------------------------------------------------------------------
+// The water game
+
+const Pixel kGlass = Tone(0.75f, 0.92f, 1.0f, 0.35f);
+const Pixel kGlassEdge = Tone(0.9f, 0.98f, 1.0f, 0.85f);
+const Pixel kWater = Tone(0.2f, 0.6f, 0.95f, 0.8f);
+
+// A bottle in a w x h picture: neck, shoulders and a body whose bottom lies
+// theBottom pixels above the picture's bottom; glowing for the hover picture.
+Canvas PaintBottle(int w, int h, float theBottom, bool theGlow)
+{
+    Canvas c(w, h);
+    const float fw = float(w), fh = float(h);
+    if (theGlow)
+        Box(c, 0, 0, fw, fh, 16, Tone(1, 1, 0.6f, 0.35f), Tone(1, 1, 0.6f, 0.35f));
+    Box(c, fw * 0.36f, 2, fw * 0.64f, fh * 0.3f, 4, kGlass, kGlass);
+    Box(c, 4, fh * 0.2f, fw - 4, fh - theBottom + 4, 14, kGlass, Dim(kGlass, 0.1f));
+    Shape(
+        c, 2, fh * 0.2f - 2, fw - 2, fh - theBottom + 6,
+        [&](float x, float y) { return std::fabs(RoundBoxDistance(x, y, 4, fh * 0.2f, fw - 4, fh - theBottom + 4, 14)) - 1.5f; },
+        [&](float, float, float) { return kGlassEdge; });
+    Box(c, fw * 0.33f, 0, fw * 0.67f, 8, 3, Tone(0.6f, 0.4f, 0.25f), Tone(0.45f, 0.3f, 0.2f));
+    Line(c, 12, fh * 0.3f, 12, fh - theBottom - 12, 3, Tone(1, 1, 1, 0.5f));
+    return c;
+}
+
+// The water inside a bottle: its full column, the sides shaped to the glass.
+Canvas PaintWater(int w, int h)
+{
+    Canvas c(w, h);
+    Box(c, 6, 0, float(w) - 6, float(h), 10, Lit(kWater, 0.2f), Dim(kWater, 0.2f));
+    Line(c, 9, 3, float(w) - 9, 3, 2, Tone(0.8f, 0.95f, 1.0f, 0.8f));
+    return c;
+}
+
+// The big water jug the bottles are filled from.
+Canvas PaintBigBottle(bool theGlow)
+{
+    Canvas c(150, 220);
+    if (theGlow)
+        Box(c, 0, 0, 150, 220, 24, Tone(1, 1, 0.6f, 0.35f), Tone(1, 1, 0.6f, 0.35f));
+    Box(c, 55, 4, 95, 60, 6, kGlass, kGlass);
+    Box(c, 8, 44, 142, 214, 30, kGlass, kGlass);
+    Box(c, 12, 70, 138, 210, 26, Lit(kWater, 0.1f), Dim(kWater, 0.25f));
+    Shape(
+        c, 6, 40, 144, 216, [&](float x, float y) { return std::fabs(RoundBoxDistance(x, y, 8, 44, 142, 214, 30)) - 1.5f; },
+        [&](float, float, float) { return kGlassEdge; });
+    Box(c, 50, 0, 100, 12, 4, Tone(0.3f, 0.5f, 0.85f), Tone(0.2f, 0.35f, 0.7f));
+    for (int i = 0; i < 6; i++)
+        Ring(c, 30 + Noise(i, 11) * 90, 90 + Noise(i, 12) * 100, 3 + Noise(i, 13) * 4, 3 + Noise(i, 13) * 4, 1.2f,
+             Tone(1, 1, 1, 0.6f));
+    return c;
+}
+
+// A small aquarium, empty or filled with water and a fish; glowing for hover.
+Canvas PaintAquarium(bool theFull, bool theGlow, float theHue)
+{
+    Canvas c(170, 120);
+    if (theGlow)
+        Box(c, 0, 0, 170, 120, 14, Tone(1, 1, 0.6f, 0.4f), Tone(1, 1, 0.6f, 0.4f));
+    Box(c, 8, 14, 162, 112, 8, kGlass, kGlass);
+    if (theFull)
+    {
+        Box(c, 11, 26, 159, 108, 6, Tone(0.25f, 0.65f, 0.9f, 0.85f), Tone(0.1f, 0.4f, 0.75f, 0.9f));
+        Line(c, 14, 27, 156, 27, 2, Tone(0.85f, 0.97f, 1, 0.9f));
+        Oval(c, 90, 66, 20, 11, Tone(1.0f, 0.5f + theHue * 0.3f, 0.2f));
+        Tri(c, 106, 66, 122, 56, 122, 76, Tone(1.0f, 0.4f + theHue * 0.3f, 0.15f));
+        Flat(c, 80, 63, 2.5f, 2.5f, Tone(0.05f, 0.05f, 0.1f));
+        for (int i = 0; i < 3; i++)
+            Ring(c, 60 - float(i) * 6, 58 - float(i) * 12, 3, 3, 1, Tone(1, 1, 1, 0.7f));
+    }
+    Box(c, 11, 96, 159, 108, 4, Tone(0.93f, 0.82f, 0.58f), Tone(0.8f, 0.68f, 0.45f));
+    Line(c, 40, 96, 36, 70, 3, Tone(0.2f, 0.65f, 0.3f));
+    Line(c, 130, 96, 136, 76, 3, Tone(0.2f, 0.65f, 0.3f));
+    Shape(
+        c, 6, 12, 164, 114, [&](float x, float y) { return std::fabs(RoundBoxDistance(x, y, 8, 14, 162, 112, 8)) - 2; },
+        [&](float, float, float) { return kGlassEdge; });
+    Box(c, 4, 8, 166, 18, 4, Tone(0.35f, 0.4f, 0.45f), Tone(0.25f, 0.3f, 0.35f));
+    return c;
+}
+
+// A round badge with the digit 1 or 2.
+Canvas PaintMark(int theDigit)
+{
+    Canvas c(56, 56);
+    Oval(c, 28, 28, 25, 25, Tone(1.0f, 0.78f, 0.2f), 0.4f);
+    Ring(c, 28, 28, 23, 23, 2, Tone(1, 1, 1));
+    const Pixel aInk = Tone(0.35f, 0.15f, 0.05f);
+    if (theDigit == 1)
+    {
+        Line(c, 30, 14, 30, 42, 6, aInk);
+        Line(c, 30, 14, 22, 20, 5, aInk);
+    }
+    else
+    {
+        const float kHook[][2] = {{19, 20}, {22, 14}, {28, 12}, {35, 15}, {37, 21}, {33, 28}, {20, 41}};
+        for (int i = 0; i + 1 < 7; i++)
+            Line(c, kHook[i][0], kHook[i][1], kHook[i + 1][0], kHook[i + 1][1], 5, aInk);
+        Line(c, 20, 41, 37, 41, 5, aInk);
+    }
+    return c;
+}
+
 struct Entry
 {
     std::string mName;
@@ -315,6 +418,25 @@ std::vector<Entry> MiniGameEntries()
     Add(aFish + "ikra", 76, 56, PaintRoe);
     Add(aFish + "net", 190, 150, [] { return PaintNet(false); });
     Add(aFish + "net_2", 190, 150, [] { return PaintNet(true); });
+
+    const std::string aWater = "images/minigames/minigame_2/";
+    for (int aGlow = 0; aGlow < 2; aGlow++)
+    {
+        const std::string aSuffix = aGlow != 0 ? "_over" : "";
+        Add(aWater + "big_bottle" + aSuffix, 150, 220, [aGlow] { return PaintBigBottle(aGlow != 0); });
+        Add(aWater + "bottle_1" + aSuffix, 70, 140, [aGlow] { return PaintBottle(70, 140, 11, aGlow != 0); });
+        Add(aWater + "bottle_2" + aSuffix, 80, 190, [aGlow] { return PaintBottle(80, 190, 7, aGlow != 0); });
+        for (int i = 1; i <= 2; i++)
+        {
+            const std::string aName = aWater + "aq_" + std::to_string(i);
+            Add(aName + aSuffix, 170, 120, [aGlow, i] { return PaintAquarium(false, aGlow != 0, float(i - 1)); });
+            Add(aName + "_complete" + aSuffix, 170, 120, [aGlow, i] { return PaintAquarium(true, aGlow != 0, float(i - 1)); });
+        }
+    }
+    Add(aWater + "water_1", 70, 96, [] { return PaintWater(70, 96); });
+    Add(aWater + "water_2", 80, 140, [] { return PaintWater(80, 140); });
+    Add(aWater + "1", 56, 56, [] { return PaintMark(1); });
+    Add(aWater + "2", 56, 56, [] { return PaintMark(2); });
     return e;
 }
 
