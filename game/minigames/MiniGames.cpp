@@ -8,6 +8,7 @@
 #include "game/app/GameGlobals.h"
 #include "game/app/PlayerProfile.h"
 #include "game/app/ScreenFader.h"
+#include "game/minigames/ContourGame.h"
 #include "game/minigames/MoveFishGame.h"
 #include "game/minigames/WaterGame.h"
 #include "game/scene/BaseBoard.h"
@@ -100,6 +101,9 @@ void InstallMiniGames(CGameApp& theApp)
     });
     CBaseBoard::SetDialogMaker(MiniGameId::Water, [](Image* theBackground, const BoardDialogArgs&) -> Dialog* {
         return new CWaterMiniGamesDialog(theBackground);
+    });
+    CBaseBoard::SetDialogMaker(MiniGameId::Contours, [](Image* theBackground, const BoardDialogArgs&) -> Dialog* {
+        return new CContourMiniGameDialog(theBackground);
     });
 
     const char* aName = getenv("VORN_MINIGAME");

@@ -231,7 +231,7 @@ Canvas PaintFishShape(int w, int h, const Pixel& theBody, const Pixel& theFin, i
 {
     Canvas c(w, h);
     const float fw = float(w), fh = float(h);
-    const float cx = fw * 0.44f, cy = fh * 0.5f, rx = fw * 0.36f, ry = fh * 0.36f * theTall;
+    const float cx = fw * 0.44f, cy = fh * 0.5f, rx = fw * 0.36f, ry = std::min(fh * 0.36f * theTall, fh * 0.46f);
     Tri(c, fw * 0.72f, cy, fw * 0.98f, fh * 0.12f, fw * 0.98f, fh * 0.88f, theFin);
     Tri(c, cx - rx * 0.3f, cy - ry * 0.7f, cx + rx * 0.5f, cy - ry * 0.8f, cx + rx * 0.1f, fh * 0.04f, theFin);
     Tri(c, cx - rx * 0.1f, cy + ry * 0.7f, cx + rx * 0.5f, cy + ry * 0.7f, cx + rx * 0.3f, fh * 0.96f, theFin);
@@ -390,6 +390,200 @@ Canvas PaintMark(int theDigit)
     return c;
 }
 
+// ---------------------------------------------------------------------------
+// The contour game's creatures, 100 x 80 each
+
+constexpr int kCreatureW = 100;
+constexpr int kCreatureH = 80;
+
+Canvas PaintOctopus()
+{
+    Canvas c(kCreatureW, kCreatureH);
+    const Pixel aSkin = Tone(0.85f, 0.35f, 0.55f);
+    for (int i = 0; i < 6; i++)
+    {
+        float x = 22 + float(i) * 11;
+        Line(c, x, 40, x + (i % 2 == 0 ? -6.0f : 6.0f), 74, 7, Dim(aSkin, 0.1f));
+    }
+    Oval(c, 50, 30, 28, 26, aSkin);
+    Flat(c, 40, 30, 6, 7, Tone(1, 1, 1));
+    Flat(c, 60, 30, 6, 7, Tone(1, 1, 1));
+    Flat(c, 41, 32, 3, 4, Tone(0.05f, 0.05f, 0.1f));
+    Flat(c, 61, 32, 3, 4, Tone(0.05f, 0.05f, 0.1f));
+    return c;
+}
+
+Canvas PaintCrab()
+{
+    Canvas c(kCreatureW, kCreatureH);
+    const Pixel aShell = Tone(0.9f, 0.2f, 0.15f);
+    for (int i = 0; i < 3; i++)
+    {
+        Line(c, 34, 46 + float(i) * 6, 14, 60 + float(i) * 7, 4, Dim(aShell, 0.15f));
+        Line(c, 66, 46 + float(i) * 6, 86, 60 + float(i) * 7, 4, Dim(aShell, 0.15f));
+    }
+    Line(c, 30, 38, 16, 20, 5, aShell);
+    Line(c, 70, 38, 84, 20, 5, aShell);
+    Oval(c, 14, 14, 11, 9, aShell);
+    Oval(c, 86, 14, 11, 9, aShell);
+    Oval(c, 50, 46, 26, 18, aShell);
+    Line(c, 43, 30, 42, 20, 2.5f, aShell);
+    Line(c, 57, 30, 58, 20, 2.5f, aShell);
+    Flat(c, 42, 19, 3.5f, 3.5f, Tone(0.05f, 0.05f, 0.1f));
+    Flat(c, 58, 19, 3.5f, 3.5f, Tone(0.05f, 0.05f, 0.1f));
+    return c;
+}
+
+Canvas PaintStar()
+{
+    Canvas c(kCreatureW, kCreatureH);
+    const Pixel aSkin = Tone(1.0f, 0.55f, 0.2f);
+    for (int i = 0; i < 5; i++)
+    {
+        float a = -1.5708f + float(i) * 1.2566f;
+        Tri(c, 50 + std::cos(a) * 36, 41 + std::sin(a) * 36, 50 + std::cos(a + 1.2566f * 0.5f) * 13,
+            41 + std::sin(a + 0.6283f) * 13, 50 + std::cos(a - 0.6283f) * 13, 41 + std::sin(a - 0.6283f) * 13, aSkin);
+    }
+    Oval(c, 50, 41, 15, 15, aSkin);
+    for (int i = 0; i < 8; i++)
+        Flat(c, 38 + Noise(i, 21) * 24, 30 + Noise(i, 22) * 22, 1.8f, 1.8f, Tone(1, 0.9f, 0.7f));
+    return c;
+}
+
+Canvas PaintSeaHorse(const Pixel& theSkin, bool theLeafy)
+{
+    Canvas c(kCreatureW, kCreatureH);
+    const float kBody[][2] = {{44, 14}, {52, 24}, {54, 38}, {48, 52}, {52, 64}, {62, 70}, {66, 62}};
+    for (int i = 0; i + 1 < 7; i++)
+        Line(c, kBody[i][0], kBody[i][1], kBody[i + 1][0], kBody[i + 1][1], i < 3 ? 16 - float(i) * 2 : 8, theSkin);
+    Line(c, 42, 12, 26, 16, 6, theSkin);
+    Flat(c, 44, 10, 3, 3, Tone(0.05f, 0.05f, 0.1f));
+    Tri(c, 58, 26, 70, 30, 58, 40, Dim(theSkin, 0.15f));
+    if (theLeafy)
+        for (int i = 0; i < 5; i++)
+        {
+            float y = 18 + float(i) * 11;
+            Tri(c, 52, y, 76 + Noise(i, 5) * 12, y - 6, 68, y + 6, Lit(theSkin, 0.2f));
+            Tri(c, 46, y, 24 - Noise(i, 6) * 8, y + 2, 36, y + 8, Lit(theSkin, 0.2f));
+        }
+    return c;
+}
+
+Canvas PaintTurtle()
+{
+    Canvas c(kCreatureW, kCreatureH);
+    const Pixel aSkin = Tone(0.45f, 0.7f, 0.35f), aShell = Tone(0.45f, 0.32f, 0.15f);
+    Oval(c, 18, 38, 12, 9, aSkin);
+    Oval(c, 32, 16, 10, 14, aSkin);
+    Oval(c, 32, 62, 10, 14, aSkin);
+    Oval(c, 76, 22, 7, 10, aSkin);
+    Oval(c, 76, 56, 7, 10, aSkin);
+    Oval(c, 54, 39, 30, 24, aShell);
+    for (int i = 0; i < 3; i++)
+        Ring(c, 44 + float(i) * 12, 39, 6, 8, 1.5f, Lit(aShell, 0.35f));
+    Flat(c, 14, 36, 2, 2, Tone(0.05f, 0.05f, 0.1f));
+    return c;
+}
+
+Canvas PaintPuffer()
+{
+    Canvas c(kCreatureW, kCreatureH);
+    const Pixel aSkin = Tone(0.95f, 0.85f, 0.45f);
+    for (int i = 0; i < 14; i++)
+    {
+        float a = float(i) * 0.4488f;
+        Line(c, 46 + std::cos(a) * 24, 40 + std::sin(a) * 24, 46 + std::cos(a) * 34, 40 + std::sin(a) * 32, 2.5f,
+             Dim(aSkin, 0.3f));
+    }
+    Tri(c, 72, 40, 92, 28, 92, 52, Dim(aSkin, 0.1f));
+    Oval(c, 46, 40, 28, 27, aSkin);
+    for (int i = 0; i < 7; i++)
+        Flat(c, 36 + Noise(i, 31) * 24, 44 + Noise(i, 32) * 14, 2.5f, 2.5f, Tone(0.55f, 0.4f, 0.2f));
+    Flat(c, 32, 32, 5, 5, Tone(1, 1, 1));
+    Flat(c, 31, 32, 3, 3, Tone(0.05f, 0.05f, 0.1f));
+    return c;
+}
+
+Canvas PaintCreature(const std::string& theName)
+{
+    const int w = kCreatureW, h = kCreatureH;
+    if (theName == "octopus")
+        return PaintOctopus();
+    if (theName == "red_crab")
+        return PaintCrab();
+    if (theName == "star")
+        return PaintStar();
+    if (theName == "sea_horse")
+        return PaintSeaHorse(Tone(0.95f, 0.7f, 0.2f), false);
+    if (theName == "sea_dragon")
+        return PaintSeaHorse(Tone(0.55f, 0.75f, 0.3f), true);
+    if (theName == "sea_turtle")
+        return PaintTurtle();
+    if (theName == "fugu_fish")
+        return PaintPuffer();
+    if (theName == "blue_tang_fish")
+        return PaintFishShape(w, h, Tone(0.15f, 0.35f, 0.9f), Tone(0.95f, 0.85f, 0.1f), 0);
+    if (theName == "butterflyfish")
+        return PaintFishShape(w, h, Tone(1.0f, 0.9f, 0.3f), Tone(0.2f, 0.2f, 0.25f), 2, 1.5f);
+    if (theName == "clown_fish")
+        return PaintFishShape(w, h, Tone(1.0f, 0.5f, 0.1f), Tone(0.15f, 0.1f, 0.1f), 3);
+    if (theName == "discus_blue_diamond")
+        return PaintFishShape(w, h, Tone(0.3f, 0.7f, 0.95f), Tone(0.2f, 0.5f, 0.8f), 0, 1.8f);
+    if (theName == "discus_fish")
+        return PaintFishShape(w, h, Tone(0.85f, 0.35f, 0.2f), Tone(0.3f, 0.6f, 0.8f), 2, 1.8f);
+    if (theName == "pterois_volitans")
+    {
+        Canvas c = PaintFishShape(w, h, Tone(0.8f, 0.3f, 0.25f), Tone(0.95f, 0.85f, 0.8f), 3);
+        for (int i = 0; i < 6; i++)
+            Line(c, 30 + float(i) * 7, 26, 22 + float(i) * 9, 2, 2, Tone(0.9f, 0.6f, 0.5f));
+        return c;
+    }
+    if (theName == "white_fish")
+        return PaintFishShape(w, h, Tone(0.9f, 0.92f, 0.95f), Tone(0.7f, 0.75f, 0.85f), 0);
+    return PaintFishShape(w, h, Tone(1.0f, 0.88f, 0.1f), Tone(0.95f, 0.8f, 0.05f), 0, 1.3f); // yellow_tang
+}
+
+// A picture made from a creature: 0 its dark outline, 1 the outline glowing
+// (hover), 2 the outline with the creature in it ("right"), 3 the finished
+// creature with a golden rim.
+Canvas CreatureVariant(const std::string& theName, int theKind)
+{
+    Canvas aCreature = PaintCreature(theName);
+    if (theKind == 2)
+        return aCreature;
+    Canvas c(aCreature.Width(), aCreature.Height());
+    for (int y = 0; y < c.Height(); y++)
+        for (int x = 0; x < c.Width(); x++)
+        {
+            float a = aCreature.At(x, y).mAlpha;
+            // The edge: opaque here, less so at some neighbour.
+            float aNear = 1;
+            for (int d = 0; d < 4; d++)
+            {
+                int nx = x + (d == 0 ? 2 : d == 1 ? -2 : 0), ny = y + (d == 2 ? 2 : d == 3 ? -2 : 0);
+                aNear = std::min(aNear, nx < 0 || ny < 0 || nx >= c.Width() || ny >= c.Height() ? 0 : aCreature.At(nx, ny).mAlpha);
+            }
+            float anEdge = Sat01(a - aNear);
+            if (theKind == 3)
+            {
+                c.At(x, y) = aCreature.At(x, y);
+                if (anEdge > 0)
+                    c.Blend(x, y, Tone(1, 0.85f, 0.3f), anEdge);
+                continue;
+            }
+            Pixel aFill = theKind == 1 ? Tone(1, 0.95f, 0.5f) : Tone(0.02f, 0.12f, 0.22f);
+            c.At(x, y) = Tone(aFill.mRed, aFill.mGreen, aFill.mBlue, a * (theKind == 1 ? 0.45f : 0.5f));
+            if (anEdge > 0)
+                c.Blend(x, y, theKind == 1 ? Tone(1, 1, 0.7f) : Tone(0.75f, 0.9f, 1.0f), anEdge * 0.9f);
+        }
+    return c;
+}
+
+const char* const kCreatures[] = {"blue_tang_fish", "butterflyfish", "clown_fish", "discus_blue_diamond",
+                                  "discus_fish",    "fugu_fish",     "octopus",    "pterois_volitans",
+                                  "red_crab",       "sea_dragon",    "sea_horse",  "sea_turtle",
+                                  "star",           "white_fish",    "yellow_tang"};
+
 struct Entry
 {
     std::string mName;
@@ -432,6 +626,17 @@ std::vector<Entry> MiniGameEntries()
             Add(aName + aSuffix, 170, 120, [aGlow, i] { return PaintAquarium(false, aGlow != 0, float(i - 1)); });
             Add(aName + "_complete" + aSuffix, 170, 120, [aGlow, i] { return PaintAquarium(true, aGlow != 0, float(i - 1)); });
         }
+    }
+    const std::string aContours = "images/minigames/minigame_3/";
+    for (const char* aCreature : kCreatures)
+    {
+        const std::string aName = aCreature;
+        Add(aContours + aName, kCreatureW, kCreatureH, [aName] { return PaintCreature(aName); });
+        Add(aContours + aName + "_contour", kCreatureW, kCreatureH, [aName] { return CreatureVariant(aName, 0); });
+        Add(aContours + aName + "_contour_over", kCreatureW, kCreatureH, [aName] { return CreatureVariant(aName, 1); });
+        Add(aContours + aName + "_contour_right", kCreatureW, kCreatureH, [aName] { return CreatureVariant(aName, 2); });
+        Add("images/minigames/minigame_4/" + aName + "_complete", kCreatureW, kCreatureH,
+            [aName] { return CreatureVariant(aName, 3); });
     }
     Add(aWater + "water_1", 70, 96, [] { return PaintWater(70, 96); });
     Add(aWater + "water_2", 80, 140, [] { return PaintWater(80, 140); });
