@@ -10,6 +10,7 @@
 #include "game/app/ScreenFader.h"
 #include "game/minigames/ContourGame.h"
 #include "game/minigames/MoveFishGame.h"
+#include "game/minigames/TrinketGame.h"
 #include "game/minigames/WaterGame.h"
 #include "game/scene/BaseBoard.h"
 
@@ -104,6 +105,9 @@ void InstallMiniGames(CGameApp& theApp)
     });
     CBaseBoard::SetDialogMaker(MiniGameId::Contours, [](Image* theBackground, const BoardDialogArgs&) -> Dialog* {
         return new CContourMiniGameDialog(theBackground);
+    });
+    CBaseBoard::SetDialogMaker(MiniGameId::Trinkets, [](Image* theBackground, const BoardDialogArgs&) -> Dialog* {
+        return new CTrinketMiniGameDialog(theBackground);
     });
 
     const char* aName = getenv("VORN_MINIGAME");

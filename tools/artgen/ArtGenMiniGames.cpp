@@ -546,9 +546,8 @@ Canvas PaintCreature(const std::string& theName)
 // A picture made from a creature: 0 its dark outline, 1 the outline glowing
 // (hover), 2 the outline with the creature in it ("right"), 3 the finished
 // creature with a golden rim.
-Canvas CreatureVariant(const std::string& theName, int theKind)
+Canvas OutlineVariant(const Canvas& aCreature, int theKind)
 {
-    Canvas aCreature = PaintCreature(theName);
     if (theKind == 2)
         return aCreature;
     Canvas c(aCreature.Width(), aCreature.Height());
@@ -583,6 +582,119 @@ const char* const kCreatures[] = {"blue_tang_fish", "butterflyfish", "clown_fish
                                   "discus_fish",    "fugu_fish",     "octopus",    "pterois_volitans",
                                   "red_crab",       "sea_dragon",    "sea_horse",  "sea_turtle",
                                   "star",           "white_fish",    "yellow_tang"};
+
+Canvas CreatureVariant(const std::string& theName, int theKind)
+{
+    return OutlineVariant(PaintCreature(theName), theKind);
+}
+
+// ---------------------------------------------------------------------------
+// The trinket game
+
+const Pixel kGold = Tone(0.98f, 0.78f, 0.3f);
+
+Canvas PaintPearl()
+{
+    Canvas c(44, 44);
+    Oval(c, 22, 22, 19, 19, Tone(0.96f, 0.94f, 0.98f), 0.45f);
+    Flat(c, 16, 15, 5, 4, Tone(1, 1, 1, 0.9f));
+    Ring(c, 22, 22, 18, 18, 1.2f, Tone(0.85f, 0.8f, 0.95f, 0.8f));
+    return c;
+}
+
+// theKind 1: one gem, 2: a big heart gem, 3: three gems.
+Canvas PaintRing(int theKind)
+{
+    Canvas c(72, 72);
+    Ring(c, 36, 42, 24, 24, 7, kGold);
+    Ring(c, 36, 42, 24, 24, 2, Lit(kGold, 0.5f));
+    const Pixel kGems[] = {Tone(0.9f, 0.1f, 0.2f), Tone(0.2f, 0.5f, 1.0f), Tone(0.2f, 0.85f, 0.4f)};
+    if (theKind == 1)
+        Oval(c, 36, 16, 10, 10, kGems[0], 0.6f);
+    else if (theKind == 2)
+    {
+        Oval(c, 30, 12, 8, 8, kGems[1], 0.5f);
+        Oval(c, 42, 12, 8, 8, kGems[1], 0.5f);
+        Tri(c, 23, 14, 49, 14, 36, 30, kGems[1]);
+    }
+    else
+        for (int i = 0; i < 3; i++)
+            Oval(c, 24 + float(i) * 12, 18 - (i == 1 ? 4.0f : 0.0f), 6, 6, kGems[2], 0.6f);
+    return c;
+}
+
+// theKind 1: a shell badge, 2: a star medallion.
+Canvas PaintLogo(int theKind)
+{
+    Canvas c(80, 80);
+    if (theKind == 1)
+    {
+        Tri(c, 40, 76, 8, 30, 72, 30, kGold);
+        Oval(c, 40, 30, 32, 24, kGold, 0.4f);
+        for (int i = -3; i <= 3; i++)
+            Line(c, 40, 70, 40 + float(i) * 10, 12, 2, Dim(kGold, 0.35f));
+        return c;
+    }
+    Oval(c, 40, 40, 36, 36, Tone(0.8f, 0.85f, 0.92f), 0.4f);
+    Ring(c, 40, 40, 32, 32, 3, kGold);
+    for (int i = 0; i < 5; i++)
+    {
+        float a = -1.5708f + float(i) * 1.2566f;
+        Tri(c, 40 + std::cos(a) * 24, 40 + std::sin(a) * 24, 40 + std::cos(a + 0.6283f) * 9,
+            40 + std::sin(a + 0.6283f) * 9, 40 + std::cos(a - 0.6283f) * 9, 40 + std::sin(a - 0.6283f) * 9, kGold);
+    }
+    Oval(c, 40, 40, 10, 10, kGold);
+    return c;
+}
+
+Canvas PaintTrinketFish(int theKind)
+{
+    const Pixel kMetals[] = {kGold, Tone(0.85f, 0.88f, 0.95f), Tone(0.85f, 0.5f, 0.3f)};
+    return PaintFishShape(90, 60, kMetals[theKind - 1], Dim(kMetals[theKind - 1], 0.2f), theKind - 1);
+}
+
+// A pendant on a chain: a pearl, a fish or a shell.
+Canvas PaintCharm(int theKind)
+{
+    Canvas c(110, 140);
+    for (int i = 0; i < 12; i++)
+    {
+        float t = float(i) / 11;
+        Ring(c, 10 + t * 90, 8 + std::sin(t * 3.1416f) * 40, 3.5f, 2.5f, 1.5f, kGold);
+    }
+    Line(c, 55, 48, 55, 66, 2, kGold);
+    if (theKind == 1)
+    {
+        Oval(c, 55, 92, 26, 26, Tone(0.96f, 0.94f, 0.98f), 0.45f);
+        Ring(c, 55, 92, 27, 27, 3, kGold);
+    }
+    else if (theKind == 2)
+    {
+        Oval(c, 52, 96, 30, 20, Tone(0.3f, 0.7f, 0.95f), 0.5f);
+        Tri(c, 78, 96, 100, 80, 100, 112, Tone(0.2f, 0.55f, 0.85f));
+        Flat(c, 36, 92, 3, 3, Tone(0.05f, 0.05f, 0.1f));
+        Ring(c, 52, 96, 30, 20, 2.5f, kGold);
+    }
+    else
+    {
+        Tri(c, 55, 128, 26, 84, 84, 84, Tone(0.98f, 0.7f, 0.65f));
+        Oval(c, 55, 84, 29, 18, Tone(0.98f, 0.7f, 0.65f), 0.4f);
+        for (int i = -2; i <= 2; i++)
+            Line(c, 55, 122, 55 + float(i) * 11, 72, 2, Tone(0.8f, 0.45f, 0.42f));
+    }
+    return c;
+}
+
+// The velvet board the outlines lie on.
+Canvas PaintVelvet()
+{
+    Canvas c(560, 500);
+    Box(c, 0, 0, 560, 500, 28, Tone(0.55f, 0.38f, 0.2f), Tone(0.4f, 0.26f, 0.12f));
+    Box(c, 14, 14, 546, 486, 20, Tone(0.16f, 0.42f, 0.5f), Tone(0.1f, 0.3f, 0.38f));
+    for (int i = 0; i < 40; i++)
+        Flat(c, 30 + Noise(i, 41) * 500, 30 + Noise(i, 42) * 440, 1.2f, 1.2f, Tone(1, 0.8f, 0.9f, 0.25f));
+    return c;
+}
 
 struct Entry
 {
@@ -638,6 +750,37 @@ std::vector<Entry> MiniGameEntries()
         Add("images/minigames/minigame_4/" + aName + "_complete", kCreatureW, kCreatureH,
             [aName] { return CreatureVariant(aName, 3); });
     }
+    const std::string aTrinkets = "images/minigames/minigame_5/";
+    struct Piece
+    {
+        std::string mName;
+        int mW, mH;
+        std::function<Canvas()> mPaint;
+    };
+    const Piece kPieces[] = {{"fish_1", 90, 60, [] { return PaintTrinketFish(1); }},
+                             {"fish_2", 90, 60, [] { return PaintTrinketFish(2); }},
+                             {"fish_3", 90, 60, [] { return PaintTrinketFish(3); }},
+                             {"logo_1", 80, 80, [] { return PaintLogo(1); }},
+                             {"logo_2", 80, 80, [] { return PaintLogo(2); }},
+                             {"pearl", 44, 44, PaintPearl},
+                             {"ring_1", 72, 72, [] { return PaintRing(1); }},
+                             {"ring_2", 72, 72, [] { return PaintRing(2); }},
+                             {"ring_3", 72, 72, [] { return PaintRing(3); }}};
+    for (const Piece& aPiece : kPieces)
+    {
+        auto aPaint = aPiece.mPaint;
+        Add(aTrinkets + aPiece.mName, aPiece.mW, aPiece.mH, aPaint);
+        Add(aTrinkets + aPiece.mName + "_countur", aPiece.mW, aPiece.mH, [aPaint] { return OutlineVariant(aPaint(), 0); });
+        Add(aTrinkets + aPiece.mName + "_countur_over", aPiece.mW, aPiece.mH,
+            [aPaint] { return OutlineVariant(aPaint(), 1); });
+    }
+    for (int i = 1; i <= 4; i++)
+        Add(aTrinkets + "pearl_" + std::to_string(i) + "_countur", 44, 44, [] { return OutlineVariant(PaintPearl(), 0); });
+    Add(aTrinkets + "logo_3_countur", 80, 80, [] { return OutlineVariant(PaintLogo(2), 0); });
+    Add(aTrinkets + "logo_3_countur_over", 80, 80, [] { return OutlineVariant(PaintLogo(2), 1); });
+    for (int i = 1; i <= 3; i++)
+        Add(aTrinkets + "charm_" + std::to_string(i), 110, 140, [i] { return PaintCharm(i); });
+    Add(aTrinkets + "velvet", 560, 500, PaintVelvet);
     Add(aWater + "water_1", 70, 96, [] { return PaintWater(70, 96); });
     Add(aWater + "water_2", 80, 140, [] { return PaintWater(80, 140); });
     Add(aWater + "1", 56, 56, [] { return PaintMark(1); });
