@@ -220,7 +220,7 @@ bool CMiniGameDialog::StepDone()
     if (!mDoneShown)
         return false;
     if (!IsHelpOpen() && !mClosing)
-        CloseGame();
+        CloseGame(mStyle.mZoom != GameDialogStyle::Zoom::None);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "game/app/ScreenFader.h"
 #include "game/minigames/ContourGame.h"
 #include "game/minigames/MoveFishGame.h"
+#include "game/minigames/OxygenGame.h"
 #include "game/minigames/TrinketGame.h"
 #include "game/minigames/WaterGame.h"
 #include "game/scene/BaseBoard.h"
@@ -102,6 +103,9 @@ void InstallMiniGames(CGameApp& theApp)
     });
     CBaseBoard::SetDialogMaker(MiniGameId::Water, [](Image* theBackground, const BoardDialogArgs&) -> Dialog* {
         return new CWaterMiniGamesDialog(theBackground);
+    });
+    CBaseBoard::SetDialogMaker(MiniGameId::Oxygen, [](Image* theBackground, const BoardDialogArgs&) -> Dialog* {
+        return new COxygenDeliveringGame(theBackground);
     });
     CBaseBoard::SetDialogMaker(MiniGameId::Contours, [](Image* theBackground, const BoardDialogArgs&) -> Dialog* {
         return new CContourMiniGameDialog(theBackground);

@@ -696,6 +696,103 @@ Canvas PaintVelvet()
     return c;
 }
 
+// ---------------------------------------------------------------------------
+// The oxygen-delivering game
+
+// Signed distance to a pointy-topped hexagon of the given apothem.
+float HexDistance(float px, float py, float cx, float cy, float theApothem)
+{
+    float dx = std::fabs(px - cx), dy = std::fabs(py - cy);
+    return std::max(dx, dx * 0.5f + dy * 0.8660254f) - theApothem;
+}
+
+Canvas PaintCellBack()
+{
+    Canvas c(66, 76);
+    Shape(
+        c, 0, 0, 66, 76, [](float x, float y) { return HexDistance(x, y, 33, 38, 31.5f); },
+        [](float, float y, float d) {
+            Pixel p = Blend2(Tone(0.2f, 0.42f, 0.5f), Tone(0.1f, 0.26f, 0.34f), y / 76);
+            return d > -3 ? Lit(p, 0.35f) : p;
+        });
+    return c;
+}
+
+// The directions' unit vectors on the screen: west, north-west, north-east,
+// east, south-east, south-west.
+const float kDirections[6][2] = {{-1, 0}, {-0.5f, -0.8660254f}, {0.5f, -0.8660254f},
+                                 {1, 0},  {0.5f, 0.8660254f},   {-0.5f, 0.8660254f}};
+
+// A pipe piece: a pipe from the middle to each opening, water inside when wet.
+Canvas PaintPipe(std::vector<int> theOpenings, bool theWet)
+{
+    Canvas c(66, 76);
+    const Pixel aMetal = Tone(0.72f, 0.74f, 0.78f);
+    for (int anOpening : theOpenings)
+    {
+        const float* v = kDirections[anOpening - 1];
+        Line(c, 33, 38, 33 + v[0] * 34, 38 + v[1] * 34, 16, Dim(aMetal, 0.25f));
+        Line(c, 33, 38, 33 + v[0] * 34, 38 + v[1] * 34, 12, aMetal);
+        Line(c, 33, 38, 33 + v[0] * 34, 38 + v[1] * 34, 6,
+             theWet ? Tone(0.3f, 0.75f, 1.0f) : Tone(0.35f, 0.37f, 0.4f));
+    }
+    Oval(c, 33, 38, 10, 10, aMetal);
+    Flat(c, 33, 38, 5, 5, theWet ? Tone(0.3f, 0.75f, 1.0f) : Tone(0.35f, 0.37f, 0.4f));
+    return c;
+}
+
+Canvas PaintPump()
+{
+    Canvas c(34, 34);
+    Oval(c, 17, 17, 15, 15, Tone(0.95f, 0.75f, 0.2f), 0.45f);
+    Ring(c, 17, 17, 13, 13, 2, Tone(1, 1, 1, 0.8f));
+    Flat(c, 17, 17, 6, 6, Tone(0.3f, 0.75f, 1.0f));
+    Flat(c, 15, 15, 2, 2, Tone(1, 1, 1));
+    return c;
+}
+
+Canvas PaintPipeEnd(bool theWet)
+{
+    Canvas c(30, 30);
+    Oval(c, 15, 15, 13, 13, Tone(0.72f, 0.74f, 0.78f), 0.5f);
+    Ring(c, 15, 15, 11, 11, 2, Tone(0.5f, 0.52f, 0.56f));
+    Flat(c, 15, 15, 6, 6, theWet ? Tone(0.3f, 0.75f, 1.0f) : Tone(0.2f, 0.22f, 0.25f));
+    return c;
+}
+
+// An aquarium picture: the tank lies right of and below the picture's
+// top-left corner (at 75, 60), so the corner can sit where the game looks
+// for it while the tank stands clear of the board.
+Canvas PaintOxygenAquarium(bool theFull)
+{
+    Canvas c(168, 132);
+    const float x0 = 75, y0 = 60, x1 = 165, y1 = 130;
+    Box(c, x0, y0, x1, y1, 8, kGlass, kGlass);
+    if (theFull)
+    {
+        Box(c, x0 + 3, y0 + 10, x1 - 3, y1 - 3, 6, Tone(0.25f, 0.65f, 0.9f, 0.85f), Tone(0.1f, 0.4f, 0.75f, 0.9f));
+        Oval(c, x0 + 44, y0 + 36, 14, 8, Tone(1.0f, 0.55f, 0.2f));
+        Tri(c, x0 + 56, y0 + 36, x0 + 68, y0 + 29, x0 + 68, y0 + 43, Tone(1.0f, 0.45f, 0.15f));
+        for (int i = 0; i < 4; i++)
+            Ring(c, x0 + 20 + float(i) * 3, y0 + 50 - float(i) * 10, 2.5f, 2.5f, 1, Tone(1, 1, 1, 0.8f));
+    }
+    Box(c, x0 + 3, y1 - 12, x1 - 3, y1 - 3, 3, Tone(0.93f, 0.82f, 0.58f), Tone(0.8f, 0.68f, 0.45f));
+    Shape(
+        c, x0 - 2, y0 - 2, x1 + 2, y1 + 2,
+        [&](float x, float y) { return std::fabs(RoundBoxDistance(x, y, x0, y0, x1, y1, 8)) - 2; },
+        [&](float, float, float) { return kGlassEdge; });
+    Box(c, x0 - 3, y0 - 4, x1 + 3, y0 + 5, 3, Tone(0.35f, 0.4f, 0.45f), Tone(0.25f, 0.3f, 0.35f));
+    return c;
+}
+
+Canvas PaintOxygenBoard()
+{
+    Canvas c(560, 500);
+    Box(c, 0, 0, 560, 500, 60, Tone(0.86f, 0.66f, 0.28f), Tone(0.7f, 0.5f, 0.2f));
+    Box(c, 8, 8, 552, 492, 54, Tone(0.14f, 0.3f, 0.38f, 0.9f), Tone(0.07f, 0.17f, 0.24f, 0.9f));
+    return c;
+}
+
 struct Entry
 {
     std::string mName;
@@ -781,6 +878,26 @@ std::vector<Entry> MiniGameEntries()
     for (int i = 1; i <= 3; i++)
         Add(aTrinkets + "charm_" + std::to_string(i), 110, 140, [i] { return PaintCharm(i); });
     Add(aTrinkets + "velvet", 560, 500, PaintVelvet);
+    const std::string anOxygen = "images/minigames/minigame_6/";
+    Add(anOxygen + "cellback", 66, 76, PaintCellBack);
+    const std::vector<int> kPipeOpenings[] = {{1, 4, 5}, {1, 6}, {4, 6}, {1, 4, 6}, {2, 4, 6}, {1, 4}};
+    for (int i = 0; i < 6; i++)
+    {
+        const std::string aName = anOxygen + "cell_" + std::to_string(i + 1);
+        const std::vector<int> anOpenings = kPipeOpenings[i];
+        Add(aName, 66, 76, [anOpenings] { return PaintPipe(anOpenings, false); });
+        Add(aName + "_water", 66, 76, [anOpenings] { return PaintPipe(anOpenings, true); });
+    }
+    Add(anOxygen + "pump", 34, 34, PaintPump);
+    for (const char* anEnd : {"cell_middle_left", "cell_top_left", "cell_top_right", "cell_middle_right",
+                              "cell_lower_right", "cell_lower_left"})
+    {
+        Add(anOxygen + anEnd, 30, 30, [] { return PaintPipeEnd(false); });
+        Add(anOxygen + anEnd + "_water", 30, 30, [] { return PaintPipeEnd(true); });
+    }
+    Add(anOxygen + "aquarium", 168, 132, [] { return PaintOxygenAquarium(true); });
+    Add(anOxygen + "aquarium_empty", 168, 132, [] { return PaintOxygenAquarium(false); });
+    Add(anOxygen + "board", 560, 500, PaintOxygenBoard);
     Add(aWater + "water_1", 70, 96, [] { return PaintWater(70, 96); });
     Add(aWater + "water_2", 80, 140, [] { return PaintWater(80, 140); });
     Add(aWater + "1", 56, 56, [] { return PaintMark(1); });
