@@ -80,6 +80,8 @@ protected:
         mApp->LoadLevel("no_such_level.xml");
         mApp->SetUserManager(std::make_unique<CUserManager>(Utf8ToUtf16(mFolder.Path("")) + L"/"));
         mApp->GetUserManager()->CreateProfile(L"Ann", false);
+        if (!mMemoryFrame)
+            return;
         // The frame: as large as the design window, open in the middle.
         MemoryImage* aFrame = Picture("images/interface/mini_game_dialog/mini_game_background", 1024, 768, 0xFF103040);
         for (int y = 80; y < 660; y++)
@@ -175,6 +177,8 @@ protected:
         theDialog->MouseDown(static_cast<int>(x) - theDialog->mX, static_cast<int>(y) - theDialog->mY, 1);
     }
 
+    // False: the frame and its buttons come from the program folder.
+    bool mMemoryFrame = true;
     ScratchFolder mFolder;
     std::string mOldFolder;
     GameSettings mOldSettings;
@@ -183,5 +187,20 @@ protected:
     Log mLog;
     std::vector<std::string> mSounds;
 };
+
+// The clicks {column, row, turns} that solve the sample oxygen board from
+// its start turns.
+struct OxygenTurn
+{
+    int mColumn, mRow, mTurns;
+};
+inline const std::vector<OxygenTurn>& OxygenSolution()
+{
+    static const std::vector<OxygenTurn> kSolution = {
+        {0, 2, 5}, {0, 4, 5}, {1, 1, 1}, {1, 2, 4}, {1, 4, 2}, {1, 5, 5}, {1, 6, 2}, {2, 0, 1}, {2, 1, 2}, {2, 4, 5},
+        {2, 5, 2}, {2, 6, 2}, {3, 0, 5}, {3, 1, 1}, {3, 3, 5}, {3, 4, 4}, {3, 5, 3}, {3, 6, 3}, {4, 0, 5}, {4, 1, 5},
+        {4, 2, 1}, {4, 5, 1}, {4, 6, 1}, {5, 1, 1}, {5, 2, 2}, {5, 3, 1}, {5, 4, 1}, {5, 5, 2}};
+    return kSolution;
+}
 
 } // namespace MiniGameTest

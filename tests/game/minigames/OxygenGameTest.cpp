@@ -85,26 +85,17 @@ TEST_F(OxygenTest, TurningStepsGiveTheirAnglesAndSixTurnsComeBack)
         EXPECT_TRUE(aCell->HasOpening(anOpening % 6 + 1));
 }
 
-// The clicks that solve the sample board from its start turns.
-const struct
-{
-    int c, r, n;
-} kSolution[] = {{0, 2, 5}, {0, 4, 5}, {1, 1, 1}, {1, 2, 4}, {1, 4, 2}, {1, 5, 5}, {1, 6, 2}, {2, 0, 1},
-                 {2, 1, 2}, {2, 4, 5}, {2, 5, 2}, {2, 6, 2}, {3, 0, 5}, {3, 1, 1}, {3, 3, 5}, {3, 4, 4},
-                 {3, 5, 3}, {3, 6, 3}, {4, 0, 5}, {4, 1, 5}, {4, 2, 1}, {4, 5, 1}, {4, 6, 1}, {5, 1, 1},
-                 {5, 2, 2}, {5, 3, 1}, {5, 4, 1}, {5, 5, 2}};
-
 TEST_F(OxygenTest, TheSampleBoardIsSolvedByClicksAndThePoolSoundOnlyPlaysWhenTheCountRises)
 {
     COxygenDeliveringGame* aGame = OpenSample();
     PastZoom(aGame);
     int aLastCount = 0;
     int aRises = 0;
-    for (const auto& aTurn : kSolution)
-        for (int i = 0; i < aTurn.n && !aGame->IsWon(); i++)
+    for (const OxygenTurn& aTurn : OxygenSolution())
+        for (int i = 0; i < aTurn.mTurns && !aGame->IsWon(); i++)
         {
             const int aPools = CountSounds("sounds/minigames/water_in_pool");
-            ClickCell(aGame, aTurn.c, aTurn.r);
+            ClickCell(aGame, aTurn.mColumn, aTurn.mRow);
             aRises += aGame->GetFilledAquariums() > aLastCount ? 1 : 0;
             EXPECT_EQ(CountSounds("sounds/minigames/water_in_pool") - aPools,
                       aGame->GetFilledAquariums() > aLastCount ? 1 : 0);
@@ -139,10 +130,10 @@ TEST_F(OxygenTest, ATurnThatCutsTheWaterDriesEverythingDownstreamAndEmptiesItsAq
 {
     COxygenDeliveringGame* aGame = OpenSample();
     PastZoom(aGame);
-    for (const auto& aTurn : kSolution)
-        for (int i = 0; i < aTurn.n; i++)
-            if (!(aTurn.c == 1 && aTurn.r == 6 && i == aTurn.n - 1))
-                ClickCell(aGame, aTurn.c, aTurn.r);
+    for (const OxygenTurn& aTurn : OxygenSolution())
+        for (int i = 0; i < aTurn.mTurns; i++)
+            if (!(aTurn.mColumn == 1 && aTurn.mRow == 6 && i == aTurn.mTurns - 1))
+                ClickCell(aGame, aTurn.mColumn, aTurn.mRow);
     // All but the lower-left aquarium, fed through (1, 6).
     EXPECT_EQ(aGame->GetFilledAquariums(), 5);
     const int aPools = CountSounds("sounds/minigames/water_in_pool");
