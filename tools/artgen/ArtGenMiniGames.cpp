@@ -793,13 +793,7 @@ Canvas PaintOxygenBoard()
     return c;
 }
 
-struct Entry
-{
-    std::string mName;
-    int mWidth;
-    int mHeight;
-    std::function<Canvas()> mPaint;
-};
+using Entry = ArtEntry;
 
 std::vector<Entry> MiniGameEntries()
 {
@@ -907,20 +901,8 @@ std::vector<Entry> MiniGameEntries()
 
 } // namespace
 
-std::vector<GeneratedFile> MiniGamesFiles()
-{
-    std::vector<GeneratedFile> aFiles;
-    for (const Entry& anEntry : MiniGameEntries())
-        aFiles.push_back({anEntry.mName, anEntry.mWidth, anEntry.mHeight, true});
-    return aFiles;
-}
+std::vector<GeneratedFile> MiniGamesFiles() { return EntryFiles(MiniGameEntries()); }
 
-std::vector<std::function<Canvas()>> MiniGamesPainters()
-{
-    std::vector<std::function<Canvas()>> aPainters;
-    for (Entry& anEntry : MiniGameEntries())
-        aPainters.push_back(std::move(anEntry.mPaint));
-    return aPainters;
-}
+std::vector<std::function<Canvas()>> MiniGamesPainters() { return EntryPainters(MiniGameEntries()); }
 
 } // namespace Vorn::ArtGen

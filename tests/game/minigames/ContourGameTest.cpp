@@ -81,15 +81,7 @@ TEST_F(ContourTest, AllFifteenPlacedByClicksWinAndTheGameClosesAfterTheDoneText)
     mGame->Update();
     EXPECT_EQ(HelpText(), 1531);
     EXPECT_EQ(CountSounds("sounds/minigames/congratulations"), 1);
-    Steps(mGame, 3);
-    EXPECT_FALSE(mGame->IsClosing());
-    CloseHelp();
-    mGame->Update();
-    EXPECT_TRUE(mGame->IsClosing());
-    EXPECT_EQ(Profile()->GetFlag("need_minigame"), "");
-    Steps(mGame, 81);
-    mApp->ProcessDeferredDeletes();
-    EXPECT_EQ(mLog, (Log{"closed contours"}));
+    ExpectCloseAfterDoneText(mGame, "contours");
 }
 
 TEST_F(ContourTest, AnotherCreaturesOutlineLightsUpButSendsTheCreatureHome)

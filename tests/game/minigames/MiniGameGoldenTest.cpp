@@ -143,27 +143,24 @@ TEST_F(MiniGameGoldenTest, Water)
     auto Centre = [&](const std::string& theName) { return Find(aGame, theName)->GetCentre(); };
     const Vector2 aBig = Centre("big_bottle"), aFirst = Centre("bottle_1"), aSecond = Centre("bottle_2");
     const Vector2 aTank1 = Centre("aq_1"), aTank2 = Centre("aq_2");
+    // The held bottle carried on to further targets.
+    auto ActAt = [&](std::initializer_list<Vector2> theTargets) {
+        for (Vector2 aTarget : theTargets)
+        {
+            MouseAt(aTarget);
+            Play(aGame, 1);
+            ClickAt(aGame, aTarget);
+        }
+    };
     Carry(aGame, Find(aGame, "bottle_2"), aBig);
-    for (Vector2 aTarget : {aFirst, aTank1, Vector2(470, 150)})
-    {
-        MouseAt(aTarget);
-        Play(aGame, 1);
-        ClickAt(aGame, aTarget);
-    }
+    ActAt({aFirst, aTank1, Vector2(470, 150)});
     Carry(aGame, Find(aGame, "bottle_1"), aSecond);
-    for (Vector2 aTarget : {aBig, aSecond})
-    {
-        MouseAt(aTarget);
-        Play(aGame, 1);
-        ClickAt(aGame, aTarget);
-    }
+    ActAt({aBig, aSecond});
     // Half way: bottle 1 holds one unit, bottle 2 is full.
     MouseAt(Vector2(470, 150));
     Play(aGame, 100);
     EXPECT_TRUE(Matches("water_poured", aGame));
-    MouseAt(aTank2);
-    Play(aGame, 1);
-    ClickAt(aGame, aTank2);
+    ActAt({aTank2});
     ASSERT_TRUE(aGame->IsWon());
     Play(aGame, 200);
     EXPECT_TRUE(Matches("water_won", aGame));

@@ -172,6 +172,24 @@ protected:
             n += aSound == theName ? 1 : 0;
         return n;
     }
+    // With the done text open the game waits; once it is closed the game
+    // closes, the request leaves the profile, and the board hears theName
+    // when the dialog is deleted after its close zoom.
+    void ExpectCloseAfterDoneText(CMiniGameDialog* theGame, const std::string& theName)
+    {
+        ASSERT_TRUE(theGame->IsDoneShown());
+        Steps(theGame, 30);
+        EXPECT_FALSE(theGame->IsClosing());
+        EXPECT_NE(Profile()->GetFlag("need_minigame"), "");
+        CloseHelp();
+        theGame->Update();
+        EXPECT_TRUE(theGame->IsClosing());
+        EXPECT_EQ(Profile()->GetFlag("need_minigame"), "");
+        Steps(theGame, 81);
+        EXPECT_EQ(mApp->FindDialog(theGame->GetInfo().mId), nullptr);
+        mApp->ProcessDeferredDeletes();
+        EXPECT_EQ(mLog, (Log{"closed " + theName}));
+    }
     static void Click(CMiniGameDialog* theDialog, float x, float y)
     {
         theDialog->MouseDown(static_cast<int>(x) - theDialog->mX, static_cast<int>(y) - theDialog->mY, 1);

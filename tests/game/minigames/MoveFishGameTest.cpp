@@ -210,18 +210,8 @@ TEST_F(MoveFishTest, TheSolutionPlayedByClicksWinsAndClosesAfterTheDoneText)
     EXPECT_EQ(HelpText(), -1);
     aGame->Update();
     EXPECT_EQ(HelpText(), 1502);
-    // The close waits for the help bubble.
-    Steps(aGame, 30);
-    EXPECT_FALSE(aGame->IsClosing());
-    EXPECT_EQ(Profile()->GetFlag("need_minigame"), "move_fishes");
-    CloseHelp();
-    aGame->Update();
-    EXPECT_TRUE(aGame->IsClosing());
-    EXPECT_EQ(Profile()->GetFlag("need_minigame"), "");
+    ExpectCloseAfterDoneText(aGame, "move_fish");
     EXPECT_EQ(CountSounds("sounds/game_sounds/button_click"), 0);
-    Steps(aGame, 81);
-    mApp->ProcessDeferredDeletes();
-    EXPECT_EQ(mLog, (Log{"closed move_fish"}));
 }
 
 TEST_F(MoveFishTest, TheNetFetchesAFishAtThreePixelsAStepAndIgnoresClicksOnTheWay)

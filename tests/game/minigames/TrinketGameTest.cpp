@@ -113,10 +113,7 @@ TEST_F(TrinketTest, ThreeStagesOfTwoAndMoreFilledByClicksWin)
     EXPECT_EQ(HelpText(), -1);
     mGame->Update();
     EXPECT_EQ(HelpText(), 1541);
-    CloseHelp();
-    mGame->Update();
-    EXPECT_TRUE(mGame->IsClosing());
-    EXPECT_EQ(Profile()->GetFlag("need_minigame"), "");
+    ExpectCloseAfterDoneText(mGame, "trinkets");
 }
 
 TEST_F(TrinketTest, OutlinesArePickedInNameOrderAndLogo2AlsoFitsLogo3)

@@ -101,15 +101,7 @@ TEST_F(WaterTest, TheSolutionWinsAndTheGameClosesAfterTheDoneText)
     EXPECT_EQ(HelpText(), -1);
     mGame->Update();
     EXPECT_EQ(HelpText(), 1513);
-    Steps(mGame, 5);
-    EXPECT_FALSE(mGame->IsClosing());
-    CloseHelp();
-    mGame->Update();
-    EXPECT_TRUE(mGame->IsClosing());
-    EXPECT_EQ(Profile()->GetFlag("need_minigame"), "");
-    Steps(mGame, 81);
-    mApp->ProcessDeferredDeletes();
-    EXPECT_EQ(mLog, (Log{"closed water"}));
+    ExpectCloseAfterDoneText(mGame, "water");
 }
 
 TEST_F(WaterTest, APartlyFilledBottleIsFilledAtTheBigBottleAndAFullOneEmptied)
