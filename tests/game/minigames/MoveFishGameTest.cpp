@@ -249,3 +249,34 @@ TEST_F(MoveFishTest, TheSceneIsMovedByTheChangeOfPlaceOnASecondResize)
 
 } // namespace
 } // namespace MiniGameTest
+
+namespace MiniGameTest
+{
+namespace
+{
+
+class MiniGameSwitchTest : public MoveFishTest
+{
+};
+
+TEST_F(MiniGameSwitchTest, VornMinigameAsksForTheGameAndOpensItOverTheNextBoard)
+{
+    setenv("VORN_MINIGAME", "move_fishes", 1);
+    InstallMiniGames(*mApp);
+    unsetenv("VORN_MINIGAME");
+    Profile()->RemoveFlag("need_minigame");
+    mApp->LoadLevel("next_board.xml");
+    EXPECT_EQ(mApp->FindDialog(MiniGameId::MoveFish), nullptr);
+    mApp->mWidgetManager->UpdateFrame();
+    EXPECT_NE(mApp->FindDialog(MiniGameId::MoveFish), nullptr);
+    EXPECT_EQ(Profile()->GetFlag("need_minigame"), "move_fishes");
+    // Only once.
+    mApp->LoadLevel("another_board.xml");
+    mApp->mWidgetManager->UpdateFrame();
+    EXPECT_EQ(mApp->FindDialog(MiniGameId::MoveFish), nullptr);
+    EXPECT_EQ(MiniGameIdByName("trinkets"), MiniGameId::Trinkets);
+    EXPECT_EQ(MiniGameIdByName("move_fish"), -1);
+}
+
+} // namespace
+} // namespace MiniGameTest
