@@ -81,6 +81,7 @@ public:
     using BoardMaker = std::function<Widget*(const std::string& theLevelPath)>;
     void SetBoardMaker(int theKind, BoardMaker theMaker);
     bool HasBoardMaker(int theKind) const { return theKind >= 0 && theKind < kNumBoardKinds && mBoardMakers[theKind]; }
+    BoardMaker GetBoardMaker(int theKind) const { return HasBoardMaker(theKind) ? mBoardMakers[theKind] : BoardMaker(); }
     // The kind a level file names; 1 (the main menu) for an unreadable file,
     // a missing attribute or an unknown value (compared exactly).
     static int GetLevelType(const std::string& thePath);

@@ -4,6 +4,7 @@
 #include "game/app/GameApp.h"
 #include "game/app/GameGlobals.h"
 #include "game/dialogs/GameDialogs.h"
+#include "game/minigames/MiniGames.h"
 #include "game/boards/hidden_object/HoBoard.h"
 #include "game/boards/match/ChainBoard.h"
 #include "game/boards/match/SwapBoard.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv)
     Vorn::InstallSwapBoard(*anApp);
     Vorn::InstallStore(*anApp);
     Vorn::InstallChainBoard(*anApp);
+    Vorn::InstallMiniGames(*anApp);
     anApp->Init();
     anApp->Start();
     delete anApp;

@@ -233,6 +233,11 @@ public:
     Dialog* ShowLoseDialog(int theTextId);
     Dialog* ShowOptionsDialog(bool theInMenu, bool theExitToMainMenu);
     Dialog* ShowHelpDialog(int theTextId, const std::string& theMarker);
+    // A dialog without arguments (the mini-games), centred on the board.
+    Dialog* OpenDialog(int theDialogId, const std::string& theBackground)
+    {
+        return OpenBoardDialog(theDialogId, theBackground, BoardDialogArgs());
+    }
 
     // --- hints -----------------------------------------------------------------------
     void LoadHintMessages(CXmlNode* theElement);

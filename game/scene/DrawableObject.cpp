@@ -58,6 +58,8 @@ CDrawableObject::CDrawableObject(const std::string& theImagePath, CBaseBoard* th
 
 CDrawableObject::~CDrawableObject() { ReleaseEmitter(); }
 
+void CDrawableObject::DropStoreFish() { mStoreFish.reset(); }
+
 void CDrawableObject::ReleaseEmitter()
 {
     if (mEmitter == nullptr)

@@ -208,6 +208,8 @@ public:
     MP_Emitter* GetEmitter() const { return mEmitter; }
     SceneWaterEffect* GetWaterEffect() const { return mWaterEffect.get(); }
     CStoreFish* GetStoreFish() const { return mStoreFish.get(); }
+    // Deletes the store-fish mover, so the object stays where it is put.
+    void DropStoreFish();
     // The name of the moving object the object carries, empty without one.
     std::string GetMovingObjectName() const;
     // Hides a moving object that may be disabled unless the current player

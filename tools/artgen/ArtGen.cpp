@@ -1214,4 +1214,20 @@ bool GenerateArt(const std::string& theFolder, std::string* theError)
     return true;
 }
 
+std::vector<GeneratedFile> EntryFiles(const std::vector<ArtEntry>& theEntries)
+{
+    std::vector<GeneratedFile> aFiles;
+    for (const ArtEntry& anEntry : theEntries)
+        aFiles.push_back({anEntry.mName, anEntry.mWidth, anEntry.mHeight, true});
+    return aFiles;
+}
+
+std::vector<std::function<Canvas()>> EntryPainters(std::vector<ArtEntry> theEntries)
+{
+    std::vector<std::function<Canvas()>> aPainters;
+    for (ArtEntry& anEntry : theEntries)
+        aPainters.push_back(std::move(anEntry.mPaint));
+    return aPainters;
+}
+
 } // namespace Vorn::ArtGen

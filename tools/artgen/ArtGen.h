@@ -106,6 +106,17 @@ struct GeneratedFile
     bool mInArchive = true; // false: a loose file beside the archive
 };
 
+// One picture of a set: its file, size and painter; a set kept as one list
+// of entries gives its files and painters in the same order.
+struct ArtEntry
+{
+    std::string mName;
+    int mWidth;
+    int mHeight;
+    std::function<Canvas()> mPaint;
+};
+std::vector<GeneratedFile> EntryFiles(const std::vector<ArtEntry>& theEntries);
+std::vector<std::function<Canvas()>> EntryPainters(std::vector<ArtEntry> theEntries);
 // The files GenerateArt writes, in that order: the sample scene's, then the
 // game's (GameCursorFiles).
 std::vector<GeneratedFile> GeneratedFiles();
@@ -163,6 +174,10 @@ std::vector<std::function<Canvas()>> ChainPainters();
 std::vector<GeneratedFile> Dialogs2Files();
 std::vector<std::function<Canvas()>> Dialogs2Painters();
 
+// The pictures of the mini-games, inside the archive, and their painters in
+// the same order (ArtGenMiniGames.cpp).
+std::vector<GeneratedFile> MiniGamesFiles();
+std::vector<std::function<Canvas()>> MiniGamesPainters();
 // One set of PNG pictures inside the archive: the files and their painters,
 // in the same order. Each area of the game keeps its set in a file of its own
 // (ArtGenScene.cpp, ArtGenParticles.cpp, ...); PngArtSets() lists them all, in

@@ -20,6 +20,7 @@ std::vector<ArtSet> PngArtSets()
         {"chain", ChainFiles, ChainPainters},
         {"dialogs2", Dialogs2Files, Dialogs2Painters},
         {"swap_board", SwapBoardFiles, SwapBoardPainters},
+        {"minigames", MiniGamesFiles, MiniGamesPainters},
     };
 }
 

@@ -839,13 +839,7 @@ Canvas LockedIcon()
     return c;
 }
 
-struct Entry
-{
-    std::string mName;
-    int mWidth;
-    int mHeight;
-    std::function<Canvas()> mPaint;
-};
+using Entry = ArtEntry;
 
 std::vector<Entry> StoreEntries()
 {
@@ -921,20 +915,8 @@ std::vector<Entry> StoreEntries()
 
 } // namespace
 
-std::vector<GeneratedFile> StoreFiles()
-{
-    std::vector<GeneratedFile> aFiles;
-    for (const Entry& anEntry : StoreEntries())
-        aFiles.push_back({anEntry.mName, anEntry.mWidth, anEntry.mHeight, true});
-    return aFiles;
-}
+std::vector<GeneratedFile> StoreFiles() { return EntryFiles(StoreEntries()); }
 
-std::vector<std::function<Canvas()>> StorePainters()
-{
-    std::vector<std::function<Canvas()>> aPainters;
-    for (Entry& anEntry : StoreEntries())
-        aPainters.push_back(std::move(anEntry.mPaint));
-    return aPainters;
-}
+std::vector<std::function<Canvas()>> StorePainters() { return EntryPainters(StoreEntries()); }
 
 } // namespace Vorn::ArtGen

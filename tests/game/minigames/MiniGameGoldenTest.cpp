@@ -1,0 +1,231 @@
+// Each mini-game drawn in software with the sample game's own scenes,
+// pictures, fonts and texts (the build's program folder) at half scale,
+// against its golden picture: at its start and once won by the player's
+// clicks.
+#include "MiniGameTestSupport.h"
+#include "framework/core/PakInterface.h"
+#include "framework/graphics/Graphics.h"
+#include "framework/graphics/ImageFont.h"
+#include "game/minigames/ContourGame.h"
+#include "game/minigames/MoveFishGame.h"
+#include "game/minigames/OxygenGame.h"
+#include "game/minigames/TrinketGame.h"
+#include "game/minigames/WaterGame.h"
+#include "support/GoldenImage.h"
+
+namespace MiniGameTest
+{
+namespace
+{
+
+class MiniGameGoldenTest : public MiniGameFixture
+{
+protected:
+    void SetUp() override
+    {
+        mMemoryFrame = false;
+        MiniGameFixture::SetUp();
+        ASSERT_TRUE(Platform::SetCurrentFolder(std::string(VORN_BINARY_DIR) + "/content"));
+        static bool sArchiveAdded = false;
+        if (!sArchiveAdded)
+            sArchiveAdded = gPakInterface->AddArchive("main.pak");
+        gScale = 0.5f;
+        mApp->GetTexts()->Load("data/gametexts.txt");
+        mApp->mSimpleFont = new ImageFont(mApp.get(), "fonts/simpleFont.txt");
+        mApp->mSimpleFont->SetScale(gScale);
+        // The board is sized to the window at half scale.
+        mApp->mWidth = 512;
+        mApp->mHeight = 384;
+        mBoard->Resize(0, 0, 512, 384);
+    }
+
+    template <class T>
+    T* OpenGame(int theId)
+    {
+        T* aGame = Open<T>(theId);
+        EXPECT_NE(aGame, nullptr);
+        if (aGame != nullptr)
+            PastZoom(aGame);
+        return aGame;
+    }
+
+    // A click and a mouse position at a design point.
+    static void ClickAt(CMiniGameDialog* theGame, Vector2 thePoint)
+    {
+        theGame->MouseDown(static_cast<int>(thePoint.x * gScale) - theGame->mX,
+                           static_cast<int>(thePoint.y * gScale) - theGame->mY, 1);
+    }
+    void MouseAt(Vector2 thePoint)
+    {
+        MoveMouse(static_cast<int>(thePoint.x * gScale), static_cast<int>(thePoint.y * gScale));
+    }
+    // Picks the object up, carries it to a point (one step) and clicks there.
+    void Carry(CMiniGameDialog* theGame, CDrawableObject* theObject, Vector2 theTarget)
+    {
+        ASSERT_NE(theObject, nullptr);
+        // A point of the picture that is opaque (a ring is open in the middle).
+        Vector2 aCentre = theObject->GetCentre();
+        Vector2 aGrab = aCentre;
+        for (int d = 0; d < 40 && !theObject->HitTestMask(static_cast<int>(aGrab.x), static_cast<int>(aGrab.y)); d++)
+            aGrab = Vector2(aCentre.x, aCentre.y - static_cast<float>(d));
+        MouseAt(aGrab);
+        ClickAt(theGame, aGrab);
+        ASSERT_EQ(theGame->GetHeld(), theObject);
+        Vector2 aTarget(theTarget.x + aGrab.x - aCentre.x, theTarget.y + aGrab.y - aCentre.y);
+        MouseAt(aTarget);
+        theGame->Update();
+        ClickAt(theGame, aTarget);
+    }
+    // Steps with the help bubbles closed as they come (until the game is won:
+    // then its done text stays open and the game with it).
+    void Play(CMiniGameDialog* theGame, int theSteps)
+    {
+        for (int i = 0; i < theSteps; i++)
+        {
+            if (!theGame->IsDoneShown())
+                CloseHelp();
+            theGame->Update();
+        }
+        if (!theGame->IsDoneShown())
+            CloseHelp();
+    }
+
+    testing::AssertionResult Matches(const std::string& theName, CMiniGameDialog* theGame)
+    {
+        if (theGame == nullptr)
+            return testing::AssertionFailure() << "no game";
+        MemoryImage aCanvas;
+        aCanvas.Create(theGame->mWidth, theGame->mHeight);
+        {
+            Graphics g(&aCanvas);
+            {
+                Graphics aG(g);
+                theGame->Draw(&aG);
+            }
+            for (Widget* aWidget : theGame->GetOwnWidgets())
+                if (aWidget->mVisible)
+                {
+                    Graphics aG(g);
+                    aG.Translate(aWidget->mX - theGame->mX, aWidget->mY - theGame->mY);
+                    aWidget->Draw(&aG);
+                }
+            Graphics aG(g);
+            theGame->DrawOverlay(&aG);
+        }
+        return VornTest::MatchesGolden("minigames/" + theName, aCanvas);
+    }
+
+    CDrawableObject* Find(CMiniGameDialog* theGame, const std::string& theName)
+    {
+        return theGame->GetScene()->FindObject(theName);
+    }
+};
+
+TEST_F(MiniGameGoldenTest, MoveFish)
+{
+    auto* aGame = OpenGame<CMoveFishMiniGamesDialog>(MiniGameId::MoveFish);
+    Play(aGame, 300);
+    EXPECT_TRUE(Matches("move_fish_start", aGame));
+    for (const char* aFish : {"fish_papa", "fish_mama", "fish_papa", "ikra", "fish_papa"})
+    {
+        ClickAt(aGame, Find(aGame, aFish)->GetCentre());
+        Play(aGame, 900);
+    }
+    ASSERT_TRUE(aGame->IsWon());
+    EXPECT_TRUE(Matches("move_fish_won", aGame));
+}
+
+TEST_F(MiniGameGoldenTest, Water)
+{
+    auto* aGame = OpenGame<CWaterMiniGamesDialog>(MiniGameId::Water);
+    Play(aGame, 300);
+    EXPECT_TRUE(Matches("water_start", aGame));
+    auto Centre = [&](const std::string& theName) { return Find(aGame, theName)->GetCentre(); };
+    const Vector2 aBig = Centre("big_bottle"), aFirst = Centre("bottle_1"), aSecond = Centre("bottle_2");
+    const Vector2 aTank1 = Centre("aq_1"), aTank2 = Centre("aq_2");
+    // The held bottle carried on to further targets.
+    auto ActAt = [&](std::initializer_list<Vector2> theTargets) {
+        for (Vector2 aTarget : theTargets)
+        {
+            MouseAt(aTarget);
+            Play(aGame, 1);
+            ClickAt(aGame, aTarget);
+        }
+    };
+    Carry(aGame, Find(aGame, "bottle_2"), aBig);
+    ActAt({aFirst, aTank1, Vector2(470, 150)});
+    Carry(aGame, Find(aGame, "bottle_1"), aSecond);
+    ActAt({aBig, aSecond});
+    // Half way: bottle 1 holds one unit, bottle 2 is full.
+    MouseAt(Vector2(470, 150));
+    Play(aGame, 100);
+    EXPECT_TRUE(Matches("water_poured", aGame));
+    ActAt({aTank2});
+    ASSERT_TRUE(aGame->IsWon());
+    Play(aGame, 200);
+    EXPECT_TRUE(Matches("water_won", aGame));
+}
+
+TEST_F(MiniGameGoldenTest, Contours)
+{
+    auto* aGame = OpenGame<CContourMiniGameDialog>(MiniGameId::Contours);
+    Play(aGame, 300);
+    EXPECT_TRUE(Matches("contours_start", aGame));
+    for (const std::string& aName : CContourMiniGameDialog::CreatureNames())
+    {
+        Carry(aGame, Find(aGame, aName), Find(aGame, aName + "_contour")->GetCentre());
+        CloseHelp();
+    }
+    ASSERT_TRUE(aGame->IsWon());
+    Play(aGame, 200);
+    EXPECT_TRUE(Matches("contours_won", aGame));
+}
+
+TEST_F(MiniGameGoldenTest, Trinkets)
+{
+    auto* aGame = OpenGame<CTrinketMiniGameDialog>(MiniGameId::Trinkets);
+    Play(aGame, 300);
+    EXPECT_TRUE(Matches("trinkets_start", aGame));
+    const char* kOrder[] = {"fish_1_countur",  "ring_1_countur",  "logo_1_countur",  "pearl_countur",
+                            "fish_2_countur",  "ring_2_countur",  "logo_2_countur",  "pearl_1_countur",
+                            "fish_3_countur",  "ring_3_countur",  "logo_3_countur",  "pearl_2_countur",
+                            "pearl_3_countur", "pearl_4_countur"};
+    for (const std::string anOutline : kOrder)
+    {
+        std::string aPiece = anOutline.substr(0, anOutline.size() - 8);
+        if (aPiece.rfind("pearl", 0) == 0)
+            aPiece = "pearl";
+        else if (aPiece == "logo_3")
+            aPiece = "logo_2";
+        CDrawableObject* aFree = nullptr;
+        for (CDrawableObject* anObject : aGame->GetScene()->GetObjects())
+            if (anObject->GetName() == aPiece && anObject->IsCollidable() && anObject->IsEnabled() && aFree == nullptr)
+                aFree = anObject;
+        Carry(aGame, aFree, Find(aGame, anOutline)->GetCentre());
+        ASSERT_EQ(aGame->GetHeld(), nullptr) << anOutline;
+        Play(aGame, 120);
+    }
+    ASSERT_TRUE(aGame->IsWon());
+    Play(aGame, 300);
+    EXPECT_TRUE(Matches("trinkets_won", aGame));
+}
+
+TEST_F(MiniGameGoldenTest, Oxygen)
+{
+    auto* aGame = OpenGame<COxygenDeliveringGame>(MiniGameId::Oxygen);
+    Play(aGame, 300);
+    EXPECT_TRUE(Matches("oxygen_start", aGame));
+    for (const OxygenTurn& aTurn : OxygenSolution())
+        for (int i = 0; i < aTurn.mTurns && !aGame->IsWon(); i++)
+        {
+            Vector2 aCell = CPipeCell::Position(aTurn.mColumn, aTurn.mRow);
+            ClickAt(aGame, Vector2(aCell.x + 20, aCell.y));
+            Play(aGame, 1);
+        }
+    ASSERT_TRUE(aGame->IsWon());
+    Play(aGame, 100);
+    EXPECT_TRUE(Matches("oxygen_won", aGame));
+}
+
+} // namespace
+} // namespace MiniGameTest
