@@ -83,18 +83,7 @@ CStoreBoard::CStoreBoard(const std::string& theLevelPath) : CBaseBoard(theLevelP
     }
     LoadLevelBackground();
 
-    // Each visitor place takes the first scene object of its picture folder.
-    for (CDrawableObject* anObject : mObjects)
-    {
-        std::string aFolder = GetFileFolder(anObject->GetImagePath(), false);
-        for (auto& aPoint : gPersonPoints)
-            if (PathsEqual(aFolder, aPoint->GetFolderPath()))
-            {
-                anObject->Disable(true);
-                aPoint->SetObject(anObject);
-                break;
-            }
-    }
+    AttachPersonPointObjects(mObjects);
     if (gAppBase != nullptr)
         gAppBase->SetCursor(0);
     gVisitorCount = 0;

@@ -20,6 +20,7 @@
 #include "framework/widgets/WidgetListeners.h"
 #include "game/app/GameSettings.h"
 #include "game/scene/BaseBoard.h"
+#include "game/store/KeeperPoses.h"
 
 namespace Vorn
 {
@@ -301,15 +302,9 @@ private:
     bool mJustBought = false;
     float mIdleTime = 0;
     // 16.
-    std::vector<std::string> mAloneNames;
-    std::vector<std::string> mCompanyNames;
-    float mTablePoseTimer = 0;
-    float mTablePoseInterval = 5;
-    bool mVisitorWasAbsent = true;
+    CTableKeeper mTableKeeper{5};
     std::unique_ptr<CBaseBoard> mTutorialScene;
     CDrawableObject* mStoreKeeper = nullptr;
-    std::vector<std::string> mGreetingNames;
-    std::vector<std::string> mStandingNames;
     // 17.
     float mKeeperPoseTimer = 0;
     bool mCentralTableGuideMode = false;

@@ -16,6 +16,7 @@ std::vector<ArtSet> PngArtSets()
         {"cells", CellFiles, CellPainters},
         {"hidden_object", HiddenObjectFiles, HiddenObjectPainters},
         {"store", StoreFiles, StorePainters},
+        {"main_menu", MainMenuFiles, MainMenuPainters},
     };
 }
 
