@@ -582,7 +582,9 @@ void CStoreBoard::ButtonDepress(int theId)
     if (mGuide != nullptr)
         mGuide->RestartPhraseTimer();
     CPlayerProfile* aProfile = Profile();
-    if (aProfile == nullptr || mLetter != nullptr || aProfile->GetLetterTextId() != -1)
+    // A pending letter waits for the guide to end, so while a guide speaks
+    // it does not hold the buttons the guide may be waiting for.
+    if (aProfile == nullptr || mLetter != nullptr || (aProfile->GetLetterTextId() != -1 && mGuide == nullptr))
         return;
     int anOffer = IndexOf(mOfferButtons, theId);
     if (anOffer >= 0)

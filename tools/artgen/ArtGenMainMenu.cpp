@@ -1,7 +1,10 @@
 // artgen: the pictures of the main menu: the menu frame over the store (a
 // shaded band behind the title at the top, the panel along the bottom with
-// the player's name plate), the options and quit buttons, and the title's
-// capitals one picture each, so the title wave can light them one by one.
+// the player's name plate), the options and quit buttons, the title's
+// capitals one picture each, so the title wave can light them one by one,
+// and the keeper's speech bubble. Also the store's events: the clutter of
+// the tutorial scene (broken chairs and tables, streamers, old posters, a
+// cobweb, the brush) and the purchase-progress panel with its cups.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -110,6 +113,124 @@ Canvas TipBubble()
     return c;
 }
 
+// --- the tutorial's clutter and the progress panel --------------------------
+
+Pixel Wood() { return Rgb(0.5f, 0.32f, 0.16f); }
+
+Canvas BrokenChair(int theSeed)
+{
+    Canvas c(90, 110);
+    Pixel w = theSeed == 2 ? Rgb(0.45f, 0.36f, 0.3f) : Wood();
+    StoreCapsule(c, 20, 10, 24, 70, 5, w);          // back post
+    StoreCapsule(c, 56, 14 + theSeed * 4, 52, 70, 5, w);
+    StoreRoundRect(c, 18, 16, 60, 30, 4, w, 0.4f);  // back rail
+    StoreRoundRect(c, 10, 62, 78, 74, 4, w, 0.4f);  // seat
+    StoreCapsule(c, 16, 74, 12, 104, 4, w);
+    StoreCapsule(c, 72, 74, 84 - theSeed * 6, 100, 4, w); // a leg askew
+    StoreCapsule(c, 46, 74, 40, 92, 4, w);          // a leg broken short
+    return c;
+}
+
+Canvas BrokenTable(int theSeed)
+{
+    Canvas c(150, 100);
+    StoreRoundRect(c, 6, 20 + theSeed * 4, 144, 36, 6, Wood(), 0.4f);
+    StoreCapsule(c, 20, 34, 16, 94, 5, Wood());
+    StoreCapsule(c, 130, 34, 140, 80, 5, Wood());
+    StoreCapsule(c, 70, 30, 96, 8, 3, Rgb(0.6f, 0.42f, 0.22f)); // a split plank
+    return c;
+}
+
+Canvas Serpantin(int theSeed)
+{
+    Canvas c(70, 160);
+    Pixel aColours[] = {Rgb(0.95f, 0.35f, 0.4f), Rgb(0.35f, 0.8f, 0.45f), Rgb(0.95f, 0.8f, 0.25f)};
+    Pixel p = aColours[theSeed % 3];
+    for (int i = 0; i < 60; i++)
+    {
+        float t = static_cast<float>(i) / 60, u = static_cast<float>(i + 1) / 60;
+        StoreCapsule(c, 35 + 22 * std::sin(t * 14 + static_cast<float>(theSeed)), 6 + t * 148,
+                     35 + 22 * std::sin(u * 14 + static_cast<float>(theSeed)), 6 + u * 148, 3.5f, p);
+    }
+    return c;
+}
+
+Canvas Plakat(int theSeed)
+{
+    Canvas c(110, 140);
+    StoreRoundRect(c, 6, 6, 104, 134, 4, Rgb(0.82f, 0.76f, 0.6f), 0.2f);
+    StoreRoundRect(c, 16, 18, 94, 70, 3, theSeed == 1 ? Rgb(0.4f, 0.55f, 0.7f) : Rgb(0.7f, 0.45f, 0.35f), 0);
+    for (int i = 0; i < 4; i++)
+        StoreRoundRect(c, 18, 82 + i * 12, 92 - (i % 2) * 20, 87 + i * 12, 2, Rgb(0.4f, 0.35f, 0.3f, 0.6f), 0);
+    StoreEllipse(c, 55, 10, 4, 4, Rgb(0.7f, 0.7f, 0.75f), 0.5f); // the pin
+    return c;
+}
+
+Canvas Cobweb()
+{
+    Canvas c(120, 120);
+    Pixel p = Rgb(0.9f, 0.92f, 0.95f, 0.55f);
+    for (int i = 0; i < 7; i++)
+    {
+        float a = static_cast<float>(i) * 0.26f;
+        StoreCapsule(c, 2, 2, 2 + 115 * std::cos(a), 2 + 115 * std::sin(a), 0.8f, p);
+    }
+    for (int r = 25; r <= 105; r += 20)
+        for (int i = 0; i < 6; i++)
+        {
+            float a0 = static_cast<float>(i) * 0.26f, a1 = a0 + 0.26f;
+            StoreCapsule(c, 2 + r * std::cos(a0), 2 + r * std::sin(a0), 2 + (r - 4) * std::cos(a1),
+                         2 + (r - 4) * std::sin(a1), 0.7f, p);
+        }
+    return c;
+}
+
+Canvas Brush()
+{
+    Canvas c(110, 140);
+    StoreCapsule(c, 78, 6, 44, 92, 5, Wood());
+    StoreRoundRect(c, 16, 88, 78, 104, 5, Rgb(0.75f, 0.2f, 0.2f), 0.4f);
+    for (int i = 0; i < 14; i++)
+        StoreCapsule(c, 20 + i * 4.2f, 102, 14 + i * 5.4f, 134, 1.6f, Rgb(0.95f, 0.82f, 0.35f));
+    return c;
+}
+
+Canvas ProgressBackground()
+{
+    Canvas c(340, 50);
+    StoreRoundRect(c, 0, -20, 340, 50, 20, Rgb(0.35f, 0.24f, 0.08f), 0);
+    StoreRoundRect(c, 2, -20, 338, 48, 18, Gold(), 0.5f);
+    StoreRoundRect(c, 6, -20, 334, 44, 15, Rgb(0.05f, 0.24f, 0.38f), 0.35f);
+    StoreRoundRect(c, 14, 4, 302, 22, 8, Rgb(0.02f, 0.1f, 0.18f), 0);
+    return c;
+}
+
+Canvas ProgressLine(int thePiece)
+{
+    int w = thePiece == 1 ? 4 : 10;
+    Canvas c(w, 16);
+    float x0 = thePiece == 0 ? 0 : -12, x1 = thePiece == 2 ? static_cast<float>(w) : static_cast<float>(w) + 12;
+    StoreRoundRect(c, x0, 0, x1, 16, 7, Rgb(0.3f, 0.85f, 0.5f), 0.6f);
+    StoreRoundRect(c, x0 + 2, 2, x1 - 2, 6, 2, Rgb(1, 1, 1, 0.35f), 0);
+    return c;
+}
+
+// The cups of the panel: coral (6), pearl (7) and the golden trident's (8);
+// complete, the last one shines.
+Canvas ProgressCup(int theCup, bool isComplete)
+{
+    Canvas c(44, 44);
+    Pixel p = theCup == 6 ? Rgb(0.95f, 0.5f, 0.45f) : theCup == 7 ? Rgb(0.85f, 0.88f, 0.95f) : Gold();
+    if (isComplete)
+        StoreGlow(c, 22, 20, 22, Rgb(1, 1, 0.7f, 0.6f));
+    StoreEllipse(c, 22, 14, 13, 11, p, 0.5f);
+    StoreRoundRect(c, 19, 22, 25, 34, 2, p, 0.4f);
+    StoreRoundRect(c, 12, 33, 32, 40, 3, p, 0.4f);
+    StoreCapsule(c, 9, 10, 6, 18, 2, p);
+    StoreCapsule(c, 35, 10, 38, 18, 2, p);
+    return c;
+}
+
 } // namespace
 
 std::vector<GeneratedFile> MainMenuFiles()
@@ -122,6 +243,26 @@ std::vector<GeneratedFile> MainMenuFiles()
         {f + "button_clicked.png", 180, 46, true},
         {f + "subtitle.png", 500, 64, true},
         {f + "tip_bubble.png", 300, 150, true},
+        {"images/store/tutorial/chair_1.png", 90, 110, true},
+        {"images/store/tutorial/chair_2.png", 90, 110, true},
+        {"images/store/tutorial/chair_3.png", 90, 110, true},
+        {"images/store/tutorial/table_1.png", 150, 100, true},
+        {"images/store/tutorial/table_2.png", 150, 100, true},
+        {"images/store/tutorial/serpantin_1.png", 70, 160, true},
+        {"images/store/tutorial/serpantin_2.png", 70, 160, true},
+        {"images/store/tutorial/serpantin_3.png", 70, 160, true},
+        {"images/store/tutorial/plakat_1.png", 110, 140, true},
+        {"images/store/tutorial/plakat_2.png", 110, 140, true},
+        {"images/store/tutorial/cobweb_disable_with_plakats.png", 120, 120, true},
+        {"images/store/tutorial/brush.png", 110, 140, true},
+        {"images/store/progress/progress_background.png", 340, 50, true},
+        {"images/store/progress/progress_line_left.png", 10, 16, true},
+        {"images/store/progress/progress_line_middle.png", 4, 16, true},
+        {"images/store/progress/progress_line_right.png", 10, 16, true},
+        {"images/store/progress/progress_cup_6.png", 44, 44, true},
+        {"images/store/progress/progress_cup_7.png", 44, 44, true},
+        {"images/store/progress/progress_cup_8.png", 44, 44, true},
+        {"images/store/progress/progress_cup_8_complete.png", 44, 44, true},
     };
     // Scene objects take their names from their pictures: "letter_01", ...
     for (int i = 1; kTitle[i - 1] != 0; i++)
@@ -139,6 +280,26 @@ std::vector<std::function<Canvas()>> MainMenuPainters()
         [] { return MenuButton(2); },
         Subtitle,
         TipBubble,
+        [] { return BrokenChair(0); },
+        [] { return BrokenChair(1); },
+        [] { return BrokenChair(2); },
+        [] { return BrokenTable(0); },
+        [] { return BrokenTable(1); },
+        [] { return Serpantin(0); },
+        [] { return Serpantin(1); },
+        [] { return Serpantin(2); },
+        [] { return Plakat(0); },
+        [] { return Plakat(1); },
+        Cobweb,
+        Brush,
+        ProgressBackground,
+        [] { return ProgressLine(0); },
+        [] { return ProgressLine(1); },
+        [] { return ProgressLine(2); },
+        [] { return ProgressCup(6, false); },
+        [] { return ProgressCup(7, false); },
+        [] { return ProgressCup(8, false); },
+        [] { return ProgressCup(8, true); },
     };
     for (const char* p = kTitle; *p != 0; p++)
     {

@@ -74,6 +74,7 @@ public:
         CPlayerProfile* aProfile = mApp->GetCurrentProfile();
         aProfile->mMoney = aProfile->mDrawMoney = 260;
         aProfile->mLevel = 2;
+        aProfile->SetFlag("start_tutorial_step", "end_tutorial");
         for (auto [aName, aVariant, aCost] : {std::tuple{"aquarium", 3, 350}, std::tuple{"central_table", 2, 250},
                                               std::tuple{"banketka", 2, 160}, std::tuple{"coral_lamp", 1, 150}})
             aProfile->SetPurchase(aName, aVariant, aCost);
