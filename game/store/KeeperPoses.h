@@ -52,6 +52,10 @@ private:
 // cleared when no guide speaks).
 extern bool gKeeperTalkPose;
 
+// Back to the start of a run: no pose interval drawn, no guide's pose taken
+// (the tests' fresh start).
+void ResetKeeperPoses();
+
 // The table keeper's pose names: every "morvin_alone_%i" and "morvin_%i"
 // picture that exists, from 1 on.
 void FillTableKeeperNames(std::vector<std::string>& theAlone, std::vector<std::string>& theCompany);

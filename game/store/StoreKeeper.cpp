@@ -51,6 +51,12 @@ const std::vector<std::string> kStandingNames = {"morvin_stay_1", "morvin_stay_2
 
 bool gKeeperTalkPose = false;
 
+void ResetKeeperPoses()
+{
+    gNextKeeperPoseInterval = 0;
+    gKeeperTalkPose = false;
+}
+
 std::string DrawOtherName(const std::vector<std::string>& theNames, const std::string& theCurrent)
 {
     if (theNames.empty())

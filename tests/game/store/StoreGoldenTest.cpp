@@ -53,6 +53,7 @@ public:
             sArchiveAdded = gPakInterface->AddArchive("main.pak");
         gScale = kScale;
         SeedRandom(77);
+        ResetKeeperPoses();
         GetSceneObjectLinks() = MakeDefaultSceneObjectLinks();
         GetSceneObjectLinks().mPlaySound = [](const std::string&) {};
         mApp = std::make_unique<CGameApp>();
