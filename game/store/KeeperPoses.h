@@ -22,6 +22,10 @@ std::string DrawOtherName(const std::vector<std::string>& theNames, const std::s
 std::string DrawStandingKeeperPose(float theTime, const std::string& theCurrent);
 // The wait before that keeper's next pose.
 float DrawStandingKeeperInterval(float theTime);
+// One step of that keeper (nothing for null): when theTimer reaches
+// thePeriod, a new period is drawn, the timer restarts and the keeper
+// cross-fades to his next pose.
+void StepStandingKeeper(CDrawableObject* theKeeper, float& theTimer, float& thePeriod, float theTime);
 
 // The keeper at the central table: the pose of the bought table's keeper and
 // of the keepers of all three table scenes.

@@ -22,6 +22,7 @@
 #include "game/scene/SceneObjectLinks.h"
 #include "game/scene/TutorialGuide.h"
 #include "game/store/PersonPoint.h"
+#include "game/store/StoreBoard.h"
 #include "game/store/StoreItemScenes.h"
 
 namespace Vorn
@@ -109,14 +110,7 @@ void CMainMenu::AddedToManager(WidgetManager* theManager)
         aButton->mOverImage = GetImage(theOver);
         aButton->mDownImage = GetImage(theDown);
         aButton->mDoFinger = false;
-        if (gAppBase != nullptr)
-        {
-            aButton->mLabel = gAppBase->GetText(theText);
-            if (gAppBase->mSimpleFont != nullptr)
-                aButton->SetFont(gAppBase->mSimpleFont);
-        }
-        aButton->SetColor(0, Color(255, 255, 255));
-        aButton->SetColor(1, Color(255, 255, 255));
+        SetWhiteLabel(aButton, theText);
         aButton->Resize(static_cast<int>(x * gScale), static_cast<int>(y * gScale),
                         static_cast<int>(Width(aButton->mButtonImage) * gScale),
                         static_cast<int>(Height(aButton->mButtonImage) * gScale));
@@ -363,17 +357,7 @@ void CMainMenu::Update()
         gAppBase->CheckLowFps();
 }
 
-void CMainMenu::UpdateKeeper()
-{
-    if (mKeeper == nullptr)
-        return;
-    mKeeperTimer += gFrameTime;
-    if (mKeeperTimer < mKeeperPeriod)
-        return;
-    mKeeperPeriod = DrawStandingKeeperInterval(mMenuTime);
-    mKeeperTimer = 0;
-    mKeeper->ChangeImage(DrawStandingKeeperPose(mMenuTime, mKeeper->GetName()), true, false, true, 1.0f, true);
-}
+void CMainMenu::UpdateKeeper() { StepStandingKeeper(mKeeper, mKeeperTimer, mKeeperPeriod, mMenuTime); }
 
 void CMainMenu::UpdateIdleGuide()
 {

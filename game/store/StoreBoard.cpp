@@ -170,6 +170,18 @@ const std::vector<Image*>& CStoreBoard::GetStartButtonBlinkFrames() { return gSt
 // ---------------------------------------------------------------------------
 // Widgets
 
+void SetWhiteLabel(ButtonWidget* theButton, int theTextId)
+{
+    if (gAppBase != nullptr)
+    {
+        theButton->mLabel = gAppBase->GetText(theTextId);
+        if (gAppBase->mSimpleFont != nullptr)
+            theButton->SetFont(gAppBase->mSimpleFont);
+    }
+    theButton->SetColor(0, Color(255, 255, 255));
+    theButton->SetColor(1, Color(255, 255, 255));
+}
+
 ButtonWidget* CStoreBoard::MakeButton(int theId, const std::string& theImage, int theStates)
 {
     auto* aButton = new ButtonWidget(theId, this);
@@ -203,14 +215,7 @@ void CStoreBoard::AddedToManager(WidgetManager* theManager)
     CPlayerProfile* aProfile = Profile();
     auto aLabelled = [this](int theId, const std::string& theImage, int theStates, int theText) {
         ButtonWidget* aButton = MakeButton(theId, theImage, theStates);
-        if (gAppBase != nullptr)
-        {
-            aButton->mLabel = gAppBase->GetText(theText);
-            if (gAppBase->mSimpleFont != nullptr)
-                aButton->SetFont(gAppBase->mSimpleFont);
-        }
-        aButton->SetColor(0, Color(255, 255, 255));
-        aButton->SetColor(1, Color(255, 255, 255));
+        SetWhiteLabel(aButton, theText);
         return aButton;
     };
     mStartButton = aLabelled(StoreButton::Start, "start_btn", 3, 1);

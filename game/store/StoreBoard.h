@@ -105,6 +105,10 @@ constexpr int FirstGroup = 30;
 constexpr int DesignSlider = 1;
 } // namespace StoreButton
 
+// A button's label: the game text in the simple font, white in both states
+// (the store's and the main menu's buttons).
+void SetWhiteLabel(ButtonWidget* theButton, int theTextId);
+
 class CStoreBoard : public CBaseBoard, public SliderListener
 {
 public:

@@ -135,16 +135,21 @@ void CStoreBoard::ChangeKeeperPose()
                               true);
 }
 
+void StepStandingKeeper(CDrawableObject* theKeeper, float& theTimer, float& thePeriod, float theTime)
+{
+    if (theKeeper == nullptr)
+        return;
+    theTimer += gFrameTime;
+    if (theTimer < thePeriod)
+        return;
+    thePeriod = DrawStandingKeeperInterval(theTime);
+    theTimer = 0;
+    theKeeper->ChangeImage(DrawStandingKeeperPose(theTime, theKeeper->GetName()), true, false, true, 1.0f, true);
+}
+
 void CStoreBoard::UpdateKeeperPose()
 {
-    if (mStoreKeeper == nullptr)
-        return;
-    mKeeperPoseTimer += gFrameTime;
-    if (mKeeperPoseTimer < gNextKeeperPoseInterval)
-        return;
-    gNextKeeperPoseInterval = DrawStandingKeeperInterval(mTimeInStore);
-    mKeeperPoseTimer = 0;
-    ChangeKeeperPose();
+    StepStandingKeeper(mStoreKeeper, mKeeperPoseTimer, gNextKeeperPoseInterval, mTimeInStore);
 }
 
 void CStoreBoard::UpdateKeeperAtTable() { mTableKeeper.Update(*this, mGuide != nullptr); }
