@@ -325,4 +325,45 @@ TEST_F(StoreEventsTest, IdlePhrasesFollowWhatThePlayerCanDo)
     EXPECT_EQ(mStore->GetGuide(), nullptr);
 }
 
+TEST_F(StoreEventsTest, TheCentralTableGuideUnlocksTheStoreOnceTheTableIsBought)
+{
+    Picture("images/store/persons/morvin_tutorial/morvin_1", 10, 10);
+    mFolder.Write("data/dialogs/tutorial_dialogs/buy_cebtral_table_dialog.xml",
+                  "<guide><phrases><phrase text=\"1\" hide_by_time=\"0\" hide_by_click=\"0\"/>"
+                  "<phrase text=\"1\" hide_by_time=\"0\" hide_by_click=\"0\"/>"
+                  "<phrase text=\"1\" hide_by_time=\"0\" hide_by_click=\"0\"/>"
+                  "<phrase text=\"1\" hide_by_time=\"0\"/></phrases></guide>");
+    Groups({"central_table", "g1", "g2", "g3"}, {10, 20});
+    WriteStore("");
+    CPlayerProfile* aProfile = MakeProfile(100);
+    aProfile->mLevel = 1;
+    OpenStore();
+    EXPECT_TRUE(mStore->IsCentralTableGuideMode());
+    EXPECT_TRUE(gCentralTableGuided);
+    ASSERT_NE(mStore->GetStoreKeeper(), nullptr);
+    EXPECT_FLOAT_EQ(mStore->GetStoreKeeper()->GetCentre().x, 755);
+    EXPECT_FALSE(mStore->GetStartButton()->mMouseVisible);
+    EXPECT_FALSE(mStore->GetOfferButtons()[2]->mMouseVisible);
+    EXPECT_FALSE(mStore->IsOfferPanelEnabled());
+    mStore->GetGuide()->SkipPhrase();
+    Steps(100);
+    EXPECT_EQ(mStore->GetGuide()->GetProgress(), 1);
+    EXPECT_TRUE(mStore->IsOfferPanelEnabled());
+    mStore->ButtonDepress(StoreButton::FirstOffer);
+    ASSERT_TRUE(mStore->IsVariantChoiceOpen());
+    Steps(100);
+    EXPECT_EQ(mStore->GetGuide()->GetProgress(), 2);
+    EXPECT_FALSE(mStore->GetStartButton()->mMouseVisible) << "not while the variants are open";
+    for (int i = 0; i < 300 && !mStore->GetStartButton()->mMouseVisible; i++)
+    {
+        if (mStore->GetButtonMoves().empty() && mStore->IsVariantChoiceOpen())
+            mStore->ButtonDepress(StoreButton::FirstVariant);
+        Steps(1);
+    }
+    EXPECT_TRUE(aProfile->HasPurchase("central_table"));
+    EXPECT_TRUE(mStore->GetStartButton()->mMouseVisible);
+    EXPECT_TRUE(mStore->GetDesignButton()->mMouseVisible);
+    EXPECT_TRUE(mStore->GetOfferButtons()[3]->mMouseVisible);
+}
+
 } // namespace
