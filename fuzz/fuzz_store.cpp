@@ -1,6 +1,8 @@
 // A store built from fuzzed files: the input is split at "~~~" into the
-// store level file, its background scene and an item scene (written for
-// every variant of the groups), then the store is stepped, hovered, clicked,
+// store level file, its background scene (also the tutorial's scene), an
+// item scene (written for every variant of the groups) and the player's
+// "user" element (tutorial state, flags, letter id, purchases, cups), then
+// the store is stepped, hovered, clicked,
 // switched into design mode, scrolled and drawn. Nothing may crash, and the
 // player's money never grows except by the coins of visitors.
 #include <unistd.h>
@@ -115,11 +117,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* theData, size_t theSize)
     std::string anOldFolder = Platform::GetCurrentFolder();
     Platform::SetCurrentFolder(sWorld.mFolder);
     std::string anInput(reinterpret_cast<const char*>(theData), theSize);
-    std::string aParts[3];
+    std::string aParts[4];
     size_t aStart = 0;
-    for (int i = 0; i < 3; i++)
+    for (int i = 0; i < 4; i++)
     {
-        size_t anEnd = i < 2 ? anInput.find("~~~", aStart) : std::string::npos;
+        size_t anEnd = i < 3 ? anInput.find("~~~", aStart) : std::string::npos;
         aParts[i] = anInput.substr(std::min(aStart, anInput.size()),
                                    anEnd == std::string::npos ? std::string::npos : anEnd - aStart);
         aStart = anEnd == std::string::npos ? anInput.size() : anEnd + 3;
@@ -127,6 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* theData, size_t theSize)
     const std::string aStore = sWorld.mFolder + "/data/levels/store/";
     WriteFile(aStore + "store.xml", aParts[0]);
     WriteFile(aStore + "back.xml", aParts[1]);
+    WriteFile(aStore + "store_tutorial_background.xml", aParts[1]);
     for (const char* aGroup : {"g", "central_table", "banketka"})
         for (int v = 1; v <= 3; v++)
             WriteFile(aStore + aGroup + "_" + std::to_string(v) + "_1.xml", aParts[2]);
@@ -138,6 +141,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* theData, size_t theSize)
     if (aUsers->GetProfileCount() == 0)
         aUsers->CreateProfile(L"Fuzz", false);
     CPlayerProfile* aProfile = sWorld.mApp->GetCurrentProfile();
+    if (!aParts[3].empty())
+        if (std::unique_ptr<CXmlNode> aUser = ParseXmlText(aParts[3].data(), aParts[3].size()))
+            aProfile->ReadXml(*aUser);
     aProfile->mMoney = 100;
     aProfile->mDrawMoney = 0;
     if (!aProfile->HasPurchase("central_table"))

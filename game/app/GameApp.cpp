@@ -329,9 +329,9 @@ bool CGameApp::DrawScreen()
                               mUserManager ? mUserManager->GetProfileCount() : 0, aCached.c_str(), mUpdateCount);
             std::wstring aLine =
                 aProfile != nullptr
-                    ? FillText(GetText(2), {aProfile->mName}) + L" " +
+                    ? FillText(GetText(46), {aProfile->mName}) + L" " +
                           FillText(GetText(990), {std::to_wstring(aProfile->mMoney)})
-                    : GetText(4);
+                    : GetText(991);
             mSampleScene->Draw(this, g, mTitle, aLine, aStatus);
             if (mSampleSceneDecor)
                 mSampleSceneDecor(g);

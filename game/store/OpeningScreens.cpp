@@ -4,6 +4,7 @@
 #include "game/app/GameApp.h"
 #include "game/store/FrameComicsBoard.h"
 #include "game/store/LoadScreen.h"
+#include "game/store/MainMenu.h"
 
 namespace Vorn
 {
@@ -16,6 +17,9 @@ void InstallOpeningScreens(CGameApp& theApp)
     if (!theApp.HasBoardMaker(kBoardFrameComics))
         theApp.SetBoardMaker(kBoardFrameComics,
                              [](const std::string& thePath) -> Widget* { return new CFrameComicsBoard(thePath); });
+    if (!theApp.HasBoardMaker(kBoardMainMenu))
+        theApp.SetBoardMaker(kBoardMainMenu,
+                             [](const std::string& thePath) -> Widget* { return new CMainMenu(thePath); });
     theApp.mLoadingFinishedHook = [&theApp] {
         if (auto* aLoadScreen = dynamic_cast<CLoadScreen*>(theApp.GetCurrentBoard()))
             aLoadScreen->SetLoadingFinished();

@@ -377,4 +377,19 @@ int CountWantedVisitors()
     return std::clamp(n - 3, 0, 6);
 }
 
+void AttachPersonPointObjects(const std::vector<CDrawableObject*>& theObjects)
+{
+    for (CDrawableObject* anObject : theObjects)
+    {
+        std::string aFolder = GetFileFolder(anObject->GetImagePath(), false);
+        for (auto& aPoint : gPersonPoints)
+            if (PathsEqual(aFolder, aPoint->GetFolderPath()))
+            {
+                anObject->Disable(true);
+                aPoint->SetObject(anObject);
+                break;
+            }
+    }
+}
+
 } // namespace Vorn

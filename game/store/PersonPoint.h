@@ -113,6 +113,10 @@ void ReadPersonPoints(const CXmlNode* theElement);
 // visitors were served and its guide is not running. Null when none.
 CPersonPoint* PickPersonPoint(bool theAllowCentral);
 void ResetPersonPoints();
+// Each object whose picture lies in a visitor point's folder becomes that
+// point's visitor object (the first point of that folder), disabled until a
+// visitor shows.
+void AttachPersonPointObjects(const std::vector<CDrawableObject*>& theObjects);
 std::set<std::string> CollectUsedPersonImages();
 // How many visitors a board showing the store places when it opens.
 int CountWantedVisitors();

@@ -83,18 +83,7 @@ CStoreBoard::CStoreBoard(const std::string& theLevelPath) : CBaseBoard(theLevelP
     }
     LoadLevelBackground();
 
-    // Each visitor place takes the first scene object of its picture folder.
-    for (CDrawableObject* anObject : mObjects)
-    {
-        std::string aFolder = GetFileFolder(anObject->GetImagePath(), false);
-        for (auto& aPoint : gPersonPoints)
-            if (PathsEqual(aFolder, aPoint->GetFolderPath()))
-            {
-                anObject->Disable(true);
-                aPoint->SetObject(anObject);
-                break;
-            }
-    }
+    AttachPersonPointObjects(mObjects);
     if (gAppBase != nullptr)
         gAppBase->SetCursor(0);
     gVisitorCount = 0;
@@ -181,6 +170,18 @@ const std::vector<Image*>& CStoreBoard::GetStartButtonBlinkFrames() { return gSt
 // ---------------------------------------------------------------------------
 // Widgets
 
+void SetWhiteLabel(ButtonWidget* theButton, int theTextId)
+{
+    if (gAppBase != nullptr)
+    {
+        theButton->mLabel = gAppBase->GetText(theTextId);
+        if (gAppBase->mSimpleFont != nullptr)
+            theButton->SetFont(gAppBase->mSimpleFont);
+    }
+    theButton->SetColor(0, Color(255, 255, 255));
+    theButton->SetColor(1, Color(255, 255, 255));
+}
+
 ButtonWidget* CStoreBoard::MakeButton(int theId, const std::string& theImage, int theStates)
 {
     auto* aButton = new ButtonWidget(theId, this);
@@ -214,14 +215,7 @@ void CStoreBoard::AddedToManager(WidgetManager* theManager)
     CPlayerProfile* aProfile = Profile();
     auto aLabelled = [this](int theId, const std::string& theImage, int theStates, int theText) {
         ButtonWidget* aButton = MakeButton(theId, theImage, theStates);
-        if (gAppBase != nullptr)
-        {
-            aButton->mLabel = gAppBase->GetText(theText);
-            if (gAppBase->mSimpleFont != nullptr)
-                aButton->SetFont(gAppBase->mSimpleFont);
-        }
-        aButton->SetColor(0, Color(255, 255, 255));
-        aButton->SetColor(1, Color(255, 255, 255));
+        SetWhiteLabel(aButton, theText);
         return aButton;
     };
     mStartButton = aLabelled(StoreButton::Start, "start_btn", 3, 1);
@@ -593,7 +587,9 @@ void CStoreBoard::ButtonDepress(int theId)
     if (mGuide != nullptr)
         mGuide->RestartPhraseTimer();
     CPlayerProfile* aProfile = Profile();
-    if (aProfile == nullptr || mLetter != nullptr || aProfile->GetLetterTextId() != -1)
+    // A pending letter waits for the guide to end, so while a guide speaks
+    // it does not hold the buttons the guide may be waiting for.
+    if (aProfile == nullptr || mLetter != nullptr || (aProfile->GetLetterTextId() != -1 && mGuide == nullptr))
         return;
     int anOffer = IndexOf(mOfferButtons, theId);
     if (anOffer >= 0)

@@ -20,6 +20,7 @@
 #include "framework/widgets/WidgetListeners.h"
 #include "game/app/GameSettings.h"
 #include "game/scene/BaseBoard.h"
+#include "game/store/KeeperPoses.h"
 
 namespace Vorn
 {
@@ -84,6 +85,9 @@ struct CStoreLetter
     float mTargetX = 512, mTargetY = 384;
     float mStartX = 940, mStartY = 110;
     std::string mPresentPath;
+    // A cup's letter: its page shows the present alone, and a letter the
+    // player was waiting for keeps its text id and follows.
+    bool mCup = false;
 };
 
 // Control ids of the store.
@@ -100,6 +104,10 @@ constexpr int Next = 22;
 constexpr int FirstGroup = 30;
 constexpr int DesignSlider = 1;
 } // namespace StoreButton
+
+// A button's label: the game text in the simple font, white in both states
+// (the store's and the main menu's buttons).
+void SetWhiteLabel(ButtonWidget* theButton, int theTextId);
 
 class CStoreBoard : public CBaseBoard, public SliderListener
 {
@@ -173,6 +181,32 @@ public:
     void CheckAwardsPlace();
     bool IsMouseOverAwardsPlace();
     void SaveTutorialState();
+    // Tutorial-scene objects left to collect: enabled, named with the word
+    // and without "disable".
+    int CountChairs() const { return CountTutorialObjects("chair"); }
+    int CountTables() const { return CountTutorialObjects("table"); }
+    int CountSerpantins() const { return CountTutorialObjects("serpantin"); }
+    int CountPlakats() const { return CountTutorialObjects("plakat"); }
+    // The object the hint blink shows in the present tutorial step; null when none.
+    CDrawableObject* GetTutorialTarget() const;
+    // The guide's progress; a missing guide (finished, or never made) counts
+    // as past every phrase.
+    int GetGuideProgress() const;
+    // The openers: false when the dialog cannot be made.
+    bool ShowLetterDialog(int theTextId, const std::string& thePresentPath);
+    bool ShowEndComixDialog();
+    bool ShowMiniGame(const std::string& theName);
+    CBaseBoard* GetTutorialScene() const { return mTutorialScene.get(); }
+    const CStoreLetter* GetLetter() const { return mLetter.get(); }
+    float GetProgressFraction() const { return mProgressFraction; }
+    float GetProgressPanelY() const { return mProgressPanelY; }
+    bool IsCupJustWon() const { return mCupJustWon; }
+    bool IsCentralTableGuideMode() const { return mCentralTableGuideMode; }
+    bool IsBrushSelected() const { return mBrushSelected; }
+    float GetIdleTime() const { return mIdleTime; }
+    float GetTutorialHintTimer() const { return mTutorialHintTimer; }
+    // The cup picture the progress panel shows.
+    std::string GetProgressCupImage() const;
 
     // --- state, for the tests and the next engineer ---------------------------------------
     ButtonWidget* GetStartButton() const { return mStartButton; }
@@ -234,6 +268,16 @@ private:
     void DrawDesignPanel(Graphics* g);
     void DrawFlyingItem(Graphics* g);
     void DrawLetter(Graphics* g);
+    int CountTutorialObjects(const char* theWord) const;
+    void SetTutorialStep(const std::string& theStep);
+    void AdvanceTutorial();
+    void FadeOutTutorialObjects(const char* theName);
+    void UpdateTutorialSteps();
+    void UpdateCentralTableGuide();
+    void MoveGuideArrow(float theUpX, float theUpY, float theDownX, float theDownY, bool theFaster);
+    void SetClickable(ButtonWidget* theButton, bool isClickable);
+    void SetOfferClickable(int theIndex, bool isClickable);
+    void AwardCup(const char* theCup);
     void DrawProgressPanel(Graphics* g);
     void UpdateMoneyCounter();
     void UpdateGlint();
@@ -301,15 +345,9 @@ private:
     bool mJustBought = false;
     float mIdleTime = 0;
     // 16.
-    std::vector<std::string> mAloneNames;
-    std::vector<std::string> mCompanyNames;
-    float mTablePoseTimer = 0;
-    float mTablePoseInterval = 5;
-    bool mVisitorWasAbsent = true;
+    CTableKeeper mTableKeeper{5};
     std::unique_ptr<CBaseBoard> mTutorialScene;
     CDrawableObject* mStoreKeeper = nullptr;
-    std::vector<std::string> mGreetingNames;
-    std::vector<std::string> mStandingNames;
     // 17.
     float mKeeperPoseTimer = 0;
     bool mCentralTableGuideMode = false;
@@ -318,6 +356,9 @@ private:
     float mBrushGrabX = 0, mBrushGrabY = 0;
     float mMoneySoundTimer = 0;
     bool mQuitAfterHelp = false;
+    // The offer panel's offset at the previous update, for the guide's arrow
+    // (below 0 before its first use).
+    float mArrowPanelOffset = -1;
 
     // Pictures of the HUD and the panels, fetched once.
     Image* mHudBack = nullptr;

@@ -7,6 +7,7 @@
 #include "game/app/PlayerProfile.h"
 #include "game/scene/DrawableObject.h"
 #include "game/scene/FlyingSprites.h"
+#include "game/store/KeeperPoses.h"
 #include "game/store/PersonPoint.h"
 #include "game/store/StoreBoard.h"
 #include "game/store/StoreItemScenes.h"
@@ -17,10 +18,8 @@ namespace Vorn
 namespace
 {
 
-// Kept for the whole run: the interval before the keeper's next pose, and
-// whether the table keepers already took the pose of a speaking guide.
+// Kept for the whole run: the interval before the keeper's next pose.
 float gNextKeeperPoseInterval = 0;
-bool gGuidePoseTaken = false;
 
 constexpr const char* kTableKeeperFolder = "images/store/persons/morvin_central_table/";
 // A keeper picture list ends at its first missing number, and at this length.
@@ -37,7 +36,27 @@ void FillNumberedNames(const char* theFormat, std::vector<std::string>& theNames
     }
 }
 
-// A name of the list other than theCurrent (the only one of a list of one).
+CDrawableObject* TableKeeper(const char* theTable) { return FindInItemScene(theTable, "morvin"); }
+
+void ChangeTableKeeper(CDrawableObject* theKeeper, const std::string& theName)
+{
+    if (theKeeper != nullptr)
+        theKeeper->ChangeImage(theName, true, false, true, 1.0f, true);
+}
+
+const std::vector<std::string> kGreetingNames = {"morvin_1", "morvin_2"};
+const std::vector<std::string> kStandingNames = {"morvin_stay_1", "morvin_stay_2", "morvin_stay_3"};
+
+} // namespace
+
+bool gKeeperTalkPose = false;
+
+void ResetKeeperPoses()
+{
+    gNextKeeperPoseInterval = 0;
+    gKeeperTalkPose = false;
+}
+
 std::string DrawOtherName(const std::vector<std::string>& theNames, const std::string& theCurrent)
 {
     if (theNames.empty())
@@ -52,88 +71,88 @@ std::string DrawOtherName(const std::vector<std::string>& theNames, const std::s
     return aName;
 }
 
-CDrawableObject* TableKeeper(const char* theTable) { return FindInItemScene(theTable, "morvin"); }
-
-void ChangeTableKeeper(CDrawableObject* theKeeper, const std::string& theName)
+std::string DrawStandingKeeperPose(float theTime, const std::string& theCurrent)
 {
-    if (theKeeper != nullptr)
-        theKeeper->ChangeImage(theName, true, false, true, 1.0f, true);
+    return DrawOtherName(theTime < 10 ? kGreetingNames : kStandingNames, theCurrent);
 }
 
-} // namespace
+float DrawStandingKeeperInterval(float theTime) { return theTime > 10 ? 3 + RandomFloat(2) : 0.5f + RandomFloat(0.5f); }
 
-void CStoreBoard::ChangeKeeperPose()
+void FillTableKeeperNames(std::vector<std::string>& theAlone, std::vector<std::string>& theCompany)
 {
-    if (mStoreKeeper == nullptr)
-        return;
-    if (mGreetingNames.empty())
-        mGreetingNames = {"morvin_1", "morvin_2"};
-    if (mStandingNames.empty())
-        mStandingNames = {"morvin_stay_1", "morvin_stay_2", "morvin_stay_3"};
-    const std::vector<std::string>& aList = mTimeInStore < 10 ? mGreetingNames : mStandingNames;
-    std::string aName = DrawOtherName(aList, mStoreKeeper->GetName());
-    mStoreKeeper->ChangeImage(aName, true, false, true, 1.0f, true);
+    theAlone.clear();
+    theCompany.clear();
+    FillNumberedNames("morvin_alone_%i", theAlone);
+    FillNumberedNames("morvin_%i", theCompany);
 }
 
-void CStoreBoard::UpdateKeeperPose()
-{
-    if (mStoreKeeper == nullptr)
-        return;
-    mKeeperPoseTimer += gFrameTime;
-    if (mKeeperPoseTimer < gNextKeeperPoseInterval)
-        return;
-    gNextKeeperPoseInterval = mTimeInStore > 10 ? 3 + RandomFloat(2) : 0.5f + RandomFloat(0.5f);
-    mKeeperPoseTimer = 0;
-    ChangeKeeperPose();
-}
-
-void CStoreBoard::UpdateKeeperAtTable()
+void CTableKeeper::Update(const CBaseBoard& theBoard, bool theGuideShows)
 {
     if (mAloneNames.empty())
-    {
-        mCompanyNames.clear();
-        FillNumberedNames("morvin_alone_%i", mAloneNames);
-        FillNumberedNames("morvin_%i", mCompanyNames);
-    }
+        FillTableKeeperNames(mAloneNames, mCompanyNames);
     if (mAloneNames.empty() || mCompanyNames.empty())
         return;
-    if (mGuide != nullptr)
+    if (!theGuideShows)
+        gKeeperTalkPose = false;
+    else if (!gKeeperTalkPose)
     {
-        if (!gGuidePoseTaken)
-        {
-            mTablePoseTimer = 0;
-            gGuidePoseTaken = true;
-            for (const char* aTable : kCentralTableScenes)
-                ChangeTableKeeper(TableKeeper(aTable), "morvin_alone_4");
-        }
+        mTimer = 0;
+        gKeeperTalkPose = true;
+        for (const char* aTable : kCentralTableScenes)
+            ChangeTableKeeper(TableKeeper(aTable), "morvin_alone_4");
     }
-    else
-        gGuidePoseTaken = false;
     bool aFree = gCentralTablePoint == nullptr || gCentralTablePoint->IsFree();
-    if (aFree != mVisitorWasAbsent)
-        mTablePoseTimer = mTablePoseInterval;
-    mTablePoseTimer += gFrameTime;
-    if (mTablePoseTimer < mTablePoseInterval)
+    if (aFree != mWasAlone)
+        mTimer = mPeriod;
+    mTimer += gFrameTime;
+    if (mTimer < mPeriod)
         return;
-    mTablePoseTimer = 0;
-    mTablePoseInterval = 5 + RandomFloat(8);
-    const char* aVisible = nullptr;
+    mTimer = 0;
+    mPeriod = 5 + RandomFloat(8);
+    const char* aBought = nullptr;
     for (const char* aTable : kCentralTableScenes)
-        if (FindObject(aTable) != nullptr)
+        if (theBoard.FindObject(aTable) != nullptr)
         {
-            aVisible = aTable;
+            aBought = aTable;
             break;
         }
-    if (aVisible == nullptr)
+    if (aBought == nullptr)
         return;
-    CDrawableObject* aKeeper = TableKeeper(aVisible);
+    CDrawableObject* aKeeper = TableKeeper(aBought);
     std::string aCurrent = aKeeper != nullptr ? aKeeper->GetName() : std::string();
-    mVisitorWasAbsent = aFree;
+    mWasAlone = aFree;
     std::string aName = DrawOtherName(aFree ? mAloneNames : mCompanyNames, aCurrent);
     ChangeTableKeeper(aKeeper, aName);
     for (const char* aTable : kCentralTableScenes)
         ChangeTableKeeper(TableKeeper(aTable), aName);
 }
+
+void CStoreBoard::ChangeKeeperPose()
+{
+    if (mStoreKeeper == nullptr)
+        return;
+    mStoreKeeper->ChangeImage(DrawStandingKeeperPose(mTimeInStore, mStoreKeeper->GetName()), true, false, true, 1.0f,
+                              true);
+}
+
+void StepStandingKeeper(CDrawableObject* theKeeper, float& theTimer, float& thePeriod, float theTime)
+{
+    if (theKeeper == nullptr)
+        return;
+    theTimer += gFrameTime;
+    if (theTimer < thePeriod)
+        return;
+    thePeriod = DrawStandingKeeperInterval(theTime);
+    theTimer = 0;
+    theKeeper->ChangeImage(DrawStandingKeeperPose(theTime, theKeeper->GetName()), true, false, true, 1.0f, true);
+}
+
+void CStoreBoard::UpdateKeeperPose()
+{
+    StepStandingKeeper(mStoreKeeper, mKeeperPoseTimer, gNextKeeperPoseInterval, mTimeInStore);
+}
+
+void CStoreBoard::UpdateKeeperAtTable() { mTableKeeper.Update(*this, mGuide != nullptr); }
 
 void CStoreBoard::FillPersonPoints(float theDelay)
 {

@@ -178,6 +178,23 @@ std::vector<std::function<Canvas()>> Dialogs2Painters();
 // the same order (ArtGenMiniGames.cpp).
 std::vector<GeneratedFile> MiniGamesFiles();
 std::vector<std::function<Canvas()>> MiniGamesPainters();
+// The pictures of the main menu below "images/interface/main_menu/", inside
+// the archive, and their painters in the same order (ArtGenMainMenu.cpp).
+std::vector<GeneratedFile> MainMenuFiles();
+std::vector<std::function<Canvas()>> MainMenuPainters();
+
+// Shapes shared between the sets: the store's (ArtGenStore.cpp) and the
+// title's capitals with outline and shine, centred on cx
+// (ArtGenLoadComics.cpp).
+void StoreRoundRect(Canvas& c, float x0, float y0, float x1, float y1, float r, const Pixel& p, float theShade);
+void StoreEllipse(Canvas& c, float cx, float cy, float rx, float ry, const Pixel& p, float theShade);
+void StoreCapsule(Canvas& c, float ax, float ay, float bx, float by, float r, const Pixel& p);
+void StoreGlow(Canvas& c, float cx, float cy, float r, const Pixel& p);
+void StoreGradient(Canvas& c, int x0, int y0, int x1, int y1, const Pixel& theTop, const Pixel& theBottom);
+Canvas StorePill(int w, int h, const Pixel& theColor, int theState);
+void TitleLettering(Canvas& c, const std::string& theText, float cx, float y, float theSize, float theWidth,
+                    const Pixel& theBody, const Pixel& theOutline);
+
 // One set of PNG pictures inside the archive: the files and their painters,
 // in the same order. Each area of the game keeps its set in a file of its own
 // (ArtGenScene.cpp, ArtGenParticles.cpp, ...); PngArtSets() lists them all, in

@@ -305,6 +305,8 @@ void Lettering(Canvas& c, const std::string& theText, float x, float y, float th
     }
 }
 
+} // namespace
+
 // Capitals with a dark outline, a body colour and a light upper edge, centred
 // on cx.
 void TitleLettering(Canvas& c, const std::string& theText, float cx, float y, float theSize, float theWidth,
@@ -317,6 +319,9 @@ void TitleLettering(Canvas& c, const std::string& theText, float cx, float y, fl
     Lettering(c, theText, x - theWidth * 0.12f, y - theWidth * 0.15f, theSize, theWidth * 0.35f,
               Lighter(theBody, 0.55f));
 }
+
+namespace
+{
 
 // --- characters -------------------------------------------------------------
 

@@ -21,6 +21,7 @@ std::vector<ArtSet> PngArtSets()
         {"dialogs2", Dialogs2Files, Dialogs2Painters},
         {"swap_board", SwapBoardFiles, SwapBoardPainters},
         {"minigames", MiniGamesFiles, MiniGamesPainters},
+        {"main_menu", MainMenuFiles, MainMenuPainters},
     };
 }
 

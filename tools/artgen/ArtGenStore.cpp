@@ -915,6 +915,26 @@ std::vector<Entry> StoreEntries()
 
 } // namespace
 
+// The store's shapes, for the pictures of the screens that show the store.
+void StoreRoundRect(Canvas& c, float x0, float y0, float x1, float y1, float r, const Pixel& p, float theShade)
+{
+    RoundRect(c, x0, y0, x1, y1, r, p, theShade);
+}
+void StoreEllipse(Canvas& c, float cx, float cy, float rx, float ry, const Pixel& p, float theShade)
+{
+    Ellipse(c, cx, cy, rx, ry, p, theShade);
+}
+void StoreCapsule(Canvas& c, float ax, float ay, float bx, float by, float r, const Pixel& p)
+{
+    Capsule(c, ax, ay, bx, by, r, p);
+}
+void StoreGlow(Canvas& c, float cx, float cy, float r, const Pixel& p) { Glow(c, cx, cy, r, p); }
+void StoreGradient(Canvas& c, int x0, int y0, int x1, int y1, const Pixel& theTop, const Pixel& theBottom)
+{
+    Gradient(c, x0, y0, x1, y1, theTop, theBottom);
+}
+Canvas StorePill(int w, int h, const Pixel& theColor, int theState) { return Pill(w, h, theColor, theState); }
+
 std::vector<GeneratedFile> StoreFiles() { return EntryFiles(StoreEntries()); }
 
 std::vector<std::function<Canvas()>> StorePainters() { return EntryPainters(StoreEntries()); }

@@ -10,6 +10,7 @@
 #include "game/scene/Animation.h"
 #include "game/scene/SceneTestSupport.h"
 #include "game/store/LoadScreen.h"
+#include "game/store/MainMenu.h"
 #include "game/store/OpeningScreens.h"
 #include "NearColour.h"
 
@@ -323,7 +324,7 @@ TEST_F(LoadScreenTest, TheApplicationTellsTheCurrentLoadScreenThatLoadingEnded)
     EXPECT_EQ(aBoard->GetPendingLevel(), kMainMenuLevelPath);
 }
 
-TEST_F(LoadScreenTest, WithoutAMainMenuTheFactoryLeavesNoBoardAndNothingBreaks)
+TEST_F(LoadScreenTest, TheFactoryOpensTheMainMenuAfterTheCover)
 {
     InstallOpeningScreens(*mApp);
     mApp->LoadLevel(kLevel);
@@ -339,8 +340,7 @@ TEST_F(LoadScreenTest, WithoutAMainMenuTheFactoryLeavesNoBoardAndNothingBreaks)
     // The request at update 85, then the cover to black.
     EXPECT_GT(n, 85);
     EXPECT_LT(n, 85 + 33);
-    EXPECT_EQ(mApp->GetCurrentBoard(), nullptr);
-    EXPECT_TRUE(CScreenFader::Instance()->IsIdle());
+    EXPECT_NE(dynamic_cast<CMainMenu*>(mApp->GetCurrentBoard()), nullptr);
     mApp->ProcessDeferredDeletes();
 }
 

@@ -2,7 +2,8 @@
 // settings, texts, fonts and art) drawn in software at half scale through
 // the widget manager, with a fixed random seed and a fixed number of
 // updates: once with its offers and a description panel, once in design
-// mode with a variant choice open. Compared with golden pictures.
+// mode with a variant choice open; a new player's store in the tutorial, and
+// the main menu with that store behind it. Compared with golden pictures.
 #include <gtest/gtest.h>
 
 #include "framework/core/PakInterface.h"
@@ -18,6 +19,7 @@
 #include "game/app/ScreenFader.h"
 #include "game/app/UserManager.h"
 #include "game/scene/SceneObjectLinks.h"
+#include "game/store/MainMenu.h"
 #include "game/store/PersonPoint.h"
 #include "game/store/StoreBoard.h"
 #include "game/store/StoreInstall.h"
@@ -39,7 +41,10 @@ constexpr int kHeight = 384;
 class SampleStore
 {
 public:
-    explicit SampleStore(const std::string& theProfileFolder)
+    // A player past the tutorial with four purchases; a new player (nothing
+    // bought, the tutorial's first step) with theNewPlayer; the main menu in
+    // place of the store with theMainMenu.
+    explicit SampleStore(const std::string& theProfileFolder, bool theNewPlayer = false, bool theMainMenu = false)
     {
         mOldFolder = Platform::GetCurrentFolder();
         Platform::SetCurrentFolder(std::string(VORN_BINARY_DIR) + "/content");
@@ -48,6 +53,7 @@ public:
             sArchiveAdded = gPakInterface->AddArchive("main.pak");
         gScale = kScale;
         SeedRandom(77);
+        ResetKeeperPoses();
         GetSceneObjectLinks() = MakeDefaultSceneObjectLinks();
         GetSceneObjectLinks().mPlaySound = [](const std::string&) {};
         mApp = std::make_unique<CGameApp>();
@@ -64,6 +70,7 @@ public:
         for (auto [aFont, aPath] : {std::pair{&mApp->mSimpleFont, "fonts/simpleFont.txt"},
                                     std::pair{&mApp->mNoMoneyFont, "fonts/noMoneyFont.txt"},
                                     std::pair{&mApp->mDialogsFont, "fonts/dialogsfont.txt"},
+                                    std::pair{&mApp->mComixFont, "fonts/comixFont.txt"},
                                     std::pair{&mApp->mItemsDescHeaderFont, "fonts/itemsDescHeaderFont.txt"}})
         {
             *aFont = new ImageFont(mApp.get(), aPath);
@@ -74,20 +81,30 @@ public:
         CPlayerProfile* aProfile = mApp->GetCurrentProfile();
         aProfile->mMoney = aProfile->mDrawMoney = 260;
         aProfile->mLevel = 2;
-        for (auto [aName, aVariant, aCost] : {std::tuple{"aquarium", 3, 350}, std::tuple{"central_table", 2, 250},
-                                              std::tuple{"banketka", 2, 160}, std::tuple{"coral_lamp", 1, 150}})
-            aProfile->SetPurchase(aName, aVariant, aCost);
-        mStore = new CStoreBoard("data/levels/store/store.xml");
-        mStore->Resize(0, 0, kWidth, kHeight);
-        mApp->mWidgetManager->AddWidget(mStore);
+        aProfile->SetFlag("start_comix", "started");
+        aProfile->SetFlag("start_tutorial_step", theNewPlayer ? "start_dialog" : "end_tutorial");
+        if (theNewPlayer)
+            aProfile->mLevel = 0;
+        else
+            for (auto [aName, aVariant, aCost] : {std::tuple{"aquarium", 3, 350}, std::tuple{"central_table", 2, 250},
+                                                  std::tuple{"banketka", 2, 160}, std::tuple{"coral_lamp", 1, 150}})
+                aProfile->SetPurchase(aName, aVariant, aCost);
+        gFirstMainMenuUpdate = false;
+        if (theMainMenu)
+            mBoard = mMenu = new CMainMenu("data/levels/main_menu/mainmenu.xml");
+        else
+            mBoard = mStore = new CStoreBoard("data/levels/store/store.xml");
+        mBoard->Resize(0, 0, kWidth, kHeight);
+        mApp->mWidgetManager->AddWidget(mBoard);
         CScreenFader::Instance()->FadeIn();
         while (!CScreenFader::Instance()->IsIdle())
             CScreenFader::Instance()->Update();
     }
     ~SampleStore()
     {
-        mApp->mWidgetManager->RemoveWidget(mStore);
-        delete mStore;
+        mApp->mWidgetManager->RemoveWidget(mBoard);
+        delete mBoard;
+        gFirstMainMenuUpdate = true;
         mApp.reset();
         ReadPersonPoints(nullptr);
         DeleteStoreItemBoards();
@@ -108,7 +125,7 @@ public:
     void Steps(int theCount)
     {
         for (int i = 0; i < theCount; i++)
-            mStore->Update();
+            mBoard->Update();
     }
     ::testing::AssertionResult Matches(const std::string& theGolden)
     {
@@ -124,7 +141,9 @@ public:
         return VornTest::MatchesGolden(theGolden, aScreen);
     }
 
+    CBaseBoard* mBoard = nullptr;
     CStoreBoard* mStore = nullptr;
+    CMainMenu* mMenu = nullptr;
 
 private:
     std::string mOldFolder;
@@ -161,6 +180,27 @@ TEST(StoreGoldenTest, TheSampleStoreInDesignMode)
     aStore.Steps(40);
     EXPECT_TRUE(aStore.mStore->IsVariantChoiceOpen());
     EXPECT_TRUE(aStore.Matches("store/sample_store_design_software"));
+}
+
+TEST(StoreGoldenTest, ANewPlayersStoreInTheTutorial)
+{
+    ScratchFolder aFolder;
+    SampleStore aStore(aFolder.Path(""), true);
+    aStore.MouseAt(250, 100);
+    aStore.Steps(120);
+    ASSERT_NE(aStore.mStore->GetTutorialScene(), nullptr);
+    EXPECT_NE(aStore.mStore->GetGuide(), nullptr);
+    EXPECT_TRUE(aStore.Matches("store/sample_store_tutorial_software"));
+}
+
+TEST(StoreGoldenTest, TheMainMenuWithTheStoreBehind)
+{
+    ScratchFolder aFolder;
+    SampleStore aStore(aFolder.Path(""), false, true);
+    aStore.MouseAt(250, 100);
+    aStore.Steps(120);
+    EXPECT_EQ(aStore.mMenu->GetLetters().size(), 4u);
+    EXPECT_TRUE(aStore.Matches("store/main_menu_software"));
 }
 
 } // namespace

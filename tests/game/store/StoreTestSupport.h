@@ -135,6 +135,8 @@ protected:
         CPlayerProfile* aProfile = mApp->GetCurrentProfile();
         aProfile->mMoney = theMoney;
         aProfile->mDrawMoney = theMoney;
+        // Past the tutorial of the first visit, unless a test starts it.
+        aProfile->SetFlag("start_tutorial_step", "end_tutorial");
         return aProfile;
     }
 
