@@ -81,20 +81,12 @@ std::string ParticleDigest()
     return "p" + std::to_string(aLiving) + ":" + std::to_string(aHash);
 }
 
-class ReplayGameApp : public CGameApp
+// One of the game's own window sizes (for a small desktop): a quarter of the
+// pixels to draw at every step keeps the test quick.
+class ReplayGameApp : public VornTest::GameDemoApp
 {
 public:
-    ReplayGameApp(const std::string& theName, bool isScripted) : mScripted(isScripted)
-    {
-        SetLoopClock(&mClockSource);
-        mProdName = theName;
-        mRegKey = theName;
-        mIsWindowed = true;
-        // One of the game's own window sizes (for a small desktop): a quarter
-        // of the pixels to draw at every step keeps the test quick.
-        mWidth = 640;
-        mHeight = 480;
-    }
+    ReplayGameApp(const std::string& theName, bool isScripted) : GameDemoApp(theName, 640, 480), mScripted(isScripted) {}
 
     void UpdateFrame() override
     {
@@ -197,13 +189,11 @@ public:
         return aResult;
     }
 
-    ManualMainLoopClock mClockSource;
     bool mScripted;
     bool mClosePosted = false;
     int mHandOverStep = -1;
     bool mStalled = false;
     std::atomic<int> mUpdatesSeen{0};
-    VornTest::DemoStallWatch mStallWatch;
     std::vector<std::string> mStates;
     std::map<int, uint64_t> mFrames;
 };

@@ -51,6 +51,27 @@ private:
     bool mEntered = false;
 };
 
+// The game application of a recorded run: its own product name (so its
+// settings and players stay apart from every other run's), windowed at one of
+// the game's own sizes, on a loop clock the test moves, with a watch that
+// stops a replay that makes no progress.
+class GameDemoApp : public Vorn::CGameApp
+{
+public:
+    GameDemoApp(const std::string& theName, int theWidth, int theHeight)
+    {
+        SetLoopClock(&mClockSource);
+        mProdName = theName;
+        mRegKey = theName;
+        mIsWindowed = true;
+        mWidth = theWidth;
+        mHeight = theHeight;
+    }
+
+    Vorn::ManualMainLoopClock mClockSource;
+    DemoStallWatch mStallWatch;
+};
+
 // Fresh settings and credits, then the demo set up for recording or replay;
 // false (with theError) when the application did not start.
 inline bool StartGameDemo(Vorn::CGameApp& theApp, const std::string& theDemo, bool record, std::string& theError)

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "../../app/GameRunSupport.h"
 #include "framework/app/AppTestSupport.h"
 #include "framework/core/Common.h"
 #include "framework/widgets/WidgetManager.h"
@@ -65,18 +66,10 @@ std::string SceneState(const CHoBoard& theBoard)
     return aLine;
 }
 
-class HoDemoApp : public CGameApp
+class HoDemoApp : public VornTest::GameDemoApp
 {
 public:
-    HoDemoApp(const std::string& theName, bool isScripted) : mScripted(isScripted)
-    {
-        SetLoopClock(&mClockSource);
-        mProdName = theName;
-        mRegKey = theName;
-        mIsWindowed = true;
-        mWidth = 640;
-        mHeight = 480;
-    }
+    HoDemoApp(const std::string& theName, bool isScripted) : GameDemoApp(theName, 640, 480), mScripted(isScripted) {}
 
     void UpdateFrame() override
     {
@@ -180,11 +173,9 @@ public:
         return aResult;
     }
 
-    ManualMainLoopClock mClockSource;
     bool mScripted;
     bool mClosePosted = false;
     bool mStalled = false;
-    VornTest::DemoStallWatch mStallWatch;
     std::vector<std::string> mStates;
     std::string mLastScene;
 };

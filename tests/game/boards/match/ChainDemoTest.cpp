@@ -51,20 +51,12 @@ std::string BoardState(CChainBoard* theBoard)
                                 theBoard->mPlayTime);
 }
 
-class ChainDemoApp : public CGameApp
+// The game's smallest window: every step draws a frame, and a sixteenth of
+// the pixels keeps the test quick.
+class ChainDemoApp : public VornTest::GameDemoApp
 {
 public:
-    ChainDemoApp(const std::string& theName, bool isScripted) : mScripted(isScripted)
-    {
-        SetLoopClock(&mClockSource);
-        mProdName = theName;
-        mRegKey = theName;
-        mIsWindowed = true;
-        // The game's smallest window: every step draws a frame, and a
-        // sixteenth of the pixels keeps the test quick.
-        mWidth = 320;
-        mHeight = 240;
-    }
+    ChainDemoApp(const std::string& theName, bool isScripted) : GameDemoApp(theName, 320, 240), mScripted(isScripted) {}
 
     CChainBoard* Board() const { return dynamic_cast<CChainBoard*>(GetCurrentBoard()); }
 
@@ -152,12 +144,10 @@ public:
         CGameApp::Shutdown();
     }
 
-    ManualMainLoopClock mClockSource;
     bool mScripted;
     bool mClosePosted = false;
     int mChains = 0;
     std::string mFinalState;
-    VornTest::DemoStallWatch mStallWatch;
 };
 
 struct ChainRun
