@@ -11,7 +11,16 @@ namespace
 {
 inline int Trans(float theTrans, int theValue)
 {
-    return int(theTrans + float(theValue));
+    // Held to +-2^30 before the conversion: a place that far out (or not a
+    // number) draws nothing, and adding a picture's size to it cannot
+    // overflow.
+    constexpr float kFar = 1073741824.0f;
+    float aSum = theTrans + float(theValue);
+    if (!(aSum > -kFar))
+        return -1073741824;
+    if (aSum >= kFar)
+        return 1073741824;
+    return int(aSum);
 }
 
 // A section reaching past the image's right or bottom edge draws nothing.

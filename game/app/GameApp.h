@@ -123,7 +123,7 @@ public:
     // program folder), and frees it and the animation cache at exit.
     std::function<void()> mParticleStartup;
     std::function<void()> mSceneShutdown;
-    // Scene library: deletes the scenes of gStoreItemBoards (their class lives
+    // Store library: deletes the scenes of gStoreItemBoards (their class lives
     // above this library); run before the pictures they draw are freed.
     std::function<void()> mDeleteStoreItemBoards;
     // Store library: builds the store-item scenes once the settings are read

@@ -19,6 +19,8 @@ void InstallStore(CGameApp& theApp)
         LoadStoreItemBoards();
     };
     theApp.mResetPersonPoints = [] { ResetPersonPoints(); };
+    // The item scenes are the store's: it deletes them when the application goes.
+    theApp.mDeleteStoreItemBoards = [] { DeleteStoreItemBoards(); };
 }
 
 } // namespace Vorn

@@ -166,8 +166,14 @@ protected:
     static int Which(const RasterVertex& r, const std::vector<TriVertex>& v)
     {
         for (size_t i = 0; i < v.size(); ++i)
+        {
+            // Vertices that have no 16.16 form (not numbers, or too far out)
+            // are never recorded.
+            if (!(std::fabs(v[i].x) < 32768.0f) || !(std::fabs(v[i].y) < 32768.0f))
+                continue;
             if (r.x == int32_t(v[i].x * 65536.0f) && r.y == int32_t(v[i].y * 65536.0f))
                 return int(i);
+        }
         return -1;
     }
 

@@ -105,9 +105,11 @@ public:
         mApp->mWidgetManager->RemoveWidget(mBoard);
         delete mBoard;
         gFirstMainMenuUpdate = true;
+        // Before the application goes: without the scene services installed
+        // its destructor would only forget the scenes, not delete them.
+        DeleteStoreItemBoards();
         mApp.reset();
         ReadPersonPoints(nullptr);
-        DeleteStoreItemBoards();
         ResetGameSettings();
         SetPersonPointsReader(nullptr);
         gStoreFishNames.clear();
