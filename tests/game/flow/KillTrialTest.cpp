@@ -200,6 +200,11 @@ using namespace Vorn;
 
 constexpr const char* kChildTest = "KillTrial.DISABLED_Child";
 constexpr int kMaxChildUpdates = 60000; // 10 minutes of game time: a bound, never reached by a sound run
+// Update steps a playing child plays before it closes the game (as a player
+// who quits), unless VORN_KILL_SPAN says otherwise (0: the whole path). It
+// keeps the trial's cost in bounds however long the scripted path is; the
+// quit's own rewrites come within it.
+constexpr int kDefaultSpan = 3000;
 
 // The game as the program runs it, on a clock that moves with the loop
 // (so it runs as fast as the machine allows) and drawing nothing: the trial
@@ -208,7 +213,7 @@ constexpr int kMaxChildUpdates = 60000; // 10 minutes of game time: a bound, nev
 class TrialGameApp : public VornTest::GameDemoApp
 {
 public:
-    TrialGameApp(const std::string& theName, bool isPlaying) : GameDemoApp(theName, 1024, 768), mPlaying(isPlaying) {}
+    TrialGameApp(const std::string& theName, int theSpan) : GameDemoApp(theName, 1024, 768), mSpan(theSpan) {}
 
     void UpdateFrame() override
     {
@@ -232,7 +237,7 @@ public:
         }
         else if (mHandOverDone && ++mStepsAfterLoading >= 50)
             Close();
-        if (mUpdateCount >= kMaxChildUpdates)
+        if (mUpdateCount >= kMaxChildUpdates || (mPlayer && mSpan > 0 && mUpdateCount >= mSpan))
             Close();
     }
     bool DrawScreen() override { return false; }
@@ -247,7 +252,7 @@ public:
         mClosePosted = true;
     }
 
-    bool mPlaying;
+    int mSpan;
     std::unique_ptr<VornTest::ScriptedPlayer> mPlayer;
     std::string mStage;
     int mStepsAfterLoading = 0;
@@ -274,7 +279,7 @@ TEST(KillTrial, DISABLED_Child)
     gCredits.clear();
     gReportWrites = true;
     {
-        TrialGameApp anApp(aProduct, isPlaying);
+        TrialGameApp anApp(aProduct, getenv("VORN_KILL_SPAN") != nullptr ? std::atoi(getenv("VORN_KILL_SPAN")) : 0);
         InstallSceneServices(anApp);
         InstallGameDialogs(anApp);
         InstallOpeningScreens(anApp);
@@ -296,9 +301,12 @@ TEST(KillTrial, DISABLED_Child)
         if (isPlaying)
             anApp.mPlayer = std::make_unique<VornTest::ScriptedPlayer>(anApp);
         anApp.Start();
-        SendToTrial(std::string("F ") +
-                    (anApp.mPlayer ? (anApp.mPlayer->Done() ? "done" : "failed at " + anApp.mPlayer->Stage())
-                                   : std::string("started")));
+        std::string anEnd = "started";
+        if (anApp.mPlayer)
+            anEnd = anApp.mPlayer->Done()     ? "done"
+                    : anApp.mPlayer->Failed() ? "failed at " + anApp.mPlayer->Stage()
+                                              : "closed at " + anApp.mPlayer->Stage();
+        SendToTrial("F " + anEnd);
     }
     SendToTrial("E");
 }
@@ -365,8 +373,8 @@ struct ChildRun
 class KillTrial
 {
 public:
-    KillTrial(const ScratchFolder& theRoot, std::string theProduct)
-        : mRoot(theRoot), mProduct(std::move(theProduct))
+    KillTrial(const ScratchFolder& theRoot, std::string theProduct, int theSpan)
+        : mRoot(theRoot), mProduct(std::move(theProduct)), mSpan(theSpan)
     {
     }
 
@@ -402,6 +410,7 @@ public:
         std::string aLog = mFolder + "/" + theMode + ".log";
         if (!aChild.Start(kChildTest,
                           {"VORN_KILL_CHILD=" + theMode, "VORN_KILL_PRODUCT=" + mProduct,
+                           "VORN_KILL_SPAN=" + std::to_string(mSpan),
                            "VORN_KILL_FOLDER=" + mFolder},
                           aLog))
         {
@@ -580,6 +589,7 @@ private:
 
     const ScratchFolder& mRoot;
     std::string mProduct;
+    int mSpan;
 };
 
 int EnvironmentNumber(const char* theName, int theDefault)
@@ -607,14 +617,16 @@ TEST(KillTrial, KilledGamesLeaveWholeFiles)
     std::cout << "kill trial: " << aKills << " kills, seed " << aSeed << " (VORN_KILL_SEED=" << aSeed
               << " repeats them)" << std::endl;
     std::mt19937_64 aRandom(aSeed);
-    KillTrial aTrial(aRoot, "VornKill" + std::to_string(getpid()));
+    const int aSpan = std::max(EnvironmentNumber("VORN_KILL_SPAN", kDefaultSpan), 0);
+    KillTrial aTrial(aRoot, "VornKill" + std::to_string(getpid()), aSpan);
 
     // A whole run first: how many rewrites of each file and update steps
     // the path takes, so the kills can be spread over it.
     aTrial.FreshFolder(0);
     ChildRun aWhole = aTrial.Run("play", KillPlan());
     ASSERT_TRUE(aWhole.mFaults.empty()) << "the whole run:" << Report(aWhole);
-    std::cout << "kill trial: the whole run took " << aWhole.mUpdates << " update steps, "
+    std::cout << "kill trial: the whole run (" << (aSpan > 0 ? "closed after " + std::to_string(aSpan) : std::string("no"))
+              << " update steps at most) took " << aWhole.mUpdates << " update steps, "
               << aWhole.mRewrites[kProfiles] << " rewrites of profiles.xml and " << aWhole.mRewrites[kSettings]
               << " of settings.reg; its player: " << aWhole.mFinish << std::endl;
     ASSERT_GE(aWhole.mRewrites[kProfiles], 2);
