@@ -22,7 +22,7 @@
 
 extern char** environ;
 
-namespace VornTest
+namespace VornTest::KillTrialParts
 {
 
 // The file descriptors a child talks through: it writes its lines to
@@ -282,4 +282,4 @@ private:
     bool mTimedOut = false;
 };
 
-} // namespace VornTest
+} // namespace VornTest::KillTrialParts

@@ -60,7 +60,8 @@
 namespace
 {
 
-using VornTest::WritePhase;
+namespace Parts = VornTest::KillTrialParts;
+using Parts::WritePhase;
 
 // Set in a child only; everywhere else the replaced functions just forward.
 std::atomic<bool> gReportWrites{false};
@@ -81,7 +82,7 @@ void SendToTrial(const std::string& theLine)
     size_t aSent = 0;
     while (aSent < aLine.size())
     {
-        ssize_t n = write(VornTest::kTrialReportFd, aLine.data() + aSent, aLine.size() - aSent);
+        ssize_t n = write(Parts::kTrialReportFd, aLine.data() + aSent, aLine.size() - aSent);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -94,11 +95,11 @@ void SendToTrial(const std::string& theLine)
 void ReportStep(WritePhase thePhase, const OpenRewrite& theRewrite)
 {
     std::lock_guard<std::mutex> aLock(gReportLock);
-    SendToTrial(std::string(1, VornTest::WritePhaseLetter(thePhase)) + " " + theRewrite.mTemporary + " " +
+    SendToTrial(std::string(1, Parts::WritePhaseLetter(thePhase)) + " " + theRewrite.mTemporary + " " +
                 theRewrite.mTarget);
     char aGo = 0;
     ssize_t n;
-    while ((n = read(VornTest::kTrialReplyFd, &aGo, 1)) < 0 && errno == EINTR)
+    while ((n = read(Parts::kTrialReplyFd, &aGo, 1)) < 0 && errno == EINTR)
     {
     }
     if (n != 1)
@@ -110,12 +111,12 @@ void ReportStep(WritePhase thePhase, const OpenRewrite& theRewrite)
 std::string WatchedTarget(const char* theTemporary)
 {
     std::string aPath = theTemporary;
-    std::string aName = VornTest::NameOf(aPath);
+    std::string aName = Parts::NameOf(aPath);
     for (const char* aWatched : {"profiles.xml", "settings.reg"})
     {
         std::string aPrefix = std::string(".") + aWatched + ".tmp-";
         if (aName.compare(0, aPrefix.size(), aPrefix) == 0)
-            return VornTest::FolderOf(aPath) + aWatched;
+            return Parts::FolderOf(aPath) + aWatched;
     }
     return {};
 }
@@ -270,7 +271,7 @@ TEST(KillTrial, DISABLED_Child)
     // The per-user folders are the trial's; the empty one this program made
     // at its start goes.
     if (const char* anOwn = getenv("XDG_DATA_HOME"))
-        rmdir(VornTest::FolderOf(anOwn).c_str());
+        rmdir(Parts::FolderOf(anOwn).c_str());
     setenv("XDG_DATA_HOME", (std::string(aFolder) + "/data").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (std::string(aFolder) + "/config").c_str(), 1);
     const bool isPlaying = std::string(aMode) == "play";
@@ -348,7 +349,7 @@ struct KillPlan
     std::string Describe() const
     {
         if (mKind == AtStep)
-            return std::string("at the ") + VornTest::WritePhaseName(mPhase) + " step of rewrite " +
+            return std::string("at the ") + Parts::WritePhaseName(mPhase) + " step of rewrite " +
                    std::to_string(mRewrite + 1) + " of " + (mTarget == kProfiles ? "profiles.xml" : "settings.reg");
         if (mKind == AtUpdate)
             return "after update step " + std::to_string(mUpdate);
@@ -399,12 +400,12 @@ public:
     ChildRun Run(const std::string& theMode, const KillPlan& thePlan)
     {
         ChildRun aRun;
-        VornTest::TrialChild aChild;
+        Parts::TrialChild aChild;
         for (Target& aTarget : mTargets)
         {
             aTarget.mRewrites = 0;
             aTarget.mInRewrite = false;
-            aTarget.mBefore = VornTest::ReadBytes(aTarget.mPath);
+            aTarget.mBefore = Parts::ReadBytes(aTarget.mPath);
         }
         const bool isNextStart = theMode == "start";
         std::string aLog = mFolder + "/" + theMode + ".log";
@@ -456,7 +457,7 @@ public:
             aRun.mFaults.push_back("the child was not ended by the kill");
         if (!aRun.mKilled && !aRun.mHung && !(WIFEXITED(aRun.mStatus) && WEXITSTATUS(aRun.mStatus) == 0 && aRun.mEnded))
             aRun.mFaults.push_back("the child failed (status " + std::to_string(aRun.mStatus) + "), its log:\n" +
-                                   VornTest::ReadBytes(aLog).value_or("(none)"));
+                                   Parts::ReadBytes(aLog).value_or("(none)"));
         if (aRun.mHung)
             aRun.mFaults.push_back("the child stopped reporting (hung) at update " + std::to_string(aRun.mUpdates));
         for (int i = 0; i < kTargetCount; i++)
@@ -471,11 +472,11 @@ public:
         for (int i = 0; i < kTargetCount; i++)
         {
             const Target& aTarget = mTargets[i];
-            std::optional<std::string> aNow = VornTest::ReadBytes(aTarget.mPath);
+            std::optional<std::string> aNow = Parts::ReadBytes(aTarget.mPath);
             bool anAfterAllowed = aTarget.mInRewrite && aTarget.mLetGo == WritePhase::Renaming && aTarget.mAfter;
             if (aNow != aTarget.mBefore && !(anAfterAllowed && aNow == aTarget.mAfter))
-                theRun.mFaults.push_back(aTarget.mPath + " is neither as before (" + VornTest::Describe(aTarget.mBefore) +
-                                         ") nor as the interrupted rewrite made it: " + VornTest::Describe(aNow));
+                theRun.mFaults.push_back(aTarget.mPath + " is neither as before (" + Parts::Describe(aTarget.mBefore) +
+                                         ") nor as the interrupted rewrite made it: " + Parts::Describe(aNow));
             if (aNow)
                 CheckLoadsWhole(theRun, TargetId(i), *aNow);
         }
@@ -485,14 +486,14 @@ public:
     void CheckNoTemporaries(ChildRun& theRun, const std::string& theWhen)
     {
         for (const Target& aTarget : mTargets)
-            for (const std::string& aName : VornTest::TemporariesOf(aTarget.mPath))
+            for (const std::string& aName : Parts::TemporariesOf(aTarget.mPath))
                 theRun.mFaults.push_back("a temporary file " + aName + " is left " + theWhen);
     }
 
     void CheckNoBadFiles(ChildRun& theRun, const std::string& theWhen)
     {
         for (const Target& aTarget : mTargets)
-            for (const std::string& aName : VornTest::BadFilesIn(VornTest::FolderOf(aTarget.mPath)))
+            for (const std::string& aName : Parts::BadFilesIn(Parts::FolderOf(aTarget.mPath)))
                 theRun.mFaults.push_back("a file put aside, " + aName + ", " + theWhen);
     }
 
@@ -502,7 +503,7 @@ public:
     Target mTargets[kTargetCount];
 
 private:
-    void Step(VornTest::TrialChild& theChild, ChildRun& theRun, const KillPlan& thePlan, bool isNextStart,
+    void Step(Parts::TrialChild& theChild, ChildRun& theRun, const KillPlan& thePlan, bool isNextStart,
               char theKind, const std::string& theRest)
     {
         std::istringstream aWords(theRest);
@@ -526,21 +527,21 @@ private:
         {
         case WritePhase::Created:
             aRewrite = aTarget.mRewrites++;
-            aTarget.mBefore = VornTest::ReadBytes(aPath);
+            aTarget.mBefore = Parts::ReadBytes(aPath);
             aTarget.mAfter.reset();
             aTarget.mInRewrite = true;
             break;
-        case WritePhase::Written: aTarget.mAfter = VornTest::ReadBytes(aTemporary); break;
+        case WritePhase::Written: aTarget.mAfter = Parts::ReadBytes(aTemporary); break;
         case WritePhase::Renaming: break;
         case WritePhase::Renamed:
             aTarget.mInRewrite = false;
-            aTarget.mBefore = VornTest::ReadBytes(aPath);
+            aTarget.mBefore = Parts::ReadBytes(aPath);
             if (aTarget.mBefore != aTarget.mAfter)
                 theRun.mFaults.push_back(aPath + " after its rewrite is not the bytes written");
             // The next start's first save of a file leaves no temporary
             // file of it, whatever an earlier kill left.
             if (isNextStart && aRewrite == 0)
-                for (const std::string& aName : VornTest::TemporariesOf(aPath))
+                for (const std::string& aName : Parts::TemporariesOf(aPath))
                     theRun.mFaults.push_back("a temporary file " + aName + " is left after the first save");
             break;
         }
@@ -581,7 +582,7 @@ private:
             mPlayersInFile = aUsers.GetProfileCount();
             if (!aUsers.GetKeptAsidePath().empty() || aUsers.IsSaveBlocked())
                 theRun.mFaults.push_back("profiles.xml could not be read");
-            else if (!aUsers.Save() || VornTest::ReadBytes(aCopy + "profiles.xml") != theBytes)
+            else if (!aUsers.Save() || Parts::ReadBytes(aCopy + "profiles.xml") != theBytes)
                 theRun.mFaults.push_back("profiles.xml does not load whole");
         }
         std::filesystem::remove_all(aCopy, anError);
@@ -672,10 +673,10 @@ TEST(KillTrial, KilledGamesLeaveWholeFiles)
             anInside[i] += aTrial.mTargets[i].mInRewrite;
         aTrial.CheckFilesAfterKill(aPlayed);
         aLine << " (update " << aPlayed.mUpdates << ", " << aPlayed.mStage << "): profiles.xml "
-              << VornTest::Describe(VornTest::ReadBytes(aTrial.mTargets[kProfiles].mPath)) << ", settings.reg "
-              << VornTest::Describe(VornTest::ReadBytes(aTrial.mTargets[kSettings].mPath)) << ", "
-              << VornTest::TemporariesOf(aTrial.mTargets[kProfiles].mPath).size() +
-                     VornTest::TemporariesOf(aTrial.mTargets[kSettings].mPath).size()
+              << Parts::Describe(Parts::ReadBytes(aTrial.mTargets[kProfiles].mPath)) << ", settings.reg "
+              << Parts::Describe(Parts::ReadBytes(aTrial.mTargets[kSettings].mPath)) << ", "
+              << Parts::TemporariesOf(aTrial.mTargets[kProfiles].mPath).size() +
+                     Parts::TemporariesOf(aTrial.mTargets[kSettings].mPath).size()
               << " temporary files";
         std::cout << aLine.str() << std::endl;
         EXPECT_TRUE(aPlayed.mFaults.empty()) << aLine.str() << Report(aPlayed);
