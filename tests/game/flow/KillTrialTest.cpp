@@ -527,7 +527,10 @@ private:
         {
         case WritePhase::Created:
             aRewrite = aTarget.mRewrites++;
-            aTarget.mBefore = Parts::ReadBytes(aPath);
+            // The file stands as the last rewrite left it until this one renames.
+            if (Parts::ReadBytes(aPath) != aTarget.mBefore)
+                theRun.mFaults.push_back(aPath + " changed before its rewrite " + std::to_string(aRewrite + 1) +
+                                         " renamed anything");
             aTarget.mAfter.reset();
             aTarget.mInRewrite = true;
             break;
