@@ -469,6 +469,7 @@ public:
     // as the rewrite made it, loads whole and writes back the same bytes.
     void CheckFilesAfterKill(ChildRun& theRun)
     {
+        mPlayersInFile = 0;
         for (int i = 0; i < kTargetCount; i++)
         {
             const Target& aTarget = mTargets[i];
@@ -610,6 +611,17 @@ std::string Report(const ChildRun& theRun)
     return aText;
 }
 
+// A start that reported its load found the file's players, put nothing
+// aside and may save.
+void CheckLoaded(ChildRun& theRun, const std::string& thePlayers)
+{
+    if (!theRun.mLoaded.empty() && theRun.mLoaded != thePlayers + " 0 0")
+        theRun.mFaults.push_back("the next start loaded \"" + theRun.mLoaded + "\" (players, put aside, " +
+                                 "saving blocked), not the file's " + thePlayers + " players");
+    if (theRun.mLoaded.empty() && !theRun.mKilled)
+        theRun.mFaults.push_back("the next start did not report its load");
+}
+
 TEST(KillTrial, KilledGamesLeaveWholeFiles)
 {
     ScratchFolder aRoot;
@@ -639,6 +651,8 @@ TEST(KillTrial, KilledGamesLeaveWholeFiles)
 
     int aDone = 0;
     int anInside[kTargetCount] = {0, 0};
+    int aStartKills = 0;
+    int aStartRewrites[kTargetCount] = {0, 0}; // of the last whole next start
     int anAttempts = 0;
     while (aDone < aKills && anAttempts < 2 * aKills + 10)
     {
@@ -685,14 +699,36 @@ TEST(KillTrial, KilledGamesLeaveWholeFiles)
         EXPECT_TRUE(aPlayed.mFaults.empty()) << aLine.str() << Report(aPlayed);
 
         // The next start loads both files as they are, puts nothing aside,
-        // and its first save of each leaves no temporary file.
+        // and its first save of each leaves no temporary file. One in four
+        // is killed in turn at a step of its own rewrites, and the game
+        // starts once more.
+        if (aStartRewrites[kSettings] > 0 && std::uniform_int_distribution<int>(0, 3)(aRandom) == 0)
+        {
+            KillPlan aStartPlan;
+            aStartPlan.mKind = KillPlan::AtStep;
+            aStartPlan.mTarget = TargetId(std::uniform_int_distribution<int>(0, 1)(aRandom));
+            aStartPlan.mRewrite = std::uniform_int_distribution<int>(0, aStartRewrites[aStartPlan.mTarget] - 1)(aRandom);
+            aStartPlan.mPhase = WritePhase(std::uniform_int_distribution<int>(0, 3)(aRandom));
+            const std::string aPlayers = std::to_string(aTrial.mPlayersInFile);
+            ChildRun aKilledStart = aTrial.Run("start", aStartPlan);
+            CheckLoaded(aKilledStart, aPlayers);
+            if (aKilledStart.mKilled)
+            {
+                aStartKills++;
+                aTrial.CheckFilesAfterKill(aKilledStart);
+            }
+            std::cout << "  and the next start " << (aKilledStart.mKilled ? "killed " : "not reached ")
+                      << aStartPlan.Describe() << std::endl;
+            EXPECT_TRUE(aKilledStart.mFaults.empty())
+                << aLine.str() << ", the next start, killed " << aStartPlan.Describe() << ":" << Report(aKilledStart);
+        }
         const std::string aPlayers = std::to_string(aTrial.mPlayersInFile);
         ChildRun aNext = aTrial.Run("start", KillPlan());
-        if (aNext.mLoaded != aPlayers + " 0 0")
-            aNext.mFaults.push_back("the next start loaded \"" + aNext.mLoaded + "\", not the file's " + aPlayers +
-                                    " players");
+        CheckLoaded(aNext, aPlayers);
         if (aNext.mRewrites[kProfiles] == 0 || aNext.mRewrites[kSettings] == 0)
             aNext.mFaults.push_back("the next start did not save both files");
+        for (int i = 0; i < kTargetCount; i++)
+            aStartRewrites[i] = aNext.mRewrites[i];
         aTrial.CheckNoTemporaries(aNext, "after the next start");
         aTrial.CheckNoBadFiles(aNext, "after the next start");
         EXPECT_TRUE(aNext.mFaults.empty()) << aLine.str() << ", the next start:" << Report(aNext);
@@ -710,8 +746,8 @@ TEST(KillTrial, KilledGamesLeaveWholeFiles)
         aTrial.DropFolder();
     }
     std::cout << "kill trial: " << aDone << " kills in " << anAttempts << " runs, " << anInside[kProfiles]
-              << " inside a rewrite of profiles.xml, " << anInside[kSettings] << " inside one of settings.reg"
-              << std::endl;
+              << " inside a rewrite of profiles.xml, " << anInside[kSettings] << " inside one of settings.reg; "
+              << aStartKills << " next starts killed in turn" << std::endl;
     EXPECT_EQ(aDone, aKills);
 }
 
