@@ -611,6 +611,20 @@ std::string Report(const ChildRun& theRun)
     return aText;
 }
 
+// A kill at a random step of a random rewrite of either file (of one that
+// was rewritten at all).
+KillPlan StepPlan(std::mt19937_64& theRandom, const int theRewrites[kTargetCount])
+{
+    KillPlan aPlan;
+    aPlan.mKind = KillPlan::AtStep;
+    aPlan.mTarget = TargetId(std::uniform_int_distribution<int>(0, 1)(theRandom));
+    if (theRewrites[aPlan.mTarget] == 0)
+        aPlan.mTarget = TargetId(1 - aPlan.mTarget);
+    aPlan.mRewrite = std::uniform_int_distribution<int>(0, std::max(theRewrites[aPlan.mTarget], 1) - 1)(theRandom);
+    aPlan.mPhase = WritePhase(std::uniform_int_distribution<int>(0, 3)(theRandom));
+    return aPlan;
+}
+
 // A start that reported its load found the file's players, put nothing
 // aside and may save.
 void CheckLoaded(ChildRun& theRun, const std::string& thePlayers)
@@ -662,10 +676,7 @@ TEST(KillTrial, KilledGamesLeaveWholeFiles)
         // land wherever the child is just after a random update step.
         if (std::uniform_int_distribution<int>(0, 3)(aRandom) < 3)
         {
-            aPlan.mKind = KillPlan::AtStep;
-            aPlan.mTarget = TargetId(std::uniform_int_distribution<int>(0, 1)(aRandom));
-            aPlan.mRewrite = std::uniform_int_distribution<int>(0, aWhole.mRewrites[aPlan.mTarget] - 1)(aRandom);
-            aPlan.mPhase = WritePhase(std::uniform_int_distribution<int>(0, 3)(aRandom));
+            aPlan = StepPlan(aRandom, aWhole.mRewrites);
         }
         else
         {
@@ -704,11 +715,7 @@ TEST(KillTrial, KilledGamesLeaveWholeFiles)
         // starts once more.
         if (aStartRewrites[kSettings] > 0 && std::uniform_int_distribution<int>(0, 3)(aRandom) == 0)
         {
-            KillPlan aStartPlan;
-            aStartPlan.mKind = KillPlan::AtStep;
-            aStartPlan.mTarget = TargetId(std::uniform_int_distribution<int>(0, 1)(aRandom));
-            aStartPlan.mRewrite = std::uniform_int_distribution<int>(0, aStartRewrites[aStartPlan.mTarget] - 1)(aRandom);
-            aStartPlan.mPhase = WritePhase(std::uniform_int_distribution<int>(0, 3)(aRandom));
+            const KillPlan aStartPlan = StepPlan(aRandom, aStartRewrites);
             const std::string aPlayers = std::to_string(aTrial.mPlayersInFile);
             ChildRun aKilledStart = aTrial.Run("start", aStartPlan);
             CheckLoaded(aKilledStart, aPlayers);
