@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <iostream>
@@ -280,7 +281,8 @@ TEST(KillTrial, DISABLED_Child)
     gCredits.clear();
     gReportWrites = true;
     {
-        TrialGameApp anApp(aProduct, getenv("VORN_KILL_SPAN") != nullptr ? std::atoi(getenv("VORN_KILL_SPAN")) : 0);
+        const char* aSpan = getenv("VORN_KILL_SPAN");
+        TrialGameApp anApp(aProduct, aSpan != nullptr ? std::atoi(aSpan) : 0);
         InstallSceneServices(anApp);
         InstallGameDialogs(anApp);
         InstallOpeningScreens(anApp);
