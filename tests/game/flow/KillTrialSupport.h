@@ -149,6 +149,17 @@ public:
             close(aReport[1]);
             return false;
         }
+        // The child's ends moved above the numbers they take in the child,
+        // so that placing one cannot close the other.
+        for (int* anEnd : {&aReport[1], &aReply[0]})
+        {
+            int aHigh = fcntl(*anEnd, F_DUPFD_CLOEXEC, 10);
+            if (aHigh >= 0)
+            {
+                close(*anEnd);
+                *anEnd = aHigh;
+            }
+        }
         std::vector<std::string> anEnvironment;
         for (char** anEntry = environ; *anEntry != nullptr; ++anEntry)
         {
