@@ -657,8 +657,8 @@ TEST(KillTrial, KilledGamesLeaveWholeFiles)
     aTrial.FreshFolder(0);
     ChildRun aWhole = aTrial.Run("play", KillPlan());
     ASSERT_TRUE(aWhole.mFaults.empty()) << "the whole run:" << Report(aWhole);
-    std::cout << "kill trial: the whole run (" << (aSpan > 0 ? "closed after " + std::to_string(aSpan) : std::string("no"))
-              << " update steps at most) took " << aWhole.mUpdates << " update steps, "
+    const std::string aBound = aSpan > 0 ? "closed after " + std::to_string(aSpan) : std::string("no");
+    std::cout << "kill trial: the whole run (" << aBound << " update steps at most) took " << aWhole.mUpdates << " update steps, "
               << aWhole.mRewrites[kProfiles] << " rewrites of profiles.xml and " << aWhole.mRewrites[kSettings]
               << " of settings.reg; its player: " << aWhole.mFinish << std::endl;
     ASSERT_GE(aWhole.mRewrites[kProfiles], 2);
