@@ -506,23 +506,31 @@ std::wstring XmlDecode(const std::wstring& theString)
     size_t i = 0;
     while (i < theString.size())
     {
-        wchar_t c = theString[i];
-        const bool anEntity = c == L'&' && aLastSemi != std::wstring::npos && aLastSemi > i;
+        // The text up to the next '&' as it stands, at once.
+        const size_t anAmp = theString.find(L'&', i);
+        if (anAmp == std::wstring::npos)
+        {
+            aResult.append(theString, i, std::wstring::npos);
+            break;
+        }
+        aResult.append(theString, i, anAmp - i);
+        i = anAmp;
+        const bool anEntity = aLastSemi != std::wstring::npos && aLastSemi > i;
         size_t aSemi = anEntity ? theString.find(L';', i + 1) : std::wstring::npos;
         if (aSemi == std::wstring::npos)
         {
-            aResult += c;
+            aResult += L'&';
             ++i;
             continue;
         }
-        std::wstring aName = theString.substr(i + 1, aSemi - i - 1);
-        if (aName == L"lt") aResult += L'<';
-        else if (aName == L"amp") aResult += L'&';
-        else if (aName == L"gt") aResult += L'>';
-        else if (aName == L"quot") aResult += L'"';
-        else if (aName == L"apos") aResult += L'\'';
-        else if (aName == L"nbsp") aResult += L' ';
-        else if (aName == L"cr") aResult += L'\n';
+        auto isName = [&](const wchar_t* theName) { return theString.compare(i + 1, aSemi - i - 1, theName) == 0; };
+        if (isName(L"lt")) aResult += L'<';
+        else if (isName(L"amp")) aResult += L'&';
+        else if (isName(L"gt")) aResult += L'>';
+        else if (isName(L"quot")) aResult += L'"';
+        else if (isName(L"apos")) aResult += L'\'';
+        else if (isName(L"nbsp")) aResult += L' ';
+        else if (isName(L"cr")) aResult += L'\n';
         else aResult += L'&';
         i = aSemi + 1;
     }

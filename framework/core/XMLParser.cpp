@@ -3,6 +3,8 @@
 #include "framework/core/XMLParser.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstdio>
 #include <vector>
 
@@ -80,6 +82,7 @@ void XmlReader::OpenBuffer(const std::string& theBytes, const std::string& theNa
     mSection.clear();
     mDepth = 0;
     mPendingLowSurrogate = 0;
+    mPendingEnd = false;
     mEncoding = Encoding::Utf8;
     auto aByte = [&](size_t i) { return static_cast<uint8_t>(mData[i]); };
     if (mData.size() >= 2 && aByte(0) == 0xFF && aByte(1) == 0xFE)
@@ -202,6 +205,59 @@ inline void DecodeInPlace(std::wstring& theText)
         theText = XmlDecode(theText);
 }
 
+// Byte classes of UTF-8 input for the runs the tokenizer takes at once:
+// kPlain, ASCII characters that are appended wherever they stand in a name
+// or an unquoted value (not '"', '<', '>', '/', '='); kBlank, the blanks;
+// kWord, what else text takes as it is ('/', '=').
+enum ByteClass : uint8_t
+{
+    kOther = 0,
+    kPlain = 1,
+    kBlank = 2,
+    kWord = 4,
+};
+
+constexpr std::array<uint8_t, 256> MakeByteClasses()
+{
+    std::array<uint8_t, 256> aClasses{};
+    for (int c = 0x21; c < 0x7F; c++)
+        aClasses[size_t(c)] = kPlain;
+    for (char c : {'"', '<', '>', '/', '='})
+        aClasses[size_t(c)] = kOther;
+    aClasses['/'] = kWord;
+    aClasses['='] = kWord;
+    for (int c : {int(' '), 9, 10, 11, 12, 13})
+        aClasses[size_t(c)] = kBlank;
+    return aClasses;
+}
+
+constexpr std::array<uint8_t, 256> kByteClasses = MakeByteClasses();
+
+// Appends bytes [theFirst, theLast) (ASCII) to theText, one character each.
+void AppendAscii(std::wstring& theText, const char* theFirst, const char* theLast)
+{
+    const size_t anOld = theText.size();
+    theText.resize(anOld + size_t(theLast - theFirst));
+    wchar_t* aTo = theText.data() + anOld;
+    for (const char* p = theFirst; p != theLast; p++)
+        *aTo++ = static_cast<wchar_t>(static_cast<uint8_t>(*p));
+}
+
+std::atomic<bool> gFastPaths{true};
+
+// A tag name whose end tag, read back, gives the same name and closes its
+// section: printable ASCII without '/' (the section's separator), '&'
+// (decoded again), quotes or brackets, short enough for the element bound.
+bool IsPlainName(const std::wstring& theName)
+{
+    if (theName.empty() || theName.size() + 3 > XmlReader::kMaxElementChars)
+        return false;
+    for (wchar_t c : theName)
+        if (c > 0x7E || c == L'&' || !(kByteClasses[static_cast<uint8_t>(c)] & kPlain))
+            return false;
+    return true;
+}
+
 bool EndsWith(const std::wstring& theText, const wchar_t* theTail, size_t theTailLen)
 {
     return theText.size() >= theTailLen && theText.compare(theText.size() - theTailLen, theTailLen, theTail) == 0;
@@ -218,6 +274,18 @@ bool XmlReader::ReadElement(XmlReaderElement& theElement)
     {
         theElement.Reset(mSection);
         using T = XmlReaderElement;
+        if (mPendingEnd)
+        {
+            // The end of a self-closing tag with a plain name, which closes
+            // the innermost section (the tag's own).
+            mPendingEnd = false;
+            theElement.mType = T::TYPE_END;
+            const size_t aSlash = mSection.rfind(L'/');
+            theElement.mValue.assign(mSection, aSlash == std::wstring::npos ? 0 : aSlash + 1);
+            mSection.resize(aSlash == std::wstring::npos ? 0 : aSlash);
+            mDepth--;
+            return true;
+        }
 
         bool inQuote = false;
         bool pendingBlank = false;
@@ -282,6 +350,63 @@ bool XmlReader::ReadElement(XmlReaderElement& theElement)
                     trailingSlash = false;
                     pendingBlank = false;
                     continue;
+                }
+            }
+            // Outside quotes, a run of plain ASCII bytes of UTF-8 in a tag
+            // name (past its first character, and not one that may open a
+            // comment), an attribute's name or unquoted value, a text or an
+            // end tag is taken at once, as the loop below would take it
+            // character by character; in texts and end tags the blanks
+            // between go with it, each run of them one blank.
+            if (gFastPaths && !inQuote && !justOpened && mEncoding == Encoding::Utf8 && mPendingLowSurrogate == 0 &&
+                mPutBack.empty())
+            {
+                std::wstring* aTarget = nullptr;
+                const bool isText = theElement.mType == T::TYPE_TEXT || theElement.mType == T::TYPE_END;
+                if (isText)
+                    aTarget = &theElement.mValue;
+                else if (theElement.mType == T::TYPE_START && !inAttributes)
+                {
+                    if (!theElement.mValue.empty() && theElement.mValue[0] != L'!')
+                        aTarget = &theElement.mValue;
+                }
+                else if (theElement.mType == T::TYPE_START && !pendingBlank)
+                    aTarget = inAttrValue ? &anAttrValue : &anAttrName;
+                if (aTarget != nullptr)
+                {
+                    const char* const aData = mData.data();
+                    const size_t aLimit = std::min(mData.size(), mPos + (kMaxElementChars - aLength));
+                    const uint8_t aTaken = isText ? (kPlain | kWord) : kPlain;
+                    size_t i = mPos;
+                    for (;;)
+                    {
+                        size_t aStart = i;
+                        while (i < aLimit && (kByteClasses[static_cast<uint8_t>(aData[i])] & aTaken) != 0)
+                            i++;
+                        if (i > aStart)
+                        {
+                            if (pendingBlank)
+                                *aTarget += L' ';
+                            pendingBlank = false;
+                            AppendAscii(*aTarget, aData + aStart, aData + i);
+                        }
+                        if (!isText)
+                            break;
+                        aStart = i;
+                        while (i < aLimit && kByteClasses[static_cast<uint8_t>(aData[i])] == kBlank)
+                            mLineNum += aData[i++] == '\n' ? 1 : 0;
+                        if (i == aStart)
+                            break;
+                        if (!aTarget->empty())
+                            pendingBlank = true;
+                    }
+                    if (i > mPos)
+                    {
+                        aLength += i - mPos;
+                        mPos = i;
+                        trailingSlash = false;
+                        continue;
+                    }
                 }
             }
             wchar_t c;
@@ -418,7 +543,15 @@ bool XmlReader::ReadElement(XmlReaderElement& theElement)
                         return false;
                     DecodeInPlace(theElement.mValue);
                     if (selfClosing)
-                        PutBack(L"</" + theElement.mValue + L">");
+                    {
+                        // A plain name's end tag is given by the next call
+                        // without reading it back; any other is put back
+                        // and read as written.
+                        if (gFastPaths && mPutBack.empty() && IsPlainName(theElement.mValue))
+                            mPendingEnd = true;
+                        else
+                            PutBack(L"</" + theElement.mValue + L">");
+                    }
                     if (mDepth >= kMaxDepth)
                     {
                         SetError(L"Too Deeply Nested");
@@ -519,6 +652,11 @@ bool XmlReader::ReadElement(XmlReaderElement& theElement)
             continue;
         return true;
     }
+}
+
+void XmlReader::SetFastPaths(bool theFast)
+{
+    gFastPaths = theFast;
 }
 
 } // namespace Vorn

@@ -80,6 +80,10 @@ public:
     const std::wstring& GetSection() const { return mSection; }
     // Comments are skipped unless asked for.
     void AllowComments(bool allow) { mKeepComments = allow; }
+    // Tests turn off the readers' shortcuts (runs of plain characters taken
+    // at once, the end of a self-closing tag given without reading it back)
+    // to compare them with the character-by-character reading.
+    static void SetFastPaths(bool theFast);
 
 private:
     enum class CharResult
@@ -111,6 +115,7 @@ private:
         Utf16BE
     } mEncoding = Encoding::Utf8;
     wchar_t mPendingLowSurrogate = 0;
+    bool mPendingEnd = false; // the next element is the end of the last, self-closing, tag
 };
 
 } // namespace Vorn

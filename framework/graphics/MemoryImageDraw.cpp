@@ -646,19 +646,14 @@ void MemoryImage::NormalBlit(MemoryImage* theImage, int theX, int theY, const Re
     }
     else if (aWhite)
     {
+        // Whole rows: the kernel passes over transparent sources without
+        // reading the destination, which costs less than walking the runs
+        // (a chain of dependent reads) to find them.
         for (int j = 0; j < aSrc.mHeight; j++)
         {
             const uint32_t* aSrcRow = aRows.Row(aSrc.mY + j, aSrc.mX, aSrc.mWidth);
-            const uint8_t* aRunRow =
-                aRuns != nullptr ? aRuns + size_t(aSrc.mY + j) * aSrcPitch + size_t(aSrc.mX) : nullptr;
             uint32_t* aDestRow = aDestBits + size_t(y + j) * size_t(mWidth) + size_t(x);
-            if (aRunRow == nullptr)
-            {
-                BlendRowCombined(aDestRow, aSrcRow, aSrc.mWidth);
-                continue;
-            }
-            ForEachVisibleStretch(aSrcRow, aRunRow, aSrc.mWidth, [&](int theStart, int theCount)
-                                  { BlendRowCombined(aDestRow + theStart, aSrcRow + theStart, theCount); });
+            BlendRowCombined(aDestRow, aSrcRow, aSrc.mWidth);
         }
     }
     else
@@ -710,17 +705,11 @@ void MemoryImage::AdditiveBlit(MemoryImage* theImage, int theX, int theY, const 
                 AddRowPlain(d, s, n);
             else if (anAdds != nullptr)
             {
-                // Past the row's leading transparent run (which adds nothing).
-                int aLead = 0;
-                if (aRuns != nullptr)
-                {
-                    const uint8_t* aRunRow =
-                        aRuns + size_t(aSrc.mY + j) * size_t(theImage->mWidth) + size_t(aSrc.mX);
-                    while (aLead < n && (s[aLead] >> 24) == 0)
-                        aLead += std::max(1, std::min<int>(aRunRow[aLead], n - aLead));
-                }
-                const uint32_t* anAddRow = anAdds + size_t(aSrc.mY + j) * size_t(theImage->mWidth) + size_t(aSrc.mX);
-                AddRowPlain(d + aLead, anAddRow + aLead, n - aLead);
+                // The row of adds alone: the wide kernel leaves the
+                // destination unread where eight adds are 0 (transparent
+                // runs), which is cheaper than reading the source's alpha
+                // and runs to find them.
+                AddRowPlain(d, anAdds + size_t(aSrc.mY + j) * size_t(theImage->mWidth) + size_t(aSrc.mX), n);
             }
             else if (aRuns == nullptr)
                 AddRowWithAlpha(d, s, n);

@@ -303,6 +303,14 @@ __attribute__((target("avx2"))) void AddPlainAvx2(uint32_t* __restrict d, const 
         __m256i dp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_adds_epu8(dp, sp));
     }
+    if (i + 4 <= n)
+    {
+        __m128i sp = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)),
+                                   _mm256_castsi256_si128(aColorMask));
+        __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_adds_epu8(dp, sp));
+        i += 4;
+    }
     AddPlainScalar(d + i, s + i, n - i);
 }
 

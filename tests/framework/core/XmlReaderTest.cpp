@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -261,4 +262,74 @@ TEST(XmlReader, OpenFileReadsFromDiskAndFailsForAMissingFile)
     XmlReaderElement e;
     EXPECT_FALSE(aReader.ReadElement(e));
     EXPECT_FALSE(aReader.HasFailed());
+}
+
+namespace
+{
+
+// Everything a reading shows: each element with the line after it, then the
+// error state at the end.
+std::vector<std::string> Trace(const std::string& theDoc, bool keepComments)
+{
+    XmlReader aReader;
+    aReader.OpenBuffer(theDoc, "doc.xml");
+    aReader.AllowComments(keepComments);
+    std::vector<std::string> aResult;
+    XmlReaderElement anElement;
+    for (int i = 0; i < 5000 && aReader.ReadElement(anElement); i++)
+        aResult.push_back(Describe(anElement) + " @" + std::to_string(aReader.GetLineNumber()));
+    aResult.push_back("failed " + std::to_string(aReader.HasFailed()) + " " + WStringToString(aReader.GetErrorText()) +
+                      " @" + std::to_string(aReader.GetLineNumber()));
+    return aResult;
+}
+
+} // namespace
+
+TEST(XmlReader, ShortcutsReadAsCharacterByCharacterReadingDoes)
+{
+    // Documents that meet each shortcut at its edges (names that open
+    // comments or hold '/', '&', '!', entities in self-closing names,
+    // quotes and blanks in texts, unquoted values, line ends, non-ASCII,
+    // UTF-16, the element bound), then random documents spliced from such
+    // pieces.
+    std::vector<std::string> aDocs = {
+        "<?xml version=\"1.0\"?>\n<a x=\"1\" y='2' z=3 w = \"4\"  >text  with \t blanks\r\n here</a>",
+        "<r><img id=\"FISH\" path=\"p/q.png\"/><s a=\"x/\"/><t/>\n<u v=w/></r>",
+        "<r><a&amp;b/><a&lt;b/><a&#65;/><x/y/><!x/><?pi some thing?></r>",
+        "<r><!-- a comment --><!----><a!--b/>text \"quoted <b> and\" more</r>",
+        "<r>Bubbles &amp; fish   swim</r  ><n>\xC3\xA9t\xC3\xA9 \xE2\x82\xAC plain</n></r>",
+        "<r a=\"1\"b=\"2\" c d=\"\" e=>t</r>",
+        "<r>a > b</r>",
+        "<r>a\x01</r>",
+        "<r>x</q>",
+        "<r><a/></r></r>",
+        std::string("\xFF\xFE<\0r\0/\0>\0", 10),
+        "<r " + std::string(20, 'n') + "=\"v\"/>",
+        "<r>" + std::string(XmlReader::kMaxElementChars - 2, 'x') + " y</r>",
+        "<" + std::string(XmlReader::kMaxElementChars - 2, 'n') + "/>",
+    };
+    const char* kPieces[] = {"<", ">", "/>", "</", "<?", "?>", "<!--", "-->", "\"", "'", "=", " ", "\t", "\n",
+                             "\r\n", "&amp;", "&lt;", "&", "/", "!", "?", "a", "bc", "name", "x=\"1\"", "\xC3\xA9",
+                             "\x01", "r", "-", "   "};
+    std::mt19937 aRandom(7);
+    for (int i = 0; i < 3000; i++)
+    {
+        std::string aDoc = i % 2 == 0 ? "<r>" : "";
+        const int aCount = 1 + int(aRandom() % 40);
+        for (int k = 0; k < aCount; k++)
+            aDoc += kPieces[aRandom() % (sizeof kPieces / sizeof *kPieces)];
+        aDocs.push_back(aDoc);
+    }
+    for (size_t i = 0; i < aDocs.size(); i++)
+        for (bool keepComments : {false, true})
+        {
+            if (keepComments && aDocs[i].size() > 1000)
+                continue;
+            XmlReader::SetFastPaths(false);
+            const std::vector<std::string> aSlow = Trace(aDocs[i], keepComments);
+            XmlReader::SetFastPaths(true);
+            const std::vector<std::string> aFast = Trace(aDocs[i], keepComments);
+            ASSERT_EQ(aFast, aSlow) << "document " << i << (keepComments ? " with comments" : "") << ": "
+                                    << aDocs[i].substr(0, 200);
+        }
 }
