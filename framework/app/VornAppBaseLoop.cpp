@@ -101,6 +101,7 @@ void VornAppBase::FinishUpdate(double thePeriod)
     UpdateFrameF(1.0f);
     ProcessDeferredDeletes();
     mBacklog -= thePeriod;
+    DemoCheckpointAfterUpdate();
 }
 
 bool VornAppBase::TimingStep(bool allowSleep)
@@ -131,6 +132,7 @@ bool VornAppBase::TimingStep(bool allowSleep)
                 ProcessDeferredDeletes();
                 UpdateFrameF(1.0f);
                 ProcessDeferredDeletes();
+                DemoCheckpointAfterUpdate();
             }
             else
             {
