@@ -541,6 +541,9 @@ public:
     void WriteDemoEventHeader();
     bool PeekDemoEvent();
     void ReplayDemoEvents();
+    // The replay stands at its recorded loading hand-over while this run's
+    // loading thread still works.
+    bool DemoWaitsForLoadingThread();
     // Whether a file exists (archive entries count); answered from the demo
     // while one plays. Safe on the loading thread.
     bool FileExists(const std::string& thePath);

@@ -136,7 +136,11 @@ bool VornAppBase::TimingStep(bool allowSleep)
             }
             else
             {
-                // Back to pumping: the replay feeds the events due now.
+                // Back to pumping: the replay feeds the events due now. While
+                // it waits for this run's loading thread there is nothing to
+                // feed, and the thread rests a step instead of spinning.
+                if (DemoWaitsForLoadingThread())
+                    mClock->Sleep(static_cast<uint32_t>(std::max(mFrameTime, 1)));
                 mLoopPhase = 3;
                 return true;
             }
