@@ -33,6 +33,13 @@ void VornAppBase::LoadDemoCheckpoints()
         mDemoCheckpoints.clear();
         return;
     }
+    // A step the replay never reaches would leave the watcher waiting.
+    while (!mDemoCheckpoints.empty() && mDemoCheckpoints.back().mUpdate > mDemoLength)
+    {
+        std::fprintf(stderr, "Checkpoint %s at update %d lies beyond the demo's end (update %d)\n",
+                     mDemoCheckpoints.back().mName.c_str(), mDemoCheckpoints.back().mUpdate, mDemoLength);
+        mDemoCheckpoints.pop_back();
+    }
     mDemoCheckpointFolder = aFolder;
     Platform::CreateFolders(mDemoCheckpointFolder);
     mDemoCheckpointIndex = 0;

@@ -435,13 +435,19 @@ void GameWindow::ReplayAndCompare(const std::string& thePath)
         SCOPED_TRACE(thePath + " " + aCheckpoint.mName + " at update " + std::to_string(aCheckpoint.mUpdate));
         std::string aReady = Vorn::DemoCheckpointFile(aHandOver, aCheckpoint.mName, ".ready");
         Clock::time_point aLimit = Clock::now() + kCheckpointWait;
-        while (aRunning && !std::filesystem::exists(aReady) && Clock::now() < aLimit)
+        bool aBeyondTheEnd = false;
+        for (int aTurn = 1; aRunning && !aBeyondTheEnd && !std::filesystem::exists(aReady) && Clock::now() < aLimit;
+             aTurn++)
         {
             int aStatus = 0;
             if (waitpid(aPid, &aStatus, WNOHANG) == aPid)
                 aRunning = false;
             else
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            // The program names a checkpoint its demo never reaches.
+            if (aTurn % 100 == 0)
+                aBeyondTheEnd = Tail(aLog, 1 << 20).find("Checkpoint " + aCheckpoint.mName + " at update") !=
+                                std::string::npos;
         }
         ASSERT_TRUE(std::filesystem::exists(aReady))
             << (aRunning ? "the program did not reach the checkpoint in time" : "the program ended before it")
