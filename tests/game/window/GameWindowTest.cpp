@@ -463,12 +463,12 @@ void GameWindow::ReplayAndCompare(const std::string& thePath)
             << anError;
         Opaque(aFrame.mPixels);
         // The program showed the frame before it said so, but the X server
-        // may still be taking it in: a grab that differs is taken again a
-        // few times before it counts.
+        // may still be taking it in: a grab that differs is taken again for
+        // up to ten seconds before it counts.
         int aWidth = 0, aHeight = 0;
         std::vector<uint32_t> aGrab;
         testing::AssertionResult aSame = testing::AssertionFailure() << "no grab";
-        for (int anAttempt = 0; anAttempt < 20; anAttempt++)
+        for (int anAttempt = 0; anAttempt < 100; anAttempt++)
         {
             ASSERT_TRUE(sServer->Grab(aWindow, aWidth, aHeight, aGrab));
             ASSERT_EQ(aWidth, kWidth);
