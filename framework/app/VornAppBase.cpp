@@ -277,6 +277,7 @@ void VornAppBase::Init()
         }
         UseReplayScratchFolder();
         UseReplaySettingsCopy();
+        LoadDemoCheckpoints();
     }
     if (GetSettingsStore()->IsDirty())
         GetSettingsStore()->Flush();

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "framework/app/MainLoopClock.h"
+#include "framework/app/DemoCheckpoints.h"
 #include "framework/app/DemoFile.h"
 #include "framework/core/Buffer.h"
 #include "framework/core/Ratio.h"
@@ -540,6 +541,9 @@ public:
     void WriteDemoEventHeader();
     bool PeekDemoEvent();
     void ReplayDemoEvents();
+    // The replay stands at its recorded loading hand-over while this run's
+    // loading thread still works.
+    bool DemoWaitsForLoadingThread();
     // Whether a file exists (archive entries count); answered from the demo
     // while one plays. Safe on the loading thread.
     bool FileExists(const std::string& thePath);
@@ -596,7 +600,20 @@ public:
     // Redraws the demo time picture, or (when presenting) draws it on the screen.
     void DrawDemoTimeOverlay(bool isPresenting);
     bool TakeScreenshot();
+    // The screen's pixels as a PNG file; false when there is no screen or
+    // the file could not be written.
+    bool WriteScreenPicture(const std::string& thePath);
     bool DumpImages();
+    // Checkpoints of a replay in a real window (VornAppBaseCheckpoints.cpp,
+    // DemoCheckpoints.h): VORN_DEMO_CHECKPOINTS names the list and
+    // VORN_CHECKPOINT_DIR the folder of the hand-over files.
+    void LoadDemoCheckpoints();
+    // After every update step: at a listed step, the frame of that step is
+    // drawn whole, shown, written, and the replay waits for the watcher.
+    void DemoCheckpointAfterUpdate();
+    std::vector<DemoCheckpoint> mDemoCheckpoints;
+    size_t mDemoCheckpointIndex = 0;
+    std::string mDemoCheckpointFolder;
 
     Buffer mDemoBuffer; // the event stream
     std::vector<DemoEvent> mDemoEvents; // the loaded stream, checked and decoded

@@ -270,6 +270,15 @@ bool VornAppBase::PeekDemoEvent()
     return mLastDemoUpdateCnt == mUpdateCount;
 }
 
+bool VornAppBase::DemoWaitsForLoadingThread()
+{
+    std::lock_guard<std::recursive_mutex> aGuard(mDemoLock);
+    if (!DemoReplaying() || mLoadingFinished || mDemoEventIndex >= mDemoEvents.size())
+        return false;
+    const DemoEvent& anEvent = mDemoEvents[mDemoEventIndex];
+    return !anEvent.mMouse && anEvent.mCode == kDemoLoadingCompleted && anEvent.mStep == mUpdateCount;
+}
+
 void VornAppBase::FailDemo(const char* theWhy)
 {
     std::lock_guard<std::recursive_mutex> aGuard(mDemoLock);

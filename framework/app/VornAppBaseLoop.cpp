@@ -101,6 +101,7 @@ void VornAppBase::FinishUpdate(double thePeriod)
     UpdateFrameF(1.0f);
     ProcessDeferredDeletes();
     mBacklog -= thePeriod;
+    DemoCheckpointAfterUpdate();
 }
 
 bool VornAppBase::TimingStep(bool allowSleep)
@@ -131,10 +132,15 @@ bool VornAppBase::TimingStep(bool allowSleep)
                 ProcessDeferredDeletes();
                 UpdateFrameF(1.0f);
                 ProcessDeferredDeletes();
+                DemoCheckpointAfterUpdate();
             }
             else
             {
-                // Back to pumping: the replay feeds the events due now.
+                // Back to pumping: the replay feeds the events due now. While
+                // it waits for this run's loading thread there is nothing to
+                // feed, and the thread rests a step instead of spinning.
+                if (DemoWaitsForLoadingThread())
+                    mClock->Sleep(static_cast<uint32_t>(std::max(mFrameTime, 1)));
                 mLoopPhase = 3;
                 return true;
             }

@@ -107,6 +107,10 @@ intptr_t VornAppBase::WindowProc(const Message& theMessage)
         // that its replay ends there and answers the saves that follow.
         if (mRecordingDemo && !mShutdown)
             RecordDemoCommand(kDemoClose);
+        // During a replay it is the watcher stopping it, as closing its
+        // window does: the saves that follow are not asked of the stream.
+        if (mPlayingDemo)
+            mClosedByUser = true;
         Shutdown();
         return DefaultProcessing(this, theMessage);
     case VM_SETCURSOR:

@@ -39,11 +39,33 @@ static bool WritePicture(const std::string& thePath, uint32_t* theBits, int theW
     return anOk;
 }
 
-bool VornAppBase::TakeScreenshot()
+bool VornAppBase::WriteScreenPicture(const std::string& thePath)
 {
     if (mDDInterface == nullptr || mDDInterface->GetScreenImage() == nullptr)
         return false;
     DDImage* aScreen = mDDInterface->GetScreenImage();
+    // A second image adopts the screen's surface and reads it back, so the
+    // screen image itself keeps no copy of its pixels.
+    bool anOk = false;
+    Platform::Surface* aSurface = aScreen->GetSurface();
+    if (aSurface != nullptr)
+    {
+        DDImage aReader(mDDInterface);
+        aReader.SetSurface(aSurface);
+        uint32_t* aBits = aReader.GetPixels();
+        if (aBits != nullptr)
+            anOk = WritePicture(thePath, aBits, aReader.mWidth, aReader.mHeight, true);
+        aReader.SetSurface(nullptr);
+    }
+    else if (uint32_t* aBits = aScreen->GetPixels())
+        anOk = WritePicture(thePath, aBits, aScreen->mWidth, aScreen->mHeight, true);
+    return anOk;
+}
+
+bool VornAppBase::TakeScreenshot()
+{
+    if (mDDInterface == nullptr || mDDInterface->GetScreenImage() == nullptr)
+        return false;
     std::string aFolder = DeveloperFolder(mPlayerDataFolder) + "_screenshots";
     CreateDirectories(StringToWString(aFolder));
     aFolder += "/";
@@ -64,21 +86,7 @@ bool VornAppBase::TakeScreenshot()
     }
     std::string aPath = aFolder + "image" + std::to_string(aLargest + 1) + ".png";
 
-    // A second image adopts the screen's surface and reads it back, so the
-    // screen image itself keeps no copy of its pixels.
-    bool anOk = false;
-    Platform::Surface* aSurface = aScreen->GetSurface();
-    if (aSurface != nullptr)
-    {
-        DDImage aReader(mDDInterface);
-        aReader.SetSurface(aSurface);
-        uint32_t* aBits = aReader.GetPixels();
-        if (aBits != nullptr)
-            anOk = WritePicture(aPath, aBits, aReader.mWidth, aReader.mHeight, true);
-        aReader.SetSurface(nullptr);
-    }
-    else if (uint32_t* aBits = aScreen->GetPixels())
-        anOk = WritePicture(aPath, aBits, aScreen->mWidth, aScreen->mHeight, true);
+    bool anOk = WriteScreenPicture(aPath);
     ResetTimingBase();
     return anOk;
 }

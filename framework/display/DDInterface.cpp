@@ -332,6 +332,11 @@ bool DDInterface::Run3DTest(Window* theWindow)
         mIs3D = false;
     if (mTest3DTestedNow && (mTest3DFailed || mTest3DWarning))
         mIs3D = false;
+    // A replay keeps the recorded verdict in its stream, but a developer's
+    // choice of the drawing path still holds: drawing asks the demo nothing,
+    // so the same run can be watched on either path.
+    if (mApp->DemoReplaying() && Forced3D() >= 0)
+        mIs3D = Forced3D() == 1;
     return true;
 }
 

@@ -99,7 +99,7 @@ std::string GoldenOutputPath(const std::string& theName, const char* theSuffix)
 }
 
 ::testing::AssertionResult PicturesMatch(int theWidth, int theHeight, const uint32_t* theExpected,
-                                         const uint32_t* theActual, int theTolerance)
+                                         const uint32_t* theActual, int theTolerance, double theShareAllowed)
 {
     size_t count = size_t(theWidth) * size_t(theHeight);
     size_t off = 0;
@@ -115,10 +115,13 @@ std::string GoldenOutputPath(const std::string& theName, const char* theSuffix)
                 first = i;
         }
     }
-    if (off == 0)
+    if (off == 0 || double(off) <= theShareAllowed * double(count))
         return ::testing::AssertionSuccess();
     std::ostringstream message;
-    message << off << " of " << count << " pixels differ by more than " << theTolerance
+    message << off << " of " << count << " pixels differ by more than " << theTolerance;
+    if (theShareAllowed > 0)
+        message << " (at most " << size_t(theShareAllowed * double(count)) << " may)";
+    message
             << " (largest channel difference " << worst << "); first at (" << first % size_t(theWidth)
             << ", " << first / size_t(theWidth) << "): expected " << Hex(theExpected[first]) << ", got "
             << Hex(theActual[first]);
@@ -126,7 +129,7 @@ std::string GoldenOutputPath(const std::string& theName, const char* theSuffix)
 }
 
 ::testing::AssertionResult MatchesGolden(const std::string& theName, int theWidth, int theHeight,
-                                         const uint32_t* thePixels, int theTolerance)
+                                         const uint32_t* thePixels, int theTolerance, double theShareAllowed)
 {
     std::string goldenPath = GoldenPath(theName);
     if (theWidth <= 0 || theHeight <= 0 || !thePixels)
@@ -156,7 +159,7 @@ std::string GoldenOutputPath(const std::string& theName, const char* theSuffix)
                                              << golden.mHeight << "; the picture is in " << actualPath;
     }
     ::testing::AssertionResult match =
-        PicturesMatch(theWidth, theHeight, golden.mPixels.data(), thePixels, theTolerance);
+        PicturesMatch(theWidth, theHeight, golden.mPixels.data(), thePixels, theTolerance, theShareAllowed);
     if (match)
         return match;
 

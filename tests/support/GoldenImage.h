@@ -6,7 +6,8 @@
 //   EXPECT_TRUE(VornTest::MatchesGolden("display/scene_gl", w, h, pixels, 3));
 //
 // The tolerance is the largest difference allowed in any one channel (alpha
-// included) of any pixel; 0 asks for the same pixels. On a mismatch the
+// included) of any pixel; 0 asks for the same pixels. A share above 0 lets
+// that share of the pixels (0.01: one in a hundred) differ by more. On a mismatch the
 // actual picture and a difference picture (black where equal, the scaled
 // absolute difference elsewhere, alpha 255) are written under the build
 // folder, in test-output/golden/<name>.actual.png and <name>.diff.png, and the
@@ -44,7 +45,8 @@ std::string GoldenPath(const std::string& theName);
 std::string GoldenOutputPath(const std::string& theName, const char* theSuffix);
 
 ::testing::AssertionResult MatchesGolden(const std::string& theName, int theWidth, int theHeight,
-                                         const uint32_t* thePixels, int theTolerance = 0);
+                                         const uint32_t* thePixels, int theTolerance = 0,
+                                         double theShareAllowed = 0.0);
 
 template<class Picture>
 ::testing::AssertionResult MatchesGolden(const std::string& theName, Picture& thePicture, int theTolerance = 0)
@@ -58,6 +60,7 @@ template<class Picture>
 // Compares two pictures of the same size; the message gives the number of
 // pixels off, the largest channel difference and the first pixel off.
 ::testing::AssertionResult PicturesMatch(int theWidth, int theHeight, const uint32_t* theExpected,
-                                         const uint32_t* theActual, int theTolerance = 0);
+                                         const uint32_t* theActual, int theTolerance = 0,
+                                         double theShareAllowed = 0.0);
 
 }

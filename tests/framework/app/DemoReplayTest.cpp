@@ -49,6 +49,7 @@ bool gScriptSkipScore = false;
 // Whether the recorded run ends with the session (a SIGTERM, a log-out)
 // instead of a closed window.
 bool gScriptEndsSession = false;
+int gScriptReplayEndsSessionAt = 0; // a replay's session ends at this step
 
 class ScriptApp : public VornAppBase
 {
@@ -114,6 +115,8 @@ public:
         }
         if (mScripted)
             Script();
+        else if (mUpdateCount == gScriptReplayEndsSessionAt)
+            PostMessage(mMainWindow->GetHandle(), VM_ENDSESSION, 1, 0);
     }
 
     // Recording only: the input a player would make, at fixed steps.
@@ -394,6 +397,22 @@ TEST_F(DemoReplay, TheReplayTakesTheRecorded3DVerdictInsteadOfTesting)
         EXPECT_EQ(aReplayed.m3DFailed, aRecorded.m3DFailed);
         EXPECT_EQ(aReplayed.mStates, aRecorded.mStates);
     }
+}
+
+TEST_F(DemoReplay, TheSessionEndingDuringAReplayStopsItWithoutTheError)
+{
+    // The watcher ends a replay part-way (SIGTERM): the settings saved on the
+    // way out are not asked of the stream, and no error is shown.
+    RunResult aRecorded = RunScript(mName, mScratch.Root().string(), mDemo, true);
+    ASSERT_GE(aRecorded.mUpdateCount, 150);
+    gScriptReplayEndsSessionAt = 100;
+    RunResult aReplayed = RunScript(mName, mScratch.Root().string(), mDemo, false);
+    gScriptReplayEndsSessionAt = 0;
+    EXPECT_FALSE(aReplayed.mFailed) << aReplayed.mError;
+    EXPECT_EQ(aReplayed.mShown, "");
+    EXPECT_LT(aReplayed.mUpdateCount, aRecorded.mUpdateCount);
+    ASSERT_GE(aReplayed.mStates.size(), 100u);
+    EXPECT_EQ(aReplayed.mStates[99], aRecorded.mStates[99]);
 }
 
 TEST_F(DemoReplay, ARunEndedWithTheSessionReplaysToItsEndWithoutError)

@@ -75,6 +75,28 @@ TEST_F(GoldenImageTest, ToleranceIsPerChannelIncludingAlpha)
     }
 }
 
+TEST_F(GoldenImageTest, AShareOfThePixelsMayDifferByMore)
+{
+    // Four of the 64 pixels off by 24 to 40 in green: 1/16 of the picture.
+    std::vector<uint32_t> expected = Gradient(8, 8);
+    std::vector<uint32_t> actual = expected;
+    for (int i : {3, 17, 40, 63})
+        actual[size_t(i)] ^= 0x00002800;
+    struct Case { const char* mName; int mTolerance; double mShare; bool mMatch; };
+    const Case cases[] = {
+        {"no share", 8, 0.0, false},
+        {"one in sixteen allowed", 8, 1.0 / 16, true},
+        {"three of 64 allowed", 8, 3.0 / 64, false},
+        {"within the tolerance anyway", 40, 0.0, true},
+    };
+    for (const Case& row : cases)
+    {
+        SCOPED_TRACE(row.mName);
+        EXPECT_EQ(bool(VornTest::PicturesMatch(8, 8, expected.data(), actual.data(), row.mTolerance, row.mShare)),
+                  row.mMatch);
+    }
+}
+
 TEST_F(GoldenImageTest, MismatchWritesActualAndDifference)
 {
     std::vector<uint32_t> pixels = Gradient(6, 5);
