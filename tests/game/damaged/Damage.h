@@ -54,8 +54,11 @@ inline uint64_t NameSeed(const std::string& theName)
 
 // The damaged bytes of a file, or nothing for a file that is to go.
 // theArchive: the file is an archive (its encoding is its scramble byte).
+// Flips spare the first theKept bytes (an archive's directory, so that its
+// pictures are read damaged instead of the whole archive being refused).
 inline std::optional<std::vector<uint8_t>> DamageBytes(const std::vector<uint8_t>& theBytes, Damage theDamage,
-                                                       const std::string& theName, bool theArchive)
+                                                       const std::string& theName, bool theArchive,
+                                                       size_t theKept = 0)
 {
     std::vector<uint8_t> aBytes = theBytes;
     switch (theDamage)
@@ -82,16 +85,19 @@ inline std::optional<std::vector<uint8_t>> DamageBytes(const std::vector<uint8_t
         aBytes.clear();
         break;
     case Damage::Flipped: {
-        // One byte in 64 (at least 8), with a value that changes it.
+        // Seeded places (at least 8), each with a value that changes it.
         uint64_t aState = NameSeed(theName) | 1;
-        size_t aCount = std::max<size_t>(8, aBytes.size() / 64);
-        for (size_t n = 0; n < aCount && !aBytes.empty(); n++)
+        size_t aKept = std::min(theKept, aBytes.size());
+        // One byte in 64 of a text; one in 4096 of an archive, so most of its
+        // pictures get a flip or two and reach their decoders damaged.
+        size_t aCount = std::max<size_t>(8, (aBytes.size() - aKept) / (theArchive ? 4096 : 64));
+        for (size_t n = 0; n < aCount && aKept < aBytes.size(); n++)
         {
             aState ^= aState << 13;
             aState ^= aState >> 7;
             aState ^= aState << 17;
             uint8_t aValue = static_cast<uint8_t>(aState >> 32);
-            aBytes[(aState >> 8) % aBytes.size()] ^= aValue != 0 ? aValue : 0x5A;
+            aBytes[aKept + (aState >> 8) % (aBytes.size() - aKept)] ^= aValue != 0 ? aValue : 0x5A;
         }
         break;
     }

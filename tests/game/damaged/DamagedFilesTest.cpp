@@ -12,7 +12,8 @@
 //
 // CI runs every file once, the damage turning from file to file;
 // VORN_DAMAGED_ALL=1 runs every file with every damage, and
-// VORN_DAMAGED_FILTER=TEXT only the trials whose description holds TEXT.
+// VORN_DAMAGED_FILTER=TEXT only the trials whose description holds TEXT,
+// VORN_DAMAGED_SEED=TEXT flips other bytes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,6 +37,7 @@
 #include <fcntl.h>
 
 #include "DamagedTrial.h"
+#include "framework/core/PakInterface.h"
 #include "support/ScratchFolder.h"
 
 extern char** environ;
@@ -101,6 +103,9 @@ const FileGroup kGroups[] = {
     {"data/levels/store/central_table_*.xml", TrialMode::Start},
     {"data/store_fishes/*.xml", TrialMode::Start},
     {"data/start_comix/*.xml", TrialMode::FirstRun},
+    {"fonts/*.txt", TrialMode::Start},
+    {"data/animations/load_screen/*.anm", TrialMode::Start},
+    {"data/animations/start_comix/*.anm", TrialMode::FirstRun},
     // Read once the player plays on.
     {"data/levels/store/store.xml", TrialMode::Level},
     {"data/levels/backgrounds/move_fish_mini_game.xml", TrialMode::MiniGame, "move_fishes"},
@@ -113,6 +118,7 @@ const FileGroup kGroups[] = {
     {"data/levels/ho_boards/*.xml", TrialMode::Level},
     {"data/levels/backgrounds/*.xml", TrialMode::Level},
     {"data/cells/*.xml", TrialMode::Level, "", "data/levels/swap_boards/level_1.xml"},
+    {"data/animations/*.anm", TrialMode::Level, "", "data/levels/swap_boards/level_1.xml"},
     {"data/dialogs/*.xml", TrialMode::Guide},
     {"data/levels/trophy_room/*.xml", TrialMode::Dialog, "trophy"},
     {"data/end_comix/*.xml", TrialMode::Dialog, "end_comix"},
@@ -323,7 +329,8 @@ ChildRun RunChild(const Trial& theTrial, const fs::path& theProgram, const fs::p
     for (std::string& aVariable : anEnv)
         anEnvp.push_back(aVariable.data());
     anEnvp.push_back(nullptr);
-    std::string aSelf = fs::read_symlink("/proc/self/exe").string();
+    // The running program itself, even when a rebuild has replaced its file.
+    std::string aSelf = "/proc/self/exe";
     std::string aFilter = "--gtest_filter=DamagedTrialChild.Run";
     std::vector<char*> anArgv = {aSelf.data(), aFilter.data(), nullptr};
     std::string aFolder = theProgram.string();
@@ -384,6 +391,11 @@ std::string Judge(const Trial& theTrial, const ChildRun& theRun)
     bool aStart = theTrial.mMode == TrialMode::Start || theTrial.mMode == TrialMode::FirstRun;
     if (aStart && theRun.mResult.find("board=main_menu") == std::string::npos)
         return "did not reach the main menu: " + theRun.mResult;
+    // The board factory opens the main menu for a level file it cannot read.
+    bool anUnreadable = theTrial.mDamage == Damage::Missing || theTrial.mDamage == Damage::Empty;
+    if (anUnreadable && theTrial.mMode == TrialMode::Level && theTrial.mFile == theTrial.mOpen &&
+        theRun.mResult.find("board=main_menu") == std::string::npos)
+        return "an unreadable level did not give the main menu: " + theRun.mResult;
     return "";
 }
 
@@ -405,8 +417,12 @@ public:
     {
         const fs::path aPath = mProgram / theTrial.mFile;
         std::vector<uint8_t> anOriginal = ReadBytes(aPath);
+        bool anArchive = theTrial.mFile == "main.pak";
+        Vorn::PakDirectory aDirectory;
+        if (anArchive)
+            Vorn::ParsePakDirectory(anOriginal.data(), anOriginal.size(), aDirectory);
         std::optional<std::vector<uint8_t>> aDamaged =
-            DamageBytes(anOriginal, theTrial.mDamage, theTrial.mFile, theTrial.mFile == "main.pak");
+            DamageBytes(anOriginal, theTrial.mDamage, theTrial.mFile + mSeed, anArchive, aDirectory.mDirectoryLength);
         std::error_code anError;
         if (aDamaged)
             WriteBytes(aPath, *aDamaged);
@@ -419,6 +435,8 @@ public:
 
     const fs::path mProgram;
     const fs::path mWork;
+    // VORN_DAMAGED_SEED=TEXT: other places and values for the flips.
+    const std::string mSeed = getenv("VORN_DAMAGED_SEED") != nullptr ? getenv("VORN_DAMAGED_SEED") : "";
 };
 
 class DamagedFilesTest : public ::testing::Test
@@ -453,6 +471,10 @@ TEST(DamagedFileTable, TheDamagesCutGarbleAndRemoveAsNamed)
     EXPECT_NE(aFlipped, aBytes);
     EXPECT_EQ(aFlipped, Damaged(Damage::Flipped)); // seeded by the name: the same every run
     EXPECT_NE(aFlipped, *DamageBytes(aBytes, Damage::Flipped, "data/y.xml", false));
+
+    std::vector<uint8_t> aKept = *DamageBytes(aBytes, Damage::Flipped, "main.pak", true, 40);
+    EXPECT_TRUE(std::equal(aBytes.begin(), aBytes.begin() + 40, aKept.begin())); // the directory stays whole
+    EXPECT_NE(aKept, aBytes);
 
     std::vector<uint8_t> aWide = Damaged(Damage::WrongEncoding);
     ASSERT_EQ(aWide.size(), 2 + 2 * aBytes.size());
