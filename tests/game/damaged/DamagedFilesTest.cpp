@@ -37,6 +37,7 @@
 #include <fcntl.h>
 
 #include "DamagedTrial.h"
+#include "framework/app/AppTestSupport.h"
 #include "framework/core/PakInterface.h"
 #include "support/ScratchFolder.h"
 
@@ -232,6 +233,7 @@ struct ChildRun
     std::string mResult;    // what the child wrote; empty when it wrote nothing
     std::string mLog;       // its standard output and error
     double mSeconds = 0;
+    std::chrono::seconds mBound = kHangBound;
 
     bool ExitedCleanly() const { return mStarted && !mHung && WIFEXITED(mStatus) && WEXITSTATUS(mStatus) == 0; }
 
@@ -240,7 +242,7 @@ struct ChildRun
         if (!mStarted)
             return "the child did not start";
         if (mHung)
-            return "hung (killed after " + std::to_string(kHangBound.count()) + " s)";
+            return "hung (killed after " + std::to_string(mBound.count()) + " s)";
         if (WIFSIGNALED(mStatus))
             return std::string("crashed with signal ") + std::to_string(WTERMSIG(mStatus)) + " (" +
                    strsignal(WTERMSIG(mStatus)) + ")";
@@ -267,7 +269,8 @@ struct ChildRun
 
 // The child's environment: this process's, less every switch of the game
 // and the per-user folders, plus the trial's.
-std::vector<std::string> ChildEnvironment(const Trial& theTrial, const fs::path& theUser, const fs::path& theResult)
+std::vector<std::string> ChildEnvironment(const Trial& theTrial, const fs::path& theUser, const fs::path& theResult,
+                                          const std::string& theSelfCheck)
 {
     std::vector<std::string> anEnv;
     for (char** e = environ; *e != nullptr; e++)
@@ -287,6 +290,8 @@ std::vector<std::string> ChildEnvironment(const Trial& theTrial, const fs::path&
     anEnv.push_back(std::string(kTrialResultVariable) + "=" + theResult.string());
     anEnv.push_back(std::string(kTrialModeVariable) + "=" + TrialModeName(theTrial.mMode));
     anEnv.push_back(std::string(kTrialPreloadVariable) + "=" + (theTrial.mPreload ? "1" : "0"));
+    if (!theSelfCheck.empty())
+        anEnv.push_back(std::string(kTrialSelfCheckVariable) + "=" + theSelfCheck);
     switch (theTrial.mMode)
     {
     case TrialMode::FirstRun:
@@ -311,10 +316,13 @@ std::vector<std::string> ChildEnvironment(const Trial& theTrial, const fs::path&
 }
 
 // Starts this program as the trial's child in theProgram, waits for it (up
-// to the hang bound) and collects what it left.
-ChildRun RunChild(const Trial& theTrial, const fs::path& theProgram, const fs::path& theWork)
+// to the hang bound) and collects what it left. theSelfCheck: the child
+// crashes or hangs on purpose ("crash", "hang").
+ChildRun RunChild(const Trial& theTrial, const fs::path& theProgram, const fs::path& theWork,
+                  const std::string& theSelfCheck = "", std::chrono::seconds theBound = kHangBound)
 {
     ChildRun aRun;
+    aRun.mBound = theBound;
     const fs::path aUser = theWork / "user";
     const fs::path aResult = theWork / "result.txt";
     const fs::path aLog = theWork / "child.log";
@@ -324,7 +332,7 @@ ChildRun RunChild(const Trial& theTrial, const fs::path& theProgram, const fs::p
     fs::create_directories(aUser / "data");
     fs::create_directories(aUser / "config");
 
-    std::vector<std::string> anEnv = ChildEnvironment(theTrial, aUser, aResult);
+    std::vector<std::string> anEnv = ChildEnvironment(theTrial, aUser, aResult, theSelfCheck);
     std::vector<char*> anEnvp;
     for (std::string& aVariable : anEnv)
         anEnvp.push_back(aVariable.data());
@@ -365,7 +373,7 @@ ChildRun RunChild(const Trial& theTrial, const fs::path& theProgram, const fs::p
         pid_t aDone = waitpid(aChild, &aRun.mStatus, WNOHANG);
         if (aDone == aChild)
             break;
-        if (std::chrono::steady_clock::now() - aStart > kHangBound)
+        if (std::chrono::steady_clock::now() - aStart > theBound)
         {
             aRun.mHung = true;
             kill(aChild, SIGKILL);
@@ -509,6 +517,26 @@ TEST_F(DamagedFilesTest, TheUndamagedCopyReachesTheMainMenuThroughTheComics)
     ChildRun aRun = RunChild(aTrial, aCopy.mProgram, aCopy.mWork);
     EXPECT_EQ(Judge(aTrial, aRun), "") << aRun.LogTail();
     EXPECT_NE(aRun.mResult.find("comics=1"), std::string::npos) << aRun.mResult;
+}
+
+// A child that crashes is reported with its signal and the end of its
+// crash report; one that never ends is stopped at the bound and reported
+// hung (the bound is short here: this child never ends by itself).
+TEST_F(DamagedFilesTest, ACrashingOrHungChildFailsItsTrialWithTheReason)
+{
+    ProgramCopy aCopy(mScratch.Root());
+    Trial aTrial{"data/credits.txt", Damage::Missing, TrialMode::Start, "", false};
+
+    ChildRun aCrash = RunChild(aTrial, aCopy.mProgram, aCopy.mWork, "crash");
+#ifdef VORN_TEST_SANITIZED
+    EXPECT_NE(Judge(aTrial, aCrash), ""); // the sanitizer reports the fault and exits
+#else
+    EXPECT_EQ(Judge(aTrial, aCrash).rfind("crashed with signal 11", 0), 0u) << Judge(aTrial, aCrash);
+    EXPECT_NE(aCrash.LogTail().find("Close Now"), std::string::npos) << aCrash.LogTail();
+#endif
+
+    ChildRun aHang = RunChild(aTrial, aCopy.mProgram, aCopy.mWork, "hang", std::chrono::seconds(2));
+    EXPECT_EQ(Judge(aTrial, aHang), "hung (killed after 2 s)");
 }
 
 // VORN_DAMAGED_JOBS=N runs N children at a time, each on its own copy.

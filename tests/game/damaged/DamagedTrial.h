@@ -47,6 +47,8 @@ inline TrialMode TrialModeByName(const std::string& theName)
 inline constexpr const char* kTrialResultVariable = "VORN_DAMAGED_RESULT";
 inline constexpr const char* kTrialModeVariable = "VORN_DAMAGED_MODE";
 inline constexpr const char* kTrialPreloadVariable = "VORN_DAMAGED_PRELOAD";
+// The harness's own check: "crash" or "hang" once the game has started.
+inline constexpr const char* kTrialSelfCheckVariable = "VORN_DAMAGED_SELF_CHECK";
 
 struct Trial
 {

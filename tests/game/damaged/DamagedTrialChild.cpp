@@ -7,6 +7,7 @@
 // the way out is a crash of the trial too.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -200,6 +201,11 @@ TEST(DamagedTrialChild, Run)
         InstallChainBoard(*anApp);
         InstallMiniGames(*anApp);
         anApp->Init();
+        const char* aSelfCheck = getenv(VornTest::kTrialSelfCheckVariable);
+        if (aSelfCheck != nullptr && std::string(aSelfCheck) == "crash")
+            raise(SIGSEGV);
+        while (aSelfCheck != nullptr && std::string(aSelfCheck) == "hang")
+            pause();
         if (!anApp->mInitialized)
             anOutcome = "not started";
         else
