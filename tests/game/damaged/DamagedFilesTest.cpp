@@ -396,8 +396,7 @@ std::string Judge(const Trial& theTrial, const ChildRun& theRun)
         return aFailure;
     if (theRun.mResult.rfind("done", 0) != 0)
         return "the game got stuck: " + theRun.mResult;
-    bool aStart = theTrial.mMode == TrialMode::Start || theTrial.mMode == TrialMode::FirstRun;
-    if (aStart && theRun.mResult.find("board=main_menu") == std::string::npos)
+    if (IsStartMode(theTrial.mMode) && theRun.mResult.find("board=main_menu") == std::string::npos)
         return "did not reach the main menu: " + theRun.mResult;
     // The board factory opens the main menu for a level file it cannot read.
     bool anUnreadable = theTrial.mDamage == Damage::Missing || theTrial.mDamage == Damage::Empty;

@@ -34,6 +34,9 @@ inline const char* TrialModeName(TrialMode theMode)
     return "start";
 }
 
+// The trials that must reach the main menu.
+inline bool IsStartMode(TrialMode theMode) { return theMode == TrialMode::Start || theMode == TrialMode::FirstRun; }
+
 inline TrialMode TrialModeByName(const std::string& theName)
 {
     for (TrialMode aMode : {TrialMode::FirstRun, TrialMode::Level, TrialMode::MiniGame, TrialMode::Guide, TrialMode::Dialog})

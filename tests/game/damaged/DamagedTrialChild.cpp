@@ -113,7 +113,8 @@ public:
             mSawComics = true;
 
         bool aDone = false;
-        if (mMode == VornTest::TrialMode::Start || mMode == VornTest::TrialMode::FirstRun)
+        const bool aStart = VornTest::IsStartMode(mMode);
+        if (aStart)
             aDone = mMenuSteps >= kMenuSteps;
         else
             aDone = mFirstBoardStep >= 0 && mSteps - mFirstBoardStep >= kBoardSteps;
@@ -128,7 +129,6 @@ public:
         }
         // A click now and then (away from the menu's buttons): it hurries the
         // logos, turns the comics' frames, ends a level's opening scene.
-        bool aStart = mMode == VornTest::TrialMode::Start || mMode == VornTest::TrialMode::FirstRun;
         if (mSteps % 40 == 20 && !aStart)
             Click(mWidth / 2 + (mSteps / 40 % 5) * 20, mHeight / 3);
         else if (mSteps % 20 == 10 && aStart && mMenuSteps == 0)
