@@ -4,7 +4,8 @@
 // per-user folder), and times from the moment before the process is made
 // to the first frame the game presents (startup_first_frame) and to the end
 // of its loading thread (startup_loading_done). Measurements without a peer:
-// one start a case, so the script's repeats give the median of fresh starts.
+// a start or two a case, so the script's repeats give the median of fresh
+// starts.
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -38,7 +39,9 @@ extern char** environ;
 namespace
 {
 
-constexpr const char* kChildSwitch = "--startup-child";
+// Set in the child's environment: it runs the game (the game takes no
+// command-line switch it does not know).
+constexpr const char* kChildVariable = "VORN_BENCH_STARTUP_CHILD";
 
 int64_t MonotonicNs()
 {
@@ -84,6 +87,8 @@ public:
 
 int RunChild(int argc, char** argv)
 {
+    if (std::getenv("VORN_BENCH_STARTUP_TRACE") != nullptr)
+        std::fprintf(stderr, "main %lld\n", static_cast<long long>(MonotonicNs()));
     Vorn::Platform::SetProcessArguments(argc, argv);
     auto* anApp = new TimedGameApp();
     Vorn::gAppBase = anApp;
@@ -97,6 +102,8 @@ int RunChild(int argc, char** argv)
     Vorn::InstallChainBoard(*anApp);
     Vorn::InstallMiniGames(*anApp);
     anApp->Init();
+    if (std::getenv("VORN_BENCH_STARTUP_TRACE") != nullptr)
+        std::fprintf(stderr, "initialised %lld\n", static_cast<long long>(MonotonicNs()));
     anApp->Start();
     std::printf("first_frame %lld loading_done %lld\n", static_cast<long long>(anApp->mFirstFrame),
                 static_cast<long long>(anApp->mLoadingDone.load()));
@@ -151,13 +158,13 @@ StartTimes StartOnce()
     posix_spawn_file_actions_addchdir_np(&anActions, aContent.c_str());
     char aSelf[4096] = {};
     ssize_t aLength = readlink("/proc/self/exe", aSelf, sizeof aSelf - 1);
-    char aSwitch[64];
-    std::snprintf(aSwitch, sizeof aSwitch, "%s", kChildSwitch);
-    char* anArgs[] = {aSelf, aSwitch, nullptr};
+    char* anArgs[] = {aSelf, nullptr};
+    setenv(kChildVariable, "1", 1);
     pid_t aChild = 0;
     const int64_t aStart = MonotonicNs();
     int aSpawned = aLength > 0 ? posix_spawn(&aChild, aSelf, &anActions, nullptr, anArgs, environ) : -1;
     posix_spawn_file_actions_destroy(&anActions);
+    unsetenv(kChildVariable);
     close(aPipe[1]);
     std::string anOutput;
     char aBuffer[256];
@@ -203,13 +210,17 @@ void LoadingDone(benchmark::State& theState) { StartUp(theState, true); }
 
 } // namespace
 
-BENCHMARK(FirstFrame)->Name("startup_first_frame")->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-BENCHMARK(LoadingDone)->Name("startup_loading_done")->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+// Each iteration is a fresh start: the least time per repeat gives one or two.
+BENCHMARK(FirstFrame)->Name("startup_first_frame")->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(LoadingDone)->Name("startup_loading_done")->UseManualTime()->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv)
 {
-    if (argc > 1 && std::strcmp(argv[1], kChildSwitch) == 0)
+    if (const char* aChild = std::getenv(kChildVariable); aChild != nullptr && std::strcmp(aChild, "1") == 0)
+    {
+        unsetenv(kChildVariable);
         return RunChild(argc, argv);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
