@@ -691,7 +691,9 @@ bool CheckFrame(benchmark::State& theState, StoreFrame& theFrame, std::unique_pt
     std::string aNote = theFrame.State() + "; layers: " + aLayers.Summary();
     if (!thePeer->Skipped().empty())
         aNote += "; not composed by pixman: " + thePeer->Skipped();
-    return BenchCheck::Check(theState, "store_frame", aMine.data(), aTheirs.data(), aMine.size(), 4, 0.99,
+    // At most a thousandth of the frame may differ: one coin or the bubbles
+    // left out is more.
+    return BenchCheck::Check(theState, "store_frame", aMine.data(), aTheirs.data(), aMine.size(), 4, 0.999,
                              aNote.c_str(), false, Background().data(), nullptr, kWidth);
 }
 
