@@ -5,7 +5,9 @@
 // to the first frame the game presents (startup_first_frame) and to the end
 // of its loading thread (startup_loading_done). Measurements without a peer:
 // a start or two a case, so the script's repeats give the median of fresh
-// starts.
+// starts. With VORN_BENCH_STARTUP_TRACE set, a child also prints to standard
+// error when its entry point began and when the application's Init ended
+// (the same clock), to tell the process's own start from the game's.
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
