@@ -755,7 +755,7 @@ void StoreFrame3D(benchmark::State& theState)
     aFrameOnce();
     std::vector<uint32_t> aThreeD(size_t(kWidth) * kHeight);
     aDevice->ReadPixels(Platform::SurfaceRect{0, 0, kWidth, kHeight}, aThreeD.data());
-    if (!BenchCheck::Check(theState, "store_frame_3d", aThreeD.data(), aSoftware.data(), aThreeD.size(), 24, 0.98,
+    if (!BenchCheck::Check(theState, "store_frame_3d", aThreeD.data(), aSoftware.data(), aThreeD.size(), 24, 0.995,
                            "the 3-D frame beside the software frame", false, nullptr, nullptr, kWidth))
         return;
     for (auto _ : theState)
