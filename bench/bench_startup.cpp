@@ -22,17 +22,9 @@
 #include <filesystem>
 #include <string>
 
+#include "GameParts.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameGlobals.h"
-#include "game/boards/hidden_object/HoBoard.h"
-#include "game/boards/match/ChainBoard.h"
-#include "game/boards/match/SwapBoard.h"
-#include "game/dialogs/GameDialogs.h"
-#include "game/minigames/MiniGames.h"
-#include "game/scene/SceneServices.h"
-#include "game/scene/SceneViewBoard.h"
-#include "game/store/OpeningScreens.h"
-#include "game/store/StoreInstall.h"
 #include "platform/os/CommandLine.h"
 #include "platform/os/Files.h"
 
@@ -94,15 +86,7 @@ int RunChild(int argc, char** argv)
     Vorn::Platform::SetProcessArguments(argc, argv);
     auto* anApp = new TimedGameApp();
     Vorn::gAppBase = anApp;
-    Vorn::InstallSceneServices(*anApp);
-    Vorn::InstallSceneViewer(*anApp);
-    Vorn::InstallGameDialogs(*anApp);
-    Vorn::InstallOpeningScreens(*anApp);
-    Vorn::InstallHiddenObjectBoard(*anApp);
-    Vorn::InstallSwapBoard(*anApp);
-    Vorn::InstallStore(*anApp);
-    Vorn::InstallChainBoard(*anApp);
-    Vorn::InstallMiniGames(*anApp);
+    VornBench::InstallGameParts(*anApp);
     anApp->Init();
     if (std::getenv("VORN_BENCH_STARTUP_TRACE") != nullptr)
         std::fprintf(stderr, "initialised %lld\n", static_cast<long long>(MonotonicNs()));

@@ -33,6 +33,7 @@
 
 #include "BenchCheck.h"
 #include "FrameLayers.h"
+#include "GameParts.h"
 #include "../tests/support/Offscreen3D.h"
 #include "framework/core/Common.h"
 #include "framework/core/PakInterface.h"
@@ -47,18 +48,9 @@
 #include "game/app/PlayerProfile.h"
 #include "game/app/ScreenFader.h"
 #include "game/app/UserManager.h"
-#include "game/boards/hidden_object/HoBoard.h"
-#include "game/boards/match/ChainBoard.h"
-#include "game/boards/match/SwapBoard.h"
-#include "game/dialogs/GameDialogs.h"
-#include "game/minigames/MiniGames.h"
 #include "game/scene/ParticleManager.h"
-#include "game/scene/SceneServices.h"
-#include "game/scene/SceneViewBoard.h"
 #include "game/store/KeeperPoses.h"
-#include "game/store/OpeningScreens.h"
 #include "game/store/StoreBoard.h"
-#include "game/store/StoreInstall.h"
 #include "platform/os/Files.h"
 
 using namespace Vorn;
@@ -154,15 +146,7 @@ private:
         mApp->mIsWindowed = true;
         mApp->mWidth = kWidth;
         mApp->mHeight = kHeight;
-        InstallSceneServices(*mApp);
-        InstallSceneViewer(*mApp);
-        InstallGameDialogs(*mApp);
-        InstallOpeningScreens(*mApp);
-        InstallHiddenObjectBoard(*mApp);
-        InstallSwapBoard(*mApp);
-        InstallStore(*mApp);
-        InstallChainBoard(*mApp);
-        InstallMiniGames(*mApp);
+        VornBench::InstallGameParts(*mApp);
         mApp->Init();
         if (!mApp->mInitialized || mApp->mDDInterface == nullptr || Screen() == nullptr)
         {
