@@ -480,7 +480,9 @@ TEST(MemoryImage, TakePictureMatchesSetPixels)
         {
             SetRow(*anImage, {0xFF000000, 0xFF00FF00, 0xFF000000, 0xFF00FF00}, 2);
             if (aCase.mPalettizedBefore)
+            {
                 ASSERT_TRUE(anImage->Palettize());
+            }
         }
         const uint32_t* aDecoded = aPicture->mBits;
         aCopied.SetPixels(aPicture->GetBits(), 3, 2, aCase.mCommit);
