@@ -22,7 +22,7 @@ DDImage* VornAppBase::LoadImage(const std::string& theFileName, bool commitBits)
         return nullptr;
     DDImage* anImage = new DDImage(mDDInterface);
     anImage->mFilePath = theFileName;
-    anImage->SetPixels(aPicture->GetBits(), aPicture->GetWidth(), aPicture->GetHeight(), commitBits);
+    anImage->TakePicture(*aPicture, commitBits);
     return anImage;
 }
 

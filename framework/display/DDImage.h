@@ -128,6 +128,16 @@ public:
     // Drawing goes to the memory image instead of the surface: the image has
     // alpha or transparency, or the display draws in 3-D.
     bool UsesSoftwarePath();
+    // For a caller that draws ARGB pixels itself: the locked surface's rows,
+    // when the surface renderers draw this image and its surface is 32-bit
+    // with 8-bit red, green and blue at bits 16, 8 and 0, as wide as the
+    // image and without gaps between rows (what the caller writes in the
+    // top byte is ignored, as the renderers ignore it); else null, and the
+    // caller draws into GetPixels as usual. Drawing straight into the
+    // surface saves reading the whole picture back and writing it again.
+    // A non-null result must be ended with EndArgbSurfaceDraw.
+    uint32_t* BeginArgbSurfaceDraw();
+    void EndArgbSurfaceDraw();
 
     // Makes new surfaces in video memory instead of system memory; a change
     // reads the surface back and drops it.

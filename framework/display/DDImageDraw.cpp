@@ -69,6 +69,24 @@ void DDImage::EndSurfaceDraw()
     ++mBitsChangedCount;
 }
 
+uint32_t* DDImage::BeginArgbSurfaceDraw()
+{
+    if (mVideoOnly || ScreenDevice() != nullptr || !BeginSurfaceDraw(true))
+        return nullptr;
+    const SurfaceLock& aLock = mLockedSurfaceDesc;
+    const PixelFormat& aFormat = aLock.mFormat;
+    if (aLock.mBits == nullptr || aFormat.mBitCount != 32 || aFormat.mRedMask != 0xFF0000u ||
+        aFormat.mGreenMask != 0xFF00u || aFormat.mBlueMask != 0xFFu || aLock.mWidth != mWidth ||
+        aLock.mHeight != mHeight || aLock.mPitch != mWidth * 4)
+    {
+        UnlockSurface();
+        return nullptr;
+    }
+    return static_cast<uint32_t*>(aLock.mBits);
+}
+
+void DDImage::EndArgbSurfaceDraw() { EndSurfaceDraw(); }
+
 void DDImage::FillRect(const Rect& theRect, const Color& theColor, int theDrawMode)
 {
     if (D3DInterface* aDevice = ScreenDevice())

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "framework/display/DDImage.h"
 #include "framework/display/DDInterface.h"
@@ -424,6 +425,32 @@ void DDImage::DrawLineSmoothAdditive(double, double, double, double, const Color
 // ---------------------------------------------------------------------------
 // Blits
 
+namespace
+{
+
+// theWidth pixels of a plain blit onto 32 bits from the source's native
+// pixels and their run bytes: opaque runs copied whole, transparent runs
+// skipped, partial pixels blended.
+void BlitRunsRow32(uint32_t* anOut, const uint32_t* anIn, const uint8_t* aRun, int theWidth)
+{
+    for (int j = 0; j < theWidth;)
+    {
+        int L = std::max(1, std::min(int(aRun[j]), theWidth - j));
+        uint32_t A = anIn[j] >> 24;
+        if (A == 255)
+            std::copy(anIn + j, anIn + j + L, anOut + j);
+        else if (A != 0)
+            for (int k = j; k < j + L; ++k)
+            {
+                uint32_t e = anIn[k], d = anOut[k], W = 256 - (e >> 24);
+                anOut[k] = (((d & 0x0000FF00) * W) >> 8 & 0x0000FF00) + (((d & 0x00FF00FF) * W) >> 8 & 0x00FF00FF) + e;
+            }
+        j += L;
+    }
+}
+
+} // namespace
+
 void DDImage::BlitRuns(MemoryImage* theSource, int theX, int theY, const Rect& theSrcRect, const Color& theColor,
                        bool mirrored)
 {
@@ -456,44 +483,34 @@ void DDImage::BlitRuns(MemoryImage* theSource, int theX, int theY, const Rect& t
             size_t aRow = size_t(theSrcRect.mY + i) * size_t(aSourceWidth) + size_t(theSrcRect.mX);
             const uint32_t* anIn = aNative + aRow;
             const uint8_t* aRun = aRuns + aRow;
+            if (t.mBitCount == 32)
+            {
+                BlitRunsRow32(t.Row32(theY + i) + theX, anIn, aRun, theSrcRect.mWidth);
+                continue;
+            }
+            uint16_t* anOut = t.Row16(theY + i) + theX;
             for (int j = 0; j < theSrcRect.mWidth;)
             {
                 int L = std::max(1, std::min(int(aRun[j]), theSrcRect.mWidth - j));
                 uint32_t A = anIn[j] >> 24;
-                if (t.mBitCount == 32)
-                {
-                    uint32_t* anOut = t.Row32(theY + i) + theX;
-                    if (A == 255)
-                        std::copy(anIn + j, anIn + j + L, anOut + j);
-                    else if (A != 0)
-                        for (int k = j; k < j + L; ++k)
+                if (A == 255)
+                    for (int k = j; k < j + L; ++k)
+                        anOut[k] = uint16_t(anIn[k]);
+                else if (A != 0)
+                    for (int k = j; k < j + L; ++k)
+                    {
+                        uint32_t e = anIn[k], d = anOut[k], W = 256 - (e >> 24), v;
+                        if (M != 0)
+                            v = Back16(((Spread(d, M) * (W >> 3)) >> 5) & M) + (e & 0xFFFF);
+                        else
                         {
-                            uint32_t e = anIn[k], d = anOut[k], W = 256 - (e >> 24);
-                            anOut[k] = (((d & 0x0000FF00) * W) >> 8 & 0x0000FF00) + (((d & 0x00FF00FF) * W) >> 8 & 0x00FF00FF) + e;
+                            v = 0;
+                            for (const Channel& ch : t.mChannels)
+                                v += ((d & ch.mMask) * W) >> 8 & ch.mMask;
+                            v += e & 0xFFFF;
                         }
-                }
-                else
-                {
-                    uint16_t* anOut = t.Row16(theY + i) + theX;
-                    if (A == 255)
-                        for (int k = j; k < j + L; ++k)
-                            anOut[k] = uint16_t(anIn[k]);
-                    else if (A != 0)
-                        for (int k = j; k < j + L; ++k)
-                        {
-                            uint32_t e = anIn[k], d = anOut[k], W = 256 - (e >> 24), v;
-                            if (M != 0)
-                                v = Back16(((Spread(d, M) * (W >> 3)) >> 5) & M) + (e & 0xFFFF);
-                            else
-                            {
-                                v = 0;
-                                for (const Channel& ch : t.mChannels)
-                                    v += ((d & ch.mMask) * W) >> 8 & ch.mMask;
-                                v += e & 0xFFFF;
-                            }
-                            anOut[k] = uint16_t(v);
-                        }
-                }
+                        anOut[k] = uint16_t(v);
+                    }
                 j += L;
             }
         }
@@ -701,6 +718,67 @@ namespace Vorn
 // ---------------------------------------------------------------------------
 // The nearest-sample stretch renderer
 
+namespace
+{
+
+// A 32-bit target with 8-bit red, green and blue at bits 16, 8 and 0.
+bool IsArgb32(const Target& t)
+{
+    return t.mBitCount == 32 && t.mChannels[0].mMask == 0xFF0000u && t.mChannels[1].mMask == 0xFF00u &&
+           t.mChannels[2].mMask == 0xFFu;
+}
+
+// The normal nearest stretch onto an ARGB32 target: the general loop's
+// arithmetic to the bit (red and blue scaled side by side in one word, which
+// no carry crosses), with the source columns worked out once for all rows,
+// rows addressed once, and opaque texels stored as they are (the blend of
+// alpha 255 keeps nothing of the destination).
+void StretchNormalArgb32(const Target& t, const uint32_t* theNative, const uint8_t* theIndices, int theWidth,
+                         int theHeight, const Rect& theDest, int64_t U0, int64_t V0, int64_t du, int64_t dv,
+                         bool isWhite, uint32_t Ca, const uint32_t thePrime[3], bool mirrored)
+{
+    std::vector<int> aColumns(size_t(theDest.mWidth));
+    for (int i = 0; i < theDest.mWidth; ++i)
+    {
+        int sx = int(std::clamp<int64_t>((U0 + i * du) >> 16, 0, theWidth - 1));
+        aColumns[size_t(mirrored ? theDest.mWidth - 1 - i : i)] = sx;
+    }
+    for (int j = 0; j < theDest.mHeight; ++j)
+    {
+        const size_t aSourceRow = size_t(std::clamp<int64_t>((V0 + j * dv) >> 16, 0, theHeight - 1)) * size_t(theWidth);
+        uint32_t* aRow = t.Row32(theDest.mY + j) + theDest.mX;
+        for (int i = 0; i < theDest.mWidth; ++i)
+        {
+            const size_t anAt = aSourceRow + size_t(aColumns[size_t(i)]);
+            const uint32_t e = theIndices != nullptr ? theNative[theIndices[anAt]] : theNative[anAt];
+            const uint32_t A = e >> 24;
+            const uint32_t d = aRow[i];
+            if (isWhite)
+            {
+                if (A == 0)
+                    continue;
+                if (A == 255)
+                {
+                    aRow[i] = e;
+                    continue;
+                }
+                const uint32_t X = 256 - A;
+                aRow[i] = ((((d & 0xFF00FFu) * X) >> 8) & 0xFF00FFu) + ((((d & 0xFF00u) * X) >> 8) & 0xFF00u) + e;
+                continue;
+            }
+            const uint32_t A2 = A * Ca / 255;
+            if (A2 == 0)
+                continue;
+            const uint32_t X = 256 - A2;
+            aRow[i] = (((((d & 0xFF0000u) * X) + ((e & 0xFF0000u) * thePrime[0])) >> 8) & 0xFF0000u) +
+                      (((((d & 0xFF00u) * X) + ((e & 0xFF00u) * thePrime[1])) >> 8) & 0xFF00u) +
+                      (((((d & 0xFFu) * X) + ((e & 0xFFu) * thePrime[2])) >> 8) & 0xFFu);
+        }
+    }
+}
+
+} // namespace
+
 void DDImage::StretchNearest(MemoryImage* theSource, const Rect& theDest, const RectD& theSrc,
                              const Color& theColor, int theDrawMode, bool mirrored)
 {
@@ -723,6 +801,34 @@ void DDImage::StretchNearest(MemoryImage* theSource, const Rect& theDest, const 
     const int64_t U0 = int64_t(theSrc.mX * 65536.0), V0 = int64_t(theSrc.mY * 65536.0);
     const int64_t du = int64_t(theSrc.mWidth * 65536.0 / theDest.mWidth);
     const int64_t dv = int64_t(theSrc.mHeight * 65536.0 / theDest.mHeight);
+    // A stretch to the source's own size is a plain blit: the blit's runs
+    // skip what is transparent and copy what is opaque (the same pixels as
+    // the stretch's own blend).
+    const int sx0 = int(U0 >> 16), sy0 = int(V0 >> 16);
+    const bool isWholeSteps = du == 65536 && dv == 65536 && (U0 & 0xFFFF) == 0 && (V0 & 0xFFFF) == 0 && sx0 >= 0 &&
+                              sy0 >= 0 && sx0 + theDest.mWidth <= theSource->mWidth &&
+                              sy0 + theDest.mHeight <= theSource->mHeight;
+    const uint8_t* aRuns = theDrawMode == DRAWMODE_NORMAL && aWhite && !mirrored && anIndices == nullptr &&
+                                   isWholeSteps && IsArgb32(t)
+                               ? theSource->GetRunAlphaData()
+                               : nullptr;
+    if (aRuns != nullptr)
+    {
+        for (int j = 0; j < theDest.mHeight; ++j)
+        {
+            const size_t aRow = size_t(sy0 + j) * size_t(theSource->mWidth) + size_t(sx0);
+            BlitRunsRow32(t.Row32(theDest.mY + j) + theDest.mX, aNative + aRow, aRuns + aRow, theDest.mWidth);
+        }
+        UnlockSurface();
+        return;
+    }
+    if (theDrawMode == DRAWMODE_NORMAL && IsArgb32(t))
+    {
+        StretchNormalArgb32(t, aNative, anIndices, theSource->mWidth, theSource->mHeight, theDest, U0, V0, du, dv,
+                            aWhite, Ca, aPrime, mirrored);
+        UnlockSurface();
+        return;
+    }
     for (int j = 0; j < theDest.mHeight; ++j)
     {
         // Samples stay inside the source whatever the rounding did.

@@ -138,7 +138,7 @@ MemoryImage* FontData::LoadGlyphImage(const std::string& thePath)
     // changes reach it like any loaded picture.
     MemoryImage* anImage = new MemoryImage(static_cast<MemoryImageSet*>(mApp));
     anImage->mFilePath = thePath;
-    anImage->SetPixels(aPicture->GetBits(), aPicture->GetWidth(), aPicture->GetHeight(), true);
+    anImage->TakePicture(*aPicture, true);
     return anImage;
 }
 

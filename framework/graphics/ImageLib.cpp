@@ -21,6 +21,18 @@ Image::~Image()
     delete[] mBits;
 }
 
+uint32_t* Image::ReleaseBits()
+{
+    if (!mSpareWord)
+        return nullptr;
+    uint32_t* bits = mBits;
+    mBits = nullptr;
+    mSpareWord = false;
+    mWidth = 0;
+    mHeight = 0;
+    return bits;
+}
+
 Image* CreateImage(int theWidth, int theHeight, bool theZeroed)
 {
     if (theWidth <= 0 || theHeight <= 0 || theWidth > kMaxImageSide || theHeight > kMaxImageSide)
@@ -28,7 +40,8 @@ Image* CreateImage(int theWidth, int theHeight, bool theZeroed)
     size_t count = size_t(theWidth) * size_t(theHeight);
     if (count > kMaxImagePixels)
         return nullptr;
-    uint32_t* bits = theZeroed ? new (std::nothrow) uint32_t[count]() : new (std::nothrow) uint32_t[count];
+    // One word more than the pixels: a display image keeps a guard word there.
+    uint32_t* bits = theZeroed ? new (std::nothrow) uint32_t[count + 1]() : new (std::nothrow) uint32_t[count + 1];
     if (!bits)
         return nullptr;
     Image* image = new (std::nothrow) Image;
@@ -40,6 +53,7 @@ Image* CreateImage(int theWidth, int theHeight, bool theZeroed)
     image->mWidth = theWidth;
     image->mHeight = theHeight;
     image->mBits = bits;
+    image->mSpareWord = true;
     return image;
 }
 

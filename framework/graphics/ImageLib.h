@@ -22,6 +22,9 @@ namespace ImageLib
 // A decoded picture: width × height words 0xAARRGGBB, rows top to bottom.
 // The destructor deletes the pixel array; code that lends its own pixels to a
 // picture (to write them out) sets mBits back to null before deleting it.
+// A picture made by CreateImage has one spare word after its pixels
+// (mSpareWord), so a display image can take the array as it stands
+// (ReleaseBits) instead of copying it.
 class Image
 {
 public:
@@ -33,10 +36,14 @@ public:
     int GetWidth() const { return mWidth; }
     int GetHeight() const { return mHeight; }
     uint32_t* GetBits() const { return mBits; }
+    // Hands the pixel array (new[], width × height + 1 words) to the caller
+    // and leaves the picture empty; null for a picture without a spare word.
+    uint32_t* ReleaseBits();
 
     int32_t mWidth = 0;
     int32_t mHeight = 0;
     uint32_t* mBits = nullptr;   // owned, allocated with new[]
+    bool mSpareWord = false;     // mBits holds width × height + 1 words
 };
 
 // Largest picture any reader accepts: each side at most kMaxImageSide pixels

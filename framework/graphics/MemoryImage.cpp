@@ -7,6 +7,8 @@
 #include <cstring>
 #include <new>
 
+#include "framework/graphics/ImageLib.h"
+
 namespace Vorn
 {
 
@@ -248,6 +250,33 @@ void MemoryImage::SetPixels(const uint32_t* theBits, int theWidth, int theHeight
             std::memset(mBits, 0, aCount * sizeof(uint32_t));
     }
     mBits[aCount] = MEMORYCHECK_ID;
+    MarkPixelsChanged();
+    if (commitBits)
+        CommitPixels();
+}
+
+void MemoryImage::TakePicture(ImageLib::Image& thePicture, bool commitBits)
+{
+    const int aWidth = thePicture.GetWidth();
+    const int aHeight = thePicture.GetHeight();
+    if (!IsValidImageSize(aWidth, aHeight) || thePicture.GetBits() == mBits)
+    {
+        SetPixels(thePicture.GetBits(), aWidth, aHeight, commitBits);
+        return;
+    }
+    uint32_t* aBits = thePicture.ReleaseBits();
+    if (aBits == nullptr)
+    {
+        SetPixels(thePicture.GetBits(), aWidth, aHeight, commitBits);
+        return;
+    }
+    FreeArray(mColorIndices);
+    FreeArray(mColorTable);
+    FreeArray(mBits);
+    mWidth = aWidth;
+    mHeight = aHeight;
+    mBits = aBits;
+    mBits[GetPixelCount()] = MEMORYCHECK_ID;
     MarkPixelsChanged();
     if (commitBits)
         CommitPixels();

@@ -20,6 +20,10 @@ namespace Vorn
 {
 
 class ImageTexture; // the 3-D display's texture pieces of an image
+namespace ImageLib
+{
+class Image; // a decoded picture
+}
 
 // The fixed word written after the last pixel of every pixel buffer.
 constexpr uint32_t MEMORYCHECK_ID = 0x4BEEFADE;
@@ -124,6 +128,10 @@ public:
     virtual void DiscardNativeAlpha();
     virtual void Clear();
     virtual void SetPixels(const uint32_t* theBits, int theWidth, int theHeight, bool commitBits);
+    // SetPixels from a decoded picture, taking its pixel array instead of
+    // copying it where the picture allows (ImageLib::Image::ReleaseBits);
+    // the picture is left empty then.
+    void TakePicture(ImageLib::Image& thePicture, bool commitBits);
     virtual void Create(int theWidth, int theHeight);
     virtual uint32_t* GetPixels();
     virtual void SetImageMode(bool hasTrans, bool hasAlpha);

@@ -38,12 +38,19 @@ bool DrawBatchInSoftware(Graphics* g)
     auto* anAtlas = dynamic_cast<MemoryImage*>(gCurrentAtlas);
     if (aTarget == nullptr || anAtlas == nullptr || IsImageOn3DScreenHooked(aTarget))
         return false;
-    // A surface image whose surface cannot be read has no pixels: nothing.
-    uint32_t* aPixels = aTarget->GetPixels();
-    if (aPixels == nullptr)
-        return true;
     const uint32_t* aTexels = anAtlas->GetPixels();
     if (aTexels == nullptr)
+        return true;
+    // A surface image (the screen) is drawn in its surface where that holds
+    // plain 32-bit pixels, rather than read back whole and written again
+    // for every batch.
+    auto* aSurfaceImage = dynamic_cast<DDImage*>(aTarget);
+    uint32_t* aPixels = aSurfaceImage != nullptr ? aSurfaceImage->BeginArgbSurfaceDraw() : nullptr;
+    const bool inSurface = aPixels != nullptr;
+    // A surface image whose surface cannot be read has no pixels: nothing.
+    if (!inSurface)
+        aPixels = aTarget->GetPixels();
+    if (aPixels == nullptr)
         return true;
     if (g->GetColorizeImages())
     {
@@ -64,7 +71,10 @@ bool DrawBatchInSoftware(Graphics* g)
                          aClip.mX + aClip.mWidth, aClip.mY + aClip.mHeight};
     DrawParticleQuads(aDest, ParticleTexels{aTexels, anAtlas->mWidth, anAtlas->mHeight}, gBatch, gBatchQuads,
                       g->GetDrawMode() == DRAWMODE_ADDITIVE);
-    aTarget->MarkPixelsChanged();
+    if (inSurface)
+        aSurfaceImage->EndArgbSurfaceDraw();
+    else
+        aTarget->MarkPixelsChanged();
     return true;
 }
 

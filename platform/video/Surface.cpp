@@ -90,9 +90,8 @@ SurfaceRect Intersect(const SurfaceRect& a, const SurfaceRect& b)
 Surface::Surface(DisplayDevice* theDevice, int32_t theWidth, int32_t theHeight, const PixelFormat& theFormat,
                  uint32_t theCaps)
     : mDevice(theDevice), mWidth(theWidth), mHeight(theHeight), mPitch(PitchFor(theWidth, theFormat)),
-      mFormat(theFormat), mCaps(theCaps)
+      mFormat(theFormat), mCaps(theCaps), mMemory(size_t(mPitch) * size_t(mHeight))
 {
-    mMemory.assign(size_t(mPitch) * size_t(mHeight), 0);
     mDevice->AddRef();
     mDevice->SurfaceCreated(this);
 }

@@ -18,11 +18,46 @@
 // Threads: a surface is used by one thread at a time; reference counts are
 // atomic, so references may be dropped on any thread.
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace Vorn::Platform
 {
+
+// A surface's pixel memory: zero bytes from the system's zeroed pages, which
+// it hands out untouched (a large surface costs nothing until it is drawn
+// on). Throws std::bad_alloc when the memory cannot be had.
+class ZeroedBytes
+{
+public:
+    ZeroedBytes() = default;
+    explicit ZeroedBytes(size_t theSize)
+        : mData(static_cast<uint8_t*>(std::calloc(theSize != 0 ? theSize : 1, 1))), mSize(theSize)
+    {
+        if (mData == nullptr)
+            throw std::bad_alloc();
+    }
+    ~ZeroedBytes() { std::free(mData); }
+    ZeroedBytes(const ZeroedBytes&) = delete;
+    ZeroedBytes& operator=(const ZeroedBytes&) = delete;
+
+    uint8_t* data() { return mData; }
+    const uint8_t* data() const { return mData; }
+    size_t size() const { return mSize; }
+    void swap(ZeroedBytes& theOther)
+    {
+        std::swap(mData, theOther.mData);
+        std::swap(mSize, theOther.mSize);
+    }
+
+private:
+    uint8_t* mData = nullptr;
+    size_t mSize = 0;
+};
 
 using DisplayResult = int32_t;
 
@@ -252,7 +287,7 @@ private:
     int32_t mPitch;
     PixelFormat mFormat;
     uint32_t mCaps;
-    std::vector<uint8_t> mMemory;
+    ZeroedBytes mMemory;
     bool mLocked = false;
     uint32_t mLockFlags = 0;
     bool mLost = false;

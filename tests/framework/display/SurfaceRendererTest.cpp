@@ -309,6 +309,120 @@ TEST_P(SurfaceRendererTest, NearestStretchSamplesAndMirrors)
     EXPECT_EQ(At(anImage, 0, 0), aFullRed);
 }
 
+// The nearest stretch onto 32 bits, to the bit: each pixel takes the native
+// (premultiplied) texel e at its stepped source position; white blends keep
+// d x (256 - alpha) / 256 of each destination channel and add e, tinted ones
+// take (d x (256 - alpha') + e x channel') / 256 per channel. The same-size
+// stretch (drawn through the picture's runs) and the scaled, mirrored and
+// tinted ones all follow it.
+TEST_P(SurfaceRendererTest, NearestStretchOnto32BitsBlendsToTheBit)
+{
+    if (GetParam().mDepth != 32)
+        GTEST_SKIP() << "the 32-bit rule";
+    DDImage* anAlpha = Source([](int x, int y) {
+        uint32_t a = x < 3 ? 0 : x < 6 ? 255 : uint32_t(40 + y * 20);
+        return (a << 24) | uint32_t(x * 20) << 16 | uint32_t(y * 25) << 8 | 0x40u;
+    });
+    const uint32_t* aNative = anAlpha->GetNativeAlphaData(mDisplay);
+    ASSERT_NE(aNative, nullptr);
+    struct Case
+    {
+        const char* mName;
+        Rect mDest;
+        RectD mSrc;
+        Color mColor;
+        bool mMirrored;
+    };
+    const Color aTint(200, 100, 255, 180);
+    const Case aCases[] = {{"same size", Rect(5, 3, 12, 10), RectD(0, 0, 12, 10), gColorWhite, false},
+                           {"same size, part of the picture", Rect(5, 3, 8, 6), RectD(2, 3, 8, 6), gColorWhite, false},
+                           {"same size, mirrored", Rect(5, 3, 12, 10), RectD(0, 0, 12, 10), gColorWhite, true},
+                           {"same size, tinted", Rect(5, 3, 12, 10), RectD(0, 0, 12, 10), aTint, false},
+                           {"enlarged", Rect(2, 1, 30, 21), RectD(0, 0, 12, 10), gColorWhite, false},
+                           {"shrunk, tinted, mirrored", Rect(2, 1, 7, 4), RectD(1, 1, 11, 9), aTint, true}};
+    for (const Case& aCase : aCases)
+    {
+        SCOPED_TRACE(aCase.mName);
+        DDImage* anImage = Destination();
+        std::vector<uint32_t> aWant(size_t(kW) * kH);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                aWant[size_t(y) * kW + x] = At(anImage, x, y);
+        const Rect& d = aCase.mDest;
+        const int64_t U0 = int64_t(aCase.mSrc.mX * 65536.0), V0 = int64_t(aCase.mSrc.mY * 65536.0);
+        const int64_t du = int64_t(aCase.mSrc.mWidth * 65536.0 / d.mWidth);
+        const int64_t dv = int64_t(aCase.mSrc.mHeight * 65536.0 / d.mHeight);
+        const bool aWhite = aCase.mColor == gColorWhite;
+        const uint32_t aPrime[3] = {uint32_t(aCase.mColor.mRed * aCase.mColor.mAlpha / 255),
+                                    uint32_t(aCase.mColor.mGreen * aCase.mColor.mAlpha / 255),
+                                    uint32_t(aCase.mColor.mBlue * aCase.mColor.mAlpha / 255)};
+        const uint32_t kMasks[3] = {0xFF0000u, 0xFF00u, 0xFFu};
+        for (int j = 0; j < d.mHeight; ++j)
+            for (int i = 0; i < d.mWidth; ++i)
+            {
+                int sx = int(std::clamp<int64_t>((U0 + i * du) >> 16, 0, 11));
+                int sy = int(std::clamp<int64_t>((V0 + j * dv) >> 16, 0, 9));
+                uint32_t e = aNative[sy * 12 + sx], A = e >> 24;
+                uint32_t& p = aWant[size_t(d.mY + j) * kW + size_t(aCase.mMirrored ? d.mX + d.mWidth - 1 - i : d.mX + i)];
+                uint32_t v = 0;
+                if (aWhite)
+                {
+                    if (A == 0)
+                        continue;
+                    for (uint32_t m : kMasks)
+                        v += ((p & m) * (256 - A)) >> 8 & m;
+                    v += e;
+                }
+                else
+                {
+                    uint32_t A2 = A * uint32_t(aCase.mColor.mAlpha) / 255;
+                    if (A2 == 0)
+                        continue;
+                    for (int c = 0; c < 3; ++c)
+                        v += ((((p & kMasks[c]) * (256 - A2)) + ((e & kMasks[c]) * aPrime[c])) >> 8) & kMasks[c];
+                }
+                p = v;
+            }
+        anImage->StretchNearest(anAlpha, d, aCase.mSrc, aCase.mColor, 0, aCase.mMirrored);
+        int aWrong = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                if (At(anImage, x, y) != aWant[size_t(y) * kW + x] && aWrong++ == 0)
+                    ADD_FAILURE() << "at (" << x << ", " << y << "): " << std::hex << At(anImage, x, y) << ", want "
+                                  << aWant[size_t(y) * kW + x];
+        EXPECT_EQ(aWrong, 0);
+    }
+}
+
+// Drawing straight into the surface's pixels is offered where they are plain
+// ARGB rows (32 bits, the image's width): what is written there is the
+// picture afterwards, and the memory copies went. Elsewhere (16 bits, an
+// image with alpha, which the surface cannot hold) the caller is sent to
+// the memory pixels.
+TEST_P(SurfaceRendererTest, ArgbSurfaceDrawIsOfferedOnlyForPlain32BitSurfaces)
+{
+    DDImage* anImage = Destination();
+    anImage->GetPixels(); // a memory copy, which the surface draw drops
+    uint32_t* aRows = anImage->BeginArgbSurfaceDraw();
+    if (GetParam().mDepth != 32)
+    {
+        EXPECT_EQ(aRows, nullptr);
+        EXPECT_EQ(anImage->mLockCount, 0);
+        return;
+    }
+    ASSERT_NE(aRows, nullptr);
+    aRows[3 * kW + 7] = 0x00123456u;
+    anImage->EndArgbSurfaceDraw();
+    EXPECT_EQ(anImage->mLockCount, 0);
+    EXPECT_EQ(anImage->mBits, nullptr);
+    EXPECT_EQ(At(anImage, 7, 3) & 0xFFFFFFu, 0x123456u);
+    EXPECT_EQ(anImage->GetPixels()[3 * kW + 7], 0xFF123456u);
+
+    DDImage* anAlpha = Source([](int x, int) { return x < 6 ? 0x80FFFFFFu : 0xFFFFFFFFu; });
+    EXPECT_EQ(anAlpha->BeginArgbSurfaceDraw(), nullptr);
+    EXPECT_EQ(anAlpha->mLockCount, 0);
+}
+
 TEST_P(SurfaceRendererTest, RotatedBlitEdgesAndNothingCases)
 {
     DDImage* aSource = Source([](int, int) { return 0xFFFFFFFFu; }, 8, 8);

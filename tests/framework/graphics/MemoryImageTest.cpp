@@ -2,10 +2,13 @@
 // alpha data, run tables, purging, copies and the image set.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <vector>
 
+#include "framework/graphics/ImageLib.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/MemoryImagePixels.h"
 
@@ -434,4 +437,79 @@ TEST(MemoryImage, ImagesOutlivingTheirSetDetach)
     delete aSet;
     EXPECT_EQ(anImage->mApp, nullptr);
     delete anImage;
+}
+
+// Taking a decoded picture's pixel array gives the image SetPixels gives
+// from the same picture: pixels, guard word, flags, change counter; the
+// picture is left empty when its array was taken, whole when it was lent.
+TEST(MemoryImage, TakePictureMatchesSetPixels)
+{
+    const std::vector<uint32_t> aPixels = {0xFF102030, 0x80FFFFFF, 0, 0xFF000000, 0xFFFFFFFF, 0x01020304};
+    struct Case
+    {
+        const char* mName;
+        bool mCommit;
+        bool mPalettizedBefore;
+        bool mSpareWord; // made by CreateImage, or pixels lent by the caller
+    };
+    const Case aCases[] = {
+        {"decoded, committed", true, false, true},
+        {"decoded, not committed", false, false, true},
+        {"decoded, over a palettized image", true, true, true},
+        {"lent pixels are copied", true, false, false},
+    };
+    for (const Case& aCase : aCases)
+    {
+        SCOPED_TRACE(aCase.mName);
+        std::vector<uint32_t> aLent = aPixels;
+        std::unique_ptr<ImageLib::Image> aPicture;
+        if (aCase.mSpareWord)
+            aPicture.reset(ImageLib::CreateImage(3, 2, false));
+        else
+        {
+            aPicture = std::make_unique<ImageLib::Image>();
+            aPicture->mWidth = 3;
+            aPicture->mHeight = 2;
+            aPicture->mBits = aLent.data();
+        }
+        ASSERT_NE(aPicture, nullptr);
+        std::copy(aPixels.begin(), aPixels.end(), aPicture->mBits);
+
+        MemoryImage aTaken, aCopied;
+        for (MemoryImage* anImage : {&aTaken, &aCopied})
+        {
+            SetRow(*anImage, {0xFF000000, 0xFF00FF00, 0xFF000000, 0xFF00FF00}, 2);
+            if (aCase.mPalettizedBefore)
+            {
+                ASSERT_TRUE(anImage->Palettize());
+            }
+        }
+        const uint32_t* aDecoded = aPicture->mBits;
+        aCopied.SetPixels(aPicture->GetBits(), 3, 2, aCase.mCommit);
+        aTaken.TakePicture(*aPicture, aCase.mCommit);
+
+        EXPECT_EQ(PixelsOf(aTaken), PixelsOf(aCopied));
+        EXPECT_EQ(aTaken.mBits[6], MEMORYCHECK_ID);
+        EXPECT_EQ(aTaken.mWidth, 3);
+        EXPECT_EQ(aTaken.mHeight, 2);
+        EXPECT_EQ(aTaken.mHasTrans, aCopied.mHasTrans);
+        EXPECT_EQ(aTaken.mHasAlpha, aCopied.mHasAlpha);
+        EXPECT_EQ(aTaken.mBitsChanged, aCopied.mBitsChanged);
+        EXPECT_EQ(aTaken.mBitsChangedCount, aCopied.mBitsChangedCount);
+        EXPECT_EQ(aTaken.mColorTable, nullptr);
+        EXPECT_EQ(aTaken.mColorIndices, nullptr);
+        if (aCase.mSpareWord)
+        {
+            EXPECT_EQ(aTaken.mBits, aDecoded);
+            EXPECT_EQ(aPicture->GetBits(), nullptr);
+            EXPECT_EQ(aPicture->GetWidth(), 0);
+        }
+        else
+        {
+            EXPECT_NE(aTaken.mBits, aLent.data());
+            EXPECT_EQ(aPicture->GetBits(), aLent.data());
+            EXPECT_EQ(aPicture->ReleaseBits(), nullptr);
+            aPicture->mBits = nullptr; // lent, not owned
+        }
+    }
 }

@@ -3,6 +3,7 @@
 // rely on (busy, lost, wrong format, bad rectangles).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -237,6 +238,32 @@ TEST_F(SurfaceTest, FillWritesOneValue)
     EXPECT_EQ(Get(a, 0, 0), 0u);
     EXPECT_EQ(Get(a, 1, 0), 0x7C00u);
     EXPECT_EQ(Get(a, 2, 1), 0x7C00u);
+}
+
+// A new surface is black in every byte, also where a released surface of the
+// same size lay just before (small ones come from reused memory, large ones
+// from fresh pages).
+TEST_F(SurfaceTest, NewSurfacesStartBlack)
+{
+    for (int32_t aSide : {5, 1100})
+    {
+        SCOPED_TRACE(aSide);
+        Surface* anOld = Make(aSide, aSide, PixelFormat::Xrgb32());
+        ASSERT_NE(anOld, nullptr);
+        SurfaceRect aWhole{0, 0, aSide, aSide};
+        ASSERT_EQ(anOld->Fill(&aWhole, 0xFFFFFFFFu), kDisplayOk);
+        mSurfaces.pop_back();
+        anOld->Release();
+
+        Surface* aNew = Make(aSide, aSide, PixelFormat::Xrgb32());
+        ASSERT_NE(aNew, nullptr);
+        SurfaceLock aLock;
+        ASSERT_EQ(aNew->Lock(aLock, kLockReadOnly), kDisplayOk);
+        const uint8_t* aBytes = static_cast<const uint8_t*>(aLock.mBits);
+        const size_t aSize = size_t(aLock.mPitch) * size_t(aSide);
+        EXPECT_EQ(std::count(aBytes, aBytes + aSize, uint8_t(0)), std::ptrdiff_t(aSize));
+        EXPECT_EQ(aNew->Unlock(), kDisplayOk);
+    }
 }
 
 } // namespace
