@@ -12,6 +12,8 @@
 // dialog fully open), as a person would.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <utility>
@@ -100,6 +102,8 @@ private:
     // A click at window pixels: a move there, the press and the release.
     void ClickWindow(int x, int y)
     {
+        if (std::getenv("VORN_FLOW_TRACE") != nullptr)
+            std::fprintf(stderr, "u%d %s click %d,%d\n", mStep, mStage.c_str(), x, y);
         Vorn::SimulateMouseMove(Window(), x, y);
         Vorn::SimulateMouseButton(Window(), 0, true, x, y);
         Vorn::SimulateMouseButton(Window(), 0, false, x, y);
@@ -774,6 +778,19 @@ private:
         Wait(20);
     }
 
+    // A place that still wants its item takes every click inside it.
+    static bool InActiveZone(Vorn::CHoBoard& theBoard, int x, int y)
+    {
+        for (Vorn::CSceneZone* aZone : theBoard.GetZones())
+            if (auto* aPlace = dynamic_cast<Vorn::CTransfertZone*>(aZone); aPlace != nullptr && !aPlace->IsDisabled())
+            {
+                const Vorn::Rect& r = aPlace->GetRect();
+                if (x >= r.mX && x < r.mX + r.mWidth && y >= r.mY && y < r.mY + r.mHeight)
+                    return true;
+            }
+        return false;
+    }
+
     // A click on a point where the scene picks the object; false when no
     // point near it does.
     bool ClickPicked(Vorn::CHoBoard& theBoard, Vorn::CDrawableObject& theObject)
@@ -783,7 +800,7 @@ private:
             for (int k = 0; k < 9; k++)
             {
                 int x = static_cast<int>(c.x) + (k % 3 - 1) * r, y = static_cast<int>(c.y) + (k / 3 - 1) * r;
-                if (theBoard.PickObjectByMask(x, y) == &theObject)
+                if (theBoard.PickObjectByMask(x, y) == &theObject && !InActiveZone(theBoard, x, y))
                 {
                     ClickDesign(static_cast<float>(x), static_cast<float>(y));
                     return true;
