@@ -134,7 +134,10 @@ public:
     {
         CGameApp::UpdateFrame();
         mStallWatch.Updated();
-        mHashes.push_back(FlowHash32(FlowStateLine(*this)));
+        std::string aLine = FlowStateLine(*this);
+        mHashes.push_back(FlowHash32(aLine));
+        if (const char* aTrace = std::getenv("VORN_FLOW_STATES"))
+            std::fprintf(stderr, "%s %s\n", aTrace, aLine.c_str());
         if (mPlayer == nullptr)
             return;
         // The program's loop runs at 100 steps a second of real time: while
@@ -228,6 +231,7 @@ struct FlowRun
     std::wstring mName;
     int mMoney = 0;
     int mLevel = -1;
+    int mLetterTextId = 0;
     std::map<std::string, std::string> mFlags;
     std::vector<Vorn::CPurchaseRecord> mPurchases;
     std::string mProfileInMemory;
@@ -294,6 +298,7 @@ inline FlowRun RunFlow(const std::string& theDemo, bool record, int theDrawFrom 
             aRun.mName = aProfile->mName;
             aRun.mMoney = aProfile->mMoney;
             aRun.mLevel = aProfile->mLevel;
+            aRun.mLetterTextId = aProfile->GetLetterTextId();
             aRun.mFlags = aProfile->GetFlags();
             for (const auto& aPurchase : aProfile->GetPurchases())
                 aRun.mPurchases.push_back(*aPurchase);

@@ -82,7 +82,8 @@ public:
         Act();
     }
 
-    // The path's end reached: the store is the board, no dialog is open.
+    // The path's end reached: the store is the board, no dialog is open
+    // and the store shows undimmed.
     bool Done() const { return mDone; }
     bool Failed() const { return !mFailure.empty(); }
     const std::string& Failure() const { return mFailure; }
@@ -191,7 +192,8 @@ private:
             }
             else
             {
-                Enter("swap_level");
+                if (mStage != "swap_result")
+                    Enter("swap_level");
                 if (FaderIdle() && aSwap->GetHudSlide() <= 0 && SettledDialog(Vorn::DialogId::Help) != nullptr)
                     Checkpoint("swap_level");
             }
@@ -206,7 +208,8 @@ private:
             }
             else
             {
-                Enter("chain_level");
+                if (mStage != "competition_result")
+                    Enter("chain_level");
                 if (FaderIdle() && aChain->GetSceneBoard() == nullptr && aChain->mSlide == 0)
                     Checkpoint("chain_level");
             }
@@ -221,7 +224,8 @@ private:
             }
             else
             {
-                Enter("ho_scene");
+                if (mStage != "ho_result")
+                    Enter("ho_scene");
                 if (FaderIdle())
                     Checkpoint("ho_scene");
             }
@@ -262,7 +266,7 @@ private:
             Enter("store_end");
             if (FaderIdle() && mApp.CountDialogs() == 0 && aProfile != nullptr && aProfile->GetLetterTextId() == -1 &&
                 aProfile->GetFlag("need_minigame").empty() && theStore.GetLetter() == nullptr &&
-                theStore.GetGuide() == nullptr)
+                theStore.GetGuide() == nullptr && theStore.GetDimAlpha() == 0)
             {
                 Checkpoint("store_end");
                 mDone = true;
