@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "../app/GameRunSupport.h"
@@ -76,7 +77,10 @@ inline std::string FlowBoardState(Vorn::Widget* theBoard)
                 CSwapCell* aCell = aSwap->GetCellManager()->GetCell(c, r);
                 aLine += aCell == nullptr ? '.' : static_cast<char>('A' + aCell->GetConfig().kind % 26);
             }
-        aLine += " o" + FlowFloat(aSwap->GetOxygen()) + " t" + FlowFloat(aSwap->GetPlayTime());
+        CSwapCell* aSelected = aSwap->GetCellManager()->GetSelectedCell();
+        aLine += " o" + FlowFloat(aSwap->GetOxygen()) + " t" + FlowFloat(aSwap->GetPlayTime()) + " s" +
+                 std::to_string(aSwap->GetCellManager()->GetState()) + " c" +
+                 (aSelected != nullptr ? std::to_string(aSelected->GetColumn() * 8 + aSelected->GetRow()) : "-");
     }
     else if (auto* aChain = dynamic_cast<CChainBoard*>(theBoard);
              aChain != nullptr && aChain->GetCellManager() != nullptr)
@@ -125,9 +129,23 @@ inline std::string FlowStateLine(Vorn::CGameApp& theApp)
 class FlowApp : public GameDemoApp
 {
 public:
+    static constexpr uint32_t kFlowSeed = 20261215;
+
     FlowApp(bool isScripted, int theDrawFrom)
-        : GameDemoApp("ZELK", 1024, 768), mDrawFrom(theDrawFrom), mPlayer(isScripted ? new ScriptedPlayer(*this) : nullptr)
+        : GameDemoApp("VornFlow" + std::to_string(getpid()), 1024, 768), mDrawFrom(theDrawFrom), mPlayer(isScripted ? new ScriptedPlayer(*this) : nullptr)
     {
+    }
+
+    // Every recording draws from the same seed: with the hand-over at a
+    // fixed step, the scripted path is the same run each time.
+    void BeforeCreateWindow() override
+    {
+        if (mRecordingDemo)
+        {
+            mRandSeed = kFlowSeed;
+            Vorn::SeedRandom(kFlowSeed);
+        }
+        CGameApp::BeforeCreateWindow();
     }
 
     void UpdateFrame() override
@@ -140,11 +158,13 @@ public:
             std::fprintf(stderr, "%s %s\n", aTrace, aLine.c_str());
         if (mPlayer == nullptr)
             return;
-        // The program's loop runs at 100 steps a second of real time: while
-        // the loading thread works, the recording keeps that pace, so the
-        // hand-over comes at the step it would come at in the program.
-        if (LoadingThreadRunning())
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // The recording waits for the loading thread in its first step, so
+        // the hand-over comes at the same step in every recording (the makers'
+        // logos outlast the loading: the path does not change by it). The
+        // wait is for the thread, however long a busy machine takes; its
+        // bound only keeps a broken run from hanging.
+        for (int i = 0; LoadingThreadRunning() && i < 60000; i++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         mPlayer->Step();
         if (mClosePosted)
             return;

@@ -219,7 +219,7 @@ TEST(GameFlowTest, TheCommittedDemoReplaysStepForStep)
     }
     EXPECT_EQ(aNames, std::vector<std::string>(std::begin(kCheckpoints), std::end(kCheckpoints)));
 
-    FlowRun aReplayed = VornTest::RunFlow(kCommittedDemo + ".dmo", false);
+    FlowRun aReplayed = VornTest::RunFlow(kCommittedDemo + ".dmo", false, std::getenv("VORN_FLOW_DRAW_ALL") ? 0 : -1);
     ASSERT_TRUE(aReplayed.mStarted) << aReplayed.mDemoError;
     EXPECT_FALSE(aReplayed.mDemoFailed) << aReplayed.mDemoError;
     EXPECT_FALSE(aReplayed.mStalled);
