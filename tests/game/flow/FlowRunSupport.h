@@ -202,21 +202,9 @@ public:
         return aDrawn;
     }
 
-    bool TimingStep(bool allowSleep) override
-    {
-        bool aResult = CGameApp::TimingStep(allowSleep);
-        if (mStallWatch.Stalled(LoadingThreadRunning()) && !mShutdown)
-        {
-            mStalled = true;
-            Shutdown();
-        }
-        return aResult;
-    }
-
     int mDrawFrom;
     std::unique_ptr<ScriptedPlayer> mPlayer;
     bool mClosePosted = false;
-    bool mStalled = false;
     std::vector<uint32_t> mHashes;
     std::vector<uint32_t> mFrame;
     int mFrameStep = -1;
