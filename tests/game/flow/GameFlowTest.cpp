@@ -8,6 +8,9 @@
 // VORN_REMAKE_SAMPLE_DEMO=<folder> makes the recording test write the demo,
 // its checkpoints and its state hashes into that folder as sample_game.dmo,
 // sample_game.steps and sample_game.hashes (scripts/remake-sample-demo).
+// To see where a replay parts: VORN_FLOW_STATES=<tag> prints every update's
+// state line (the hashed text) to standard error, VORN_FLOW_TRACE=1 the
+// scripted player's clicks.
 #include <gtest/gtest.h>
 
 #include <cinttypes>
@@ -219,7 +222,7 @@ TEST(GameFlowTest, TheCommittedDemoReplaysStepForStep)
     }
     EXPECT_EQ(aNames, std::vector<std::string>(std::begin(kCheckpoints), std::end(kCheckpoints)));
 
-    FlowRun aReplayed = VornTest::RunFlow(kCommittedDemo + ".dmo", false, std::getenv("VORN_FLOW_DRAW_ALL") ? 0 : -1);
+    FlowRun aReplayed = VornTest::RunFlow(kCommittedDemo + ".dmo", false);
     ASSERT_TRUE(aReplayed.mStarted) << aReplayed.mDemoError;
     EXPECT_FALSE(aReplayed.mDemoFailed) << aReplayed.mDemoError;
     EXPECT_FALSE(aReplayed.mStalled);

@@ -261,7 +261,7 @@ private:
             if (FaderIdle() && aGuideShown)
                 Checkpoint("store_central_table");
         }
-        else if (mLetterAnswered)
+        else if (LetterAnswered())
         {
             Enter("store_end");
             if (FaderIdle() && mApp.CountDialogs() == 0 && aProfile != nullptr && aProfile->GetLetterTextId() == -1 &&
@@ -274,6 +274,18 @@ private:
         }
         else
             Enter("store");
+    }
+
+    // The lagoon's letter was answered: by this player, or, for a game
+    // started again from the players' file, before (a letter came and went,
+    // and the path's levels are behind).
+    bool LetterAnswered() const
+    {
+        if (mLetterAnswered)
+            return true;
+        Vorn::CPlayerProfile* aProfile = Profile();
+        return aProfile != nullptr && aProfile->GetFlags().count("letter_text_id") != 0 &&
+               aProfile->GetLetterTextId() == -1 && aProfile->mLevel >= 3;
     }
 
     // --- acting ------------------------------------------------------------------
@@ -425,7 +437,7 @@ private:
             HurryGuide();
             return;
         }
-        if (mLetterAnswered || !aProfile->GetFlag("need_minigame").empty() || aProfile->GetLetterTextId() != -1)
+        if (LetterAnswered() || !aProfile->GetFlag("need_minigame").empty() || aProfile->GetLetterTextId() != -1)
             return;
         // Nothing else to do here: on to the next level.
         if (ClickWidget(theStore.GetStartButton()))
