@@ -183,53 +183,31 @@ private:
         else if (auto* aStore = dynamic_cast<Vorn::CStoreBoard*>(aBoard))
             LookAtStore(*aStore);
         else if (auto* aSwap = dynamic_cast<Vorn::CSwapBoard*>(aBoard))
-        {
-            if (OpenDialog(Vorn::DialogId::LevelStats) != nullptr)
-            {
-                Enter("swap_result");
-                if (SettledDialog(Vorn::DialogId::LevelStats) != nullptr)
-                    Checkpoint("swap_result");
-            }
-            else
-            {
-                if (mStage != "swap_result")
-                    Enter("swap_level");
-                if (FaderIdle() && aSwap->GetHudSlide() <= 0 && SettledDialog(Vorn::DialogId::Help) != nullptr)
-                    Checkpoint("swap_level");
-            }
-        }
+            LookAtLevel("swap_level", "swap_result", Vorn::DialogId::LevelStats,
+                        aSwap->GetHudSlide() <= 0 && SettledDialog(Vorn::DialogId::Help) != nullptr);
         else if (auto* aChain = dynamic_cast<Vorn::CChainBoard*>(aBoard))
-        {
-            if (OpenDialog(Vorn::DialogId::CompetitionStats) != nullptr)
-            {
-                Enter("competition_result");
-                if (SettledDialog(Vorn::DialogId::CompetitionStats) != nullptr)
-                    Checkpoint("competition_result");
-            }
-            else
-            {
-                if (mStage != "competition_result")
-                    Enter("chain_level");
-                if (FaderIdle() && aChain->GetSceneBoard() == nullptr && aChain->mSlide == 0)
-                    Checkpoint("chain_level");
-            }
-        }
+            LookAtLevel("chain_level", "competition_result", Vorn::DialogId::CompetitionStats,
+                        aChain->GetSceneBoard() == nullptr && aChain->mSlide == 0);
         else if (dynamic_cast<Vorn::CHoBoard*>(aBoard) != nullptr)
+            LookAtLevel("ho_scene", "ho_result", Vorn::DialogId::HoStats, true);
+    }
+
+    // A level and its result dialog: the level is settled once faded in and
+    // ready for the player; the result once its dialog is fully open. The
+    // result stays the stage until the board changes.
+    void LookAtLevel(const char* theLevel, const char* theResult, int theResultDialog, bool isReady)
+    {
+        if (OpenDialog(theResultDialog) != nullptr)
         {
-            if (OpenDialog(Vorn::DialogId::HoStats) != nullptr)
-            {
-                Enter("ho_result");
-                if (SettledDialog(Vorn::DialogId::HoStats) != nullptr)
-                    Checkpoint("ho_result");
-            }
-            else
-            {
-                if (mStage != "ho_result")
-                    Enter("ho_scene");
-                if (FaderIdle())
-                    Checkpoint("ho_scene");
-            }
+            Enter(theResult);
+            if (SettledDialog(theResultDialog) != nullptr)
+                Checkpoint(theResult);
+            return;
         }
+        if (mStage != theResult)
+            Enter(theLevel);
+        if (FaderIdle() && isReady)
+            Checkpoint(theLevel);
     }
 
     void LookAtStore(Vorn::CStoreBoard& theStore)
