@@ -176,8 +176,10 @@ TEST(GameFlowTest, TheSamplePathPlaysToItsEndAndReplaysStepForStep)
 
     // The replay starts as the recording did, from empty per-user folders
     // (a replay reads the players' file from there).
-    std::filesystem::rename(aFolder.Path("data"), aFolder.Path("data_recorded"));
-    std::filesystem::rename(aFolder.Path("config"), aFolder.Path("config_recorded"));
+    std::error_code anError;
+    std::filesystem::rename(aFolder.Path("data"), aFolder.Path("data_recorded"), anError);
+    ASSERT_FALSE(anError) << anError.message();
+    std::filesystem::rename(aFolder.Path("config"), aFolder.Path("config_recorded"), anError);
 
     // A fresh application replays the demo: the same state at every update,
     // the same end, the same frame, players' file and random generator.
