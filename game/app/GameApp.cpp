@@ -263,7 +263,7 @@ void CGameApp::UpdateFrame()
     UpdateAnimatedCursor();
     UpdateScatLoop();
     if (mRandomSwapMusic && mMusicInterface != nullptr && !mMusicInterface->IsPlaying(mCurrentSongId))
-        PlaySceneMusic("swap_level");
+        PlayNextSwapSong();
     // The frame rate is the machine's, which a demo does not carry: the
     // watch rests while a demo records or plays, so a replay opens the low
     // frame-rate dialog exactly when its recording did (never).

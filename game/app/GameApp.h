@@ -140,6 +140,10 @@ public:
     // --- music, sounds and emitters -----------------------------------------------
     void PlaySound(const std::string& theName);
     void PlaySceneMusic(const std::string& theScene);
+    // A swap level's next song once the last has ended. The end comes in the
+    // sound system's own time, which a demo does not carry, so the choice
+    // draws from the music's own generator, never from the game's.
+    void PlayNextSwapSong();
     void SwitchMusic(const std::string& thePath, bool theLoop);
     void SetScatLoopActive(bool isActive) { mScatLoopOn = isActive; }
     void UpdateScatLoop();
@@ -189,6 +193,8 @@ public:
     float mUseCursorCounter = 0;
 
 private:
+    // Switches to one of the swap level's songs by a draw of 0 to 9.
+    void PlaySwapSong(int theDraw);
     // Opens a dialog with its background, sized by gScale and placed as the
     // opener says, registered under its id and focused.
     enum class Placement

@@ -22,6 +22,25 @@ void CGameApp::PlaySound(const std::string& theName)
         anInstance->Play(false, true);
 }
 
+namespace
+{
+
+// The generator of the songs that follow an ended one (see PlayNextSwapSong).
+MersenneTwister gNextSongRandom;
+
+} // namespace
+
+void CGameApp::PlaySwapSong(int theDraw)
+{
+    const char* aPath = theDraw <= 2   ? "music/swap_level_music.ogg"
+                        : theDraw <= 8 ? "music/swap_level_music_1.ogg"
+                                       : "music/competition_music_chains.ogg";
+    SwitchMusic(aPath, false);
+    mRandomSwapMusic = true;
+}
+
+void CGameApp::PlayNextSwapSong() { PlaySwapSong(gNextSongRandom.NextInt(10)); }
+
 void CGameApp::PlaySceneMusic(const std::string& theScene)
 {
     mRandomSwapMusic = false;
@@ -38,12 +57,7 @@ void CGameApp::PlaySceneMusic(const std::string& theScene)
                   {"chain_competition_level", "music/competition_music_chains.ogg"}};
     if (theScene == "swap_level")
     {
-        int r = RandomInt(10);
-        const char* aPath = r <= 2   ? "music/swap_level_music.ogg"
-                            : r <= 8 ? "music/swap_level_music_1.ogg"
-                                     : "music/competition_music_chains.ogg";
-        SwitchMusic(aPath, false);
-        mRandomSwapMusic = true;
+        PlaySwapSong(RandomInt(10));
         return;
     }
     for (const SceneSong& aSong : kSongs)

@@ -11,6 +11,10 @@ namespace Vorn
 
 void InstallOpeningScreens(CGameApp& theApp)
 {
+    // A run's first main menu may lead to the start comics: so too for a
+    // second application in the same process (a replay after a recording).
+    gFirstMainMenuUpdate = true;
+    gStartComicsWithoutPlayer = false;
     if (!theApp.HasBoardMaker(kBoardLoadScreen))
         theApp.SetBoardMaker(kBoardLoadScreen,
                              [](const std::string& thePath) -> Widget* { return new CLoadScreen(thePath); });

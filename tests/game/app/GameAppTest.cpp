@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "framework/core/Random.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/ImageLib.h"
 #include "framework/graphics/MemoryImage.h"
@@ -737,3 +738,28 @@ TEST_F(GameAppFixture, LoadingThreadWorkAndFolderScans)
 }
 
 } // namespace
+
+namespace
+{
+
+int NextGameDraw()
+{
+    Vorn::MersenneTwister aCopy = Vorn::gRandom;
+    return aCopy.Next();
+}
+
+} // namespace
+
+// A swap level's first song is chosen with the level (a draw of the game's
+// generator, at a step a demo replays); the songs after it follow the end of
+// the last, in the sound system's own time, and draw nothing of the game's.
+TEST_F(GameAppFixture, TheNextSwapSongLeavesTheGamesGeneratorAlone)
+{
+    int aBefore = NextGameDraw();
+    mApp->PlaySceneMusic("swap_level");
+    int anAfterFirst = NextGameDraw();
+    EXPECT_NE(anAfterFirst, aBefore);
+    for (int i = 0; i < 5; i++)
+        mApp->PlayNextSwapSong();
+    EXPECT_EQ(NextGameDraw(), anAfterFirst);
+}

@@ -178,21 +178,9 @@ public:
         CGameApp::LoadingThreadCompleted();
     }
 
-    bool TimingStep(bool allowSleep) override
-    {
-        bool aResult = CGameApp::TimingStep(allowSleep);
-        if (mStallWatch.Stalled(LoadingThreadRunning()) && !mShutdown)
-        {
-            mStalled = true;
-            Shutdown();
-        }
-        return aResult;
-    }
-
     bool mScripted;
     bool mClosePosted = false;
     int mHandOverStep = -1;
-    bool mStalled = false;
     std::atomic<int> mUpdatesSeen{0};
     std::vector<std::string> mStates;
     std::map<int, uint64_t> mFrames;

@@ -68,8 +68,21 @@ public:
         mHeight = theHeight;
     }
 
+    // A replay that stops advancing ends the run, and mStalled tells.
+    bool TimingStep(bool allowSleep) override
+    {
+        bool aResult = CGameApp::TimingStep(allowSleep);
+        if (mStallWatch.Stalled(LoadingThreadRunning()) && !mShutdown)
+        {
+            mStalled = true;
+            Shutdown();
+        }
+        return aResult;
+    }
+
     Vorn::ManualMainLoopClock mClockSource;
     DemoStallWatch mStallWatch;
+    bool mStalled = false;
 };
 
 // Fresh settings and credits, then the demo set up for recording or replay;

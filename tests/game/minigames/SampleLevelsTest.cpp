@@ -1,5 +1,6 @@
 // The sample game's levels send the player into the mini-games: each won
-// level's keeper guide names a game the store can open.
+// level's keeper guide names a game the store can open. The chain level
+// leads on into the hidden-object scene, whose guide speaks for both.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -22,7 +23,6 @@ TEST(SampleLevelsTest, EachWonLevelsGuideNamesAMiniGame)
         const char* mGame;
     } kLevels[] = {
         {"data/levels/swap_boards/level_1.xml", "water"},
-        {"data/levels/chain_boards/chain_1.xml", "contours"},
         {"data/levels/ho_boards/scene_1/scene_1_1.xml", "move_fishes"},
         {"data/levels/swap_boards/competition_1.xml", "trinkets"},
     };
@@ -40,6 +40,10 @@ TEST(SampleLevelsTest, EachWonLevelsGuideNamesAMiniGame)
         EXPECT_EQ(aGame->mValue, aLevel.mGame);
         EXPECT_EQ(kGames.count(aGame->mValue), 1u);
     }
+    std::unique_ptr<CXmlNode> aChain = LoadXmlFile(aContent + "data/levels/chain_boards/chain_1.xml");
+    ASSERT_NE(aChain, nullptr);
+    EXPECT_EQ(aChain->GetValue("next_level_to_start"), "data/levels/ho_boards/scene_1/scene_1_1.xml");
+    EXPECT_EQ(aChain->FindAttribute("chief_dialog_after_win"), nullptr);
 }
 
 } // namespace

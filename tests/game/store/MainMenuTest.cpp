@@ -8,6 +8,7 @@
 #include "game/app/GameTexts.h"
 #include "game/scene/TutorialGuide.h"
 #include "game/store/FrameComicsBoard.h"
+#include "game/store/KeeperPoses.h"
 #include "game/store/MainMenu.h"
 #include "game/store/OpeningScreens.h"
 #include "StoreTestSupport.h"
@@ -235,6 +236,28 @@ TEST_F(MainMenuTest, AFirstRunGoesToTheComicsThenMakesThePlayer)
     Steps(1);
     EXPECT_FALSE(mMenu->IsRebuildPending()) << "no rebuild for the first player";
     EXPECT_TRUE(mMenu->GetPendingLevel().empty()) << "the comics were seen";
+}
+
+// A second application in one process (a replay after its recording) meets
+// a first run as the first did: the start comics, the keeper's first pose,
+// no visitors yet.
+TEST(OpeningScreensInstallTest, ASecondApplicationStartsItsRunAfresh)
+{
+    gFirstMainMenuUpdate = false;
+    gStartComicsWithoutPlayer = true;
+    gKeeperTalkPose = true;
+    gVisitorCount = 4;
+    gCentralTableGuided = true;
+    {
+        CGameApp anApp;
+        InstallOpeningScreens(anApp);
+        InstallStore(anApp);
+    }
+    EXPECT_TRUE(gFirstMainMenuUpdate);
+    EXPECT_FALSE(gStartComicsWithoutPlayer);
+    EXPECT_FALSE(gKeeperTalkPose);
+    EXPECT_EQ(gVisitorCount, 0);
+    EXPECT_FALSE(gCentralTableGuided);
 }
 
 TEST_F(MainMenuTest, WithoutANewPlayerDialogTheFirstPlayerIsMadeByTheMenu)

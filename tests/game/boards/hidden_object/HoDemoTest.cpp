@@ -162,20 +162,8 @@ public:
             }
     }
 
-    bool TimingStep(bool allowSleep) override
-    {
-        bool aResult = CGameApp::TimingStep(allowSleep);
-        if (mStallWatch.Stalled(LoadingThreadRunning()) && !mShutdown)
-        {
-            mStalled = true;
-            Shutdown();
-        }
-        return aResult;
-    }
-
     bool mScripted;
     bool mClosePosted = false;
-    bool mStalled = false;
     std::vector<std::string> mStates;
     std::string mLastScene;
 };

@@ -129,14 +129,6 @@ public:
         }
     }
 
-    bool TimingStep(bool allowSleep) override
-    {
-        bool aResult = CGameApp::TimingStep(allowSleep);
-        if (mStallWatch.Stalled(LoadingThreadRunning()) && !mShutdown)
-            Shutdown();
-        return aResult;
-    }
-
     void Shutdown() override
     {
         if (mFinalState.empty())
