@@ -103,7 +103,7 @@ inline void RunSpan(const Rule& theRule, typename Rule::Pixel* d, int32_t theCou
     }
 }
 
-// Whether theA, theM, theB (a texture position of t, m, b) are the x (or,
+// Whether theT, theM, theB (one texture position of t, m, b) are the x (or,
 // with theVertical, the y) of the same vertices moved by one whole number of
 // texels.
 inline bool WholeShift(const RasterVertex& t, const RasterVertex& m, const RasterVertex& b, int32_t theT,
