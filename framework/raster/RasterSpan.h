@@ -103,6 +103,17 @@ inline void RunSpan(const Rule& theRule, typename Rule::Pixel* d, int32_t theCou
     }
 }
 
+// Whether theT, theM, theB (one texture position of t, m, b) are the x (or,
+// with theVertical, the y) of the same vertices moved by one whole number of
+// texels.
+inline bool WholeShift(const RasterVertex& t, const RasterVertex& m, const RasterVertex& b, int32_t theT,
+                       int32_t theM, int32_t theB, bool theVertical)
+{
+    const int64_t shift = int64_t(theT) - (theVertical ? t.y : t.x);
+    return (shift & 0xFFFF) == 0 && int64_t(theM) - (theVertical ? m.y : m.x) == shift &&
+           int64_t(theB) - (theVertical ? b.y : b.x) == shift;
+}
+
 template <class Rule>
 inline void WalkTriangle(const RasterVertex* theVertices, void* thePixels, int32_t thePitch, const Rule& theRule)
 {
@@ -158,6 +169,19 @@ inline void WalkTriangle(const RasterVertex* theVertices, void* thePixels, int32
     for (int k = kFirst; k < kLast; ++k)
         qLong[k] = uint32_t(WrapAdd(Interpolant(*t, k), MulShift(dQ[k], preY, 16)));
 
+    // A texture axis whose texture position is the position on the same axis
+    // moved by a whole number of texels (the texture drawn one texel to a
+    // pixel along it, unturned) puts every sample point exactly on a texel's
+    // left or top edge. The reciprocal slopes are exact only for sides of a
+    // power of two and otherwise fall a few units short, into the texel
+    // before; such an axis takes its exact position at every pixel instead.
+    const bool exactU = Rule::kTexels && WholeShift(*t, *m, *b, t->u, m->u, b->u, false);
+    const bool exactV = Rule::kTexels && WholeShift(*t, *m, *b, t->v, m->v, b->v, true);
+    if (exactU)
+        gQ[4] = 0x10000;
+    if (exactV)
+        gQ[5] = 0;
+
     // 7. Destination rows.
     const ptrdiff_t rowStep = ptrdiff_t((uint32_t(thePitch) / sizeof(Pixel)) * sizeof(Pixel));
     uint8_t* row = static_cast<uint8_t*>(thePixels) + ptrdiff_t(yTop) * rowStep;
@@ -165,7 +189,7 @@ inline void WalkTriangle(const RasterVertex* theVertices, void* thePixels, int32
     const int32_t longMin = EdgeLow(t->x, b->x);
     const int32_t longMax = std::max(t->x, b->x);
 
-    auto span = [&](int32_t shortX, int32_t shortMin, int32_t shortMax) {
+    auto span = [&](int32_t theRow, int32_t shortX, int32_t shortMin, int32_t shortMax) {
         const int32_t xl = std::clamp(int32_t(xLong), longMin, longMax);
         const int32_t xs2 = std::clamp(shortX, shortMin, shortMax);
         const int32_t xLeft = longIsLeft ? xl : xs2;
@@ -178,6 +202,13 @@ inline void WalkTriangle(const RasterVertex* theVertices, void* thePixels, int32
         uint32_t q[6] = {};
         for (int k = kFirst; k < kLast; ++k)
             q[k] = qLong[k] + uint32_t(MulShift(gQ[k], preX, 16));
+        if constexpr (Rule::kTexels)
+        {
+            if (exactU)
+                q[4] = uint32_t(xs) + uint32_t(t->u) - uint32_t(t->x);
+            if (exactV)
+                q[5] = (uint32_t(theRow) << 16) + uint32_t(t->v) - uint32_t(t->y);
+        }
         if constexpr (Rule::kBilinear)
         {
             q[4] -= 0x8000u;
@@ -216,7 +247,7 @@ inline void WalkTriangle(const RasterVertex* theVertices, void* thePixels, int32
         const int32_t sMax = std::max(t->x, m->x);
         for (int32_t y = yTop; y < yMid; ++y)
         {
-            span(int32_t(xShort), sMin, sMax);
+            span(y, int32_t(xShort), sMin, sMax);
             xShort += uint32_t(dS);
             stepRow();
         }
@@ -232,7 +263,7 @@ inline void WalkTriangle(const RasterVertex* theVertices, void* thePixels, int32
         const int32_t sMax = std::max(m->x, b->x);
         for (int32_t y = std::max(yMid, yTop); y < yBot; ++y)
         {
-            span(int32_t(xShort), sMin, sMax);
+            span(y, int32_t(xShort), sMin, sMax);
             xShort += uint32_t(dS2);
             stepRow();
         }

@@ -114,52 +114,84 @@ int32_t ToFixed(float theValue)
 
 int32_t ClampChannel(int32_t theValue) { return std::clamp(theValue, 0, 255); }
 
-bool IsPowerOfTwo(int64_t theValue) { return theValue > 0 && (theValue & (theValue - 1)) == 0; }
+// The texture offset of one axis, in 16.16 texels, when every vertex's
+// texture position on it is its position moved by the same whole number of
+// texels (the texture drawn one texel to a pixel along that axis, unturned).
+// Texture positions arrive as fractions of the texture's size, so a whole
+// texel position can come out a float rounding step off: offsets within
+// that of one whole number count as it. False otherwise.
+bool WholeTexelOffset(const TriVertex* const* theVertices, int theCount, bool theVertical, float theSize,
+                      int64_t& theOffset)
+{
+    const double size = theSize;
+    const double tolerance = size * 0x1p-21 + 0x1p-16;
+    double whole = 0;
+    for (int i = 0; i < theCount; ++i)
+    {
+        const TriVertex& p = *theVertices[i];
+        const double offset = double(theVertical ? p.v : p.u) * size - double(theVertical ? p.y : p.x);
+        if (!std::isfinite(offset))
+            return false;
+        if (i == 0)
+            whole = std::round(offset);
+        if (std::fabs(offset - whole) > tolerance || std::fabs(whole) > 16383.0)
+            return false;
+    }
+    theOffset = int64_t(whole) * 65536;
+    return true;
+}
 
 // The upright quad a strip of four may be (top-left, top-right, bottom-left,
-// bottom-right), converted as the triangles' vertices are: drawn by the
-// variant's upright form when its two triangles would sample texel
-// (u + i, v + j) at pixel (x + i, y + j) exactly. That needs every position
-// whole, the texture one texel to a pixel, and sides of a power of two (the
-// walk's reciprocals are exact only then); the quad inside the clip bounds
-// (so the clipper leaves both triangles as they are) and its texels inside
-// the texture. Returns false, drawing nothing, otherwise.
+// bottom-right), with the texture one texel to a pixel: drawn by the
+// variant's upright form, which samples texel (u + i, v + j) at pixel
+// (x + i, y + j) exactly as the walk of its two triangles does for such a
+// quad. That needs every position whole and the texture offsets whole; the
+// part inside the clip bounds is drawn, and its texels must lie inside the
+// texture. Returns false, drawing nothing, otherwise.
 bool DrawUprightQuad(const TriVertex* theVertices, const RasterTexture& theTexture, float theTextureWidth,
                      float theTextureHeight, int64_t theLeft, int64_t theTop, int64_t theRight, int64_t theBottom,
                      RectangleRasterizer theVariant, void* thePixels, int thePitch, const RasterColor& theColor)
 {
     if (theVariant == nullptr)
         return false;
-    RasterVertex v[4];
+    int64_t x[4];
+    int64_t y[4];
     for (int i = 0; i < 4; ++i)
     {
         const TriVertex& p = theVertices[i];
-        if (!std::isfinite(p.x) || !std::isfinite(p.y) || p.x < float(theLeft) || p.x > float(theRight) ||
-            p.y < float(theTop) || p.y > float(theBottom))
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || std::fabs(p.x) > float(kCoordinateLimit) ||
+            std::fabs(p.y) > float(kCoordinateLimit) || p.x != std::floor(p.x) || p.y != std::floor(p.y))
             return false;
-        v[i].x = ToFixed(p.x * 65536.0f);
-        v[i].y = ToFixed(p.y * 65536.0f);
-        v[i].u = ToFixed(p.u * theTextureWidth * 65536.0f);
-        v[i].v = ToFixed(p.v * theTextureHeight * 65536.0f);
-        if (((v[i].x | v[i].y | v[i].u | v[i].v) & 0xFFFF) != 0)
-            return false;
+        x[i] = int64_t(p.x);
+        y[i] = int64_t(p.y);
     }
-    const RasterVertex& tl = v[0];
-    const RasterVertex& tr = v[1];
-    const RasterVertex& bl = v[2];
-    const RasterVertex& br = v[3];
-    const int64_t w = (int64_t(tr.x) - tl.x) >> 16;
-    const int64_t h = (int64_t(bl.y) - tl.y) >> 16;
-    const bool upright = tr.y == tl.y && bl.x == tl.x && br.x == tr.x && br.y == bl.y;
-    const bool mapped = tr.v == tl.v && bl.u == tl.u && br.u == tr.u && br.v == bl.v &&
-                        int64_t(tr.u) - tl.u == int64_t(tr.x) - tl.x && int64_t(bl.v) - tl.v == int64_t(bl.y) - tl.y;
-    if (!upright || !mapped || !IsPowerOfTwo(w) || !IsPowerOfTwo(h) || tl.u < 0 || tl.v < 0)
+    const bool upright = y[1] == y[0] && x[2] == x[0] && x[3] == x[1] && y[3] == y[2] && x[1] > x[0] && y[2] > y[0];
+    const TriVertex* corners[4] = {&theVertices[0], &theVertices[1], &theVertices[2], &theVertices[3]};
+    int64_t offsetU = 0;
+    int64_t offsetV = 0;
+    if (!upright || !WholeTexelOffset(corners, 4, false, theTextureWidth, offsetU) ||
+        !WholeTexelOffset(corners, 4, true, theTextureHeight, offsetV))
         return false;
-    const int64_t column = tl.u >> 16;
-    const int64_t row = tl.v >> 16;
-    if (column + w > theTexture.width || (row + h) * int64_t(theTexture.width) > int64_t(theTexture.pixelCount))
+    const int64_t left = std::max(x[0], theLeft);
+    const int64_t top = std::max(y[0], theTop);
+    const int64_t right = std::min(x[1], theRight);
+    const int64_t bottom = std::min(y[2], theBottom);
+    if (right <= left || bottom <= top)
+        return true;
+    const int64_t column = left + (offsetU >> 16);
+    const int64_t row = top + (offsetV >> 16);
+    const int64_t w = right - left;
+    const int64_t h = bottom - top;
+    if (column < 0 || row < 0 || column + w > theTexture.width ||
+        (row + h) * int64_t(theTexture.width) > int64_t(theTexture.pixelCount))
         return false;
-    theVariant(tl, int32_t(w), int32_t(h), thePixels, thePitch, theTexture, theColor);
+    RasterVertex corner;
+    corner.x = int32_t(left << 16);
+    corner.y = int32_t(top << 16);
+    corner.u = int32_t(column << 16);
+    corner.v = int32_t(row << 16);
+    corner.a = corner.r = corner.g = corner.b = 0;
+    theVariant(corner, int32_t(w), int32_t(h), thePixels, thePitch, theTexture, theColor);
     return true;
 }
 
@@ -249,6 +281,14 @@ void RasterizeTriangleStrip(const Rect& theClip, const Color& theColor, const Tr
         if (!finite)
             continue;
 
+        // A texture axis drawn one texel to a pixel keeps that exactly on
+        // the vertices the clip cuts, and past the float rounding of the
+        // given ones.
+        int64_t offsetU = 0;
+        int64_t offsetV = 0;
+        const bool exactU = textured && WholeTexelOffset(triangle, 3, false, textureWidth, offsetU);
+        const bool exactV = textured && WholeTexelOffset(triangle, 3, true, textureHeight, offsetV);
+
         const uint32_t n = ClipPolygonToRect(triangle, polygon, fLeft, fRight, fTop, fBottom);
         if (n < 3)
             continue;
@@ -267,6 +307,10 @@ void RasterizeTriangleStrip(const Rect& theClip, const Color& theColor, const Tr
             {
                 r.u = ToFixed(p.u * textureWidth * 65536.0f);
                 r.v = ToFixed(p.v * textureHeight * 65536.0f);
+                if (exactU)
+                    r.u = int32_t(r.x + offsetU);
+                if (exactV)
+                    r.v = int32_t(r.y + offsetV);
             }
             if (theVertexColors)
             {

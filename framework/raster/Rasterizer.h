@@ -88,9 +88,8 @@ extern TriangleRasterizer gTriangleRasterizers[RasterTableSize];
 // whole), pixel (x + i, y + j) with texel (u + i, v + j) (16.16 positions,
 // whole, the rectangle inside the texture), by the variant's own pixel rule.
 // It draws what the variant's two triangles of the quad (top-left, top-right,
-// bottom-left and top-right, bottom-right, bottom-left) draw whenever the
-// walk's gradients come out exact: sides of a power of two, the texture
-// mapped one texel to a pixel. Only theCorner's x, y, u, v are read.
+// bottom-left and top-right, bottom-right, bottom-left) draw when the texture
+// is mapped one texel to a pixel. Only theCorner's x, y, u, v are read.
 using RectangleRasterizer = void (*)(const RasterVertex& theCorner, int32_t theWidth, int32_t theHeight,
                                      void* thePixels, int32_t thePitch, const RasterTexture& theTexture,
                                      const RasterColor& theColor);
@@ -175,17 +174,25 @@ struct RasterSourceImage
 // to -16383..16383, and an edge whose slope does not fit 16.16 cannot lead a
 // span out of its triangle. A negative pitch draws nothing.
 //
-// An upright quad (vertices top-left, top-right, bottom-left, bottom-right)
-// on whole pixels, inside the clip rectangle, with sides of a power of two
-// and the texture mapped one texel to a pixel, nearest-sampled and without
-// vertex colours, is drawn row by row by its variant's upright form
-// (gRectangleRasterizers): the same pixels as its two triangles.
+// A texture axis mapped one texel to a pixel (the texture position on it is
+// the position on the same axis moved by a whole number of texels, up to the
+// float rounding of a position given as a fraction of the texture's size) is
+// sampled at its exact texel position at every pixel, cut vertices included,
+// rather than through the slopes' truncated reciprocals, which fall a few
+// units short of a texel's edge (where such a mapping puts every sample) for
+// any side that is not a power of two.
 //
-// Results are those of the fixed-point rules to the bit, with two
-// deliberate differences: interpolated vertex colours are held to 0..255 (a
-// channel the truncations carry just below 0 would otherwise read as 255 and
-// leave an opaque speck), and a source whose alpha comes out 0 (modulation or
-// vertex alpha 0 or 1, or a faint texel under a small alpha) leaves the
+// An upright quad (vertices top-left, top-right, bottom-left, bottom-right)
+// on whole pixels with the texture mapped one texel to a pixel,
+// nearest-sampled and without vertex colours, its part inside the clip
+// rectangle inside the texture, is drawn row by row by its variant's upright
+// form (gRectangleRasterizers): the same pixels as its two triangles.
+//
+// Results are those of the fixed-point rules to the bit, with three
+// deliberate differences: the exact texel positions above, interpolated
+// vertex colours held to 0..255 (a channel the truncations carry just below
+// 0 would otherwise read as 255 and leave an opaque speck), and a source whose alpha comes out 0 (modulation or
+// vertex alpha 0 or 1, or a faint texel under a small alpha) leaving the
 // destination pixel unchanged instead of darkening it by one step.
 //
 // Not re-entrant per thread (per-thread clip scratch); safe to call from
