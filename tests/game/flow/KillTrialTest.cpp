@@ -224,6 +224,7 @@ public:
         while (LoadingThreadRunning())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         CGameApp::UpdateFrame();
+        mStallWatch.Updated();
         SendToTrial("U " + std::to_string(mUpdateCount));
         if (mPlayer)
         {
