@@ -22,7 +22,7 @@
 #include <filesystem>
 #include <string>
 
-#include "GameParts.h"
+#include "game/InstallGame.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameGlobals.h"
 #include "platform/os/CommandLine.h"
@@ -86,7 +86,7 @@ int RunChild(int argc, char** argv)
     Vorn::Platform::SetProcessArguments(argc, argv);
     auto* anApp = new TimedGameApp();
     Vorn::gAppBase = anApp;
-    VornBench::InstallGameParts(*anApp);
+    Vorn::InstallGame(*anApp);
     anApp->Init();
     if (std::getenv("VORN_BENCH_STARTUP_TRACE") != nullptr)
         std::fprintf(stderr, "initialised %lld\n", static_cast<long long>(MonotonicNs()));

@@ -33,7 +33,7 @@
 
 #include "BenchCheck.h"
 #include "FrameLayers.h"
-#include "GameParts.h"
+#include "game/InstallGame.h"
 #include "../tests/support/Offscreen3D.h"
 #include "framework/core/Common.h"
 #include "framework/core/PakInterface.h"
@@ -146,7 +146,7 @@ private:
         mApp->mIsWindowed = true;
         mApp->mWidth = kWidth;
         mApp->mHeight = kHeight;
-        VornBench::InstallGameParts(*mApp);
+        Vorn::InstallGame(*mApp);
         mApp->Init();
         if (!mApp->mInitialized || mApp->mDDInterface == nullptr || Screen() == nullptr)
         {

@@ -15,6 +15,7 @@
 
 #include "framework/core/Common.h"
 #include "framework/widgets/WidgetManager.h"
+#include "game/InstallGame.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameGlobals.h"
 #include "game/app/PlayerProfile.h"
@@ -191,15 +192,7 @@ TEST(DamagedTrialChild, Run)
         const char* aPreload = getenv(VornTest::kTrialPreloadVariable);
         TrialApp* anApp = new TrialApp(aName, aMode, aPreload != nullptr && std::string(aPreload) == "1");
         gAppBase = anApp;
-        InstallSceneServices(*anApp);
-        InstallSceneViewer(*anApp);
-        InstallGameDialogs(*anApp);
-        InstallOpeningScreens(*anApp);
-        InstallHiddenObjectBoard(*anApp);
-        InstallSwapBoard(*anApp);
-        InstallStore(*anApp);
-        InstallChainBoard(*anApp);
-        InstallMiniGames(*anApp);
+        InstallGame(*anApp);
         anApp->Init();
         const char* aSelfCheck = getenv(VornTest::kTrialSelfCheckVariable);
         if (aSelfCheck != nullptr && std::string(aSelfCheck) == "crash")

@@ -30,6 +30,7 @@
 #include "game/app/GameApp.h"
 #include "game/app/PlayerProfile.h"
 #include "game/app/UserManager.h"
+#include "game/InstallGame.h"
 #include "game/app/XmlNode.h"
 #include "game/boards/hidden_object/HoBoard.h"
 #include "game/boards/match/ChainBoard.h"
@@ -255,26 +256,12 @@ inline std::string PrintProfile(const Vorn::CPlayerProfile& theProfile)
     return Vorn::PrintXmlTree(aNode);
 }
 
-// Installs what the program's entry point installs.
-inline void InstallGame(Vorn::CGameApp& theApp)
-{
-    Vorn::InstallSceneServices(theApp);
-    Vorn::InstallSceneViewer(theApp);
-    Vorn::InstallGameDialogs(theApp);
-    Vorn::InstallOpeningScreens(theApp);
-    Vorn::InstallHiddenObjectBoard(theApp);
-    Vorn::InstallSwapBoard(theApp);
-    Vorn::InstallStore(theApp);
-    Vorn::InstallChainBoard(theApp);
-    Vorn::InstallMiniGames(theApp);
-}
-
 inline FlowRun RunFlow(const std::string& theDemo, bool record, int theDrawFrom = -1)
 {
     FlowRun aRun;
     {
         FlowApp anApp(record, theDrawFrom);
-        InstallGame(anApp);
+        Vorn::InstallGame(anApp);
         if (!StartGameDemo(anApp, theDemo, record, aRun.mDemoError))
             return aRun;
         aRun.mStarted = true;

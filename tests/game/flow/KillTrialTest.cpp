@@ -48,6 +48,7 @@
 #include "game/scene/SceneServices.h"
 #include "game/store/OpeningScreens.h"
 #include "game/store/StoreInstall.h"
+#include "game/InstallGame.h"
 #include "platform/os/Files.h"
 #include "platform/os/SettingsStore.h"
 #include "platform/window/InputSimulation.h"
@@ -284,14 +285,7 @@ TEST(KillTrial, DISABLED_Child)
     {
         const char* aSpan = getenv("VORN_KILL_SPAN");
         TrialGameApp anApp(aProduct, aSpan != nullptr ? std::atoi(aSpan) : 0);
-        InstallSceneServices(anApp);
-        InstallGameDialogs(anApp);
-        InstallOpeningScreens(anApp);
-        InstallHiddenObjectBoard(anApp);
-        InstallSwapBoard(anApp);
-        InstallStore(anApp);
-        InstallChainBoard(anApp);
-        InstallMiniGames(anApp);
+        InstallGame(anApp);
         anApp.Init();
         ASSERT_TRUE(anApp.mInitialized);
         CUserManager* aUsers = anApp.GetUserManager();
