@@ -118,7 +118,7 @@ inline bool Check(benchmark::State& theState, const std::string& theCase, const 
                                 thePeerBackground, theWidth);
     char text[600];
     std::snprintf(text, sizeof text,
-                  "check %s: %.2f%% of %zu %s within %d per channel%s (%.0f%% wanted), largest difference %d%s%s",
+                  "check %s: %.2f%% of %zu %s within %d per channel%s (%g%% wanted), largest difference %d%s%s",
                   theCase.c_str(), r.mShare * 100, r.mChanged,
                   theBackground != nullptr ? "pixels either side changed" : "pixels", theTolerance,
                   theWidth > 0 ? " at most a pixel away" : "",
