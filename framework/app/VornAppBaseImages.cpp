@@ -3,6 +3,7 @@
 // texture hooks and the clipboard.
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "framework/core/Color.h"
 #include "framework/app/VornAppBase.h"
@@ -30,15 +31,31 @@ DDImage* VornAppBase::CopyImageRect(const Rect& theRect, Image* theImage)
 {
     DDImage* anImage = new DDImage(mDDInterface);
     anImage->Create(theRect.mWidth, theRect.mHeight);
-    if (theImage != nullptr)
+    if (theImage == nullptr)
+        return anImage;
+    Rect aSource = theRect.Intersection(Rect(0, 0, theImage->mWidth, theImage->mHeight));
+    MemoryImage* aMemorySource = dynamic_cast<MemoryImage*>(theImage);
+    const uint32_t* aBits = aMemorySource != nullptr ? aMemorySource->GetPixels() : nullptr;
+    if (aBits != nullptr && anImage->mWidth == theRect.mWidth && anImage->mHeight == theRect.mHeight)
     {
-        // The source drawn at (-x, -y): the rectangle's pixels land at 0, 0.
-        Rect aSource = theRect.Intersection(Rect(0, 0, theImage->mWidth, theImage->mHeight));
-        if (aSource.mWidth > 0 && aSource.mHeight > 0)
-            anImage->Blit(theImage, aSource.mX - theRect.mX, aSource.mY - theRect.mY, aSource, gColorWhite,
-                          DRAWMODE_NORMAL);
-        anImage->CopyAttributes(*theImage);
+        // The pixels themselves, alpha included: drawn onto the blank copy
+        // they would be blended onto whatever that copy starts as (a surface
+        // without alpha makes the transparent parts black). Outside the
+        // source the copy is transparent.
+        std::vector<uint32_t> aPixels(static_cast<size_t>(theRect.mWidth) * static_cast<size_t>(theRect.mHeight), 0);
+        for (int y = 0; y < aSource.mHeight; y++)
+            std::copy_n(aBits + static_cast<size_t>(aSource.mY + y) * static_cast<size_t>(theImage->mWidth) +
+                            static_cast<size_t>(aSource.mX),
+                        aSource.mWidth,
+                        aPixels.begin() + static_cast<ptrdiff_t>(aSource.mY - theRect.mY + y) * theRect.mWidth +
+                            (aSource.mX - theRect.mX));
+        anImage->SetPixels(aPixels.data(), theRect.mWidth, theRect.mHeight, true);
     }
+    else if (aSource.mWidth > 0 && aSource.mHeight > 0)
+        // The source drawn at (-x, -y): the rectangle's pixels land at 0, 0.
+        anImage->Blit(theImage, aSource.mX - theRect.mX, aSource.mY - theRect.mY, aSource, gColorWhite,
+                      DRAWMODE_NORMAL);
+    anImage->CopyAttributes(*theImage);
     return anImage;
 }
 

@@ -255,7 +255,9 @@ void CGameDialog::RenderSnapshot()
     if (mWidth <= 0 || mHeight <= 0)
         return;
     mSnapshot = std::make_unique<DDImage>();
-    mSnapshot->Create(mWidth, mHeight);
+    // A transparent canvas: a blank image may otherwise be drawn on a surface
+    // without alpha, where the frame's transparent corners would turn black.
+    mSnapshot->SetPixels(nullptr, mWidth, mHeight, true);
     mSnapshotGraphics = std::make_unique<Graphics>(mSnapshot.get());
     DrawSnapshot(mSnapshotGraphics.get());
 }
