@@ -62,6 +62,12 @@ constexpr double k3DShare = 0.005;
 constexpr auto kServerStart = std::chrono::seconds(60);
 constexpr auto kCheckpointWait = std::chrono::seconds(300);
 constexpr auto kProgramEnd = std::chrono::seconds(60);
+// How long a grab that differs from the program's frame is taken again: the
+// X server may still be taking the frame in. Once one checkpoint of a run has
+// truly differed the run fails anyway, and its later checkpoints wait only
+// briefly, so that a broken run ends in reasonable time.
+constexpr auto kGrabSettle = std::chrono::seconds(60);
+constexpr auto kGrabSettleAfterAFailure = std::chrono::seconds(1);
 
 std::string FindInPath(const std::string& theName)
 {
@@ -430,6 +436,7 @@ void GameWindow::ReplayAndCompare(const std::string& thePath)
 
     Window aWindow = 0;
     bool aRunning = true;
+    bool aGrabDiffered = false;
     for (const Vorn::DemoCheckpoint& aCheckpoint : aCheckpoints)
     {
         SCOPED_TRACE(thePath + " " + aCheckpoint.mName + " at update " + std::to_string(aCheckpoint.mUpdate));
@@ -463,12 +470,14 @@ void GameWindow::ReplayAndCompare(const std::string& thePath)
             << anError;
         Opaque(aFrame.mPixels);
         // The program showed the frame before it said so, but the X server
-        // may still be taking it in: a grab that differs is taken again for
-        // up to ten seconds before it counts.
+        // may still be taking it in: a grab that differs is taken again
+        // (kGrabSettle) before it counts.
         int aWidth = 0, aHeight = 0;
         std::vector<uint32_t> aGrab;
         testing::AssertionResult aSame = testing::AssertionFailure() << "no grab";
-        for (int anAttempt = 0; anAttempt < 100; anAttempt++)
+        const Clock::time_point aGrabLimit =
+            Clock::now() + (aGrabDiffered ? kGrabSettleAfterAFailure : kGrabSettle);
+        do
         {
             ASSERT_TRUE(sServer->Grab(aWindow, aWidth, aHeight, aGrab));
             ASSERT_EQ(aWidth, kWidth);
@@ -479,7 +488,9 @@ void GameWindow::ReplayAndCompare(const std::string& thePath)
             if (aSame)
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
+        } while (Clock::now() < aGrabLimit);
+        if (!aSame)
+            aGrabDiffered = true;
         VornTest::WritePng(std::string(VORN_BINARY_DIR) + "/test-output/window/" + thePath + "/" + aCheckpoint.mName +
                                ".png",
                            kWidth, kHeight, aGrab.data());
