@@ -324,6 +324,25 @@ void TimeSide(benchmark::State& state, const char* theCase, Scene& s)
     state.SetItemsProcessed(state.iterations() * s.Live());
 }
 
+// The two halves of a frame of ours apart: stepping the emitters, and
+// drawing the same particles again and again.
+void TwentyStep(benchmark::State& state)
+{
+    Scene& s = TwentyEmitters();
+    for (auto _ : state)
+        s.Frame();
+    state.SetItemsProcessed(state.iterations() * s.Live());
+}
+
+void TwentyDraw(benchmark::State& state)
+{
+    Scene& s = TwentyEmitters();
+    OursSide aSide;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(aSide.Draw(s));
+    state.SetItemsProcessed(state.iterations() * s.Live());
+}
+
 void TwentyOurs(benchmark::State& state) { TimeSide<OursSide>(state, "particles_20x500_software", TwentyEmitters()); }
 void TwentyPeer(benchmark::State& state) { TimeSide<PeerSide>(state, "particles_20x500_software", TwentyEmitters()); }
 void GameOurs(benchmark::State& state) { TimeSide<OursSide>(state, "particles_game_effects", GameEffects()); }
@@ -333,6 +352,8 @@ void GamePeer(benchmark::State& state) { TimeSide<PeerSide>(state, "particles_ga
 
 BENCHMARK(TwentyOurs)->Name("particles_20x500_software/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(TwentyPeer)->Name("particles_20x500_software/peer")->Unit(benchmark::kMillisecond);
+BENCHMARK(TwentyStep)->Name("particles_20x500_step")->Unit(benchmark::kMillisecond);
+BENCHMARK(TwentyDraw)->Name("particles_20x500_draw")->Unit(benchmark::kMillisecond);
 BENCHMARK(GameOurs)->Name("particles_game_effects/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(GamePeer)->Name("particles_game_effects/peer")->Unit(benchmark::kMillisecond);
 
