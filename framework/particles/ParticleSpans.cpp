@@ -6,6 +6,7 @@
 // pack to bytes. Pixels of a group outside the span are left as they were
 // (Put8).
 #include "framework/particles/ParticleSpans.h"
+#include "framework/particles/ParticleSpans512.h"
 
 #include <algorithm>
 #include <atomic>
@@ -20,6 +21,8 @@ namespace Vorn
 
 namespace
 {
+
+std::atomic<int> gSpanWidth{kParticleSpans512};
 
 template <bool Additive>
 void RowScalar(const ParticleSpanQuad& s, const ParticleSpanRow& theRow)
@@ -265,7 +268,10 @@ __attribute__((target("avx2"))) void SpansAvx2(const ParticleSpanQuad& s, const 
         return;
     if (s.mUpright)
     {
-        UprightAvx2<Additive>(s, theRows, theCount);
+        if (gSpanWidth.load(std::memory_order_relaxed) >= kParticleSpans512 && HasParticleSpans512())
+            UprightSpans512(Additive, s, theRows, theCount);
+        else
+            UprightAvx2<Additive>(s, theRows, theCount);
         return;
     }
     const __m256i aLanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
@@ -315,19 +321,17 @@ __attribute__((target("avx2"))) void SpansAvx2(const ParticleSpanQuad& s, const 
 
 #endif
 
-std::atomic<bool> gFastSpans{true};
-
 } // namespace
 
 ParticleSpanKernel ChooseParticleSpanKernel(bool theAdditive)
 {
 #ifdef VORN_SPANS_X86
-    if (gFastSpans.load(std::memory_order_relaxed) && HasAvx2())
+    if (gSpanWidth.load(std::memory_order_relaxed) >= kParticleSpans256 && HasAvx2())
         return theAdditive ? SpansAvx2<true> : SpansAvx2<false>;
 #endif
     return theAdditive ? SpansScalar<true> : SpansScalar<false>;
 }
 
-void SetFastParticleSpans(bool theFast) { gFastSpans = theFast; }
+void SetParticleSpanWidth(int theWidth) { gSpanWidth = theWidth; }
 
 } // namespace Vorn

@@ -42,12 +42,20 @@ struct ParticleSpanRow
 
 using ParticleSpanKernel = void (*)(const ParticleSpanQuad& theQuad, const ParticleSpanRow* theRows, int theCount);
 
-// The kernel for additive or blended spans: the wide one where the processor
-// has it (and SetFastParticleSpans left it on), else pixel by pixel. Chosen
+// The kernel for additive or blended spans: the widest one the processor has
+// (up to the width SetParticleSpanWidth allows), else pixel by pixel. Chosen
 // once per batch of quads.
 ParticleSpanKernel ChooseParticleSpanKernel(bool theAdditive);
 
-// Tests turn the wide kernel off to compare it with the pixel-by-pixel one.
-void SetFastParticleSpans(bool theFast);
+// The widest kernel allowed: pixel by pixel, eight pixels (AVX2), or also
+// sixteen (AVX-512) for quads that are not turned. Tests narrow it to
+// compare the widths with each other.
+enum
+{
+    kParticleSpansScalar = 0,
+    kParticleSpans256 = 1,
+    kParticleSpans512 = 2,
+};
+void SetParticleSpanWidth(int theWidth);
 
 } // namespace Vorn

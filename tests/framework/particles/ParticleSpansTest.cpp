@@ -1,10 +1,11 @@
-// The particle spans are drawn eight pixels at a time where the processor
-// allows it; the result must be the pixel-by-pixel result to the bit. Seeded
-// random spans (every length up to a few groups, texel positions inside and
-// outside their rectangle, any colour) and random quads are drawn both ways
-// over random destinations and compared.
+// The particle spans are drawn eight or sixteen pixels at a time where the
+// processor allows it; the result must be the pixel-by-pixel result to the
+// bit. Seeded random spans (every length up to a few groups, texel positions
+// inside and outside their rectangle, any colour) and random quads are drawn
+// at every width over random destinations and compared.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -16,11 +17,15 @@ using namespace Vorn;
 namespace
 {
 
-// Leaves the wide kernel on when the test ends, whatever happens.
+// Leaves the widest kernel on when the test ends, whatever happens.
 struct FastSpansBack
 {
-    ~FastSpansBack() { SetFastParticleSpans(true); }
+    ~FastSpansBack() { SetParticleSpanWidth(kParticleSpans512); }
 };
+
+// The wide kernels, each compared with the pixel-by-pixel one (where the
+// processor lacks one, the next narrower one stands in).
+const int kWideWidths[] = {kParticleSpans256, kParticleSpans512};
 
 std::vector<uint32_t> RandomPixels(std::mt19937& rng, size_t theCount)
 {
@@ -91,37 +96,54 @@ TEST(ParticleSpansTest, WideSpansMatchThePixelByPixelOnes)
         s.mUpright = aRound % 3 == 0;
         if (s.mUpright)
             s.mStepV = 0;
-        // A few rows of 40 pixels, each span with room on both sides, which
-        // must stay untouched.
-        const int kRows = 1 + static_cast<int>(rng() % 4);
-        int aCount = static_cast<int>(rng() % 30);
+        // A few rows of kPitch pixels, each span with room on both sides,
+        // which must stay untouched; spans of up to a few groups of sixteen
+        // now and then.
+        const int kPitch = 90, kRows = 1 + static_cast<int>(rng() % 4);
+        const int aLongest = aRound % 4 == 0 ? 80 : 30;
+        int aCount = static_cast<int>(rng() % aLongest);
         int32_t u = static_cast<int32_t>(rng() % (60 << 16)) - (10 << 16);
-        std::vector<uint32_t> aWide = RandomPixels(rng, static_cast<size_t>(40 * kRows));
-        std::vector<uint32_t> aSingle = aWide;
-        std::vector<ParticleSpanRow> aWideRows, aSingleRows;
-        // Sometimes the picture begins right before the first row's span
-        // and ends right after the last one's.
-        s.mDestBegin = aWide.data() + (rng() % 2 == 0 ? 0 : 4);
-        s.mDestEnd = aWide.data() + aWide.size() - (rng() % 2 == 0 ? 0 : 4);
+        const std::vector<uint32_t> aBefore = RandomPixels(rng, static_cast<size_t>(kPitch * kRows));
+        // Rows as offsets into the picture. Sometimes the picture begins
+        // right before the first row's span and ends right after the last
+        // one's (a span of the last row then ends it).
+        std::vector<ParticleSpanRow> aRows;
+        const size_t aBegin = rng() % 2 == 0 ? 0 : 4;
+        const bool isEndAtSpan = rng() % 2 == 1;
         for (int r = 0; r < kRows; r++)
         {
             if (!s.mUpright)
             {
-                aCount = static_cast<int>(rng() % 30);
+                aCount = static_cast<int>(rng() % aLongest);
                 u = static_cast<int32_t>(rng() % (60 << 16)) - (10 << 16);
             }
             // From well before the rectangle to well past it.
             int32_t v = static_cast<int32_t>(rng() % (40 << 16)) - (10 << 16);
-            aWideRows.push_back({aWide.data() + 40 * r + 4, aCount, u, v});
-            aSingleRows.push_back({aSingle.data() + 40 * r + 4, aCount, u, v});
+            aRows.push_back({nullptr, aCount, u, v});
         }
-        SetFastParticleSpans(true);
-        ChooseParticleSpanKernel(isAdditive)(s, aWideRows.data(), kRows);
-        SetFastParticleSpans(false);
-        ChooseParticleSpanKernel(isAdditive)(s, aSingleRows.data(), kRows);
-        for (size_t i = 0; i < aWide.size(); i++)
-            ASSERT_EQ(aWide[i], aSingle[i]) << "round " << aRound << " pixel " << i % 40 << " of row " << i / 40
-                                            << (isAdditive ? " additive" : " blended");
+        const size_t anEnd = isEndAtSpan ? static_cast<size_t>(kPitch * (kRows - 1) + 4 + aRows.back().mCount)
+                                         : aBefore.size();
+        // The rows drawn into a copy of the picture at the given width.
+        auto aDraw = [&](int theWidth) {
+            std::vector<uint32_t> aPicture = aBefore;
+            std::vector<ParticleSpanRow> aPlaced = aRows;
+            for (int r = 0; r < kRows; r++)
+                aPlaced[r].mDest = aPicture.data() + kPitch * r + 4;
+            s.mDestBegin = aPicture.data() + aBegin;
+            s.mDestEnd = aPicture.data() + anEnd;
+            SetParticleSpanWidth(theWidth);
+            ChooseParticleSpanKernel(isAdditive)(s, aPlaced.data(), kRows);
+            return aPicture;
+        };
+        const std::vector<uint32_t> aSingle = aDraw(kParticleSpansScalar);
+        for (int aWidth : kWideWidths)
+        {
+            const std::vector<uint32_t> aWide = aDraw(aWidth);
+            for (size_t i = 0; i < aWide.size(); i++)
+                ASSERT_EQ(aWide[i], aSingle[i]) << "round " << aRound << " width " << aWidth << " pixel "
+                                                << i % kPitch << " of row " << i / kPitch
+                                                << (isAdditive ? " additive" : " blended");
+        }
     }
 }
 
@@ -162,17 +184,23 @@ TEST(ParticleSpansTest, WideQuadsMatchThePixelByPixelOnes)
             q.mColor = rng();
         }
         const int kSide = 64;
-        std::vector<uint32_t> aWide = RandomPixels(rng, kSide * kSide);
-        std::vector<uint32_t> aSingle = aWide;
-        ParticleTarget aWideTarget{aWide.data(), kSide, kSide, 3, 2, 61, 60};
-        ParticleTarget aSingleTarget{aSingle.data(), kSide, kSide, 3, 2, 61, 60};
+        const std::vector<uint32_t> aBefore = RandomPixels(rng, kSide * kSide);
         bool isAdditive = aRound % 2 == 0;
-        SetFastParticleSpans(true);
-        DrawParticleQuads(aWideTarget, aTexture, aQuads.data(), static_cast<int>(aQuads.size()), isAdditive);
-        SetFastParticleSpans(false);
-        DrawParticleQuads(aSingleTarget, aTexture, aQuads.data(), static_cast<int>(aQuads.size()), isAdditive);
-        for (size_t i = 0; i < aWide.size(); i++)
-            ASSERT_EQ(aWide[i], aSingle[i]) << "round " << aRound << " pixel " << i % kSide << "," << i / kSide;
+        auto aDraw = [&](int theWidth) {
+            std::vector<uint32_t> aPicture = aBefore;
+            SetParticleSpanWidth(theWidth);
+            DrawParticleQuads(ParticleTarget{aPicture.data(), kSide, kSide, 3, 2, 61, 60}, aTexture, aQuads.data(),
+                              static_cast<int>(aQuads.size()), isAdditive);
+            return aPicture;
+        };
+        const std::vector<uint32_t> aSingle = aDraw(kParticleSpansScalar);
+        for (int aWidth : kWideWidths)
+        {
+            const std::vector<uint32_t> aWide = aDraw(aWidth);
+            for (size_t i = 0; i < aWide.size(); i++)
+                ASSERT_EQ(aWide[i], aSingle[i]) << "round " << aRound << " width " << aWidth << " pixel " << i % kSide
+                                                << "," << i / kSide;
+        }
     }
 }
 

@@ -1,0 +1,198 @@
+// The AVX-512 particle spans: sixteen pixels at once, so the row of a
+// particle up to sixteen pixels wide is one group. Each pixel's channels are
+// split by masks and shifts rather than unpacked: blue and red in the words
+// of one vector, green and alpha in the other, with the same truncating
+// arithmetic per word as the scalar form and min where it saturates.
+#if defined(__x86_64__) && defined(__GNUC__)
+// GCC 12's AVX-512 header starts some results from a self-initialised value,
+// which its own uninitialised-use check then reports at every use.
+#if !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+#include <immintrin.h>
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+#define VORN_SPANS_512 1
+#endif
+
+#include "framework/particles/ParticleSpans512.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace Vorn
+{
+
+#ifdef VORN_SPANS_512
+
+namespace
+{
+
+struct Tint16
+{
+    __m512i mRB, mGA;         // the colour: (blue, red), (green, alpha) words
+    __m512i mOneRB, mOneGA;   // 1 added to the colour channels of the texel
+};
+
+__attribute__((target("avx512f,avx512bw"))) inline Tint16 Tint16Of(const ParticleSpanQuad& s)
+{
+    return {_mm512_set1_epi32(static_cast<int32_t>(s.mRed << 16 | s.mBlue)),
+            _mm512_set1_epi32(static_cast<int32_t>(s.mAlpha << 16 | s.mGreen)), _mm512_set1_epi32(0x00010001),
+            _mm512_set1_epi32(0x00000001)};
+}
+
+// Sixteen texels tinted, over or onto sixteen destination pixels.
+template <bool Additive>
+__attribute__((target("avx512f,avx512bw"))) inline __m512i Shade16(__m512i theTexels, __m512i theDest,
+                                                                   const Tint16& theTint)
+{
+    const __m512i aLowBytes = _mm512_set1_epi32(0x00FF00FF);
+    const __m512i k255 = _mm512_set1_epi16(255), k256 = _mm512_set1_epi16(256);
+    // Within each pixel, its alpha word (bytes 2, 3) into both words.
+    const __m512i aHighWord = _mm512_set4_epi32(0x0F0E0F0E, 0x0B0A0B0A, 0x07060706, 0x03020302);
+    __m512i tRB = _mm512_srli_epi16(
+        _mm512_mullo_epi16(_mm512_add_epi16(_mm512_and_si512(theTexels, aLowBytes), theTint.mOneRB), theTint.mRB), 8);
+    __m512i tGA = _mm512_srli_epi16(
+        _mm512_mullo_epi16(_mm512_add_epi16(_mm512_srli_epi16(theTexels, 8), theTint.mOneGA), theTint.mGA), 8);
+    __m512i sa = _mm512_shuffle_epi8(_mm512_add_epi16(tGA, _mm512_srli_epi16(tGA, 7)), aHighWord);
+    __m512i inv = _mm512_sub_epi16(k256, sa);
+    __m512i dRB = _mm512_and_si512(theDest, aLowBytes), dGA = _mm512_srli_epi16(theDest, 8);
+    __m512i dInvGA = _mm512_mullo_epi16(dGA, inv);
+    __m512i rb, ga;
+    if constexpr (Additive)
+    {
+        rb = _mm512_min_epu16(_mm512_add_epi16(dRB, _mm512_srli_epi16(_mm512_mullo_epi16(tRB, sa), 8)), k255);
+        ga = _mm512_add_epi16(dGA, _mm512_srli_epi16(_mm512_mullo_epi16(tGA, sa), 8));
+    }
+    else
+    {
+        rb = _mm512_srli_epi16(_mm512_add_epi16(_mm512_mullo_epi16(tRB, sa), _mm512_mullo_epi16(dRB, inv)), 8);
+        ga = _mm512_srli_epi16(_mm512_add_epi16(_mm512_mullo_epi16(tGA, sa), dInvGA), 8);
+    }
+    // The alpha words: sa + (da (256 - sa)) / 256, at most 255.
+    __m512i anAlpha = _mm512_add_epi16(sa, _mm512_srli_epi16(dInvGA, 8));
+    ga = _mm512_min_epu16(_mm512_mask_blend_epi16(0xAAAAAAAAu, ga, anAlpha), k255);
+    return _mm512_or_si512(rb, _mm512_slli_epi16(ga, 8));
+}
+
+// The rows of a quad that is not turned, sixteen pixels a group, the
+// columns of each group worked out once for all rows as UprightAvx2 does.
+// Columns within 32 texels of each other are read with two loads and one
+// two-source permute.
+template <bool Additive>
+__attribute__((target("avx512f,avx512bw"))) void UprightAvx512(const ParticleSpanQuad& s,
+                                                               const ParticleSpanRow* theRows, int theCount)
+{
+    const __m512i aLanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m512i aLaneU = _mm512_mullo_epi32(_mm512_set1_epi32(s.mStepU), aLanes);
+    const __m512i aFirstX = _mm512_set1_epi32(s.mFirstX), aLastX = _mm512_set1_epi32(s.mLastX);
+    const __m512i anAlphaBits = _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u));
+    const Tint16 aTint = Tint16Of(s);
+    const auto* aTexels = reinterpret_cast<const int32_t*>(s.mTexels);
+    const int n = theRows[0].mCount;
+    const int64_t aLastRowEnd = static_cast<int64_t>(s.mLastY) * s.mTexWidth;
+    const int64_t aTexelCount = static_cast<int64_t>(s.mTexWidth) * s.mTexHeight;
+    uint32_t* aTop = theRows[0].mDest;
+    uint32_t* aBottom = theRows[0].mDest;
+    for (int r = 1; r < theCount; r++)
+    {
+        aTop = std::min(aTop, theRows[r].mDest);
+        aBottom = std::max(aBottom, theRows[r].mDest);
+    }
+    // Whether every group of every row lies inside the picture.
+    const bool isInside = aTop >= s.mDestBegin && aBottom + n + 16 <= s.mDestEnd;
+    constexpr int kGroups = 4;
+    struct Group
+    {
+        __m512i mColumn, mSelect;
+        int mLow, mFirst;
+        __mmask16 mMask;
+        bool mNear;
+    };
+    Group aGroups[kGroups];
+    for (int aStart = 0; aStart < n; aStart += 16 * kGroups)
+    {
+        int aGroupCount = std::min(kGroups, (n - aStart + 15) / 16);
+        for (int g = 0; g < aGroupCount; g++)
+        {
+            Group& aGroup = aGroups[g];
+            int i = aStart + 16 * g;
+            uint32_t u =
+                static_cast<uint32_t>(theRows[0].mU) + static_cast<uint32_t>(i) * static_cast<uint32_t>(s.mStepU);
+            __m512i tx = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int32_t>(u)), aLaneU);
+            tx = _mm512_min_epi32(_mm512_max_epi32(_mm512_srai_epi32(tx, 16), aFirstX), aLastX);
+            aGroup.mColumn = tx;
+            int aLow = _mm512_reduce_min_epi32(tx), aHigh = _mm512_reduce_max_epi32(tx);
+            aGroup.mLow = aLow;
+            // Both loads stay inside the texture on every row.
+            aGroup.mNear = aHigh - aLow < 32 && aLastRowEnd + aLow + 32 <= aTexelCount;
+            aGroup.mSelect = _mm512_sub_epi32(tx, _mm512_set1_epi32(aLow));
+            aGroup.mFirst = i;
+            aGroup.mMask = n - i >= 16 ? static_cast<__mmask16>(0xFFFF) : static_cast<__mmask16>((1u << (n - i)) - 1);
+        }
+        for (int r = 0; r < theCount; r++)
+        {
+            int ty = std::clamp(theRows[r].mV >> 16, s.mFirstY, s.mLastY);
+            const int32_t* aRow = aTexels + static_cast<ptrdiff_t>(ty) * s.mTexWidth;
+            for (int g = 0; g < aGroupCount; g++)
+            {
+                const Group& aGroup = aGroups[g];
+                __m512i aSource;
+                if (aGroup.mNear)
+                    aSource = _mm512_permutex2var_epi32(_mm512_loadu_si512(aRow + aGroup.mLow), aGroup.mSelect,
+                                                        _mm512_loadu_si512(aRow + aGroup.mLow + 16));
+                else
+                    aSource = _mm512_i32gather_epi32(aGroup.mColumn, aRow, 4);
+                // Texels of alpha 0 give the destination back exactly: a
+                // group of them is left.
+                if (_mm512_mask_test_epi32_mask(aGroup.mMask, aSource, anAlphaBits) == 0)
+                    continue;
+                uint32_t* aDest = theRows[r].mDest + aGroup.mFirst;
+                if (isInside || (aDest >= s.mDestBegin && aDest + 16 <= s.mDestEnd))
+                {
+                    // The pixels outside the span are written back as they
+                    // were (a masked store would hold up the loads of the
+                    // next particle drawn over them).
+                    __m512i aPixels = _mm512_loadu_si512(aDest);
+                    _mm512_storeu_si512(aDest, _mm512_mask_mov_epi32(aPixels, aGroup.mMask,
+                                                                     Shade16<Additive>(aSource, aPixels, aTint)));
+                }
+                else
+                {
+                    __m512i aPixels = _mm512_maskz_loadu_epi32(aGroup.mMask, aDest);
+                    _mm512_mask_storeu_epi32(aDest, aGroup.mMask, Shade16<Additive>(aSource, aPixels, aTint));
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+
+bool HasParticleSpans512()
+{
+    static const bool sHas = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    return sHas;
+}
+
+void UprightSpans512(bool theAdditive, const ParticleSpanQuad& theQuad, const ParticleSpanRow* theRows, int theCount)
+{
+    if (theCount <= 0)
+        return;
+    if (theAdditive)
+        UprightAvx512<true>(theQuad, theRows, theCount);
+    else
+        UprightAvx512<false>(theQuad, theRows, theCount);
+}
+
+#else
+
+bool HasParticleSpans512() { return false; }
+
+void UprightSpans512(bool, const ParticleSpanQuad&, const ParticleSpanRow*, int) {}
+
+#endif
+
+} // namespace Vorn
