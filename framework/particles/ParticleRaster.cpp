@@ -7,6 +7,11 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define VORN_PARTICLE_SSE2 1
+#endif
+
 namespace Vorn
 {
 
@@ -15,7 +20,7 @@ namespace
 
 // The pixels x (whole numbers) whose centre x + 0.5 gives 0 <= s0 + ds (x +
 // 0.5) < 1, cut to [theLow, theHigh); theInverse is 1 / ds.
-void CutSpan(float s0, float ds, float theInverse, int& theLow, int& theHigh)
+inline void CutSpan(float s0, float ds, float theInverse, int& theLow, int& theHigh)
 {
     if (std::fabs(ds) < 1e-12f)
     {
@@ -57,8 +62,10 @@ TexelRect TexelRectOf(const ParticleTexels& t, const ParticleQuad& q)
     return r;
 }
 
+// isWide: the rows of a quad that is not turned are found four at a time
+// (else one by one, the reference).
 void DrawQuad(const ParticleTarget& d, const ParticleTexels& t, const ParticleQuad& q, const TexelRect& theRect,
-              ParticleSpanKernel theKernel)
+              ParticleSpanKernel theKernel, bool isWide)
 {
     uint32_t ca = q.mColor >> 24;
     if (ca == 0)
@@ -97,7 +104,6 @@ void DrawQuad(const ParticleTarget& d, const ParticleTexels& t, const ParticleQu
     auto aFixed = [](float v) { return static_cast<int32_t>(std::clamp(v * 65536.0f, -1e9f, 1e9f)); };
     int32_t aStepU = aFixed(sdx * aTexW), aStepV = aFixed(tdx * aTexH);
     float aInverseS = std::fabs(sdx) < 1e-12f ? 0.0f : 1.0f / sdx;
-    float aInverseT = std::fabs(tdx) < 1e-12f ? 0.0f : 1.0f / tdx;
     // A quad that is not turned (most particles) has the same s on every
     // row (sdy * yc is 0 for every row centre), so the same pixels and the
     // same first texel column: worked out once, with the very same
@@ -135,6 +141,41 @@ void DrawQuad(const ParticleTarget& d, const ParticleTexels& t, const ParticleQu
         uint32_t* const aPixels = d.mPixels;
         const size_t aPitch = static_cast<size_t>(d.mWidth);
         size_t anOffset = static_cast<size_t>(y0) * aPitch + static_cast<size_t>(xa);
+#ifdef VORN_PARTICLE_SSE2
+        if (isWide)
+        {
+            // Four rows at a time, each with the arithmetic of the loop
+            // below, lane for lane (SSE's float operations round as the
+            // scalar ones do, and max, min are placed so that they keep a
+            // NaN as std::clamp does).
+            const __m128 aHalf = _mm_set1_ps(0.5f), aZero = _mm_setzero_ps(), anOne = _mm_set1_ps(1.0f);
+            const __m128 aT00 = _mm_set1_ps(t00), aTdy = _mm_set1_ps(tdy), aStep = _mm_set1_ps(aRowStep);
+            const __m128 aTop = _mm_set1_ps(aTexTop), aHeight = _mm_set1_ps(aTexH), aScale = _mm_set1_ps(65536.0f);
+            const __m128 aLow = _mm_set1_ps(-1e9f), aHigh = _mm_set1_ps(1e9f);
+            const __m128i aFour = _mm_setr_epi32(0, 1, 2, 3);
+            for (int y = y0; y < y1; y += 4, anOffset += 4 * aPitch)
+            {
+                __m128 yc = _mm_add_ps(_mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(y), aFour)), aHalf);
+                __m128 tRow = _mm_add_ps(aT00, _mm_mul_ps(aTdy, yc));
+                int aValid = _mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(tRow, aZero), _mm_cmplt_ps(tRow, anOne)));
+                aValid &= (1 << std::min(4, y1 - y)) - 1;
+                if (aValid == 0)
+                    continue;
+                __m128 v = _mm_mul_ps(_mm_add_ps(aTop, _mm_mul_ps(_mm_add_ps(tRow, aStep), aHeight)), aScale);
+                alignas(16) int32_t aV[4];
+                _mm_store_si128(reinterpret_cast<__m128i*>(aV), _mm_cvttps_epi32(_mm_min_ps(aHigh, _mm_max_ps(aLow, v))));
+                if (aRowCount > kRows - 4)
+                {
+                    theKernel(aSpans, aRows, aRowCount);
+                    aRowCount = 0;
+                }
+                for (int k = 0; k < 4; k++)
+                    if (aValid & (1 << k))
+                        aRows[aRowCount++] = {aPixels + anOffset + static_cast<size_t>(k) * aPitch, aCount, u, aV[k]};
+            }
+        }
+        else
+#endif
         for (int y = y0; y < y1; y++, anOffset += aPitch)
         {
             float tRow = t00 + tdy * (static_cast<float>(y) + 0.5f);
@@ -151,6 +192,8 @@ void DrawQuad(const ParticleTarget& d, const ParticleTexels& t, const ParticleQu
         }
     }
     else
+    {
+        const float aInverseT = std::fabs(tdx) < 1e-12f ? 0.0f : 1.0f / tdx;
         for (int y = y0; y < y1; y++)
         {
             float yc = static_cast<float>(y) + 0.5f;
@@ -165,6 +208,7 @@ void DrawQuad(const ParticleTarget& d, const ParticleTexels& t, const ParticleQu
             anAdd(y, xa, xb, aFixed(aTexLeft + (sRow + sdx * xc) * aTexW),
                   aFixed(aTexTop + (tRow + tdx * xc) * aTexH));
         }
+    }
     if (aRowCount > 0)
         theKernel(aSpans, aRows, aRowCount);
 }
@@ -185,6 +229,7 @@ void DrawParticleQuads(const ParticleTarget& theTarget, const ParticleTexels& th
     if (d.mClipLeft >= d.mClipRight || d.mClipTop >= d.mClipBottom)
         return;
     ParticleSpanKernel aKernel = ChooseParticleSpanKernel(theAdditive);
+    const bool isWide = GetParticleSpanWidth() > kParticleSpansScalar;
     if (theCount <= 0)
         return;
     TexelRect aRect = TexelRectOf(theTexture, theQuads[0]);
@@ -194,7 +239,7 @@ void DrawParticleQuads(const ParticleTarget& theTarget, const ParticleTexels& th
         if (!(q.mLeft == aRect.mLeft && q.mTop == aRect.mTop && q.mRight == aRect.mRight &&
               q.mBottom == aRect.mBottom))
             aRect = TexelRectOf(theTexture, q);
-        DrawQuad(d, theTexture, q, aRect, aKernel);
+        DrawQuad(d, theTexture, q, aRect, aKernel, isWide);
     }
 }
 

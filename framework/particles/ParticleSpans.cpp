@@ -334,4 +334,6 @@ ParticleSpanKernel ChooseParticleSpanKernel(bool theAdditive)
 
 void SetParticleSpanWidth(int theWidth) { gSpanWidth = theWidth; }
 
+int GetParticleSpanWidth() { return gSpanWidth.load(std::memory_order_relaxed); }
+
 } // namespace Vorn

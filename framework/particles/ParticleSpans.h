@@ -57,5 +57,6 @@ enum
     kParticleSpans512 = 2,
 };
 void SetParticleSpanWidth(int theWidth);
+int GetParticleSpanWidth();
 
 } // namespace Vorn

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 namespace Vorn
 {
@@ -124,7 +125,18 @@ __attribute__((target("avx512f,avx512bw"))) void UprightAvx512(const ParticleSpa
             __m512i tx = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int32_t>(u)), aLaneU);
             tx = _mm512_min_epi32(_mm512_max_epi32(_mm512_srai_epi32(tx, 16), aFirstX), aLastX);
             aGroup.mColumn = tx;
-            int aLow = _mm512_reduce_min_epi32(tx), aHigh = _mm512_reduce_max_epi32(tx);
+            // Where no lane's position wraps, the columns grow (or fall)
+            // from lane 0 to lane 15: the ends are the first and last lane's.
+            const int64_t aFirstU = static_cast<int32_t>(u), aLastU = aFirstU + 15 * static_cast<int64_t>(s.mStepU);
+            int aLow, aHigh;
+            if (aLastU >= INT32_MIN && aLastU <= INT32_MAX)
+            {
+                int a = std::clamp(static_cast<int>(aFirstU >> 16), s.mFirstX, s.mLastX);
+                int b = std::clamp(static_cast<int>(aLastU >> 16), s.mFirstX, s.mLastX);
+                aLow = std::min(a, b), aHigh = std::max(a, b);
+            }
+            else
+                aLow = _mm512_reduce_min_epi32(tx), aHigh = _mm512_reduce_max_epi32(tx);
             aGroup.mLow = aLow;
             // Both loads stay inside the texture on every row.
             aGroup.mNear = aHigh - aLow < 32 && aLastRowEnd + aLow + 32 <= aTexelCount;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "framework/particles/ParticleRaster.h"
@@ -205,3 +206,74 @@ TEST(ParticleSpansTest, WideQuadsMatchThePixelByPixelOnes)
 }
 
 } // namespace
+
+// Quads that are not turned take the quick set-up (rows found four at a
+// time) and the widest kernel: at the edges where either could part from
+// the reference (pixel centres exactly on an edge, rows around a multiple of
+// four, quads taller than one batch of rows, clip and picture edges, mirrored
+// and tiny textures, spans longer than a group of sixteen), the pixels must
+// be the reference's.
+TEST(ParticleSpansTest, UprightQuadsAtTheirEdgesMatchThePixelByPixelOnes)
+{
+    FastSpansBack aRestore;
+    std::mt19937 rng(7);
+    const int kTexW = 64, kTexH = 32;
+    std::vector<uint32_t> aTexels = ArtTexels(rng, kTexW, kTexH);
+    const ParticleTexels aTexture{aTexels.data(), kTexW, kTexH};
+    struct Case
+    {
+        const char* mName;
+        float mLeft, mTop, mRight, mBottom; // destination corners
+        float mTexLeft, mTexTop, mTexRight, mTexBottom;
+    };
+    const Case kCases[] = {
+        {"centres on the edges", 10.5f, 20.5f, 22.5f, 32.5f, 0, 0, 0.25f, 0.5f},
+        {"whole pixels", 10, 20, 22, 32, 0, 0, 0.25f, 0.5f},
+        {"three rows", 4.2f, 7.6f, 19.9f, 10.4f, 0.25f, 0, 0.5f, 0.5f},
+        {"four rows", 4.2f, 7.6f, 19.9f, 11.4f, 0.25f, 0, 0.5f, 0.5f},
+        {"five rows", 4.2f, 7.6f, 19.9f, 12.4f, 0.25f, 0, 0.5f, 0.5f},
+        {"taller than a batch of rows", 30.3f, -20.7f, 47.1f, 119.2f, 0, 0, 1, 1},
+        {"wider than a group", -7.5f, 3.25f, 90.75f, 30.5f, 0, 0, 1, 1},
+        {"a few texels stretched wide", 2.0f, 40.0f, 83.0f, 52.0f, 0.5f, 0.5f, 0.5625f, 0.5625f},
+        {"shrunk to a third", 40.1f, 60.2f, 61.4f, 70.9f, 0, 0, 1, 1},
+        {"mirrored", 12.3f, 14.8f, 27.1f, 29.6f, 0.5f, 1, 0.25f, 0.5f},
+        {"under a pixel", 33.2f, 33.3f, 33.9f, 33.8f, 0, 0, 0.25f, 0.5f},
+        {"past the clip's left and top", 1.4f, -3.6f, 14.2f, 9.1f, 0, 0, 0.25f, 0.5f},
+        {"past the clip's right and bottom", 72.6f, 68.2f, 89.9f, 83.7f, 0, 0, 0.25f, 0.5f},
+        {"on the picture's last row", 50.3f, 79.5f, 66.1f, 80.0f, 0, 0, 0.25f, 0.5f},
+        {"outside the clip", 90.5f, 10.5f, 99.5f, 20.5f, 0, 0, 0.25f, 0.5f},
+    };
+    const int kSide = 80;
+    const std::vector<uint32_t> aBefore = RandomPixels(rng, kSide * kSide);
+    for (const ParticleTarget& aClip :
+         {ParticleTarget{nullptr, kSide, kSide, 0, 0, kSide, kSide}, ParticleTarget{nullptr, kSide, kSide, 3, 2, 75, 77}})
+        for (const Case& c : kCases)
+            for (bool isAdditive : {false, true})
+            {
+                SCOPED_TRACE(std::string(c.mName) + (isAdditive ? ", additive" : ", blended") + ", clip " +
+                             std::to_string(aClip.mClipLeft));
+                ParticleQuad q{{c.mLeft, c.mRight, c.mRight, c.mLeft},
+                               {c.mTop, c.mTop, c.mBottom, c.mBottom},
+                               c.mTexLeft,
+                               c.mTexTop,
+                               c.mTexRight,
+                               c.mTexBottom,
+                               0xD0F08040u};
+                auto aDraw = [&](int theWidth) {
+                    std::vector<uint32_t> aPicture = aBefore;
+                    ParticleTarget aTarget = aClip;
+                    aTarget.mPixels = aPicture.data();
+                    SetParticleSpanWidth(theWidth);
+                    DrawParticleQuads(aTarget, aTexture, &q, 1, isAdditive);
+                    return aPicture;
+                };
+                const std::vector<uint32_t> aSingle = aDraw(kParticleSpansScalar);
+                for (int aWidth : kWideWidths)
+                {
+                    const std::vector<uint32_t> aWide = aDraw(aWidth);
+                    for (size_t i = 0; i < aWide.size(); i++)
+                        ASSERT_EQ(aWide[i], aSingle[i]) << "width " << aWidth << " pixel " << i % kSide << ","
+                                                        << i / kSide;
+                }
+            }
+}
