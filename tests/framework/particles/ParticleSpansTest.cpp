@@ -211,8 +211,8 @@ TEST(ParticleSpansTest, WideQuadsMatchThePixelByPixelOnes)
 // time) and the widest kernel: at the edges where either could part from
 // the reference (pixel centres exactly on an edge, rows around a multiple of
 // four, quads taller than one batch of rows, clip and picture edges, mirrored
-// and tiny textures, spans longer than a group of sixteen), the pixels must
-// be the reference's.
+// and tiny textures, corners given the other way round, spans longer than a
+// group of sixteen), the pixels must be the reference's.
 TEST(ParticleSpansTest, UprightQuadsAtTheirEdgesMatchThePixelByPixelOnes)
 {
     FastSpansBack aRestore;
@@ -237,6 +237,9 @@ TEST(ParticleSpansTest, UprightQuadsAtTheirEdgesMatchThePixelByPixelOnes)
         {"a few texels stretched wide", 2.0f, 40.0f, 83.0f, 52.0f, 0.5f, 0.5f, 0.5625f, 0.5625f},
         {"shrunk to a third", 40.1f, 60.2f, 61.4f, 70.9f, 0, 0, 1, 1},
         {"mirrored", 12.3f, 14.8f, 27.1f, 29.6f, 0.5f, 1, 0.25f, 0.5f},
+        {"corners right to left", 27.1f, 14.8f, 12.3f, 29.6f, 0, 0, 0.25f, 0.5f},
+        {"corners bottom to top", 12.3f, 29.6f, 27.1f, 14.8f, 0, 0, 0.25f, 0.5f},
+        {"corners turned half round", 27.1f, 29.6f, 12.3f, 14.8f, 0.25f, 0, 0.5f, 0.5f},
         {"under a pixel", 33.2f, 33.3f, 33.9f, 33.8f, 0, 0, 0.25f, 0.5f},
         {"past the clip's left and top", 1.4f, -3.6f, 14.2f, 9.1f, 0, 0, 0.25f, 0.5f},
         {"past the clip's right and bottom", 72.6f, 68.2f, 89.9f, 83.7f, 0, 0, 0.25f, 0.5f},
