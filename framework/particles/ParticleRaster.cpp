@@ -3,6 +3,7 @@
 #include "framework/particles/ParticleRaster.h"
 
 #include "framework/particles/ParticleSpans.h"
+#include "framework/particles/ParticleSpans512.h"
 
 #include <algorithm>
 #include <cmath>
@@ -82,13 +83,22 @@ inline int32_t Fixed(float v) { return static_cast<int32_t>(std::clamp(v * 65536
 
 constexpr int kRows = 64; // rows handed to the kernel at once
 
+// How the quads of a batch are drawn: the span kernel; mWide: the rows of
+// a quad that is not turned are found four at a time (else one by one, the
+// reference); mWhole512: such a quad is found and drawn whole by
+// UprightQuad512.
+struct QuadPath
+{
+    ParticleSpanKernel mKernel;
+    bool mAdditive, mWide, mWhole512;
+};
+
 // The rows of a quad that is not turned: every row has the same count and
 // first column, the destination moves on by one row of pixels, and each row
 // whose t lies in [0, 1) (with tdx 0 a row is whole or empty) takes its
-// texel row. isWide: the rows are found four at a time (else one by one,
-// the reference).
+// texel row.
 void DrawUprightRows(const ParticleTarget& d, const ParticleTexels& t, const ParticleQuad& q, const TexelRect& theRect,
-                     const UprightQuad& theQuad, ParticleSpanKernel theKernel, bool isWide)
+                     const UprightQuad& theQuad, const QuadPath& thePath)
 {
     const uint32_t ca = q.mColor >> 24;
     const ParticleSpanQuad aSpans{t.mPixels, t.mWidth, t.mHeight, theQuad.mStepU, theQuad.mStepV,
@@ -105,8 +115,16 @@ void DrawUprightRows(const ParticleTarget& d, const ParticleTexels& t, const Par
     uint32_t* const aPixels = d.mPixels;
     const size_t aPitch = static_cast<size_t>(d.mWidth);
     size_t anOffset = static_cast<size_t>(y0) * aPitch + static_cast<size_t>(theQuad.mXa);
+    if (thePath.mWhole512 && aSpans.mUpright)
+    {
+        UprightQuad512(thePath.mAdditive, aSpans,
+                       ParticleUprightRows{aPixels + anOffset, aPitch, y0, y1, aCount, u, t00, tdy, aRowStep, aTexTop,
+                                           aTexH});
+        return;
+    }
+    const ParticleSpanKernel theKernel = thePath.mKernel;
 #ifdef VORN_PARTICLE_SSE2
-    if (isWide)
+    if (thePath.mWide)
     {
         // Four rows at a time, each with the arithmetic of the loop below,
         // lane for lane (SSE's float operations round as the scalar ones
@@ -157,10 +175,9 @@ void DrawUprightRows(const ParticleTarget& d, const ParticleTexels& t, const Par
         theKernel(aSpans, aRows, aRowCount);
 }
 
-// One quad, its set-up worked out alone (the reference). isWide: the rows
-// of a quad that is not turned are found four at a time.
+// One quad, its set-up worked out alone (the reference).
 void DrawQuad(const ParticleTarget& d, const ParticleTexels& t, const ParticleQuad& q, const TexelRect& theRect,
-              ParticleSpanKernel theKernel, bool isWide)
+              const QuadPath& thePath)
 {
     uint32_t ca = q.mColor >> 24;
     if (ca == 0)
@@ -212,9 +229,10 @@ void DrawQuad(const ParticleTarget& d, const ParticleTexels& t, const ParticleQu
         float xc = static_cast<float>(anUpright.mXa) + 0.5f;
         anUpright.mU = Fixed(aTexLeft + (sRow + sdx * xc) * aTexW);
         anUpright.mRowStep = tdx * xc; // 0, as on every row
-        DrawUprightRows(d, t, q, theRect, anUpright, theKernel, isWide);
+        DrawUprightRows(d, t, q, theRect, anUpright, thePath);
         return;
     }
+    const ParticleSpanKernel theKernel = thePath.mKernel;
     const ParticleSpanQuad aSpans{t.mPixels, t.mWidth, t.mHeight, aStepU, aStepV, aFirstX, aLastX, aFirstY, aLastY,
                                   (q.mColor >> 16) & 0xFF, (q.mColor >> 8) & 0xFF, q.mColor & 0xFF, ca + (ca >> 7),
                                   false,
@@ -420,8 +438,9 @@ void DrawParticleQuads(const ParticleTarget& theTarget, const ParticleTexels& th
     d.mClipBottom = std::min(d.mClipBottom, d.mHeight);
     if (d.mClipLeft >= d.mClipRight || d.mClipTop >= d.mClipBottom)
         return;
-    ParticleSpanKernel aKernel = ChooseParticleSpanKernel(theAdditive);
-    const bool isWide = GetParticleSpanWidth() > kParticleSpansScalar;
+    const int aWidth = GetParticleSpanWidth();
+    const QuadPath aPath{ChooseParticleSpanKernel(theAdditive), theAdditive, aWidth > kParticleSpansScalar,
+                         aWidth >= kParticleSpans512 && HasParticleSpans512()};
     if (theCount <= 0)
         return;
     TexelRect aRect = TexelRectOf(theTexture, theQuads[0]);
@@ -432,7 +451,7 @@ void DrawParticleQuads(const ParticleTarget& theTarget, const ParticleTexels& th
         return aRect;
     };
 #ifdef VORN_PARTICLE_X86
-    if (isWide && HasAvx2())
+    if (aPath.mWide && HasAvx2())
     {
         // Eight quads set up at once; the rectangles of a batch are kept
         // (most quads share one) so that each quad has its own.
@@ -454,15 +473,15 @@ void DrawParticleQuads(const ParticleTarget& theTarget, const ParticleTexels& th
             SetUpEight(d, theQuads + aFirst, aRectOfQuad, n, aKinds, anUpright);
             for (int i = 0; i < n; i++)
                 if (aKinds[i] == kUpright)
-                    DrawUprightRows(d, theTexture, theQuads[aFirst + i], *aRectOfQuad[i], anUpright[i], aKernel, true);
+                    DrawUprightRows(d, theTexture, theQuads[aFirst + i], *aRectOfQuad[i], anUpright[i], aPath);
                 else if (aKinds[i] == kTurned)
-                    DrawQuad(d, theTexture, theQuads[aFirst + i], *aRectOfQuad[i], aKernel, true);
+                    DrawQuad(d, theTexture, theQuads[aFirst + i], *aRectOfQuad[i], aPath);
         }
         return;
     }
 #endif
     for (int i = 0; i < theCount; i++)
-        DrawQuad(d, theTexture, theQuads[i], aRectOf(theQuads[i]), aKernel, isWide);
+        DrawQuad(d, theTexture, theQuads[i], aRectOf(theQuads[i]), aPath);
 }
 
 } // namespace Vorn

@@ -81,10 +81,15 @@ __attribute__((target("avx512f,avx512bw"))) inline __m512i Shade16(__m512i theTe
 // The rows of a quad that is not turned, sixteen pixels a group, the
 // columns of each group worked out once for all rows as UprightAvx2 does.
 // Columns within 32 texels of each other are read with two loads and one
-// two-source permute.
-template <bool Additive>
-__attribute__((target("avx512f,avx512bw"))) void UprightAvx512(const ParticleSpanQuad& s,
-                                                               const ParticleSpanRow* theRows, int theCount)
+// two-source permute. Row r starts at theDestOf(r) and reads texel row
+// theTexelRows[r] (already held to the rectangle); every row has theCount
+// pixels from texel position theU on. isInside: every group of every row
+// lies inside the picture.
+template <bool Additive, class DestOf>
+__attribute__((target("avx512f,avx512bw"))) inline void UprightRows512(const ParticleSpanQuad& s, int32_t theU,
+                                                                       int n, DestOf theDestOf,
+                                                                       const int32_t* theTexelRows, int theCount,
+                                                                       bool isInside)
 {
     const __m512i aLanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     const __m512i aLaneU = _mm512_mullo_epi32(_mm512_set1_epi32(s.mStepU), aLanes);
@@ -92,18 +97,8 @@ __attribute__((target("avx512f,avx512bw"))) void UprightAvx512(const ParticleSpa
     const __m512i anAlphaBits = _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u));
     const Tint16 aTint = Tint16Of(s);
     const auto* aTexels = reinterpret_cast<const int32_t*>(s.mTexels);
-    const int n = theRows[0].mCount;
     const int64_t aLastRowEnd = static_cast<int64_t>(s.mLastY) * s.mTexWidth;
     const int64_t aTexelCount = static_cast<int64_t>(s.mTexWidth) * s.mTexHeight;
-    uint32_t* aTop = theRows[0].mDest;
-    uint32_t* aBottom = theRows[0].mDest;
-    for (int r = 1; r < theCount; r++)
-    {
-        aTop = std::min(aTop, theRows[r].mDest);
-        aBottom = std::max(aBottom, theRows[r].mDest);
-    }
-    // Whether every group of every row lies inside the picture.
-    const bool isInside = aTop >= s.mDestBegin && aBottom + n + 16 <= s.mDestEnd;
     constexpr int kGroups = 4;
     struct Group
     {
@@ -120,8 +115,7 @@ __attribute__((target("avx512f,avx512bw"))) void UprightAvx512(const ParticleSpa
         {
             Group& aGroup = aGroups[g];
             int i = aStart + 16 * g;
-            uint32_t u =
-                static_cast<uint32_t>(theRows[0].mU) + static_cast<uint32_t>(i) * static_cast<uint32_t>(s.mStepU);
+            uint32_t u = static_cast<uint32_t>(theU) + static_cast<uint32_t>(i) * static_cast<uint32_t>(s.mStepU);
             __m512i tx = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int32_t>(u)), aLaneU);
             tx = _mm512_min_epi32(_mm512_max_epi32(_mm512_srai_epi32(tx, 16), aFirstX), aLastX);
             aGroup.mColumn = tx;
@@ -146,8 +140,8 @@ __attribute__((target("avx512f,avx512bw"))) void UprightAvx512(const ParticleSpa
         }
         for (int r = 0; r < theCount; r++)
         {
-            int ty = std::clamp(theRows[r].mV >> 16, s.mFirstY, s.mLastY);
-            const int32_t* aRow = aTexels + static_cast<ptrdiff_t>(ty) * s.mTexWidth;
+            const int32_t* aRow = aTexels + static_cast<ptrdiff_t>(theTexelRows[r]) * s.mTexWidth;
+            uint32_t* const aRowDest = theDestOf(r);
             for (int g = 0; g < aGroupCount; g++)
             {
                 const Group& aGroup = aGroups[g];
@@ -161,7 +155,7 @@ __attribute__((target("avx512f,avx512bw"))) void UprightAvx512(const ParticleSpa
                 // group of them is left.
                 if (_mm512_mask_test_epi32_mask(aGroup.mMask, aSource, anAlphaBits) == 0)
                     continue;
-                uint32_t* aDest = theRows[r].mDest + aGroup.mFirst;
+                uint32_t* aDest = aRowDest + aGroup.mFirst;
                 if (isInside || (aDest >= s.mDestBegin && aDest + 16 <= s.mDestEnd))
                 {
                     // The pixels outside the span are written back as they
@@ -178,6 +172,74 @@ __attribute__((target("avx512f,avx512bw"))) void UprightAvx512(const ParticleSpa
                 }
             }
         }
+    }
+}
+
+// The kernel's rows (each with its own destination and texel position).
+template <bool Additive>
+__attribute__((target("avx512f,avx512bw"))) void UprightAvx512(const ParticleSpanQuad& s,
+                                                               const ParticleSpanRow* theRows, int theCount)
+{
+    constexpr int kChunk = 64;
+    int32_t aTexelRows[kChunk];
+    for (int aFirst = 0; aFirst < theCount; aFirst += kChunk)
+    {
+        const ParticleSpanRow* aRows = theRows + aFirst;
+        const int aCount = std::min(kChunk, theCount - aFirst), n = aRows[0].mCount;
+        uint32_t* aTop = aRows[0].mDest;
+        uint32_t* aBottom = aRows[0].mDest;
+        for (int r = 0; r < aCount; r++)
+        {
+            aTop = std::min(aTop, aRows[r].mDest);
+            aBottom = std::max(aBottom, aRows[r].mDest);
+            aTexelRows[r] = std::clamp(aRows[r].mV >> 16, s.mFirstY, s.mLastY);
+        }
+        const bool isInside = aTop >= s.mDestBegin && aBottom + n + 16 <= s.mDestEnd;
+        UprightRows512<Additive>(
+            s, aRows[0].mU, n, [aRows](int r) { return aRows[r].mDest; }, aTexelRows, aCount, isInside);
+    }
+}
+
+// A whole quad: its rows found sixteen at a time (ParticleUprightRows),
+// then drawn.
+template <bool Additive>
+__attribute__((target("avx512f,avx512bw"))) void UprightQuadAvx512(const ParticleSpanQuad& s,
+                                                                   const ParticleUprightRows& q)
+{
+    const __m512i aLanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m512 aHalf = _mm512_set1_ps(0.5f), aZero = _mm512_setzero_ps(), anOne = _mm512_set1_ps(1.0f);
+    const __m512 aT00 = _mm512_set1_ps(q.mT00), aTdy = _mm512_set1_ps(q.mTdy), aStep = _mm512_set1_ps(q.mRowStep);
+    const __m512 aTop = _mm512_set1_ps(q.mTexTop), aHeight = _mm512_set1_ps(q.mTexH);
+    const __m512 aScale = _mm512_set1_ps(65536.0f), aLow = _mm512_set1_ps(-1e9f), aHigh = _mm512_set1_ps(1e9f);
+    const __m512i aFirstY = _mm512_set1_epi32(s.mFirstY), aLastY = _mm512_set1_epi32(s.mLastY);
+    const int n = q.mCount;
+    const size_t aPitch = q.mPitch;
+    uint32_t* const aFirst = q.mFirst;
+    // Whether every group of every row lies inside the picture.
+    const bool isInside = aFirst >= s.mDestBegin && q.mY1 > q.mY0 &&
+                          aFirst + static_cast<size_t>(q.mY1 - 1 - q.mY0) * aPitch + n + 16 <= s.mDestEnd;
+    alignas(64) int32_t aRowOf[16], aTexelRows[16];
+    for (int y = q.mY0; y < q.mY1; y += 16)
+    {
+        // t, its row test and texel row as the reference works them out
+        // row by row: the same float operations lane for lane, max and min
+        // placed so that they keep a NaN as std::clamp does.
+        __m512i aY = _mm512_add_epi32(_mm512_set1_epi32(y), aLanes);
+        __m512 yc = _mm512_add_ps(_mm512_cvtepi32_ps(aY), aHalf);
+        __m512 tRow = _mm512_add_ps(aT00, _mm512_mul_ps(aTdy, yc));
+        __mmask16 aValid = _mm512_cmp_ps_mask(tRow, aZero, _CMP_GE_OQ) & _mm512_cmp_ps_mask(tRow, anOne, _CMP_LT_OQ) &
+                           _mm512_cmplt_epi32_mask(aY, _mm512_set1_epi32(q.mY1));
+        if (aValid == 0)
+            continue;
+        __m512 v = _mm512_mul_ps(_mm512_add_ps(aTop, _mm512_mul_ps(_mm512_add_ps(tRow, aStep), aHeight)), aScale);
+        __m512i aV = _mm512_cvttps_epi32(_mm512_min_ps(aHigh, _mm512_max_ps(aLow, v)));
+        __m512i aTexelRow = _mm512_min_epi32(_mm512_max_epi32(_mm512_srai_epi32(aV, 16), aFirstY), aLastY);
+        // The rows drawn, packed together.
+        _mm512_store_si512(aRowOf, _mm512_maskz_compress_epi32(aValid, _mm512_sub_epi32(aY, _mm512_set1_epi32(q.mY0))));
+        _mm512_store_si512(aTexelRows, _mm512_maskz_compress_epi32(aValid, aTexelRow));
+        UprightRows512<Additive>(
+            s, q.mU, n, [&](int r) { return aFirst + static_cast<size_t>(aRowOf[r]) * aPitch; }, aTexelRows,
+            __builtin_popcount(aValid), isInside);
     }
 }
 
@@ -199,11 +261,23 @@ void UprightSpans512(bool theAdditive, const ParticleSpanQuad& theQuad, const Pa
         UprightAvx512<false>(theQuad, theRows, theCount);
 }
 
+void UprightQuad512(bool theAdditive, const ParticleSpanQuad& theQuad, const ParticleUprightRows& theRows)
+{
+    if (theRows.mCount <= 0)
+        return;
+    if (theAdditive)
+        UprightQuadAvx512<true>(theQuad, theRows);
+    else
+        UprightQuadAvx512<false>(theQuad, theRows);
+}
+
 #else
 
 bool HasParticleSpans512() { return false; }
 
 void UprightSpans512(bool, const ParticleSpanQuad&, const ParticleSpanRow*, int) {}
+
+void UprightQuad512(bool, const ParticleSpanQuad&, const ParticleUprightRows&) {}
 
 #endif
 

@@ -244,6 +244,7 @@ TEST(ParticleSpansTest, UprightQuadsAtTheirEdgesMatchThePixelByPixelOnes)
         {"past the clip's left and top", 1.4f, -3.6f, 14.2f, 9.1f, 0, 0, 0.25f, 0.5f},
         {"past the clip's right and bottom", 72.6f, 68.2f, 89.9f, 83.7f, 0, 0, 0.25f, 0.5f},
         {"on the picture's last row", 50.3f, 79.5f, 66.1f, 80.0f, 0, 0, 0.25f, 0.5f},
+        {"in the picture's last corner", 70.2f, 74.6f, 80.0f, 80.0f, 0, 0, 0.25f, 0.5f},
         {"outside the clip", 90.5f, 10.5f, 99.5f, 20.5f, 0, 0, 0.25f, 0.5f},
     };
     const int kSide = 80;
