@@ -138,6 +138,29 @@ __attribute__((target("avx512f,avx512bw"))) inline void UprightRows512(const Par
             aGroup.mFirst = i;
             aGroup.mMask = n - i >= 16 ? static_cast<__mmask16>(0xFFFF) : static_cast<__mmask16>((1u << (n - i)) - 1);
         }
+        if (aGroupCount == 1 && aGroups[0].mNear && isInside)
+        {
+            // One group of near columns inside the picture (most particles):
+            // the loop below with what it would test on every row taken
+            // out.
+            const __m512i aSelect = aGroups[0].mSelect;
+            const __mmask16 aMask = aGroups[0].mMask;
+            const int32_t* const aColumns = aTexels + aGroups[0].mLow;
+            const int aFirst = aGroups[0].mFirst;
+            for (int r = 0; r < theCount; r++)
+            {
+                const int32_t* aRow = aColumns + static_cast<ptrdiff_t>(theTexelRows[r]) * s.mTexWidth;
+                __m512i aSource =
+                    _mm512_permutex2var_epi32(_mm512_loadu_si512(aRow), aSelect, _mm512_loadu_si512(aRow + 16));
+                if (_mm512_mask_test_epi32_mask(aMask, aSource, anAlphaBits) == 0)
+                    continue;
+                uint32_t* aDest = theDestOf(r) + aFirst;
+                __m512i aPixels = _mm512_loadu_si512(aDest);
+                _mm512_storeu_si512(aDest,
+                                    _mm512_mask_mov_epi32(aPixels, aMask, Shade16<Additive>(aSource, aPixels, aTint)));
+            }
+            continue;
+        }
         for (int r = 0; r < theCount; r++)
         {
             const int32_t* aRow = aTexels + static_cast<ptrdiff_t>(theTexelRows[r]) * s.mTexWidth;
