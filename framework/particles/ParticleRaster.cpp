@@ -1,5 +1,7 @@
 // The software particle quads: per row, the span of pixel centres inside the
 // quad, then a nearest-texel walk in 16.16 fixed point (ParticleSpans.h).
+// Each quad is set up alone (the reference) or, where the processor has
+// AVX2, eight at a time with the same float operations lane for lane.
 #include "framework/particles/ParticleRaster.h"
 
 #include "framework/particles/ParticleSpans.h"
@@ -83,9 +85,10 @@ inline int32_t Fixed(float v) { return static_cast<int32_t>(std::clamp(v * 65536
 
 constexpr int kRows = 64; // rows handed to the kernel at once
 
-// How the quads of a batch are drawn: the span kernel; mWide: the rows of
-// a quad that is not turned are found four at a time (else one by one, the
-// reference); mWhole512: such a quad is found and drawn whole by
+// How the quads of a batch are drawn: the span kernel; mWide: the quads
+// are set up eight at a time (with AVX2) and the rows of a quad that is not
+// turned found four at a time (else each quad alone and its rows one by
+// one, the reference); mWhole512: such a quad is found and drawn whole by
 // UprightQuad512.
 struct QuadPath
 {

@@ -47,9 +47,10 @@ using ParticleSpanKernel = void (*)(const ParticleSpanQuad& theQuad, const Parti
 // once per batch of quads.
 ParticleSpanKernel ChooseParticleSpanKernel(bool theAdditive);
 
-// The widest kernel allowed: pixel by pixel, eight pixels (AVX2), or also
-// sixteen (AVX-512) for quads that are not turned. Tests narrow it to
-// compare the widths with each other.
+// The widest path allowed: pixel by pixel (and every quad set up alone, its
+// rows found one by one: the reference), eight pixels (AVX2; quads set up
+// eight at a time), or also sixteen (AVX-512) for quads that are not turned.
+// Tests narrow it to compare each width with the reference.
 enum
 {
     kParticleSpansScalar = 0,
