@@ -202,6 +202,23 @@ bool ParticleEmitter::Update(double theMs)
     return !mFinished;
 }
 
+// Inline: it runs for every living particle on every step.
+inline void ParticleEmitter::Age(const ParticleTypeDef& theType, Particle& p)
+{
+    float t = std::clamp(p.mAge / p.mLife, 0.0f, 1.0f);
+    p.mSize = (theType.mSizeStart + (theType.mSizeEnd - theType.mSizeStart) * t) * p.mSizeFactor;
+    // Both halves worked out and one taken: which half a particle is in
+    // follows no pattern a branch could learn.
+    float aFirstHalf = theType.mAlphaStart + (theType.mAlphaMid - theType.mAlphaStart) * (t * 2.0f);
+    float aSecondHalf = theType.mAlphaMid + (theType.mAlphaEnd - theType.mAlphaMid) * (t * 2.0f - 1.0f);
+    float anAlpha = t < 0.5f ? aFirstHalf : aSecondHalf;
+    p.mColor = LerpColor(theType.mColorStart, theType.mColorEnd, t, anAlpha);
+    if (theType.mFrameRate > 0)
+        p.mFrame = static_cast<int32_t>(p.mAge * theType.mFrameRate) % theType.mFrames;
+    else
+        p.mFrame = p.mFirstFrame;
+}
+
 void ParticleEmitter::Step(float dt)
 {
     bool isEmitting = !mInterrupted && (mState.mTime < mEffect->mDuration || IsLooping());
@@ -284,19 +301,6 @@ void ParticleEmitter::Emit(const ParticleTypeDef& theType, TypeState& theState, 
         Age(theType, p);
         theState.mParticles.push_back(p);
     }
-}
-
-void ParticleEmitter::Age(const ParticleTypeDef& theType, Particle& p)
-{
-    float t = std::clamp(p.mAge / p.mLife, 0.0f, 1.0f);
-    p.mSize = (theType.mSizeStart + (theType.mSizeEnd - theType.mSizeStart) * t) * p.mSizeFactor;
-    float anAlpha = t < 0.5f ? theType.mAlphaStart + (theType.mAlphaMid - theType.mAlphaStart) * (t * 2.0f)
-                             : theType.mAlphaMid + (theType.mAlphaEnd - theType.mAlphaMid) * (t * 2.0f - 1.0f);
-    p.mColor = LerpColor(theType.mColorStart, theType.mColorEnd, t, anAlpha);
-    if (theType.mFrameRate > 0)
-        p.mFrame = static_cast<int32_t>(p.mAge * theType.mFrameRate) % theType.mFrames;
-    else
-        p.mFrame = p.mFirstFrame;
 }
 
 void ParticleEmitter::GetCorners(const Particle& p, float c[8])
