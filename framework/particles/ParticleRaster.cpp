@@ -317,23 +317,26 @@ __attribute__((target("avx2"))) void SetUpEight(const ParticleTarget& d, const P
                                                 const TexelRect* const* theRects, int theCount, uint8_t* theKinds,
                                                 UprightQuad* theUpright)
 {
-    alignas(32) float aX[4][8], aY[4][8], aTexLeft[8], aTexW[8], aTexH[8];
-    alignas(32) int32_t anAlpha[8];
+    // The lanes are filled from the quads' fields directly (storing them to
+    // arrays first would make the processor wait for eight stores to reach
+    // the cache before each vector load).
+    const ParticleQuad* q[8];
+    const TexelRect* r[8];
     for (int i = 0; i < 8; i++)
     {
-        const ParticleQuad& q = theQuads[i < theCount ? i : 0];
-        const TexelRect& r = *theRects[i < theCount ? i : 0];
-        for (int k = 0; k < 4; k++)
-            aX[k][i] = q.mX[k], aY[k][i] = q.mY[k];
-        aTexLeft[i] = r.mTexLeft, aTexW[i] = r.mTexW, aTexH[i] = r.mTexH;
-        anAlpha[i] = static_cast<int32_t>(q.mColor >> 24);
+        q[i] = &theQuads[i < theCount ? i : 0];
+        r[i] = theRects[i < theCount ? i : 0];
     }
+#define VORN_LANES(theField) q[0]->theField, q[1]->theField, q[2]->theField, q[3]->theField, q[4]->theField, \
+                             q[5]->theField, q[6]->theField, q[7]->theField
+#define VORN_RECT_LANES(theField) r[0]->theField, r[1]->theField, r[2]->theField, r[3]->theField, r[4]->theField, \
+                                  r[5]->theField, r[6]->theField, r[7]->theField
     const __m256 aHalf = _mm256_set1_ps(0.5f), anOne = _mm256_set1_ps(1.0f), aZero = _mm256_setzero_ps();
 
-    const __m256 x0 = _mm256_load_ps(aX[0]), x1 = _mm256_load_ps(aX[1]), x2 = _mm256_load_ps(aX[2]);
-    const __m256 x3 = _mm256_load_ps(aX[3]);
-    const __m256 y0 = _mm256_load_ps(aY[0]), y1 = _mm256_load_ps(aY[1]), y2 = _mm256_load_ps(aY[2]);
-    const __m256 y3 = _mm256_load_ps(aY[3]);
+    const __m256 x0 = _mm256_setr_ps(VORN_LANES(mX[0])), x1 = _mm256_setr_ps(VORN_LANES(mX[1]));
+    const __m256 x2 = _mm256_setr_ps(VORN_LANES(mX[2])), x3 = _mm256_setr_ps(VORN_LANES(mX[3]));
+    const __m256 y0 = _mm256_setr_ps(VORN_LANES(mY[0])), y1 = _mm256_setr_ps(VORN_LANES(mY[1]));
+    const __m256 y2 = _mm256_setr_ps(VORN_LANES(mY[2])), y3 = _mm256_setr_ps(VORN_LANES(mY[3]));
     __m256 e1x = _mm256_sub_ps(x1, x0), e1y = _mm256_sub_ps(y1, y0);
     __m256 e2x = _mm256_sub_ps(x3, x0), e2y = _mm256_sub_ps(y3, y0);
     __m256 aDet = _mm256_sub_ps(_mm256_mul_ps(e1x, e2y), _mm256_mul_ps(e1y, e2x));
@@ -341,8 +344,8 @@ __attribute__((target("avx2"))) void SetUpEight(const ParticleTarget& d, const P
     __m256 isDrawn = _mm256_and_ps(_mm256_cmp_ps(aDetSize, _mm256_set1_ps(0.01f), _CMP_GT_OQ),
                                    _mm256_cmp_ps(aDetSize, _mm256_set1_ps(INFINITY), _CMP_LT_OQ));
     isDrawn = _mm256_andnot_ps(
-        _mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(anAlpha)),
-                                               _mm256_setzero_si256())),
+        _mm256_castsi256_ps(_mm256_cmpeq_epi32(
+            _mm256_srli_epi32(_mm256_setr_epi32(VORN_LANES(mColor)), 24), _mm256_setzero_si256())),
         isDrawn);
     __m256 sdx = _mm256_div_ps(e2y, aDet), sdy = _mm256_div_ps(Neg8(e2x), aDet);
     __m256 tdx = _mm256_div_ps(Neg8(e1y), aDet), tdy = _mm256_div_ps(e1x, aDet);
@@ -367,9 +370,9 @@ __attribute__((target("avx2"))) void SetUpEight(const ParticleTarget& d, const P
     __m256i ix1 = _mm256_min_epi32(_mm256_set1_epi32(d.mClipRight),
                                    _mm256_add_epi32(_mm256_cvttps_epi32(_mm256_ceil_ps(Clamp8(aMaxX, aLeft, aRight))), aOne));
 
-    const __m256 aTexW8 = _mm256_load_ps(aTexW);
+    const __m256 aTexW8 = _mm256_setr_ps(VORN_RECT_LANES(mTexW));
     __m256i aStepU = Fixed8(_mm256_mul_ps(sdx, aTexW8));
-    __m256i aStepV = Fixed8(_mm256_mul_ps(tdx, _mm256_load_ps(aTexH)));
+    __m256i aStepV = Fixed8(_mm256_mul_ps(tdx, _mm256_setr_ps(VORN_RECT_LANES(mTexH))));
     __m256 isSmallS = _mm256_cmp_ps(Abs8(sdx), _mm256_set1_ps(1e-12f), _CMP_LT_OQ);
     __m256 anInverseS = _mm256_andnot_ps(isSmallS, _mm256_div_ps(anOne, sdx));
     __m256 isUpright = _mm256_and_ps(_mm256_cmp_ps(sdy, aZero, _CMP_EQ_OQ), _mm256_cmp_ps(tdx, aZero, _CMP_EQ_OQ));
@@ -392,7 +395,10 @@ __attribute__((target("avx2"))) void SetUpEight(const ParticleTarget& d, const P
     xa = Pick8(isSmallS, ix0, xa);
 
     __m256 xc = _mm256_add_ps(_mm256_cvtepi32_ps(xa), aHalf);
-    __m256i u = Fixed8(_mm256_add_ps(_mm256_load_ps(aTexLeft), _mm256_mul_ps(_mm256_add_ps(sRow, _mm256_mul_ps(sdx, xc)), aTexW8)));
+    __m256i u = Fixed8(_mm256_add_ps(_mm256_setr_ps(VORN_RECT_LANES(mTexLeft)),
+                                     _mm256_mul_ps(_mm256_add_ps(sRow, _mm256_mul_ps(sdx, xc)), aTexW8)));
+#undef VORN_LANES
+#undef VORN_RECT_LANES
     __m256 aRowStep = _mm256_mul_ps(tdx, xc);
 
     alignas(32) int32_t aY0[8], aY1[8], aXa[8], aXb[8], aU[8], aStepUs[8], aStepVs[8];
