@@ -14,7 +14,16 @@
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
+// GCC 12 takes the undefined pass-through operand inside some 512-bit
+// intrinsics for an uninitialised value; the warning points into the header.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <immintrin.h>
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 #define VORN_ROWS_X86 1
 #endif
 
@@ -270,6 +279,73 @@ __attribute__((target("avx2"))) inline __m256i Combined8(__m256i sp, __m256i dp)
 __attribute__((target("avx2"))) void BlendCombinedAvx2(uint32_t* __restrict d, const uint32_t* __restrict s, int n)
 {
     EachEight<Combined8>(d, s, n);
+}
+
+// The combined blend sixteen pixels at a time where the processor has the
+// 512-bit instructions: the steps of Combined8 in lanes twice as wide, the
+// last few pixels through masked loads and stores.
+#define VORN_ROWS_AVX512 __attribute__((target("avx2,avx512f,avx512bw")))
+
+bool HasAvx512()
+{
+    static const bool sHas = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    return sHas;
+}
+
+VORN_ROWS_AVX512 inline __m512i PixelShuffle16(int b0, int b1, int b2, int b3)
+{
+    return _mm512_broadcast_i32x4(_mm256_castsi256_si128(PixelShuffle(b0, b1, b2, b3)));
+}
+
+VORN_ROWS_AVX512 inline __m512i MixWeighted16(__m512i sp, __m512i dp, __m512i w2, __m512i theAlpha)
+{
+    const __m512i aRedBlue = _mm512_set1_epi32(0x00FF00FF);
+    const __m512i aGreen = _mm512_set1_epi32(0x0000FF00);
+    const __m512i rbDiff = _mm512_sub_epi16(_mm512_and_si512(sp, aRedBlue), _mm512_and_si512(dp, aRedBlue));
+    const __m512i rb = _mm512_srli_epi16(_mm512_add_epi16(_mm512_mullo_epi16(rbDiff, w2), _mm512_slli_epi16(dp, 8)), 8);
+    const __m512i gDiff = _mm512_sub_epi16(_mm512_srli_epi16(sp, 8), _mm512_srli_epi16(dp, 8));
+    const __m512i g =
+        _mm512_and_si512(_mm512_add_epi16(_mm512_mullo_epi16(gDiff, w2), _mm512_and_si512(dp, aGreen)), aGreen);
+    return _mm512_or_si512(_mm512_or_si512(rb, g), theAlpha);
+}
+
+VORN_ROWS_AVX512 inline __m512i Combined16(__m512i sp, __m512i dp)
+{
+    const __m512i anAlpha = _mm512_set1_epi32(int(0xFF000000u));
+    const __m512i k255 = _mm512_set1_epi32(255);
+    if (_mm512_cmplt_epu32_mask(dp, anAlpha) == 0)
+        return MixWeighted16(sp, dp, _mm512_shuffle_epi8(sp, PixelShuffle16(3, -1, 3, -1)), anAlpha);
+    const __m512i aDown = PixelShuffle16(3, -1, -1, -1);
+    const __m512i a = _mm512_shuffle_epi8(sp, aDown);
+    const __m512i da = _mm512_shuffle_epi8(dp, aDown);
+    const __m512i x = _mm512_mullo_epi16(_mm512_sub_epi32(k255, da), a);
+    const __m512i na = _mm512_add_epi32(da, _mm512_srli_epi32(_mm512_mulhi_epu16(x, _mm512_set1_epi32(0x8081)), 7));
+    const __m512 aNumerator = _mm512_cvtepi32_ps(_mm512_mullo_epi16(a, k255));
+    const __m512 aDivisor = _mm512_cvtepi32_ps(_mm512_max_epi32(na, _mm512_set1_epi32(1)));
+    const __m512i w = _mm512_cvttps_epi32(_mm512_div_ps(aNumerator, aDivisor));
+    return MixWeighted16(sp, dp, _mm512_shuffle_epi8(w, PixelShuffle16(0, -1, 0, -1)),
+                         _mm512_shuffle_epi8(na, PixelShuffle16(-1, -1, -1, 0)));
+}
+
+VORN_ROWS_AVX512 void BlendCombinedAvx512(uint32_t* __restrict d, const uint32_t* __restrict s, int n)
+{
+    const __m512i anAlpha = _mm512_set1_epi32(int(0xFF000000u));
+    int i = 0;
+    for (; i + 16 <= n; i += 16)
+    {
+        const __m512i sp = _mm512_loadu_si512(s + i);
+        if (_mm512_test_epi32_mask(sp, anAlpha) == 0)
+            continue;
+        const __m512i dp = _mm512_loadu_si512(d + i);
+        _mm512_storeu_si512(d + i, Combined16(sp, dp));
+    }
+    if (i < n)
+    {
+        const __mmask16 aMask = __mmask16((1u << (n - i)) - 1);
+        const __m512i sp = _mm512_maskz_loadu_epi32(aMask, s + i);
+        const __m512i dp = _mm512_maskz_loadu_epi32(aMask, d + i);
+        _mm512_mask_storeu_epi32(d + i, aMask, Combined16(sp, dp));
+    }
 }
 
 // Additive with the source alpha: (c * a) >> 8 for red and blue as the high
@@ -845,11 +921,16 @@ __attribute__((target("avx2"))) void CoverageOntoOpaqueAvx2(uint32_t* __restrict
 #endif
 
 std::atomic<bool> gRowKernelsFast{true};
+std::atomic<bool> gRowKernelsWidest{true};
 
 #ifdef VORN_ROWS_X86
 inline bool UseWide(int theCount)
 {
     return gRowKernelsFast && theCount >= 8 && HasAvx2();
+}
+inline bool UseWidest(int theCount)
+{
+    return gRowKernelsFast && gRowKernelsWidest && theCount >= 16 && HasAvx512();
 }
 // The wide kernel when it applies to theCount pixels, else the narrow one.
 #define VORN_WIDE_OR(theWide, theNarrow) (UseWide(theCount) ? (theWide) : (theNarrow))
@@ -862,6 +943,20 @@ inline bool UseWide(int theCount)
 void SetFastRowKernels(bool theFast)
 {
     gRowKernelsFast = theFast;
+}
+
+void SetWidestRowKernels(bool theWidest)
+{
+    gRowKernelsWidest = theWidest;
+}
+
+bool WidestRowKernelsAvailable()
+{
+#ifdef VORN_ROWS_X86
+    return HasAvx512();
+#else
+    return false;
+#endif
 }
 
 void FillRow(uint32_t* theDest, uint32_t theValue, size_t theCount, bool theStream)
@@ -928,6 +1023,10 @@ void BlendRowOntoOpaque(uint32_t* theDest, const uint32_t* theSource, int theCou
 
 void BlendRowCombined(uint32_t* theDest, const uint32_t* theSource, int theCount)
 {
+#ifdef VORN_ROWS_X86
+    if (UseWidest(theCount))
+        return BlendCombinedAvx512(theDest, theSource, theCount);
+#endif
     VORN_WIDE_OR(BlendCombinedAvx2, BlendCombinedScalar)(theDest, theSource, theCount);
 }
 

@@ -142,6 +142,10 @@ void BlendCoverageOntoOpaque(uint32_t* theDest, const uint8_t* theCover, int the
 // Tests turn the wide kernels off to compare them with the pixel-by-pixel
 // forms.
 void SetFastRowKernels(bool theFast);
+// Where the processor has 512-bit instructions, some kernels take sixteen
+// pixels at a time; tests turn that off to check the eight-pixel forms too.
+void SetWidestRowKernels(bool theWidest);
+bool WidestRowKernelsAvailable();
 
 } // namespace Pixels
 } // namespace Vorn
