@@ -15,194 +15,198 @@
 
 using namespace Vorn;
 
-namespace {
+namespace
+{
 
 // theCount pixels in runs of 1 to 20 pixels of one alpha kind each.
-std::vector<uint32_t> RunsOfAlpha(std::mt19937 &theRandom, size_t theCount) {
-  std::vector<uint32_t> aPixels;
-  while (aPixels.size() < theCount) {
-    const uint32_t aKind = theRandom() % 4;
-    const size_t aRun = 1 + theRandom() % 20;
-    for (size_t k = 0; k < aRun && aPixels.size() < theCount; k++) {
-      uint32_t a = aKind == 0
-                       ? 0
-                       : (aKind == 1 ? 255
-                                     : (aKind == 2 ? 1 + theRandom() % 254
-                                                   : theRandom() % 256));
-      aPixels.push_back(a << 24 | (theRandom() & 0xFFFFFF));
+std::vector<uint32_t> RunsOfAlpha(std::mt19937& theRandom, size_t theCount)
+{
+    std::vector<uint32_t> aPixels;
+    while (aPixels.size() < theCount)
+    {
+        const uint32_t aKind = theRandom() % 4;
+        const size_t aRun = 1 + theRandom() % 20;
+        for (size_t k = 0; k < aRun && aPixels.size() < theCount; k++)
+        {
+            uint32_t a = aKind == 0 ? 0 : (aKind == 1 ? 255 : (aKind == 2 ? 1 + theRandom() % 254 : theRandom() % 256));
+            aPixels.push_back(a << 24 | (theRandom() & 0xFFFFFF));
+        }
     }
-  }
-  return aPixels;
+    return aPixels;
 }
 
-const char *const kForms[] = {"pixel by pixel", "eight at a time", "widest"};
+const char* const kForms[] = {"pixel by pixel", "eight at a time", "widest"};
 
 // Runs theDraw with the wide kernels off, with the eight-pixel ones, and
 // with the widest the processor has, and returns the three results.
 template <typename Draw>
-void AllForms(std::vector<uint32_t> theResults[3], Draw theDraw) {
-  for (int aForm = 0; aForm < 3; aForm++) {
-    Pixels::SetFastRowKernels(aForm > 0);
-    Pixels::SetWidestRowKernels(aForm == 2);
-    theResults[aForm] = theDraw();
-  }
-  Pixels::SetFastRowKernels(true);
-  Pixels::SetWidestRowKernels(true);
+void EveryForm(std::vector<uint32_t> theResults[3], Draw theDraw)
+{
+    for (int aForm = 0; aForm < 3; aForm++)
+    {
+        Pixels::SetFastRowKernels(aForm > 0);
+        Pixels::SetWidestRowKernels(aForm == 2);
+        theResults[aForm] = theDraw();
+    }
+    Pixels::SetFastRowKernels(true);
+    Pixels::SetWidestRowKernels(true);
 }
 
-struct RowKernel {
-  const char *mName;
-  std::function<void(uint32_t *, const uint32_t *, int)> mRow;
+struct RowKernel
+{
+    const char* mName;
+    std::function<void(uint32_t*, const uint32_t*, int)> mRow;
 };
 
 } // namespace
 
-TEST(MemoryImageRows, WideKernelsMatchOnRunsOfAlpha) {
-  const uint32_t aK[3] = {200, 37, 255};
-  const RowKernel aKernels[] = {
-      {"combined", Pixels::BlendRowCombined},
-      {"onto opaque", Pixels::BlendRowOntoOpaque},
-      {"add with alpha", Pixels::AddRowWithAlpha},
-      {"add plain", Pixels::AddRowPlain},
-      {"add tinted", [&aK](uint32_t *d, const uint32_t *s,
-                           int n) { Pixels::AddRowTinted(d, s, n, aK, true); }},
-  };
-  std::mt19937 aRandom(17);
-  for (int aTrial = 0; aTrial < 600; aTrial++) {
-    // Every length to 48, some long rows; rows starting at every
-    // position within a group of eight; pixels past the row end must
-    // stay as they are.
-    const int aCount = aTrial % 49 + (aTrial % 7 == 0 ? 250 : 0);
-    const size_t anOffset = size_t(aTrial % 8);
-    std::vector<uint32_t> aSource =
-        RunsOfAlpha(aRandom, size_t(aCount) + anOffset + 16);
-    std::vector<uint32_t> aDest =
-        RunsOfAlpha(aRandom, size_t(aCount) + anOffset + 16);
-    for (const RowKernel &aKernel : aKernels) {
-      std::vector<uint32_t> aDestPixels = aDest;
-      // The blend onto opaque destinations assumes them opaque.
-      if (std::string(aKernel.mName) == "onto opaque")
-        for (uint32_t &p : aDestPixels)
-          p |= 0xFF000000u;
-      std::vector<uint32_t> aResults[3];
-      AllForms(aResults, [&] {
-        std::vector<uint32_t> aRow = aDestPixels;
-        aKernel.mRow(aRow.data() + anOffset, aSource.data() + anOffset, aCount);
-        return aRow;
-      });
-      for (int aForm : {1, 2})
-        ASSERT_EQ(aResults[aForm], aResults[0])
-            << kForms[aForm] << ": " << aKernel.mName << ", " << aCount
-            << " pixels from " << anOffset;
-    }
-  }
-}
-
-TEST(MemoryImageRows, ClippedBlitsAndFillsMatchTheNarrowForms) {
-  // A sprite and a destination made of runs of alpha kinds, drawn at
-  // places that cut the sprite on every side, in both modes, white and
-  // tinted (translucent tints too); then translucent fills with cut edges.
-  const int W = 45, H = 13, DW = 67, DH = 19;
-  std::mt19937 aRandom(23);
-  const std::vector<uint32_t> aSprite = RunsOfAlpha(aRandom, size_t(W * H));
-  std::vector<uint32_t> aBackdrop = RunsOfAlpha(aRandom, size_t(DW * DH));
-  std::vector<uint32_t> anOpaqueBackdrop = aBackdrop;
-  for (uint32_t &p : anOpaqueBackdrop)
-    p |= 0xFF000000u;
-  const Color aColors[] = {gColorWhite, Color(240, 17, 128),
-                           Color(90, 255, 3, 140), Color(255, 255, 255, 1)};
-  const int aPlaces[][2] = {{0, 0}, {-5, 3},  {30, -4},
-                            {3, 9}, {-1, -1}, {DW - 9, 2}};
-  for (const std::vector<uint32_t> *aDest : {&aBackdrop, &anOpaqueBackdrop})
-    for (int aMode = 0; aMode < 2; aMode++)
-      for (const Color &aColor : aColors)
-        for (const auto &aPlace : aPlaces) {
-          std::vector<uint32_t> aResults[3];
-          AllForms(aResults, [&] {
-            MemoryImage aSrc, aDst;
-            aSrc.SetPixels(aSprite.data(), W, H, true);
-            aDst.SetPixels(aDest->data(), DW, DH, true);
-            aDst.Blit(&aSrc, aPlace[0], aPlace[1], Rect(2, 1, W - 3, H - 1),
-                      aColor, aMode);
-            return std::vector<uint32_t>(aDst.mBits, aDst.mBits + DW * DH);
-          });
-          for (int aForm : {1, 2})
-            ASSERT_EQ(aResults[aForm], aResults[0])
-                << kForms[aForm] << ": "
-                << "mode " << aMode << " at " << aPlace[0] << "," << aPlace[1]
-                << " colour alpha " << aColor.mAlpha;
+TEST(MemoryImageRows, WideKernelsMatchOnRunsOfAlpha)
+{
+    const uint32_t aK[3] = {200, 37, 255};
+    const RowKernel aKernels[] = {
+        {"combined", Pixels::BlendRowCombined},
+        {"onto opaque", Pixels::BlendRowOntoOpaque},
+        {"add with alpha", Pixels::AddRowWithAlpha},
+        {"add plain", Pixels::AddRowPlain},
+        {"add tinted", [&aK](uint32_t* d, const uint32_t* s, int n) { Pixels::AddRowTinted(d, s, n, aK, true); }},
+    };
+    std::mt19937 aRandom(17);
+    for (int aTrial = 0; aTrial < 600; aTrial++)
+    {
+        // Every length to 48, some long rows; rows starting at every
+        // position within a group of eight; pixels past the row end must
+        // stay as they are.
+        const int aCount = aTrial % 49 + (aTrial % 7 == 0 ? 250 : 0);
+        const size_t anOffset = size_t(aTrial % 8);
+        std::vector<uint32_t> aSource = RunsOfAlpha(aRandom, size_t(aCount) + anOffset + 16);
+        std::vector<uint32_t> aDest = RunsOfAlpha(aRandom, size_t(aCount) + anOffset + 16);
+        for (const RowKernel& aKernel : aKernels)
+        {
+            std::vector<uint32_t> aDestPixels = aDest;
+            // The blend onto opaque destinations assumes them opaque.
+            if (std::string(aKernel.mName) == "onto opaque")
+                for (uint32_t& p : aDestPixels)
+                    p |= 0xFF000000u;
+            std::vector<uint32_t> aResults[3];
+            EveryForm(aResults,
+                      [&]
+                      {
+                          std::vector<uint32_t> aRow = aDestPixels;
+                          aKernel.mRow(aRow.data() + anOffset, aSource.data() + anOffset, aCount);
+                          return aRow;
+                      });
+            for (int aForm : {1, 2})
+                ASSERT_EQ(aResults[aForm], aResults[0])
+                    << kForms[aForm] << ": " << aKernel.mName << ", " << aCount << " pixels from " << anOffset;
         }
-
-  const Rect aRects[] = {Rect(0, 0, DW, DH), Rect(-3, 2, 20, 40),
-                         Rect(5, 5, 1, 1), Rect(DW - 11, -2, 50, 9)};
-  for (const std::vector<uint32_t> *aDest : {&aBackdrop, &anOpaqueBackdrop})
-    for (const Rect &aRect : aRects)
-      for (int anAlpha : {1, 100, 254}) {
-        std::vector<uint32_t> aResults[3];
-        AllForms(aResults, [&] {
-          MemoryImage aDst;
-          aDst.SetPixels(aDest->data(), DW, DH, true);
-          aDst.FillRect(aRect, Color(20, 60, 120, anAlpha), 0);
-          return std::vector<uint32_t>(aDst.mBits, aDst.mBits + DW * DH);
-        });
-        for (int aForm : {1, 2})
-          ASSERT_EQ(aResults[aForm], aResults[0])
-              << kForms[aForm] << ": "
-              << "fill " << aRect.mX << "," << aRect.mY << " alpha " << anAlpha;
-      }
+    }
 }
 
-TEST(MemoryImageRows, WideKernelsMatchForEveryAlphaPairAndExtremeColours) {
-  // Every source alpha over every destination alpha (rows of one source
-  // alpha, then rows of one destination alpha, so that groups of eight
-  // take each shortcut where it applies), with
-  // the colours at their extremes both ways and at random; and every
-  // source alpha with every channel value for the additive blend.
-  std::mt19937 aRandom(41);
-  const uint32_t aColourPairs[][2] = {{0xFFFFFF, 0x000000},
-                                      {0x000000, 0xFFFFFF},
-                                      {0xFFFFFF, 0xFFFFFF},
-                                      {0x000000, 0x000000},
-                                      {0x80FF01, 0x7F00FE}};
-  for (int aPair = 0; aPair < 12; aPair++) {
-    const int aColours = aPair % 6;
+TEST(MemoryImageRows, ClippedBlitsAndFillsMatchTheNarrowForms)
+{
+    // A sprite and a destination made of runs of alpha kinds, drawn at
+    // places that cut the sprite on every side, in both modes, white and
+    // tinted (translucent tints too); then translucent fills with cut edges.
+    const int W = 45, H = 13, DW = 67, DH = 19;
+    std::mt19937 aRandom(23);
+    const std::vector<uint32_t> aSprite = RunsOfAlpha(aRandom, size_t(W * H));
+    std::vector<uint32_t> aBackdrop = RunsOfAlpha(aRandom, size_t(DW * DH));
+    std::vector<uint32_t> anOpaqueBackdrop = aBackdrop;
+    for (uint32_t& p : anOpaqueBackdrop)
+        p |= 0xFF000000u;
+    const Color aColors[] = {gColorWhite, Color(240, 17, 128), Color(90, 255, 3, 140), Color(255, 255, 255, 1)};
+    const int aPlaces[][2] = {{0, 0}, {-5, 3}, {30, -4}, {3, 9}, {-1, -1}, {DW - 9, 2}};
+    for (const std::vector<uint32_t>* aDest : {&aBackdrop, &anOpaqueBackdrop})
+        for (int aMode = 0; aMode < 2; aMode++)
+            for (const Color& aColor : aColors)
+                for (const auto& aPlace : aPlaces)
+                {
+                    std::vector<uint32_t> aResults[3];
+                    EveryForm(aResults,
+                              [&]
+                              {
+                                  MemoryImage aSrc, aDst;
+                                  aSrc.SetPixels(aSprite.data(), W, H, true);
+                                  aDst.SetPixels(aDest->data(), DW, DH, true);
+                                  aDst.Blit(&aSrc, aPlace[0], aPlace[1], Rect(2, 1, W - 3, H - 1), aColor, aMode);
+                                  return std::vector<uint32_t>(aDst.mBits, aDst.mBits + DW * DH);
+                              });
+                    for (int aForm : {1, 2})
+                        ASSERT_EQ(aResults[aForm], aResults[0]) << kForms[aForm] << ": mode " << aMode << " at "
+                                                                << aPlace[0] << "," << aPlace[1] << " colour alpha "
+                                                                << aColor.mAlpha;
+                }
+
+    const Rect aRects[] = {Rect(0, 0, DW, DH), Rect(-3, 2, 20, 40), Rect(5, 5, 1, 1), Rect(DW - 11, -2, 50, 9)};
+    for (const std::vector<uint32_t>* aDest : {&aBackdrop, &anOpaqueBackdrop})
+        for (const Rect& aRect : aRects)
+            for (int anAlpha : {1, 100, 254})
+            {
+                std::vector<uint32_t> aResults[3];
+                EveryForm(aResults,
+                          [&]
+                          {
+                              MemoryImage aDst;
+                              aDst.SetPixels(aDest->data(), DW, DH, true);
+                              aDst.FillRect(aRect, Color(20, 60, 120, anAlpha), 0);
+                              return std::vector<uint32_t>(aDst.mBits, aDst.mBits + DW * DH);
+                          });
+                for (int aForm : {1, 2})
+                    ASSERT_EQ(aResults[aForm], aResults[0])
+                        << kForms[aForm] << ": fill " << aRect.mX << "," << aRect.mY << " alpha " << anAlpha;
+            }
+}
+
+TEST(MemoryImageRows, WideKernelsMatchForEveryAlphaPairAndExtremeColours)
+{
+    // Every source alpha over every destination alpha (rows of one source
+    // alpha, then rows of one destination alpha, so that groups of eight
+    // take each shortcut where it applies), with
+    // the colours at their extremes both ways and at random; and every
+    // source alpha with every channel value for the additive blend.
+    std::mt19937 aRandom(41);
+    const uint32_t aColourPairs[][2] = {{0xFFFFFF, 0x000000}, {0x000000, 0xFFFFFF}, {0xFFFFFF, 0xFFFFFF},
+                                        {0x000000, 0x000000}, {0x80FF01, 0x7F00FE}};
+    for (int aPair = 0; aPair < 12; aPair++)
+    {
+        const int aColours = aPair % 6;
+        std::vector<uint32_t> aSource(65536), aDest(65536);
+        for (uint32_t i = 0; i < 65536; i++)
+        {
+            const uint32_t a = aPair < 6 ? i >> 8 : i & 0xFF, da = aPair < 6 ? i & 0xFF : i >> 8;
+            const uint32_t s = aColours < 5 ? aColourPairs[aColours][0] : aRandom() & 0xFFFFFF;
+            const uint32_t d = aColours < 5 ? aColourPairs[aColours][1] : aRandom() & 0xFFFFFF;
+            aSource[i] = a << 24 | s;
+            aDest[i] = da << 24 | d;
+        }
+        std::vector<uint32_t> aResults[3];
+        EveryForm(aResults,
+                  [&]
+                  {
+                      std::vector<uint32_t> aRows = aDest;
+                      for (size_t y = 0; y < 256; y++)
+                          Pixels::BlendRowCombined(aRows.data() + y * 256, aSource.data() + y * 256, 256);
+                      return aRows;
+                  });
+        for (int aForm : {1, 2})
+            ASSERT_EQ(aResults[aForm], aResults[0]) << kForms[aForm] << ": combined, case " << aPair;
+    }
+
     std::vector<uint32_t> aSource(65536), aDest(65536);
-    for (uint32_t i = 0; i < 65536; i++) {
-      const uint32_t a = aPair < 6 ? i >> 8 : i & 0xFF,
-                     da = aPair < 6 ? i & 0xFF : i >> 8;
-      const uint32_t s =
-          aColours < 5 ? aColourPairs[aColours][0] : aRandom() & 0xFFFFFF;
-      const uint32_t d =
-          aColours < 5 ? aColourPairs[aColours][1] : aRandom() & 0xFFFFFF;
-      aSource[i] = a << 24 | s;
-      aDest[i] = da << 24 | d;
+    for (uint32_t i = 0; i < 65536; i++)
+    {
+        const uint32_t a = i >> 8, c = i & 0xFF;
+        aSource[i] = a << 24 | c << 16 | (255 - c) << 8 | ((c * 7) & 0xFF);
+        aDest[i] = aRandom();
     }
     std::vector<uint32_t> aResults[3];
-    AllForms(aResults, [&] {
-      std::vector<uint32_t> aRows = aDest;
-      for (size_t y = 0; y < 256; y++)
-        Pixels::BlendRowCombined(aRows.data() + y * 256,
-                                 aSource.data() + y * 256, 256);
-      return aRows;
-    });
+    EveryForm(aResults,
+              [&]
+              {
+                  std::vector<uint32_t> aRow = aDest;
+                  Pixels::AddRowWithAlpha(aRow.data(), aSource.data(), 65536);
+                  return aRow;
+              });
     for (int aForm : {1, 2})
-      ASSERT_EQ(aResults[aForm], aResults[0]) << kForms[aForm] << ": "
-                                              << "combined, case " << aPair;
-  }
-
-  std::vector<uint32_t> aSource(65536), aDest(65536);
-  for (uint32_t i = 0; i < 65536; i++) {
-    const uint32_t a = i >> 8, c = i & 0xFF;
-    aSource[i] = a << 24 | c << 16 | (255 - c) << 8 | ((c * 7) & 0xFF);
-    aDest[i] = aRandom();
-  }
-  std::vector<uint32_t> aResults[3];
-  AllForms(aResults, [&] {
-    std::vector<uint32_t> aRow = aDest;
-    Pixels::AddRowWithAlpha(aRow.data(), aSource.data(), 65536);
-    return aRow;
-  });
-  for (int aForm : {1, 2})
-    ASSERT_EQ(aResults[aForm], aResults[0]) << kForms[aForm] << ": "
-                                            << "additive";
+        ASSERT_EQ(aResults[aForm], aResults[0]) << kForms[aForm] << ": additive";
 }
