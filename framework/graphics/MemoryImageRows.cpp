@@ -3,7 +3,8 @@
 // AVX2 eight pixels are done at once (every intermediate value fits the
 // 16-bit lanes, and the one division is done in floats, which is exact for
 // these small integers), the rest pixel by pixel or, in the blend and
-// additive kernels, as one masked group of eight.
+// additive kernels, as one masked group of eight; with the 512-bit
+// instructions the combined blend and the plain additive take sixteen.
 #include "framework/graphics/MemoryImageRows.h"
 
 #include "framework/graphics/MemoryImagePixels.h"
@@ -61,6 +62,31 @@ void AddPlainScalar(uint32_t* __restrict d, const uint32_t* __restrict s, int n)
 {
     for (int i = 0; i < n; i++)
         d[i] = AddSaturate(d[i], s[i]);
+}
+
+// AddRowsPlain with theRow as the row kernel. Each row's stretch is widened
+// to whole groups of eight where the row allows, so that the wide kernel
+// has no remainder: the pixels around it add 0.
+// AddRowsPlain with theRow as the row kernel, which takes theGroup pixels
+// at a time. Each row's stretch is widened to whole groups on the
+// destination's grid of theGroup pixels (within the row): the pixels around
+// it add 0, and the kernel then reads and writes whole aligned vectors, none
+// split across cache lines, with no remainder.
+template <void (*theRow)(uint32_t*, const uint32_t*, int), int theGroup>
+inline void AddSpans(uint32_t* d, size_t theDestPitch, const uint32_t* s, size_t theSourcePitch, int theWidth,
+                     int theHeight, const uint32_t* theSpans, int theSpanOrigin)
+{
+    for (int j = 0; j < theHeight; j++, d += theDestPitch, s += theSourcePitch, theSpans += 2)
+    {
+        const int aFirst = std::clamp(int(theSpans[0]) - theSpanOrigin, 0, theWidth);
+        const int anEnd = std::clamp(int(theSpans[1]) - theSpanOrigin, 0, theWidth);
+        if (aFirst >= anEnd)
+            continue;
+        const int anOffset = int((reinterpret_cast<uintptr_t>(d) / sizeof(uint32_t)) & (theGroup - 1));
+        const int aStart = std::max(0, ((aFirst + anOffset) & ~(theGroup - 1)) - anOffset);
+        const int aStop = std::min(theWidth, ((anEnd + anOffset + theGroup - 1) & ~(theGroup - 1)) - anOffset);
+        theRow(d + aStart, s + aStart, aStop - aStart);
+    }
 }
 
 void AddTintedScalar(uint32_t* __restrict d, const uint32_t* __restrict s, int n, const uint32_t theK[3],
@@ -281,9 +307,10 @@ __attribute__((target("avx2"))) void BlendCombinedAvx2(uint32_t* __restrict d, c
     EachEight<Combined8>(d, s, n);
 }
 
-// The combined blend sixteen pixels at a time where the processor has the
-// 512-bit instructions: the steps of Combined8 in lanes twice as wide, the
-// last few pixels through masked loads and stores.
+// Sixteen pixels at a time where the processor has the 512-bit
+// instructions: the combined blend (the steps of Combined8 in lanes twice as
+// wide) and the plain additive, the last few pixels of a row through masked
+// loads and stores.
 #define VORN_ROWS_AVX512 __attribute__((target("avx2,avx512f,avx512bw")))
 
 bool HasAvx512()
@@ -327,25 +354,55 @@ VORN_ROWS_AVX512 inline __m512i Combined16(__m512i sp, __m512i dp)
                          _mm512_shuffle_epi8(na, PixelShuffle16(-1, -1, -1, 0)));
 }
 
-VORN_ROWS_AVX512 void BlendCombinedAvx512(uint32_t* __restrict d, const uint32_t* __restrict s, int n)
+// theSixteen on the pixels of theMask (the others read as 0 and are not
+// written).
+template <__m512i (*theSixteen)(__m512i, __m512i)>
+VORN_ROWS_AVX512 inline void MaskedSixteen(uint32_t* __restrict d, const uint32_t* __restrict s, __mmask16 theMask)
+{
+    const __m512i sp = _mm512_maskz_loadu_epi32(theMask, s);
+    const __m512i dp = _mm512_maskz_loadu_epi32(theMask, d);
+    _mm512_mask_storeu_epi32(d, theMask, theSixteen(sp, dp));
+}
+
+// Runs theSixteen over a row sixteen pixels at a time, the last few
+// masked. With theSkip, sixteen sources of alpha 0 leave the destination
+// unread (theSixteen must leave such pixels as they are).
+template <__m512i (*theSixteen)(__m512i, __m512i), bool theSkip>
+VORN_ROWS_AVX512 inline void EachSixteen(uint32_t* __restrict d, const uint32_t* __restrict s, int n)
 {
     const __m512i anAlpha = _mm512_set1_epi32(int(0xFF000000u));
     int i = 0;
     for (; i + 16 <= n; i += 16)
     {
         const __m512i sp = _mm512_loadu_si512(s + i);
-        if (_mm512_test_epi32_mask(sp, anAlpha) == 0)
+        if (theSkip && _mm512_test_epi32_mask(sp, anAlpha) == 0)
             continue;
         const __m512i dp = _mm512_loadu_si512(d + i);
-        _mm512_storeu_si512(d + i, Combined16(sp, dp));
+        _mm512_storeu_si512(d + i, theSixteen(sp, dp));
     }
     if (i < n)
-    {
-        const __mmask16 aMask = __mmask16((1u << (n - i)) - 1);
-        const __m512i sp = _mm512_maskz_loadu_epi32(aMask, s + i);
-        const __m512i dp = _mm512_maskz_loadu_epi32(aMask, d + i);
-        _mm512_mask_storeu_epi32(d + i, aMask, Combined16(sp, dp));
-    }
+        MaskedSixteen<theSixteen>(d + i, s + i, __mmask16((1u << (n - i)) - 1));
+}
+
+VORN_ROWS_AVX512 void BlendCombinedAvx512(uint32_t* __restrict d, const uint32_t* __restrict s, int n)
+{
+    EachSixteen<Combined16, true>(d, s, n);
+}
+
+VORN_ROWS_AVX512 inline __m512i AddPlain16(__m512i sp, __m512i dp)
+{
+    return _mm512_adds_epu8(dp, _mm512_and_si512(sp, _mm512_set1_epi32(0x00FFFFFF)));
+}
+
+VORN_ROWS_AVX512 void AddPlainAvx512(uint32_t* __restrict d, const uint32_t* __restrict s, int n)
+{
+    EachSixteen<AddPlain16, false>(d, s, n);
+}
+
+VORN_ROWS_AVX512 void AddRowsPlainAvx512(uint32_t* d, size_t theDestPitch, const uint32_t* s, size_t theSourcePitch,
+                                         int theWidth, int theHeight, const uint32_t* theSpans, int theSpanOrigin)
+{
+    AddSpans<AddPlainAvx512, 16>(d, theDestPitch, s, theSourcePitch, theWidth, theHeight, theSpans, theSpanOrigin);
 }
 
 // Additive with the source alpha: (c * a) >> 8 for red and blue as the high
@@ -389,6 +446,14 @@ __attribute__((target("avx2"))) void AddPlainAvx2(uint32_t* __restrict d, const 
     }
     AddPlainScalar(d + i, s + i, n - i);
 }
+
+__attribute__((target("avx2"))) void AddRowsPlainAvx2(uint32_t* d, size_t theDestPitch, const uint32_t* s,
+                                                       size_t theSourcePitch, int theWidth, int theHeight,
+                                                       const uint32_t* theSpans, int theSpanOrigin)
+{
+    AddSpans<AddPlainAvx2, 8>(d, theDestPitch, s, theSourcePitch, theWidth, theHeight, theSpans, theSpanOrigin);
+}
+
 
 // ((((a * b) >> 16) * alpha of p) >> 16), products unsigned 32-bit.
 __attribute__((target("avx2"))) inline __m256i TapWeight(__m256i a, __m256i b, __m256i p)
@@ -1049,6 +1114,21 @@ void BlendCoverageOntoOpaque(uint32_t* theDest, const uint8_t* theCover, int the
 void AddRowPlain(uint32_t* theDest, const uint32_t* theSource, int theCount)
 {
     VORN_WIDE_OR(AddPlainAvx2, AddPlainScalar)(theDest, theSource, theCount);
+}
+
+void AddRowsPlain(uint32_t* theDest, size_t theDestPitch, const uint32_t* theSource, size_t theSourcePitch,
+                  int theWidth, int theHeight, const uint32_t* theSpans, int theSpanOrigin)
+{
+#ifdef VORN_ROWS_X86
+    if (UseWidest(theWidth))
+        return AddRowsPlainAvx512(theDest, theDestPitch, theSource, theSourcePitch, theWidth, theHeight, theSpans,
+                                  theSpanOrigin);
+    if (UseWide(theWidth))
+        return AddRowsPlainAvx2(theDest, theDestPitch, theSource, theSourcePitch, theWidth, theHeight, theSpans,
+                                theSpanOrigin);
+#endif
+    AddSpans<AddPlainScalar, 8>(theDest, theDestPitch, theSource, theSourcePitch, theWidth, theHeight, theSpans,
+                             theSpanOrigin);
 }
 
 
