@@ -85,6 +85,18 @@ inline void AddSpans(uint32_t* d, size_t theDestPitch, const uint32_t* s, size_t
         const int anOffset = int((reinterpret_cast<uintptr_t>(d) / sizeof(uint32_t)) & (theGroup - 1));
         const int aStart = std::max(0, ((aFirst + anOffset) & ~(theGroup - 1)) - anOffset);
         const int aStop = std::min(theWidth, ((anEnd + anOffset + theGroup - 1) & ~(theGroup - 1)) - anOffset);
+        if (j + 1 < theHeight)
+        {
+            // The next row starts on other pages, where the processor's own
+            // prefetch begins afresh: ask for its first lines now.
+            const int aNext = std::clamp(int(theSpans[2]) - theSpanOrigin, 0, theWidth);
+            for (int k = 0; k < 2; k++)
+            {
+                const int aColumn = std::min(aNext + 16 * k, theWidth - 1);
+                __builtin_prefetch(d + theDestPitch + aColumn, 1);
+                __builtin_prefetch(s + theSourcePitch + aColumn, 0);
+            }
+        }
         theRow(d + aStart, s + aStart, aStop - aStart);
     }
 }
