@@ -283,6 +283,39 @@ TEST(MemoryImageDraw, AdditiveBlit)
     }
 }
 
+namespace
+{
+
+// Checks theDest (theBefore before the white additive blit of theSection of
+// theSource, theSourceWidth wide, drawn at (theX, theY)) against the rule:
+// each colour channel min(d + s * sa / 256, 255), alpha kept, inside the
+// drawn section; every other pixel as it was.
+void ExpectAdditiveBlit(const MemoryImage& theDest, const std::vector<uint32_t>& theBefore,
+                        const std::vector<uint32_t>& theSource, int theSourceWidth, const Rect& theSection, int theX,
+                        int theY)
+{
+    for (int y = 0; y < theDest.mHeight; y++)
+        for (int x = 0; x < theDest.mWidth; x++)
+        {
+            const int sx = x - theX + theSection.mX, sy = y - theY + theSection.mY;
+            const uint32_t d = theBefore[size_t(y * theDest.mWidth + x)];
+            uint32_t aWant = d;
+            if (sx >= theSection.mX && sx < theSection.mX + theSection.mWidth && sy >= theSection.mY &&
+                sy < theSection.mY + theSection.mHeight)
+            {
+                const uint32_t src = theSource[size_t(sy * theSourceWidth + sx)];
+                const uint32_t sc[3] = {R(src), G(src), B(src)}, dc[3] = {R(d), G(d), B(d)};
+                uint32_t out[3];
+                for (int c = 0; c < 3; c++)
+                    out[c] = gAdd8BitMaxTable[dc[c] + sc[c] * A(src) / 256];
+                aWant = Pack(A(d), out[0], out[1], out[2]);
+            }
+            ASSERT_EQ(theDest.mBits[y * theDest.mWidth + x], aWant) << x << "," << y;
+        }
+}
+
+} // namespace
+
 // The additive blit of a plain memory image reads what each pixel adds from
 // a table kept with the image: the same pixels as the rule, for a section
 // of the source too, and again after the source's pixels change.
@@ -313,24 +346,9 @@ TEST(MemoryImageDraw, AdditiveBlitFromTheKeptTableFollowsTheRule)
         Fill(aD, W, H, aDest);
         aD.Blit(&aS, aCase.mX, aCase.mY, aCase.mSection, gColorWhite, 1);
         ASSERT_NE(aS.mAdditiveColors, nullptr);
-        for (int y = 0; y < H; y++)
-            for (int x = 0; x < W; x++)
-            {
-                const int sx = x - aCase.mX + aCase.mSection.mX, sy = y - aCase.mY + aCase.mSection.mY;
-                const uint32_t d = aDest[size_t(y * W + x)];
-                uint32_t aWant = d;
-                if (sx >= aCase.mSection.mX && sx < aCase.mSection.mX + aCase.mSection.mWidth &&
-                    sy >= aCase.mSection.mY && sy < aCase.mSection.mY + aCase.mSection.mHeight)
-                {
-                    const uint32_t src = aSource[size_t(sy * W + sx)];
-                    const uint32_t sc[3] = {R(src), G(src), B(src)}, dc[3] = {R(d), G(d), B(d)};
-                    uint32_t out[3];
-                    for (int c = 0; c < 3; c++)
-                        out[c] = gAdd8BitMaxTable[dc[c] + sc[c] * A(src) / 256];
-                    aWant = Pack(A(d), out[0], out[1], out[2]);
-                }
-                ASSERT_EQ(aD.mBits[y * W + x], aWant) << x << "," << y;
-            }
+        ExpectAdditiveBlit(aD, aDest, aSource, W, aCase.mSection, aCase.mX, aCase.mY);
+        if (HasFailure())
+            return;
     }
 }
 
@@ -395,24 +413,9 @@ TEST(MemoryImageDraw, AdditiveBlitFromTheKeptTableSkipsOnlyWhatAddsNothing)
                 Pixels::SetFastRowKernels(true);
                 Pixels::SetWidestRowKernels(true);
                 ASSERT_NE(aS.mAdditiveColors, nullptr);
-                for (int y = 0; y < DH; y++)
-                    for (int x = 0; x < DW; x++)
-                    {
-                        const int sx = x - anX + aSection.mX, sy = y - aY + aSection.mY;
-                        const uint32_t d = aDest[size_t(y * DW + x)];
-                        uint32_t aWant = d;
-                        if (sx >= aSection.mX && sx < aSection.mX + aSection.mWidth && sy >= aSection.mY &&
-                            sy < aSection.mY + aSection.mHeight)
-                        {
-                            const uint32_t src = aSource[size_t(sy * W + sx)];
-                            const uint32_t sc[3] = {R(src), G(src), B(src)}, dc[3] = {R(d), G(d), B(d)};
-                            uint32_t out[3];
-                            for (int c = 0; c < 3; c++)
-                                out[c] = gAdd8BitMaxTable[dc[c] + sc[c] * A(src) / 256];
-                            aWant = Pack(A(d), out[0], out[1], out[2]);
-                        }
-                        ASSERT_EQ(aD.mBits[y * DW + x], aWant) << x << "," << y;
-                    }
+                ExpectAdditiveBlit(aD, aDest, aSource, W, aSection, anX, aY);
+                if (HasFailure())
+                    return;
             }
 }
 
