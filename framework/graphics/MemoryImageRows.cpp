@@ -64,41 +64,45 @@ void AddPlainScalar(uint32_t* __restrict d, const uint32_t* __restrict s, int n)
         d[i] = AddSaturate(d[i], s[i]);
 }
 
-// AddRowsPlain with theRow as the row kernel. Each row's stretch is widened
-// to whole groups of eight where the row allows, so that the wide kernel
-// has no remainder: the pixels around it add 0.
-// AddRowsPlain with theRow as the row kernel, which takes theGroup pixels
-// at a time. Each row's stretch is widened to whole groups on the
-// destination's grid of theGroup pixels (within the row): the pixels around
-// it add 0, and the kernel then reads and writes whole aligned vectors, none
-// split across cache lines, with no remainder.
-template <void (*theRow)(uint32_t*, const uint32_t*, int), int theGroup>
-inline void AddSpans(uint32_t* d, size_t theDestPitch, const uint32_t* s, size_t theSourcePitch, int theWidth,
-                     int theHeight, const uint32_t* theSpans, int theSpanOrigin)
+// The stretch of a row that AddRowsPlain draws, [theStart, theStop): the
+// columns of theSpans (two for the row, counted from theSpanOrigin) cut to
+// the row and widened to whole groups on the destination's grid of theGroup
+// pixels within it, so that the wide kernels read and write whole aligned
+// vectors with no remainder (the pixels around the stretch add 0). False
+// when the row adds nothing. With theNext, asks for the first lines of the
+// next row, which starts on other pages, where the processor's own prefetch
+// begins afresh.
+template <int theGroup>
+inline bool AddStretch(const uint32_t* d, size_t theDestPitch, const uint32_t* s, size_t theSourcePitch, int theWidth,
+                       const uint32_t* theSpans, int theSpanOrigin, bool theNext, int& theStart, int& theStop)
 {
-    for (int j = 0; j < theHeight; j++, d += theDestPitch, s += theSourcePitch, theSpans += 2)
+    const int aFirst = std::clamp(int(theSpans[0]) - theSpanOrigin, 0, theWidth);
+    const int anEnd = std::clamp(int(theSpans[1]) - theSpanOrigin, 0, theWidth);
+    if (theNext)
     {
-        const int aFirst = std::clamp(int(theSpans[0]) - theSpanOrigin, 0, theWidth);
-        const int anEnd = std::clamp(int(theSpans[1]) - theSpanOrigin, 0, theWidth);
-        if (aFirst >= anEnd)
-            continue;
-        const int anOffset = int((reinterpret_cast<uintptr_t>(d) / sizeof(uint32_t)) & (theGroup - 1));
-        const int aStart = std::max(0, ((aFirst + anOffset) & ~(theGroup - 1)) - anOffset);
-        const int aStop = std::min(theWidth, ((anEnd + anOffset + theGroup - 1) & ~(theGroup - 1)) - anOffset);
-        if (j + 1 < theHeight)
+        const int aNext = std::clamp(int(theSpans[2]) - theSpanOrigin, 0, theWidth);
+        for (int k = 0; k < 2; k++)
         {
-            // The next row starts on other pages, where the processor's own
-            // prefetch begins afresh: ask for its first lines now.
-            const int aNext = std::clamp(int(theSpans[2]) - theSpanOrigin, 0, theWidth);
-            for (int k = 0; k < 2; k++)
-            {
-                const int aColumn = std::min(aNext + 16 * k, theWidth - 1);
-                __builtin_prefetch(d + theDestPitch + aColumn, 1);
-                __builtin_prefetch(s + theSourcePitch + aColumn, 0);
-            }
+            const int aColumn = std::min(aNext + 16 * k, theWidth - 1);
+            __builtin_prefetch(d + theDestPitch + aColumn, 1);
+            __builtin_prefetch(s + theSourcePitch + aColumn, 0);
         }
-        theRow(d + aStart, s + aStart, aStop - aStart);
     }
+    if (aFirst >= anEnd)
+        return false;
+    const int anOffset = int((reinterpret_cast<uintptr_t>(d) / sizeof(uint32_t)) & (theGroup - 1));
+    theStart = std::max(0, ((aFirst + anOffset) & ~(theGroup - 1)) - anOffset);
+    theStop = std::min(theWidth, ((anEnd + anOffset + theGroup - 1) & ~(theGroup - 1)) - anOffset);
+    return true;
+}
+
+void AddRowsPlainScalar(uint32_t* d, size_t theDestPitch, const uint32_t* s, size_t theSourcePitch, int theWidth,
+                        int theHeight, const uint32_t* theSpans, int theSpanOrigin)
+{
+    for (int j = 0, a, b; j < theHeight; j++, d += theDestPitch, s += theSourcePitch, theSpans += 2)
+        if (AddStretch<8>(d, theDestPitch, s, theSourcePitch, theWidth, theSpans, theSpanOrigin, j + 1 < theHeight,
+                          a, b))
+            AddPlainScalar(d + a, s + a, b - a);
 }
 
 void AddTintedScalar(uint32_t* __restrict d, const uint32_t* __restrict s, int n, const uint32_t theK[3],
@@ -406,15 +410,13 @@ VORN_ROWS_AVX512 inline __m512i AddPlain16(__m512i sp, __m512i dp)
     return _mm512_adds_epu8(dp, _mm512_and_si512(sp, _mm512_set1_epi32(0x00FFFFFF)));
 }
 
-VORN_ROWS_AVX512 void AddPlainAvx512(uint32_t* __restrict d, const uint32_t* __restrict s, int n)
-{
-    EachSixteen<AddPlain16, false>(d, s, n);
-}
-
 VORN_ROWS_AVX512 void AddRowsPlainAvx512(uint32_t* d, size_t theDestPitch, const uint32_t* s, size_t theSourcePitch,
                                          int theWidth, int theHeight, const uint32_t* theSpans, int theSpanOrigin)
 {
-    AddSpans<AddPlainAvx512, 16>(d, theDestPitch, s, theSourcePitch, theWidth, theHeight, theSpans, theSpanOrigin);
+    for (int j = 0, a, b; j < theHeight; j++, d += theDestPitch, s += theSourcePitch, theSpans += 2)
+        if (AddStretch<16>(d, theDestPitch, s, theSourcePitch, theWidth, theSpans, theSpanOrigin, j + 1 < theHeight,
+                           a, b))
+            EachSixteen<AddPlain16, false>(d + a, s + a, b - a);
 }
 
 // Additive with the source alpha: (c * a) >> 8 for red and blue as the high
@@ -463,7 +465,10 @@ __attribute__((target("avx2"))) void AddRowsPlainAvx2(uint32_t* d, size_t theDes
                                                        size_t theSourcePitch, int theWidth, int theHeight,
                                                        const uint32_t* theSpans, int theSpanOrigin)
 {
-    AddSpans<AddPlainAvx2, 8>(d, theDestPitch, s, theSourcePitch, theWidth, theHeight, theSpans, theSpanOrigin);
+    for (int j = 0, a, b; j < theHeight; j++, d += theDestPitch, s += theSourcePitch, theSpans += 2)
+        if (AddStretch<8>(d, theDestPitch, s, theSourcePitch, theWidth, theSpans, theSpanOrigin, j + 1 < theHeight,
+                          a, b))
+            AddPlainAvx2(d + a, s + a, b - a);
 }
 
 
@@ -1139,8 +1144,8 @@ void AddRowsPlain(uint32_t* theDest, size_t theDestPitch, const uint32_t* theSou
         return AddRowsPlainAvx2(theDest, theDestPitch, theSource, theSourcePitch, theWidth, theHeight, theSpans,
                                 theSpanOrigin);
 #endif
-    AddSpans<AddPlainScalar, 8>(theDest, theDestPitch, theSource, theSourcePitch, theWidth, theHeight, theSpans,
-                             theSpanOrigin);
+    AddRowsPlainScalar(theDest, theDestPitch, theSource, theSourcePitch, theWidth, theHeight, theSpans,
+                       theSpanOrigin);
 }
 
 
