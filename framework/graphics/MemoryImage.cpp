@@ -527,7 +527,7 @@ void MemoryImage::MakeAdditiveColors()
         while (anEnd > aFirst && aRow[anEnd - 1] == 0)
             anEnd--;
         aSpans[2 * y] = aFirst < anEnd ? aFirst : 0;
-        aSpans[2 * y + 1] = anEnd;
+        aSpans[2 * y + 1] = aFirst < anEnd ? anEnd : 0;
     }
     mAdditiveColors = aColors;
 }

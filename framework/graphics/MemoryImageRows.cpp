@@ -471,7 +471,6 @@ __attribute__((target("avx2"))) void AddRowsPlainAvx2(uint32_t* d, size_t theDes
             AddPlainAvx2(d + a, s + a, b - a);
 }
 
-
 // ((((a * b) >> 16) * alpha of p) >> 16), products unsigned 32-bit.
 __attribute__((target("avx2"))) inline __m256i TapWeight(__m256i a, __m256i b, __m256i p)
 {
@@ -1030,15 +1029,6 @@ void SetFastRowKernels(bool theFast)
 void SetWidestRowKernels(bool theWidest)
 {
     gRowKernelsWidest = theWidest;
-}
-
-bool WidestRowKernelsAvailable()
-{
-#ifdef VORN_ROWS_X86
-    return HasAvx512();
-#else
-    return false;
-#endif
 }
 
 void FillRow(uint32_t* theDest, uint32_t theValue, size_t theCount, bool theStream)

@@ -151,7 +151,6 @@ void SetFastRowKernels(bool theFast);
 // Where the processor has 512-bit instructions, some kernels take sixteen
 // pixels at a time; tests turn that off to check the eight-pixel forms too.
 void SetWidestRowKernels(bool theWidest);
-bool WidestRowKernelsAvailable();
 
 } // namespace Pixels
 } // namespace Vorn

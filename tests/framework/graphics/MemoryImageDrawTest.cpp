@@ -419,6 +419,33 @@ TEST(MemoryImageDraw, AdditiveBlitFromTheKeptTableSkipsOnlyWhatAddsNothing)
             }
 }
 
+TEST(MemoryImageDraw, KeptAdditiveTableGivesEachRowsStretchThatAdds)
+{
+    // Rows of 6 pixels: "." transparent, "k" alpha but black (adds
+    // nothing), "x" adds something.
+    const struct
+    {
+        const char* mRow;
+        uint32_t mFirst, mEnd;
+    } kRows[] = {{"......", 0, 0}, {"kkkkkk", 0, 0}, {"xxxxxx", 0, 6}, {"..x...", 2, 3},
+                 {"x....x", 0, 6}, {"k.xk.k", 2, 3}, {".....x", 5, 6}, {"xkk...", 0, 1}};
+    const int W = 6, H = int(std::size(kRows));
+    std::vector<uint32_t> aPixels;
+    for (const auto& aRow : kRows)
+        for (int x = 0; x < W; x++)
+            aPixels.push_back(aRow.mRow[x] == '.' ? 0x00FFFFFFu : (aRow.mRow[x] == 'k' ? 0xC0000000u : 0x80102030u));
+    MemoryImage anImage;
+    Fill(anImage, W, H, aPixels);
+    const uint32_t* aSpans = nullptr;
+    ASSERT_NE(anImage.GetAdditiveColors(&aSpans), nullptr);
+    ASSERT_NE(aSpans, nullptr);
+    for (int y = 0; y < H; y++)
+    {
+        EXPECT_EQ(aSpans[2 * y], kRows[y].mFirst) << kRows[y].mRow;
+        EXPECT_EQ(aSpans[2 * y + 1], kRows[y].mEnd) << kRows[y].mRow;
+    }
+}
+
 TEST(MemoryImageDraw, BlitsStayInsideBothImages)
 {
     MemoryImage aSrc, aDst;
