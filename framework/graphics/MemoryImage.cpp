@@ -490,28 +490,46 @@ uint8_t* MemoryImage::GetRunAlphaData()
     return mRLAlphaData;
 }
 
-const uint32_t* MemoryImage::GetAdditiveColors()
+const uint32_t* MemoryImage::GetAdditiveColors(const uint32_t** theRowSpans)
 {
-    if (mAdditiveColors != nullptr)
-        return mAdditiveColors;
+    if (mAdditiveColors == nullptr)
+        MakeAdditiveColors();
+    if (theRowSpans != nullptr)
+        *theRowSpans = mAdditiveColors != nullptr ? mAdditiveColors + GetPixelCount() + 1 : nullptr;
+    return mAdditiveColors;
+}
+
+void MemoryImage::MakeAdditiveColors()
+{
     CommitPixels();
     if (mColorTable != nullptr && mColorIndices != nullptr)
-        return nullptr;
+        return;
     const uint32_t* aPixels = GetPixels();
     if (aPixels == nullptr)
-        return nullptr;
+        return;
     const size_t aCount = GetPixelCount();
-    uint32_t* aColors = new (std::nothrow) uint32_t[aCount + 1];
+    uint32_t* aColors = new (std::nothrow) uint32_t[aCount + 1 + 2 * size_t(mHeight)];
     if (aColors == nullptr)
-        return nullptr;
+        return;
     for (size_t i = 0; i < aCount; i++)
     {
         const uint32_t p = aPixels[i], sa = p >> 24;
         aColors[i] = ((((p & 0xFF00FF) * sa) >> 8) & 0xFF00FF) | ((((p & 0xFF00) * sa) >> 8) & 0xFF00);
     }
     aColors[aCount] = MEMORYCHECK_ID;
+    uint32_t* aSpans = aColors + aCount + 1;
+    for (size_t y = 0; y < size_t(mHeight); y++)
+    {
+        const uint32_t* aRow = aColors + y * size_t(mWidth);
+        uint32_t aFirst = 0, anEnd = uint32_t(mWidth);
+        while (aFirst < anEnd && aRow[aFirst] == 0)
+            aFirst++;
+        while (anEnd > aFirst && aRow[anEnd - 1] == 0)
+            anEnd--;
+        aSpans[2 * y] = aFirst < anEnd ? aFirst : 0;
+        aSpans[2 * y + 1] = aFirst < anEnd ? anEnd : 0;
+    }
     mAdditiveColors = aColors;
-    return mAdditiveColors;
 }
 
 uint8_t* MemoryImage::GetRunAdditiveData(NativeDisplay* theNative)

@@ -116,8 +116,11 @@ public:
     // What each pixel adds in the additive blit, (c x a) >> 8 per colour
     // channel with alpha 0, made on first use and dropped with the other
     // derived data when the pixels change; null for a palettized image or
-    // one without readable pixels.
-    const uint32_t* GetAdditiveColors();
+    // one without readable pixels. theRowSpans, when given, receives for
+    // each row two columns, the first pixel that adds something and the
+    // one after the last (both 0 for a row that adds nothing), kept in the
+    // same block after the adds and the guard word.
+    const uint32_t* GetAdditiveColors(const uint32_t** theRowSpans = nullptr);
     virtual void PurgePixels();
     virtual void DiscardDerivedData();
     virtual void ReleaseTexture();
@@ -195,6 +198,9 @@ protected:
 
 private:
     void Init(MemoryImageSet* theApp);
+    // Fills mAdditiveColors (see GetAdditiveColors); leaves it null when it
+    // cannot be made.
+    void MakeAdditiveColors();
 };
 
 // Builds a palette of at most 256 colours, indices in order of first

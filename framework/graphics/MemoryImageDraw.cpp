@@ -689,12 +689,23 @@ void MemoryImage::AdditiveBlit(MemoryImage* theImage, int theX, int theY, const 
     // A plain memory image keeps what its pixels add (another kind of image
     // may change its pixels behind the memory copy): then each row is one
     // saturating add, as the rule of AddRowWithAlpha gives it.
+    const uint32_t* aSpans = nullptr;
     const uint32_t* anAdds = aHasAlpha && theColor == gColorWhite && typeid(*theImage) == typeid(MemoryImage)
-                                 ? theImage->GetAdditiveColors()
+                                 ? theImage->GetAdditiveColors(&aSpans)
                                  : nullptr;
     SourceRows aRows(theImage);
 
-    if (theColor == gColorWhite)
+    if (anAdds != nullptr)
+    {
+        // The rows of adds alone, each only between its first and last
+        // pixel that adds something: cheaper than reading the source's
+        // alpha and runs to find them.
+        const size_t aSrcPitch = size_t(theImage->mWidth);
+        AddRowsPlain(aDestBits + size_t(y) * size_t(mWidth) + size_t(x), size_t(mWidth),
+                     anAdds + size_t(aSrc.mY) * aSrcPitch + size_t(aSrc.mX), aSrcPitch, aSrc.mWidth, aSrc.mHeight,
+                     aSpans + 2 * size_t(aSrc.mY), aSrc.mX);
+    }
+    else if (theColor == gColorWhite)
     {
         for (int j = 0; j < aSrc.mHeight; j++)
         {
@@ -703,14 +714,6 @@ void MemoryImage::AdditiveBlit(MemoryImage* theImage, int theX, int theY, const 
             const int n = aSrc.mWidth;
             if (!aHasAlpha)
                 AddRowPlain(d, s, n);
-            else if (anAdds != nullptr)
-            {
-                // The row of adds alone: the wide kernel leaves the
-                // destination unread where eight adds are 0 (transparent
-                // runs), which is cheaper than reading the source's alpha
-                // and runs to find them.
-                AddRowPlain(d, anAdds + size_t(aSrc.mY + j) * size_t(theImage->mWidth) + size_t(aSrc.mX), n);
-            }
             else if (aRuns == nullptr)
                 AddRowWithAlpha(d, s, n);
             else

@@ -3,7 +3,8 @@
 // AVX2 eight pixels are done at once (every intermediate value fits the
 // 16-bit lanes, and the one division is done in floats, which is exact for
 // these small integers), the rest pixel by pixel or, in the blend and
-// additive kernels, as one masked group of eight.
+// additive kernels, as one masked group of eight; with the 512-bit
+// instructions the combined blend and the plain additive take sixteen.
 #include "framework/graphics/MemoryImageRows.h"
 
 #include "framework/graphics/MemoryImagePixels.h"
@@ -14,7 +15,16 @@
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
+// GCC 12 takes the undefined pass-through operand inside some 512-bit
+// intrinsics for an uninitialised value; the warning points into the header.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <immintrin.h>
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 #define VORN_ROWS_X86 1
 #endif
 
@@ -52,6 +62,47 @@ void AddPlainScalar(uint32_t* __restrict d, const uint32_t* __restrict s, int n)
 {
     for (int i = 0; i < n; i++)
         d[i] = AddSaturate(d[i], s[i]);
+}
+
+// The stretch of a row that AddRowsPlain draws, [theStart, theStop): the
+// columns of theSpans (two for the row, counted from theSpanOrigin) cut to
+// the row and widened to whole groups on the destination's grid of theGroup
+// pixels within it, so that the wide kernels read and write whole aligned
+// vectors with no remainder (the pixels around the stretch add 0). False
+// when the row adds nothing. With theNext, asks for the first lines of the
+// next row, which starts on other pages, where the processor's own prefetch
+// begins afresh.
+template <int theGroup>
+inline bool AddStretch(const uint32_t* d, size_t theDestPitch, const uint32_t* s, size_t theSourcePitch, int theWidth,
+                       const uint32_t* theSpans, int theSpanOrigin, bool theNext, int& theStart, int& theStop)
+{
+    const int aFirst = std::clamp(int(theSpans[0]) - theSpanOrigin, 0, theWidth);
+    const int anEnd = std::clamp(int(theSpans[1]) - theSpanOrigin, 0, theWidth);
+    if (theNext)
+    {
+        const int aNext = std::clamp(int(theSpans[2]) - theSpanOrigin, 0, theWidth);
+        for (int k = 0; k < 2; k++)
+        {
+            const int aColumn = std::min(aNext + 16 * k, theWidth - 1);
+            __builtin_prefetch(d + theDestPitch + aColumn, 1);
+            __builtin_prefetch(s + theSourcePitch + aColumn, 0);
+        }
+    }
+    if (aFirst >= anEnd)
+        return false;
+    const int anOffset = int((reinterpret_cast<uintptr_t>(d) / sizeof(uint32_t)) & (theGroup - 1));
+    theStart = std::max(0, ((aFirst + anOffset) & ~(theGroup - 1)) - anOffset);
+    theStop = std::min(theWidth, ((anEnd + anOffset + theGroup - 1) & ~(theGroup - 1)) - anOffset);
+    return true;
+}
+
+void AddRowsPlainScalar(uint32_t* d, size_t theDestPitch, const uint32_t* s, size_t theSourcePitch, int theWidth,
+                        int theHeight, const uint32_t* theSpans, int theSpanOrigin)
+{
+    for (int j = 0, a, b; j < theHeight; j++, d += theDestPitch, s += theSourcePitch, theSpans += 2)
+        if (AddStretch<8>(d, theDestPitch, s, theSourcePitch, theWidth, theSpans, theSpanOrigin, j + 1 < theHeight,
+                          a, b))
+            AddPlainScalar(d + a, s + a, b - a);
 }
 
 void AddTintedScalar(uint32_t* __restrict d, const uint32_t* __restrict s, int n, const uint32_t theK[3],
@@ -272,6 +323,102 @@ __attribute__((target("avx2"))) void BlendCombinedAvx2(uint32_t* __restrict d, c
     EachEight<Combined8>(d, s, n);
 }
 
+// Sixteen pixels at a time where the processor has the 512-bit
+// instructions: the combined blend (the steps of Combined8 in lanes twice as
+// wide) and the plain additive, the last few pixels of a row through masked
+// loads and stores.
+#define VORN_ROWS_AVX512 __attribute__((target("avx2,avx512f,avx512bw")))
+
+bool HasAvx512()
+{
+    static const bool sHas = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    return sHas;
+}
+
+VORN_ROWS_AVX512 inline __m512i PixelShuffle16(int b0, int b1, int b2, int b3)
+{
+    return _mm512_broadcast_i32x4(_mm256_castsi256_si128(PixelShuffle(b0, b1, b2, b3)));
+}
+
+VORN_ROWS_AVX512 inline __m512i MixWeighted16(__m512i sp, __m512i dp, __m512i w2, __m512i theAlpha)
+{
+    const __m512i aRedBlue = _mm512_set1_epi32(0x00FF00FF);
+    const __m512i aGreen = _mm512_set1_epi32(0x0000FF00);
+    const __m512i rbDiff = _mm512_sub_epi16(_mm512_and_si512(sp, aRedBlue), _mm512_and_si512(dp, aRedBlue));
+    const __m512i rb = _mm512_srli_epi16(_mm512_add_epi16(_mm512_mullo_epi16(rbDiff, w2), _mm512_slli_epi16(dp, 8)), 8);
+    const __m512i gDiff = _mm512_sub_epi16(_mm512_srli_epi16(sp, 8), _mm512_srli_epi16(dp, 8));
+    const __m512i g =
+        _mm512_and_si512(_mm512_add_epi16(_mm512_mullo_epi16(gDiff, w2), _mm512_and_si512(dp, aGreen)), aGreen);
+    return _mm512_or_si512(_mm512_or_si512(rb, g), theAlpha);
+}
+
+VORN_ROWS_AVX512 inline __m512i Combined16(__m512i sp, __m512i dp)
+{
+    const __m512i anAlpha = _mm512_set1_epi32(int(0xFF000000u));
+    const __m512i k255 = _mm512_set1_epi32(255);
+    if (_mm512_cmplt_epu32_mask(dp, anAlpha) == 0)
+        return MixWeighted16(sp, dp, _mm512_shuffle_epi8(sp, PixelShuffle16(3, -1, 3, -1)), anAlpha);
+    const __m512i aDown = PixelShuffle16(3, -1, -1, -1);
+    const __m512i a = _mm512_shuffle_epi8(sp, aDown);
+    const __m512i da = _mm512_shuffle_epi8(dp, aDown);
+    const __m512i x = _mm512_mullo_epi16(_mm512_sub_epi32(k255, da), a);
+    const __m512i na = _mm512_add_epi32(da, _mm512_srli_epi32(_mm512_mulhi_epu16(x, _mm512_set1_epi32(0x8081)), 7));
+    const __m512 aNumerator = _mm512_cvtepi32_ps(_mm512_mullo_epi16(a, k255));
+    const __m512 aDivisor = _mm512_cvtepi32_ps(_mm512_max_epi32(na, _mm512_set1_epi32(1)));
+    const __m512i w = _mm512_cvttps_epi32(_mm512_div_ps(aNumerator, aDivisor));
+    return MixWeighted16(sp, dp, _mm512_shuffle_epi8(w, PixelShuffle16(0, -1, 0, -1)),
+                         _mm512_shuffle_epi8(na, PixelShuffle16(-1, -1, -1, 0)));
+}
+
+// theSixteen on the pixels of theMask (the others read as 0 and are not
+// written).
+template <__m512i (*theSixteen)(__m512i, __m512i)>
+VORN_ROWS_AVX512 inline void MaskedSixteen(uint32_t* __restrict d, const uint32_t* __restrict s, __mmask16 theMask)
+{
+    const __m512i sp = _mm512_maskz_loadu_epi32(theMask, s);
+    const __m512i dp = _mm512_maskz_loadu_epi32(theMask, d);
+    _mm512_mask_storeu_epi32(d, theMask, theSixteen(sp, dp));
+}
+
+// Runs theSixteen over a row sixteen pixels at a time, the last few
+// masked. With theSkip, sixteen sources of alpha 0 leave the destination
+// unread (theSixteen must leave such pixels as they are).
+template <__m512i (*theSixteen)(__m512i, __m512i), bool theSkip>
+VORN_ROWS_AVX512 inline void EachSixteen(uint32_t* __restrict d, const uint32_t* __restrict s, int n)
+{
+    const __m512i anAlpha = _mm512_set1_epi32(int(0xFF000000u));
+    int i = 0;
+    for (; i + 16 <= n; i += 16)
+    {
+        const __m512i sp = _mm512_loadu_si512(s + i);
+        if (theSkip && _mm512_test_epi32_mask(sp, anAlpha) == 0)
+            continue;
+        const __m512i dp = _mm512_loadu_si512(d + i);
+        _mm512_storeu_si512(d + i, theSixteen(sp, dp));
+    }
+    if (i < n)
+        MaskedSixteen<theSixteen>(d + i, s + i, __mmask16((1u << (n - i)) - 1));
+}
+
+VORN_ROWS_AVX512 void BlendCombinedAvx512(uint32_t* __restrict d, const uint32_t* __restrict s, int n)
+{
+    EachSixteen<Combined16, true>(d, s, n);
+}
+
+VORN_ROWS_AVX512 inline __m512i AddPlain16(__m512i sp, __m512i dp)
+{
+    return _mm512_adds_epu8(dp, _mm512_and_si512(sp, _mm512_set1_epi32(0x00FFFFFF)));
+}
+
+VORN_ROWS_AVX512 void AddRowsPlainAvx512(uint32_t* d, size_t theDestPitch, const uint32_t* s, size_t theSourcePitch,
+                                         int theWidth, int theHeight, const uint32_t* theSpans, int theSpanOrigin)
+{
+    for (int j = 0, a, b; j < theHeight; j++, d += theDestPitch, s += theSourcePitch, theSpans += 2)
+        if (AddStretch<16>(d, theDestPitch, s, theSourcePitch, theWidth, theSpans, theSpanOrigin, j + 1 < theHeight,
+                           a, b))
+            EachSixteen<AddPlain16, false>(d + a, s + a, b - a);
+}
+
 // Additive with the source alpha: (c * a) >> 8 for red and blue as the high
 // half of (c << 8) x a, for green as the high byte of the low half of c x a
 // (c moved down beside the alpha), then a saturating add of the bytes. Eight
@@ -312,6 +459,16 @@ __attribute__((target("avx2"))) void AddPlainAvx2(uint32_t* __restrict d, const 
         i += 4;
     }
     AddPlainScalar(d + i, s + i, n - i);
+}
+
+__attribute__((target("avx2"))) void AddRowsPlainAvx2(uint32_t* d, size_t theDestPitch, const uint32_t* s,
+                                                       size_t theSourcePitch, int theWidth, int theHeight,
+                                                       const uint32_t* theSpans, int theSpanOrigin)
+{
+    for (int j = 0, a, b; j < theHeight; j++, d += theDestPitch, s += theSourcePitch, theSpans += 2)
+        if (AddStretch<8>(d, theDestPitch, s, theSourcePitch, theWidth, theSpans, theSpanOrigin, j + 1 < theHeight,
+                          a, b))
+            AddPlainAvx2(d + a, s + a, b - a);
 }
 
 // ((((a * b) >> 16) * alpha of p) >> 16), products unsigned 32-bit.
@@ -845,11 +1002,16 @@ __attribute__((target("avx2"))) void CoverageOntoOpaqueAvx2(uint32_t* __restrict
 #endif
 
 std::atomic<bool> gRowKernelsFast{true};
+std::atomic<bool> gRowKernelsWidest{true};
 
 #ifdef VORN_ROWS_X86
 inline bool UseWide(int theCount)
 {
     return gRowKernelsFast && theCount >= 8 && HasAvx2();
+}
+inline bool UseWidest(int theCount)
+{
+    return gRowKernelsFast && gRowKernelsWidest && theCount >= 16 && HasAvx512();
 }
 // The wide kernel when it applies to theCount pixels, else the narrow one.
 #define VORN_WIDE_OR(theWide, theNarrow) (UseWide(theCount) ? (theWide) : (theNarrow))
@@ -862,6 +1024,11 @@ inline bool UseWide(int theCount)
 void SetFastRowKernels(bool theFast)
 {
     gRowKernelsFast = theFast;
+}
+
+void SetWidestRowKernels(bool theWidest)
+{
+    gRowKernelsWidest = theWidest;
 }
 
 void FillRow(uint32_t* theDest, uint32_t theValue, size_t theCount, bool theStream)
@@ -928,6 +1095,10 @@ void BlendRowOntoOpaque(uint32_t* theDest, const uint32_t* theSource, int theCou
 
 void BlendRowCombined(uint32_t* theDest, const uint32_t* theSource, int theCount)
 {
+#ifdef VORN_ROWS_X86
+    if (UseWidest(theCount))
+        return BlendCombinedAvx512(theDest, theSource, theCount);
+#endif
     VORN_WIDE_OR(BlendCombinedAvx2, BlendCombinedScalar)(theDest, theSource, theCount);
 }
 
@@ -950,6 +1121,21 @@ void BlendCoverageOntoOpaque(uint32_t* theDest, const uint8_t* theCover, int the
 void AddRowPlain(uint32_t* theDest, const uint32_t* theSource, int theCount)
 {
     VORN_WIDE_OR(AddPlainAvx2, AddPlainScalar)(theDest, theSource, theCount);
+}
+
+void AddRowsPlain(uint32_t* theDest, size_t theDestPitch, const uint32_t* theSource, size_t theSourcePitch,
+                  int theWidth, int theHeight, const uint32_t* theSpans, int theSpanOrigin)
+{
+#ifdef VORN_ROWS_X86
+    if (UseWidest(theWidth))
+        return AddRowsPlainAvx512(theDest, theDestPitch, theSource, theSourcePitch, theWidth, theHeight, theSpans,
+                                  theSpanOrigin);
+    if (UseWide(theWidth))
+        return AddRowsPlainAvx2(theDest, theDestPitch, theSource, theSourcePitch, theWidth, theHeight, theSpans,
+                                theSpanOrigin);
+#endif
+    AddRowsPlainScalar(theDest, theDestPitch, theSource, theSourcePitch, theWidth, theHeight, theSpans,
+                       theSpanOrigin);
 }
 
 

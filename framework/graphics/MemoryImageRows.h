@@ -25,6 +25,12 @@ void AddRowTinted(uint32_t* theDest, const uint32_t* theSource, int theCount, co
                   bool theHasAlpha);
 // Additive ignoring the source alpha: min(d + s, 255), alpha kept.
 void AddRowPlain(uint32_t* theDest, const uint32_t* theSource, int theCount);
+// AddRowPlain over theHeight rows of theWidth pixels (rows theDestPitch and
+// theSourcePitch pixels apart), each row only between two columns outside
+// of which its source pixels are 0: theSpans holds them, two a row, counted
+// from theSpanOrigin columns to the left of theSource.
+void AddRowsPlain(uint32_t* theDest, size_t theDestPitch, const uint32_t* theSource, size_t theSourcePitch,
+                  int theWidth, int theHeight, const uint32_t* theSpans, int theSpanOrigin);
 
 // How the rotated blit's bilinear samples are drawn: mTinted for a colour
 // other than white, mAdditive for the additive mode; mTint holds, for red,
@@ -142,6 +148,9 @@ void BlendCoverageOntoOpaque(uint32_t* theDest, const uint8_t* theCover, int the
 // Tests turn the wide kernels off to compare them with the pixel-by-pixel
 // forms.
 void SetFastRowKernels(bool theFast);
+// Where the processor has 512-bit instructions, some kernels take sixteen
+// pixels at a time; tests turn that off to check the eight-pixel forms too.
+void SetWidestRowKernels(bool theWidest);
 
 } // namespace Pixels
 } // namespace Vorn

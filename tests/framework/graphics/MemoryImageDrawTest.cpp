@@ -283,6 +283,39 @@ TEST(MemoryImageDraw, AdditiveBlit)
     }
 }
 
+namespace
+{
+
+// Checks theDest (theBefore before the white additive blit of theSection of
+// theSource, theSourceWidth wide, drawn at (theX, theY)) against the rule:
+// each colour channel min(d + s * sa / 256, 255), alpha kept, inside the
+// drawn section; every other pixel as it was.
+void ExpectAdditiveBlit(const MemoryImage& theDest, const std::vector<uint32_t>& theBefore,
+                        const std::vector<uint32_t>& theSource, int theSourceWidth, const Rect& theSection, int theX,
+                        int theY)
+{
+    for (int y = 0; y < theDest.mHeight; y++)
+        for (int x = 0; x < theDest.mWidth; x++)
+        {
+            const int sx = x - theX + theSection.mX, sy = y - theY + theSection.mY;
+            const uint32_t d = theBefore[size_t(y * theDest.mWidth + x)];
+            uint32_t aWant = d;
+            if (sx >= theSection.mX && sx < theSection.mX + theSection.mWidth && sy >= theSection.mY &&
+                sy < theSection.mY + theSection.mHeight)
+            {
+                const uint32_t src = theSource[size_t(sy * theSourceWidth + sx)];
+                const uint32_t sc[3] = {R(src), G(src), B(src)}, dc[3] = {R(d), G(d), B(d)};
+                uint32_t out[3];
+                for (int c = 0; c < 3; c++)
+                    out[c] = gAdd8BitMaxTable[dc[c] + sc[c] * A(src) / 256];
+                aWant = Pack(A(d), out[0], out[1], out[2]);
+            }
+            ASSERT_EQ(theDest.mBits[y * theDest.mWidth + x], aWant) << x << "," << y;
+        }
+}
+
+} // namespace
+
 // The additive blit of a plain memory image reads what each pixel adds from
 // a table kept with the image: the same pixels as the rule, for a section
 // of the source too, and again after the source's pixels change.
@@ -313,24 +346,103 @@ TEST(MemoryImageDraw, AdditiveBlitFromTheKeptTableFollowsTheRule)
         Fill(aD, W, H, aDest);
         aD.Blit(&aS, aCase.mX, aCase.mY, aCase.mSection, gColorWhite, 1);
         ASSERT_NE(aS.mAdditiveColors, nullptr);
-        for (int y = 0; y < H; y++)
-            for (int x = 0; x < W; x++)
+        ExpectAdditiveBlit(aD, aDest, aSource, W, aCase.mSection, aCase.mX, aCase.mY);
+        if (HasFailure())
+            return;
+    }
+}
+
+// Each row of the kept table is drawn only between its first and last
+// pixel that adds something, widened to whole groups of the destination:
+// rows that add nothing, rows whose added pixels sit at either end, one
+// pixel alone, holes inside a row, and pixels with alpha that still add
+// nothing (dark, or nearly transparent), in sections and at places that cut
+// those stretches on every side; in every kernel form, against the rule.
+TEST(MemoryImageDraw, AdditiveBlitFromTheKeptTableSkipsOnlyWhatAddsNothing)
+{
+    const int W = 53, H = 11, DW = 101, DH = 15;
+    // Per row, the columns [first, end) that add; "h" a hole in the middle,
+    // "d" pixels that have alpha but add nothing.
+    struct RowShape
+    {
+        int mFirst, mEnd;
+        char mKind;
+    };
+    const RowShape kRows[H] = {{0, 0, ' '},  {0, W, ' '},   {0, 1, ' '},   {W - 1, W, ' '}, {20, 21, ' '}, {5, 48, 'h'},
+                               {3, 40, 'd'}, {17, 33, ' '}, {31, W, ' '}, {0, 22, 'd'},     {9, 50, ' '}};
+    std::mt19937 aRandom(5);
+    std::vector<uint32_t> aSource(size_t(W * H));
+    for (int y = 0; y < H; y++)
+        for (int x = 0; x < W; x++)
+        {
+            const RowShape& r = kRows[y];
+            uint32_t p = aRandom() & 0xFFFFFF;
+            // Outside the stretch: transparent, or with alpha but adding
+            // nothing (each channel times alpha below 256).
+            uint32_t a = 0;
+            if (x >= r.mFirst && x < r.mEnd)
+                a = 1 + aRandom() % 255;
+            if (x >= r.mFirst && x < r.mEnd && r.mKind == 'h' && x >= 15 && x < 38)
+                a = 0;
+            if (x > r.mFirst && x < r.mEnd - 1 && r.mKind == 'd' && x % 3 != 0)
+                p = 0, a = 200;
+            if ((x < r.mFirst || x >= r.mEnd) && x % 2 == 0)
+                a = 1;
+            // The stretch's own ends add something.
+            if (r.mFirst < r.mEnd && (x == r.mFirst || x == r.mEnd - 1))
+                p |= 0x808080, a = std::max<uint32_t>(a, 2);
+            aSource[size_t(y * W + x)] = a << 24 | p;
+        }
+    const std::vector<uint32_t> aDest = RandomPixels(size_t(DW * DH), 77);
+    const Rect kSections[] = {Rect(0, 0, W, H), Rect(1, 2, W - 2, H - 3), Rect(18, 0, 5, H), Rect(30, 1, 23, 9),
+                              Rect(0, 5, 16, 2)};
+    for (const Rect& aSection : kSections)
+        for (int anX : {-3, 0, 1, 7, 8, 13, 16, DW - 40})
+            for (int aForm = 0; aForm < 3; aForm++)
             {
-                const int sx = x - aCase.mX + aCase.mSection.mX, sy = y - aCase.mY + aCase.mSection.mY;
-                const uint32_t d = aDest[size_t(y * W + x)];
-                uint32_t aWant = d;
-                if (sx >= aCase.mSection.mX && sx < aCase.mSection.mX + aCase.mSection.mWidth &&
-                    sy >= aCase.mSection.mY && sy < aCase.mSection.mY + aCase.mSection.mHeight)
-                {
-                    const uint32_t src = aSource[size_t(sy * W + sx)];
-                    const uint32_t sc[3] = {R(src), G(src), B(src)}, dc[3] = {R(d), G(d), B(d)};
-                    uint32_t out[3];
-                    for (int c = 0; c < 3; c++)
-                        out[c] = gAdd8BitMaxTable[dc[c] + sc[c] * A(src) / 256];
-                    aWant = Pack(A(d), out[0], out[1], out[2]);
-                }
-                ASSERT_EQ(aD.mBits[y * W + x], aWant) << x << "," << y;
+                SCOPED_TRACE(testing::Message() << "section " << aSection.mX << "," << aSection.mY << " "
+                                                << aSection.mWidth << "x" << aSection.mHeight << " at " << anX
+                                                << ", form " << aForm);
+                Pixels::SetFastRowKernels(aForm > 0);
+                Pixels::SetWidestRowKernels(aForm == 2);
+                MemoryImage aS, aD;
+                Fill(aS, W, H, aSource);
+                Fill(aD, DW, DH, aDest);
+                const int aY = 2;
+                aD.Blit(&aS, anX, aY, aSection, gColorWhite, 1);
+                Pixels::SetFastRowKernels(true);
+                Pixels::SetWidestRowKernels(true);
+                ASSERT_NE(aS.mAdditiveColors, nullptr);
+                ExpectAdditiveBlit(aD, aDest, aSource, W, aSection, anX, aY);
+                if (HasFailure())
+                    return;
             }
+}
+
+TEST(MemoryImageDraw, KeptAdditiveTableGivesEachRowsStretchThatAdds)
+{
+    // Rows of 6 pixels: "." transparent, "k" alpha but black (adds
+    // nothing), "x" adds something.
+    const struct
+    {
+        const char* mRow;
+        uint32_t mFirst, mEnd;
+    } kRows[] = {{"......", 0, 0}, {"kkkkkk", 0, 0}, {"xxxxxx", 0, 6}, {"..x...", 2, 3},
+                 {"x....x", 0, 6}, {"k.xk.k", 2, 3}, {".....x", 5, 6}, {"xkk...", 0, 1}};
+    const int W = 6, H = int(std::size(kRows));
+    std::vector<uint32_t> aPixels;
+    for (const auto& aRow : kRows)
+        for (int x = 0; x < W; x++)
+            aPixels.push_back(aRow.mRow[x] == '.' ? 0x00FFFFFFu : (aRow.mRow[x] == 'k' ? 0xC0000000u : 0x80102030u));
+    MemoryImage anImage;
+    Fill(anImage, W, H, aPixels);
+    const uint32_t* aSpans = nullptr;
+    ASSERT_NE(anImage.GetAdditiveColors(&aSpans), nullptr);
+    ASSERT_NE(aSpans, nullptr);
+    for (int y = 0; y < H; y++)
+    {
+        EXPECT_EQ(aSpans[2 * y], kRows[y].mFirst) << kRows[y].mRow;
+        EXPECT_EQ(aSpans[2 * y + 1], kRows[y].mEnd) << kRows[y].mRow;
     }
 }
 

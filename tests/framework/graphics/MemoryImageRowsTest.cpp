@@ -35,16 +35,21 @@ std::vector<uint32_t> RunsOfAlpha(std::mt19937& theRandom, size_t theCount)
     return aPixels;
 }
 
-// Runs theDraw with the wide kernels off, then on, and returns both results.
+const char* const kForms[] = {"pixel by pixel", "eight at a time", "widest"};
+
+// Runs theDraw with the wide kernels off, with the eight-pixel ones, and
+// with the widest the processor has, and returns the three results.
 template <typename Draw>
-void BothForms(std::vector<uint32_t> theResults[2], Draw theDraw)
+void EveryForm(std::vector<uint32_t> theResults[3], Draw theDraw)
 {
-    for (int aFast = 0; aFast < 2; aFast++)
+    for (int aForm = 0; aForm < 3; aForm++)
     {
-        Pixels::SetFastRowKernels(aFast == 1);
-        theResults[aFast] = theDraw();
+        Pixels::SetFastRowKernels(aForm > 0);
+        Pixels::SetWidestRowKernels(aForm == 2);
+        theResults[aForm] = theDraw();
     }
     Pixels::SetFastRowKernels(true);
+    Pixels::SetWidestRowKernels(true);
 }
 
 struct RowKernel
@@ -82,15 +87,17 @@ TEST(MemoryImageRows, WideKernelsMatchOnRunsOfAlpha)
             if (std::string(aKernel.mName) == "onto opaque")
                 for (uint32_t& p : aDestPixels)
                     p |= 0xFF000000u;
-            std::vector<uint32_t> aResults[2];
-            BothForms(aResults,
+            std::vector<uint32_t> aResults[3];
+            EveryForm(aResults,
                       [&]
                       {
                           std::vector<uint32_t> aRow = aDestPixels;
                           aKernel.mRow(aRow.data() + anOffset, aSource.data() + anOffset, aCount);
                           return aRow;
                       });
-            ASSERT_EQ(aResults[1], aResults[0]) << aKernel.mName << ", " << aCount << " pixels from " << anOffset;
+            for (int aForm : {1, 2})
+                ASSERT_EQ(aResults[aForm], aResults[0])
+                    << kForms[aForm] << ": " << aKernel.mName << ", " << aCount << " pixels from " << anOffset;
         }
     }
 }
@@ -114,8 +121,8 @@ TEST(MemoryImageRows, ClippedBlitsAndFillsMatchTheNarrowForms)
             for (const Color& aColor : aColors)
                 for (const auto& aPlace : aPlaces)
                 {
-                    std::vector<uint32_t> aResults[2];
-                    BothForms(aResults,
+                    std::vector<uint32_t> aResults[3];
+                    EveryForm(aResults,
                               [&]
                               {
                                   MemoryImage aSrc, aDst;
@@ -124,8 +131,10 @@ TEST(MemoryImageRows, ClippedBlitsAndFillsMatchTheNarrowForms)
                                   aDst.Blit(&aSrc, aPlace[0], aPlace[1], Rect(2, 1, W - 3, H - 1), aColor, aMode);
                                   return std::vector<uint32_t>(aDst.mBits, aDst.mBits + DW * DH);
                               });
-                    ASSERT_EQ(aResults[1], aResults[0]) << "mode " << aMode << " at " << aPlace[0] << ","
-                                                        << aPlace[1] << " colour alpha " << aColor.mAlpha;
+                    for (int aForm : {1, 2})
+                        ASSERT_EQ(aResults[aForm], aResults[0]) << kForms[aForm] << ": mode " << aMode << " at "
+                                                                << aPlace[0] << "," << aPlace[1] << " colour alpha "
+                                                                << aColor.mAlpha;
                 }
 
     const Rect aRects[] = {Rect(0, 0, DW, DH), Rect(-3, 2, 20, 40), Rect(5, 5, 1, 1), Rect(DW - 11, -2, 50, 9)};
@@ -133,8 +142,8 @@ TEST(MemoryImageRows, ClippedBlitsAndFillsMatchTheNarrowForms)
         for (const Rect& aRect : aRects)
             for (int anAlpha : {1, 100, 254})
             {
-                std::vector<uint32_t> aResults[2];
-                BothForms(aResults,
+                std::vector<uint32_t> aResults[3];
+                EveryForm(aResults,
                           [&]
                           {
                               MemoryImage aDst;
@@ -142,7 +151,9 @@ TEST(MemoryImageRows, ClippedBlitsAndFillsMatchTheNarrowForms)
                               aDst.FillRect(aRect, Color(20, 60, 120, anAlpha), 0);
                               return std::vector<uint32_t>(aDst.mBits, aDst.mBits + DW * DH);
                           });
-                ASSERT_EQ(aResults[1], aResults[0]) << "fill " << aRect.mX << "," << aRect.mY << " alpha " << anAlpha;
+                for (int aForm : {1, 2})
+                    ASSERT_EQ(aResults[aForm], aResults[0])
+                        << kForms[aForm] << ": fill " << aRect.mX << "," << aRect.mY << " alpha " << anAlpha;
             }
 }
 
@@ -168,8 +179,8 @@ TEST(MemoryImageRows, WideKernelsMatchForEveryAlphaPairAndExtremeColours)
             aSource[i] = a << 24 | s;
             aDest[i] = da << 24 | d;
         }
-        std::vector<uint32_t> aResults[2];
-        BothForms(aResults,
+        std::vector<uint32_t> aResults[3];
+        EveryForm(aResults,
                   [&]
                   {
                       std::vector<uint32_t> aRows = aDest;
@@ -177,7 +188,8 @@ TEST(MemoryImageRows, WideKernelsMatchForEveryAlphaPairAndExtremeColours)
                           Pixels::BlendRowCombined(aRows.data() + y * 256, aSource.data() + y * 256, 256);
                       return aRows;
                   });
-        ASSERT_EQ(aResults[1], aResults[0]) << "combined, case " << aPair;
+        for (int aForm : {1, 2})
+            ASSERT_EQ(aResults[aForm], aResults[0]) << kForms[aForm] << ": combined, case " << aPair;
     }
 
     std::vector<uint32_t> aSource(65536), aDest(65536);
@@ -187,13 +199,14 @@ TEST(MemoryImageRows, WideKernelsMatchForEveryAlphaPairAndExtremeColours)
         aSource[i] = a << 24 | c << 16 | (255 - c) << 8 | ((c * 7) & 0xFF);
         aDest[i] = aRandom();
     }
-    std::vector<uint32_t> aResults[2];
-    BothForms(aResults,
+    std::vector<uint32_t> aResults[3];
+    EveryForm(aResults,
               [&]
               {
                   std::vector<uint32_t> aRow = aDest;
                   Pixels::AddRowWithAlpha(aRow.data(), aSource.data(), 65536);
                   return aRow;
               });
-    ASSERT_EQ(aResults[1], aResults[0]) << "additive";
+    for (int aForm : {1, 2})
+        ASSERT_EQ(aResults[aForm], aResults[0]) << kForms[aForm] << ": additive";
 }
