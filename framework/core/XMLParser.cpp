@@ -265,6 +265,166 @@ bool EndsWith(const std::wstring& theText, const wchar_t* theTail, size_t theTai
 
 } // namespace
 
+// The elements most documents are made of, each read in one pass over its
+// bytes of UTF-8: a start tag whose name and attribute names are plain
+// ASCII, each attribute written name="value" with a printable ASCII value;
+// an end tag that closes the innermost section; a text of printable ASCII
+// (no quotes) up to the next '<'. They come out as the character-by-
+// character reading makes them. Anything else, or anything that would meet
+// a bound or an error, is left to that reading: false, nothing consumed.
+bool XmlReader::ReadPlainElement(XmlReaderElement& theElement)
+{
+    using T = XmlReaderElement;
+    const char* const aData = mData.data();
+    // Every element read here ends (its '>', or the '<' after a text)
+    // within the element's bound, counted from where the reading starts.
+    const size_t aLimit = std::min(mData.size(), mPos + kMaxElementChars);
+    auto aClass = [&](size_t i) { return kByteClasses[static_cast<uint8_t>(aData[i])]; };
+    size_t i = mPos;
+    int aLines = 0;
+    auto aSkipBlanks = [&]
+    {
+        while (i < aLimit && aClass(i) == kBlank)
+            aLines += aData[i++] == '\n' ? 1 : 0;
+    };
+    aSkipBlanks();
+    if (i + 1 >= aLimit)
+        return false;
+
+    if (aData[i] != '<')
+    {
+        // Words joined by one blank wherever blanks stood between them.
+        std::wstring& aText = theElement.mValue;
+        for (;;)
+        {
+            const size_t aWord = i;
+            while (i < aLimit && (aClass(i) & (kPlain | kWord)) != 0)
+                i++;
+            if (i == aWord)
+            {
+                aText.clear();
+                return false;
+            }
+            if (!aText.empty())
+                aText += L' ';
+            AppendAscii(aText, aData + aWord, aData + i);
+            aSkipBlanks();
+            if (i < aLimit && aData[i] == '<')
+                break;
+        }
+        DecodeInPlace(aText);
+        theElement.mType = T::TYPE_TEXT;
+        mPos = i;
+        mLineNum += aLines;
+        return true;
+    }
+
+    i++;
+    auto aTakeName = [&]
+    {
+        while (i < aLimit && aClass(i) == kPlain && aData[i] != '&')
+            i++;
+    };
+    if (aData[i] == '/')
+    {
+        const size_t aName = ++i;
+        aTakeName();
+        if (i == aName || i >= aLimit || aData[i] != '>' || mSection.empty())
+            return false;
+        const size_t aSlash = mSection.rfind(L'/');
+        const size_t aLastStart = aSlash == std::wstring::npos ? 0 : aSlash + 1;
+        if (mSection.size() - aLastStart != i - aName)
+            return false;
+        for (size_t k = 0; k < i - aName; k++)
+            if (mSection[aLastStart + k] != static_cast<wchar_t>(static_cast<uint8_t>(aData[aName + k])))
+                return false;
+        theElement.mType = T::TYPE_END;
+        AppendAscii(theElement.mValue, aData + aName, aData + i);
+        mSection.resize(aSlash == std::wstring::npos ? 0 : aSlash);
+        mDepth--;
+        mPos = i + 1;
+        mLineNum += aLines;
+        return true;
+    }
+
+    if (aData[i] == '!' || aData[i] == '?' || mDepth >= kMaxDepth)
+        return false;
+    const size_t aName = i;
+    aTakeName();
+    if (i == aName)
+        return false;
+    const size_t aNameEnd = i;
+    mPlainAttributes.clear();
+    bool selfClosing = false;
+    for (;;)
+    {
+        if (i >= aLimit)
+            return false;
+        if (aData[i] == '>')
+        {
+            i++;
+            break;
+        }
+        if (aData[i] == '/')
+        {
+            if (i + 1 >= aLimit || aData[i + 1] != '>')
+                return false;
+            selfClosing = true;
+            i += 2;
+            break;
+        }
+        // The name, and each attribute, ends at a blank or at the tag's end.
+        if (aClass(i) != kBlank)
+            return false;
+        aSkipBlanks();
+        if (i >= aLimit || aData[i] == '>' || aData[i] == '/')
+            continue;
+        PlainAttribute anAttribute;
+        anAttribute.mName = i;
+        while (i < aLimit && aClass(i) == kPlain)
+            i++;
+        if (i == anAttribute.mName || i + 1 >= aLimit || aData[i] != '=' || aData[i + 1] != '"')
+            return false;
+        anAttribute.mNameEnd = i;
+        i += 2;
+        anAttribute.mValue = i;
+        while (i < aLimit && aData[i] != '"' && aData[i] >= 0x20 && aData[i] < 0x7F)
+            i++;
+        if (i >= aLimit || aData[i] != '"' || mPlainAttributes.size() >= kMaxAttributes)
+            return false;
+        anAttribute.mValueEnd = i++;
+        mPlainAttributes.push_back(anAttribute);
+    }
+
+    theElement.mType = T::TYPE_START;
+    std::wstring& aTagName = theElement.mValue;
+    AppendAscii(aTagName, aData + aName, aData + aNameEnd);
+    for (const PlainAttribute& a : mPlainAttributes)
+    {
+        mAttrName.clear();
+        AppendAscii(mAttrName, aData + a.mName, aData + a.mNameEnd);
+        mAttrValue.clear();
+        AppendAscii(mAttrValue, aData + a.mValue, aData + a.mValueEnd);
+        DecodeInPlace(mAttrName);
+        DecodeInPlace(mAttrValue);
+        theElement.AddAttribute(mAttrName, mAttrValue);
+    }
+    if (selfClosing)
+    {
+        if (IsPlainName(aTagName))
+            mPendingEnd = true;
+        else
+            PutBack(L"</" + aTagName + L">");
+    }
+    if (!mSection.empty())
+        mSection += L'/';
+    mSection += aTagName;
+    mDepth++;
+    mPos = i;
+    mLineNum += aLines;
+    return true;
+}
+
 bool XmlReader::ReadElement(XmlReaderElement& theElement)
 {
     if (!mOpen || mHasFailed)
@@ -286,6 +446,9 @@ bool XmlReader::ReadElement(XmlReaderElement& theElement)
             mDepth--;
             return true;
         }
+        if (gFastPaths && mEncoding == Encoding::Utf8 && mPendingLowSurrogate == 0 && mPutBack.empty() &&
+            ReadPlainElement(theElement))
+            return true;
 
         bool inQuote = false;
         bool pendingBlank = false;

@@ -80,9 +80,10 @@ public:
     const std::wstring& GetSection() const { return mSection; }
     // Comments are skipped unless asked for.
     void AllowComments(bool allow) { mKeepComments = allow; }
-    // Tests turn off the readers' shortcuts (runs of plain characters taken
-    // at once, the end of a self-closing tag given without reading it back)
-    // to compare them with the character-by-character reading.
+    // Tests turn off the readers' shortcuts (plain elements read in one
+    // pass, runs of plain characters taken at once, the end of a self-closing
+    // tag given without reading it back) to compare them with the
+    // character-by-character reading.
     static void SetFastPaths(bool theFast);
 
 private:
@@ -95,6 +96,7 @@ private:
     CharResult NextChar(wchar_t& theChar);
     CharResult DecodeChar(wchar_t& theChar);
     void PutBack(const std::wstring& theText);
+    bool ReadPlainElement(XmlReaderElement& theElement);
 
     std::string mFileName;
     std::wstring mErrorText;
@@ -116,6 +118,15 @@ private:
     } mEncoding = Encoding::Utf8;
     wchar_t mPendingLowSurrogate = 0;
     bool mPendingEnd = false; // the next element is the end of the last, self-closing, tag
+    // Where a plain start tag's attribute names and values stand in mData,
+    // and the text of one of them widened, kept for the next tag.
+    struct PlainAttribute
+    {
+        size_t mName, mNameEnd, mValue, mValueEnd;
+    };
+    std::vector<PlainAttribute> mPlainAttributes;
+    std::wstring mAttrName;
+    std::wstring mAttrValue;
 };
 
 } // namespace Vorn

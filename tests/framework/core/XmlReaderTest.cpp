@@ -333,3 +333,50 @@ TEST(XmlReader, ShortcutsReadAsCharacterByCharacterReadingDoes)
                                     << aDocs[i].substr(0, 200);
         }
 }
+
+TEST(XmlReader, PlainElementsReadAsCharacterByCharacterReadingDoes)
+{
+    // Elements read whole in one pass, and the near misses each must leave
+    // to the character-by-character reading: every step of the trace (the
+    // element, the line after it, the error at the end) must agree.
+    const size_t kMax = XmlReader::kMaxElementChars;
+    std::string aManyAttributes = "<r";
+    for (size_t i = 0; i < XmlReader::kMaxAttributes; i++)
+        aManyAttributes += " a" + std::to_string(i % 700) + "=\"" + std::to_string(i) + "\"";
+    std::string aDeep;
+    for (int i = 0; i <= XmlReader::kMaxDepth; i++)
+        aDeep += "<d k=\"1\">";
+    const std::vector<std::string> kDocs = {
+        "<r>\n  <img id=\"FISH\" path=\"a/b.png\" v=\"&lt;x&gt; &amp; &quot;q&quot; &nbsp;&cr;&zz; a=b c/d\"/>\n</r>",
+        "<r a=\"1\"/><r a=\"1\" /><r a=\"1\"\t/><r/><r /><r\n/>",
+        "<r a=\"x/\"/><r a=\"/\"/><r a=\"\"/><r a=\"\" b=\"2\"></r>",
+        "<r a=\"1\" a=\"2\" b=\"3\" a=\"4\"></r>",
+        "<r &amp;=\"1\" a&lt;b=\"2\"></r><a&amp;b></a&amp;b>",
+        "<r a='1'/>", "<r a=1/>", "<r a = \"1\"/>", "<r a =\"1\"/>", "<r a= \"1\"/>", "<r a/>", "<r a b=\"1\"/>",
+        "<r a=\"1\"b=\"2\"/>", "<r a=\"1\"/ >", "<r a=\"1\" / >", "<r/ >", "<r a=\"1\"\"/>", "<r a=\"1",
+        "<r a=\"\xC3\xA9\"/>", "<r a=\"tab\there\"/>", "<r a=\"line\nend\"/>", "<r a=\"\x01\"/>",
+        "<r a=\"x\">\n</r >", "<r></ r>", "<r></q>", "</r>", "<r></r></r>", "<r><s></r></s>", "<a?b></a?b>",
+        "<a=b></a=b>", "<a/b/>", "<!r/>", "<?r?><r/>", "<r>t</r>", "<r>\"t\"</r>", "<r>a \"b  c\" d</r>",
+        "<r>x > y</r>", "<r>a\x01</r>", "<r>caf\xC3\xA9 ok</r>", "<r>end of input", "<r>  lead  and  trail  </r>",
+        "<r>\r\n\tthree\r\n\tlines\r\n</r>", "<r>a/b=c?d!e&amp;f&;g</r>", "<r>=</r>", "<r>/</r>", "<r>&amp;</r>",
+        "<r>\n<!-- c --> after</r>", "<r> <", "<", " ", "x", "<r>x", std::string("<r>\0</r>", 8),
+        std::string("\xEF\xBB\xBF<r a=\"1\">t</r>"), std::string("\xFF\xFE<\0r\0>\0t\0<\0/\0r\0>\0", 18),
+        // The element bound, counted from the blanks before a tag or text
+        // through the '>' or the '<' that ends it.
+        std::string(kMax - 4, ' ') + "<r/>", std::string(kMax - 3, ' ') + "<r/>",
+        "<r>" + std::string(kMax - 2, ' ') + "x</r>", "<r>" + std::string(kMax - 1, ' ') + "x</r>",
+        "<r>" + std::string(kMax - 1, 'x') + "</r>", "<r>" + std::string(kMax, 'x') + "</r>",
+        "<r a=\"" + std::string(kMax - 7, 'v') + "\">", "<r a=\"" + std::string(kMax - 6, 'v') + "\">",
+        "<" + std::string(kMax - 3, 'n') + "/>", "<" + std::string(kMax - 2, 'n') + "/>",
+        aManyAttributes + "/>", aManyAttributes + " b=\"1\"/>", aDeep,
+    };
+    for (size_t i = 0; i < kDocs.size(); i++)
+        for (bool keepComments : {false, true})
+        {
+            XmlReader::SetFastPaths(false);
+            const std::vector<std::string> aSlow = Trace(kDocs[i], keepComments);
+            XmlReader::SetFastPaths(true);
+            const std::vector<std::string> aFast = Trace(kDocs[i], keepComments);
+            ASSERT_EQ(aFast, aSlow) << "document " << i << ": " << kDocs[i].substr(0, 200);
+        }
+}
