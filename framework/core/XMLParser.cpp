@@ -15,35 +15,93 @@
 namespace Vorn
 {
 
+namespace
+{
+
+// How many earlier elements' maps are kept, and the largest kept.
+constexpr size_t kKeptMaps = 8;
+constexpr size_t kMaxKeptMapSize = 32;
+
+} // namespace
+
 void XmlReaderElement::AddAttribute(const std::wstring& theName, const std::wstring& theValue)
 {
-    if (mSpareNodes.empty())
-        mAttributes[theName] = theValue;
-    else
-    {
-        auto aNode = std::move(mSpareNodes.back());
-        mSpareNodes.pop_back();
-        aNode.key() = theName;
-        aNode.mapped() = theValue;
-        auto aResult = mAttributes.insert(std::move(aNode));
-        if (!aResult.inserted)
-        {
-            aResult.position->second = theValue;
-            mSpareNodes.push_back(std::move(aResult.node));
-        }
-    }
+    mMapOrder.push_back(&StoreInMap(theName, theValue));
     if (theName.size() == 1 && theName[0] == L'/')
         return;
-    if (mSparePairs.empty())
-        mAttributeList.emplace_back(theName, theValue);
-    else
+    AppendListPair() = {theName, theValue};
+}
+
+XmlReaderElement::MapEntry& XmlReaderElement::StoreInMap(const std::wstring& theName, const std::wstring& theValue)
+{
+    if (mSpareNodes.empty())
+        return *mAttributes.insert_or_assign(theName, theValue).first;
+    auto aNode = std::move(mSpareNodes.back());
+    mSpareNodes.pop_back();
+    aNode.key() = theName;
+    aNode.mapped() = theValue;
+    auto aResult = mAttributes.insert(std::move(aNode));
+    if (!aResult.inserted)
     {
-        std::pair<std::wstring, std::wstring> aPair = std::move(mSparePairs.back());
-        mSparePairs.pop_back();
-        aPair.first = theName;
-        aPair.second = theValue;
-        mAttributeList.push_back(std::move(aPair));
+        aResult.position->second = theValue;
+        mSpareNodes.push_back(std::move(aResult.node));
     }
+    return *aResult.position;
+}
+
+std::pair<std::wstring, std::wstring>& XmlReaderElement::AppendListPair()
+{
+    if (mSparePairs.empty())
+        return mAttributeList.emplace_back();
+    mAttributeList.push_back(std::move(mSparePairs.back()));
+    mSparePairs.pop_back();
+    auto& aPair = mAttributeList.back();
+    aPair.first.clear();
+    aPair.second.clear();
+    return aPair;
+}
+
+void XmlReaderElement::MapFromList()
+{
+    const size_t aCount = mAttributeList.size();
+    if (aCount != 0 && mAttributes.empty() && mMapOrder.empty())
+        for (size_t k = 0; k < mKeptMaps.size(); k++)
+        {
+            KeptMap& aKept = mKeptMaps[k];
+            if (aKept.mOrder.size() != aCount)
+                continue;
+            size_t i = 0;
+            while (i < aCount && aKept.mOrder[i]->first == mAttributeList[i].first)
+                i++;
+            if (i < aCount)
+                continue;
+            mAttributes.swap(aKept.mMap);
+            mMapOrder.swap(aKept.mOrder);
+            // A repeated name's entry is set again: the last value stays.
+            for (i = 0; i < aCount; i++)
+                mMapOrder[i]->second = mAttributeList[i].second;
+            if (k + 1 != mKeptMaps.size())
+                std::swap(aKept, mKeptMaps.back());
+            mKeptMaps.pop_back();
+            return;
+        }
+    for (const auto& aPair : mAttributeList)
+        mMapOrder.push_back(&StoreInMap(aPair.first, aPair.second));
+}
+
+bool XmlReaderElement::MapIsItsOrder() const
+{
+    size_t aDistinct = 0;
+    for (size_t i = 0; i < mMapOrder.size(); i++)
+        if (std::find(mMapOrder.begin(), mMapOrder.begin() + ptrdiff_t(i), mMapOrder[i]) ==
+            mMapOrder.begin() + ptrdiff_t(i))
+            aDistinct++;
+    if (aDistinct != mAttributes.size())
+        return false;
+    for (const MapEntry& anEntry : mAttributes)
+        if (std::find(mMapOrder.begin(), mMapOrder.end(), &anEntry) == mMapOrder.end())
+            return false;
+    return true;
 }
 
 void XmlReaderElement::Reset(const std::wstring& theSection)
@@ -52,8 +110,21 @@ void XmlReaderElement::Reset(const std::wstring& theSection)
     mSection = theSection;
     mValue.clear();
     mInstruction.clear();
+    if (!mAttributes.empty() && mAttributes.size() <= kMaxKeptMapSize && MapIsItsOrder())
+    {
+        if (mKeptMaps.size() == kKeptMaps)
+        {
+            AttributeMap& anOldest = mKeptMaps.front().mMap;
+            while (!anOldest.empty())
+                mSpareNodes.push_back(anOldest.extract(anOldest.begin()));
+            mKeptMaps.erase(mKeptMaps.begin());
+        }
+        mKeptMaps.push_back(KeptMap{std::move(mAttributes), std::move(mMapOrder)});
+        mAttributes.clear();
+    }
     while (!mAttributes.empty())
         mSpareNodes.push_back(mAttributes.extract(mAttributes.begin()));
+    mMapOrder.clear();
     for (auto& aPair : mAttributeList)
         mSparePairs.push_back(std::move(aPair));
     mAttributeList.clear();
@@ -295,11 +366,12 @@ bool XmlReader::ReadPlainElement(XmlReaderElement& theElement)
     {
         // Words joined by one blank wherever blanks stood between them.
         std::wstring& aText = theElement.mValue;
+        bool anEntities = false;
         for (;;)
         {
             const size_t aWord = i;
             while (i < aLimit && (aClass(i) & (kPlain | kWord)) != 0)
-                i++;
+                anEntities |= aData[i++] == '&';
             if (i == aWord)
             {
                 aText.clear();
@@ -312,7 +384,8 @@ bool XmlReader::ReadPlainElement(XmlReaderElement& theElement)
             if (i < aLimit && aData[i] == '<')
                 break;
         }
-        DecodeInPlace(aText);
+        if (anEntities)
+            DecodeInPlace(aText);
         theElement.mType = T::TYPE_TEXT;
         mPos = i;
         mLineNum += aLines;
@@ -381,15 +454,16 @@ bool XmlReader::ReadPlainElement(XmlReaderElement& theElement)
             continue;
         PlainAttribute anAttribute;
         anAttribute.mName = i;
+        anAttribute.mEntities = false;
         while (i < aLimit && aClass(i) == kPlain)
-            i++;
+            anAttribute.mEntities |= aData[i++] == '&';
         if (i == anAttribute.mName || i + 1 >= aLimit || aData[i] != '=' || aData[i + 1] != '"')
             return false;
         anAttribute.mNameEnd = i;
         i += 2;
         anAttribute.mValue = i;
         while (i < aLimit && aData[i] != '"' && aData[i] >= 0x20 && aData[i] < 0x7F)
-            i++;
+            anAttribute.mEntities |= aData[i++] == '&';
         if (i >= aLimit || aData[i] != '"' || mPlainAttributes.size() >= kMaxAttributes)
             return false;
         anAttribute.mValueEnd = i++;
@@ -401,14 +475,16 @@ bool XmlReader::ReadPlainElement(XmlReaderElement& theElement)
     AppendAscii(aTagName, aData + aName, aData + aNameEnd);
     for (const PlainAttribute& a : mPlainAttributes)
     {
-        mAttrName.clear();
-        AppendAscii(mAttrName, aData + a.mName, aData + a.mNameEnd);
-        mAttrValue.clear();
-        AppendAscii(mAttrValue, aData + a.mValue, aData + a.mValueEnd);
-        DecodeInPlace(mAttrName);
-        DecodeInPlace(mAttrValue);
-        theElement.AddAttribute(mAttrName, mAttrValue);
+        auto& aPair = theElement.AppendListPair();
+        AppendAscii(aPair.first, aData + a.mName, aData + a.mNameEnd);
+        AppendAscii(aPair.second, aData + a.mValue, aData + a.mValueEnd);
+        if (a.mEntities)
+        {
+            DecodeInPlace(aPair.first);
+            DecodeInPlace(aPair.second);
+        }
     }
+    theElement.MapFromList();
     if (selfClosing)
     {
         if (IsPlainName(aTagName))

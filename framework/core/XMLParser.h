@@ -44,11 +44,38 @@ public:
     void Reset(const std::wstring& theSection);
 
 private:
+    friend class XmlReader;
+    using AttributeMap = std::map<std::wstring, std::wstring>;
+    using MapEntry = AttributeMap::value_type;
+
+    // A pair appended to the list, its strings emptied, for the reader to
+    // fill; then the map made from the whole list, as AddAttribute would
+    // make it pair by pair.
+    std::pair<std::wstring, std::wstring>& AppendListPair();
+    void MapFromList();
+    MapEntry& StoreInMap(const std::wstring& theName, const std::wstring& theValue);
+    // Whether every entry of the map is one mMapOrder names.
+    bool MapIsItsOrder() const;
+
     // The map nodes and list pairs of earlier elements, kept with their
     // strings' room for the next ones, so that reading a document does not
     // allocate for every attribute.
-    std::vector<std::map<std::wstring, std::wstring>::node_type> mSpareNodes;
+    std::vector<AttributeMap::node_type> mSpareNodes;
     std::vector<std::pair<std::wstring, std::wstring>> mSparePairs;
+    // The map's entries in the order their names were stored (a repeated
+    // name once each time), and the maps of the last few elements with
+    // theirs: documents repeat the same tags, and a tag whose names come in
+    // the order of a kept map's takes that map and only sets its values.
+    // The entries are only compared by address until the map they stand for
+    // has been checked to hold exactly them, since a caller may have changed
+    // the map in between.
+    std::vector<MapEntry*> mMapOrder;
+    struct KeptMap
+    {
+        AttributeMap mMap;
+        std::vector<MapEntry*> mOrder;
+    };
+    std::vector<KeptMap> mKeptMaps;
 };
 
 class XmlReader
@@ -119,14 +146,13 @@ private:
     wchar_t mPendingLowSurrogate = 0;
     bool mPendingEnd = false; // the next element is the end of the last, self-closing, tag
     // Where a plain start tag's attribute names and values stand in mData,
-    // and the text of one of them widened, kept for the next tag.
+    // and whether either holds an '&' to decode.
     struct PlainAttribute
     {
         size_t mName, mNameEnd, mValue, mValueEnd;
+        bool mEntities;
     };
     std::vector<PlainAttribute> mPlainAttributes;
-    std::wstring mAttrName;
-    std::wstring mAttrValue;
 };
 
 } // namespace Vorn

@@ -380,3 +380,71 @@ TEST(XmlReader, PlainElementsReadAsCharacterByCharacterReadingDoes)
             ASSERT_EQ(aFast, aSlow) << "document " << i << ": " << kDocs[i].substr(0, 200);
         }
 }
+
+TEST(XmlReader, ElementReadIntoAgainKeepsItsMapRightWhateverTheCallerDidToIt)
+{
+    // Tags that repeat the names of earlier ones (in the same order, another
+    // order, fewer, more, repeated), read into one element by a caller that
+    // changes the map between reads in each way a caller can, against a new
+    // element for every read: the maps and lists must be the same.
+    std::string aDoc = "<r>";
+    const char* kTags[] = {
+        "<i id=\"1\" path=\"a\" rows=\"2\"/>", "<i id=\"2\" path=\"b\" rows=\"3\"/>", "<s id=\"3\" v=\"0.5\"/>",
+        "<i path=\"c\" id=\"4\" rows=\"4\"/>",  "<i id=\"5\" path=\"d\"/>",             "<t>text</t>",
+        "<i id=\"6\" path=\"e\" rows=\"5\" cols=\"1\"/>", "<i id=\"7\" id=\"8\" path=\"f\"/>",
+        "<i id=\"9\" path=\"g\" rows=\"6\"/>",  "<i a=\"1\" b=\"2\" c=\"3\" d=\"4\" e=\"5\" f=\"6\" g=\"7\" h=\"8\" i=\"9\"/>",
+        "<i id=\"10\" path=\"h\" rows=\"7\"/>", "<s id=\"11\" v=\"1\"/>", "<i id = \"12\" path=\"i\" rows=\"8\"/>",
+        "<i id=\"&amp;\" path=\"j\" rows=\"9\"/>",
+    };
+    for (int aRound = 0; aRound < 12; aRound++)
+        for (const char* aTag : kTags)
+            aDoc += aTag;
+    aDoc += "</r>";
+
+    using Meddle = void (*)(XmlReaderElement&);
+    const std::vector<std::pair<const char*, Meddle>> kCallers = {
+        {"reads only", [](XmlReaderElement&) {}},
+        {"adds a name", [](XmlReaderElement& e) { e.mAttributes[L"added"] = L"x"; }},
+        {"erases a name", [](XmlReaderElement& e) { e.mAttributes.erase(L"path"); }},
+        {"erases then adds", [](XmlReaderElement& e)
+         {
+             if (!e.mAttributes.empty())
+             {
+                 e.mAttributes.erase(e.mAttributes.begin());
+                 e.mAttributes[L"id"] = L"again";
+             }
+         }},
+        {"changes a value", [](XmlReaderElement& e) { e.mAttributes[L"id"] = L"changed"; }},
+        {"clears", [](XmlReaderElement& e) { e.mAttributes.clear(); }},
+        {"takes the map", [](XmlReaderElement& e) { auto aTaken = std::move(e.mAttributes); }},
+        {"swaps in another", [](XmlReaderElement& e)
+         {
+             std::map<std::wstring, std::wstring> anOther = {{L"id", L"o"}, {L"path", L"p"}, {L"rows", L"r"}};
+             e.mAttributes.swap(anOther);
+         }},
+    };
+    for (bool aFast : {true, false})
+        for (const auto& [aName, aMeddle] : kCallers)
+        {
+            SCOPED_TRACE(std::string(aName) + (aFast ? "" : ", character by character"));
+            XmlReader::SetFastPaths(aFast);
+            XmlReader aReused, aFresh;
+            aReused.OpenBuffer(aDoc);
+            aFresh.OpenBuffer(aDoc);
+            XmlReaderElement aKept;
+            for (int i = 0;; i++)
+            {
+                XmlReaderElement aNew;
+                const bool aGot = aReused.ReadElement(aKept);
+                ASSERT_EQ(aGot, aFresh.ReadElement(aNew));
+                if (!aGot)
+                    break;
+                SCOPED_TRACE(i);
+                ASSERT_EQ(aKept.mAttributes, aNew.mAttributes);
+                ASSERT_EQ(aKept.mAttributeList, aNew.mAttributeList);
+                aMeddle(aKept);
+            }
+            EXPECT_FALSE(aReused.HasFailed());
+        }
+    XmlReader::SetFastPaths(true);
+}
