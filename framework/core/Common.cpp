@@ -498,43 +498,57 @@ int FindNoCase(const std::string& theText, const std::string& thePattern)
 
 std::wstring XmlDecode(const std::wstring& theString)
 {
-    std::wstring aResult;
-    aResult.reserve(theString.size());
+    std::wstring aResult = theString;
+    XmlDecodeInPlace(aResult);
+    return aResult;
+}
+
+void XmlDecodeInPlace(std::wstring& theString)
+{
+    size_t i = theString.find(L'&');
+    if (i == std::wstring::npos)
+        return;
     // Past the last ';' no '&' can start an entity; knowing where it is keeps
     // a long run of '&' without one from being searched again and again.
     const size_t aLastSemi = theString.rfind(L';');
-    size_t i = 0;
-    while (i < theString.size())
+    // What is decoded never grows, so it is written over what was read:
+    // everything from i on is still the input.
+    wchar_t* const aChars = theString.data();
+    const size_t aSize = theString.size();
+    size_t aTo = i;
+    while (i < aSize)
     {
-        // The text up to the next '&' as it stands, at once.
-        const size_t anAmp = theString.find(L'&', i);
-        if (anAmp == std::wstring::npos)
-        {
-            aResult.append(theString, i, std::wstring::npos);
-            break;
-        }
-        aResult.append(theString, i, anAmp - i);
-        i = anAmp;
+        // aChars[i] is a '&'.
         const bool anEntity = aLastSemi != std::wstring::npos && aLastSemi > i;
-        size_t aSemi = anEntity ? theString.find(L';', i + 1) : std::wstring::npos;
+        const size_t aSemi = anEntity ? theString.find(L';', i + 1) : std::wstring::npos;
         if (aSemi == std::wstring::npos)
         {
-            aResult += L'&';
+            aChars[aTo++] = L'&';
             ++i;
-            continue;
         }
-        auto isName = [&](const wchar_t* theName) { return theString.compare(i + 1, aSemi - i - 1, theName) == 0; };
-        if (isName(L"lt")) aResult += L'<';
-        else if (isName(L"amp")) aResult += L'&';
-        else if (isName(L"gt")) aResult += L'>';
-        else if (isName(L"quot")) aResult += L'"';
-        else if (isName(L"apos")) aResult += L'\'';
-        else if (isName(L"nbsp")) aResult += L' ';
-        else if (isName(L"cr")) aResult += L'\n';
-        else aResult += L'&';
-        i = aSemi + 1;
+        else
+        {
+            auto isName = [&](const wchar_t* theName) { return theString.compare(i + 1, aSemi - i - 1, theName) == 0; };
+            wchar_t aChar = L'&';
+            if (isName(L"lt")) aChar = L'<';
+            else if (isName(L"amp")) aChar = L'&';
+            else if (isName(L"gt")) aChar = L'>';
+            else if (isName(L"quot")) aChar = L'"';
+            else if (isName(L"apos")) aChar = L'\'';
+            else if (isName(L"nbsp")) aChar = L' ';
+            else if (isName(L"cr")) aChar = L'\n';
+            aChars[aTo++] = aChar;
+            i = aSemi + 1;
+        }
+        // The text up to the next '&' as it stands, at once.
+        size_t anAmp = theString.find(L'&', i);
+        if (anAmp == std::wstring::npos)
+            anAmp = aSize;
+        std::char_traits<wchar_t>::move(aChars + aTo, aChars + i, anAmp - i);
+        aTo += anAmp - i;
+        i = anAmp;
     }
-    return aResult;
+    theString.resize(aTo);
 }
 
 // ---------------------------------------------------------------------------

@@ -269,13 +269,6 @@ namespace
 // character further up whose low byte looks like a blank is a letter.
 inline bool IsXmlSpace(wchar_t c) { return c == L' ' || (c >= 9 && c <= 13); }
 
-// Entities are rare: most texts pass through untouched.
-inline void DecodeInPlace(std::wstring& theText)
-{
-    if (theText.find(L'&') != std::wstring::npos)
-        theText = XmlDecode(theText);
-}
-
 // Byte classes of UTF-8 input for the runs the tokenizer takes at once:
 // kPlain, ASCII characters that are appended wherever they stand in a name
 // or an unquoted value (not '"', '<', '>', '/', '='); kBlank, the blanks;
@@ -385,7 +378,7 @@ bool XmlReader::ReadPlainElement(XmlReaderElement& theElement)
                 break;
         }
         if (anEntities)
-            DecodeInPlace(aText);
+            XmlDecodeInPlace(aText);
         theElement.mType = T::TYPE_TEXT;
         mPos = i;
         mLineNum += aLines;
@@ -480,8 +473,8 @@ bool XmlReader::ReadPlainElement(XmlReaderElement& theElement)
         AppendAscii(aPair.second, aData + a.mValue, aData + a.mValueEnd);
         if (a.mEntities)
         {
-            DecodeInPlace(aPair.first);
-            DecodeInPlace(aPair.second);
+            XmlDecodeInPlace(aPair.first);
+            XmlDecodeInPlace(aPair.second);
         }
     }
     theElement.MapFromList();
@@ -547,8 +540,8 @@ bool XmlReader::ReadElement(XmlReaderElement& theElement)
                     SetError(L"Too Many Attributes");
                     return false;
                 }
-                DecodeInPlace(anAttrName);
-                DecodeInPlace(anAttrValue);
+                XmlDecodeInPlace(anAttrName);
+                XmlDecodeInPlace(anAttrValue);
                 theElement.AddAttribute(anAttrName, anAttrValue);
             }
             anAttrName.clear();
@@ -744,7 +737,7 @@ bool XmlReader::ReadElement(XmlReaderElement& theElement)
             {
                 if (theElement.mType == T::TYPE_END)
                 {
-                    DecodeInPlace(theElement.mValue);
+                    XmlDecodeInPlace(theElement.mValue);
                     size_t aSlash = mSection.rfind(L'/');
                     const size_t aLastStart = aSlash == std::wstring::npos ? 0 : aSlash + 1;
                     if (mSection.empty())
@@ -780,7 +773,7 @@ bool XmlReader::ReadElement(XmlReaderElement& theElement)
                     }
                     if (!storeAttribute())
                         return false;
-                    DecodeInPlace(theElement.mValue);
+                    XmlDecodeInPlace(theElement.mValue);
                     if (selfClosing)
                     {
                         // A plain name's end tag is given by the next call
@@ -886,7 +879,7 @@ bool XmlReader::ReadElement(XmlReaderElement& theElement)
         }
 
         if (theElement.mType == T::TYPE_TEXT)
-            DecodeInPlace(theElement.mValue);
+            XmlDecodeInPlace(theElement.mValue);
         if (theElement.mType == T::TYPE_COMMENT && !mKeepComments)
             continue;
         return true;
