@@ -63,30 +63,45 @@ std::pair<std::wstring, std::wstring>& XmlReaderElement::AppendListPair()
 
 void XmlReaderElement::MapFromList()
 {
-    const size_t aCount = mAttributeList.size();
-    if (aCount != 0 && mAttributes.empty() && mMapOrder.empty())
-        for (size_t k = 0; k < mKeptMaps.size(); k++)
-        {
-            KeptMap& aKept = mKeptMaps[k];
-            if (aKept.mOrder.size() != aCount)
-                continue;
-            size_t i = 0;
-            while (i < aCount && aKept.mOrder[i]->first == mAttributeList[i].first)
-                i++;
-            if (i < aCount)
-                continue;
-            mAttributes.swap(aKept.mMap);
-            mMapOrder.swap(aKept.mOrder);
-            // A repeated name's entry is set again: the last value stays.
-            for (i = 0; i < aCount; i++)
-                mMapOrder[i]->second = mAttributeList[i].second;
-            if (k + 1 != mKeptMaps.size())
-                std::swap(aKept, mKeptMaps.back());
-            mKeptMaps.pop_back();
-            return;
-        }
     for (const auto& aPair : mAttributeList)
         mMapOrder.push_back(&StoreInMap(aPair.first, aPair.second));
+}
+
+template <typename IsName>
+bool XmlReaderElement::TakeKeptTag(size_t theCount, const IsName& theIsName)
+{
+    if (theCount == 0 || !mAttributes.empty() || !mMapOrder.empty() || !mAttributeList.empty())
+        return false;
+    for (size_t k = mKeptTags.size(); k-- > 0;)
+    {
+        KeptTag& aKept = mKeptTags[k];
+        if (aKept.mOrder.size() != theCount)
+            continue;
+        size_t i = 0;
+        while (i < theCount && theIsName(i, aKept.mOrder[i]->first))
+            i++;
+        if (i < theCount)
+            continue;
+        mAttributes.swap(aKept.mMap);
+        mMapOrder.swap(aKept.mOrder);
+        mAttributeList.swap(aKept.mList);
+        mEmptyTags.push_back(std::move(aKept));
+        mKeptTags.erase(mKeptTags.begin() + ptrdiff_t(k));
+        // The list as the caller left it: only what differs is written.
+        mAttributeList.resize(theCount);
+        for (i = 0; i < theCount; i++)
+            if (!theIsName(i, mAttributeList[i].first))
+                mAttributeList[i].first = mMapOrder[i]->first;
+        return true;
+    }
+    return false;
+}
+
+void XmlReaderElement::SetMapValuesFromList()
+{
+    // A repeated name's entry is set again: the last value stays.
+    for (size_t i = 0; i < mMapOrder.size(); i++)
+        mMapOrder[i]->second = mAttributeList[i].second;
 }
 
 bool XmlReaderElement::MapIsItsOrder() const
@@ -104,24 +119,40 @@ bool XmlReaderElement::MapIsItsOrder() const
     return true;
 }
 
+void XmlReaderElement::KeepTag()
+{
+    if (mKeptTags.size() == kKeptMaps)
+    {
+        // The oldest gives its nodes and pairs to the spares.
+        KeptTag& anOldest = mKeptTags.front();
+        while (!anOldest.mMap.empty())
+            mSpareNodes.push_back(anOldest.mMap.extract(anOldest.mMap.begin()));
+        for (auto& aPair : anOldest.mList)
+            mSparePairs.push_back(std::move(aPair));
+        anOldest.mList.clear();
+        anOldest.mOrder.clear();
+        mEmptyTags.push_back(std::move(anOldest));
+        mKeptTags.erase(mKeptTags.begin());
+    }
+    if (mEmptyTags.empty())
+        mEmptyTags.emplace_back();
+    KeptTag aKept = std::move(mEmptyTags.back());
+    mEmptyTags.pop_back();
+    mAttributes.swap(aKept.mMap);
+    mMapOrder.swap(aKept.mOrder);
+    mAttributeList.swap(aKept.mList);
+    mKeptTags.push_back(std::move(aKept));
+}
+
 void XmlReaderElement::Reset(const std::wstring& theSection)
 {
     mType = TYPE_NONE;
     mSection = theSection;
     mValue.clear();
     mInstruction.clear();
-    if (!mAttributes.empty() && mAttributes.size() <= kMaxKeptMapSize && MapIsItsOrder())
-    {
-        if (mKeptMaps.size() == kKeptMaps)
-        {
-            AttributeMap& anOldest = mKeptMaps.front().mMap;
-            while (!anOldest.empty())
-                mSpareNodes.push_back(anOldest.extract(anOldest.begin()));
-            mKeptMaps.erase(mKeptMaps.begin());
-        }
-        mKeptMaps.push_back(KeptMap{std::move(mAttributes), std::move(mMapOrder)});
-        mAttributes.clear();
-    }
+    if (!mAttributes.empty() && mAttributes.size() <= kMaxKeptMapSize && mAttributeList.size() <= kMaxKeptMapSize &&
+        MapIsItsOrder())
+        KeepTag();
     while (!mAttributes.empty())
         mSpareNodes.push_back(mAttributes.extract(mAttributes.begin()));
     mMapOrder.clear();
@@ -322,6 +353,18 @@ bool IsPlainName(const std::wstring& theName)
     return true;
 }
 
+// Whether theText is the ASCII bytes [theFirst, theLast).
+bool IsAscii(const std::wstring& theText, const char* theFirst, const char* theLast)
+{
+    if (theText.size() != size_t(theLast - theFirst))
+        return false;
+    const wchar_t* aChar = theText.data();
+    for (const char* p = theFirst; p != theLast; p++)
+        if (*aChar++ != static_cast<wchar_t>(static_cast<uint8_t>(*p)))
+            return false;
+    return true;
+}
+
 bool EndsWith(const std::wstring& theText, const wchar_t* theTail, size_t theTailLen)
 {
     return theText.size() >= theTailLen && theText.compare(theText.size() - theTailLen, theTailLen, theTail) == 0;
@@ -447,14 +490,15 @@ bool XmlReader::ReadPlainElement(XmlReaderElement& theElement)
             continue;
         PlainAttribute anAttribute;
         anAttribute.mName = i;
-        anAttribute.mEntities = false;
+        anAttribute.mNameEntities = false;
         while (i < aLimit && aClass(i) == kPlain)
-            anAttribute.mEntities |= aData[i++] == '&';
+            anAttribute.mNameEntities |= aData[i++] == '&';
         if (i == anAttribute.mName || i + 1 >= aLimit || aData[i] != '=' || aData[i + 1] != '"')
             return false;
         anAttribute.mNameEnd = i;
         i += 2;
         anAttribute.mValue = i;
+        anAttribute.mEntities = false;
         while (i < aLimit && aData[i] != '"' && aData[i] >= 0x20 && aData[i] < 0x7F)
             anAttribute.mEntities |= aData[i++] == '&';
         if (i >= aLimit || aData[i] != '"' || mPlainAttributes.size() >= kMaxAttributes)
@@ -466,18 +510,43 @@ bool XmlReader::ReadPlainElement(XmlReaderElement& theElement)
     theElement.mType = T::TYPE_START;
     std::wstring& aTagName = theElement.mValue;
     AppendAscii(aTagName, aData + aName, aData + aNameEnd);
+    // Names without entities may be those of a kept tag: then only the
+    // values are written.
+    bool aNameEntities = false;
     for (const PlainAttribute& a : mPlainAttributes)
+        aNameEntities |= a.mNameEntities;
+    if (!aNameEntities && theElement.TakeKeptTag(mPlainAttributes.size(),
+                                                 [&](size_t k, const std::wstring& theName)
+                                                 {
+                                                     const PlainAttribute& a = mPlainAttributes[k];
+                                                     return IsAscii(theName, aData + a.mName, aData + a.mNameEnd);
+                                                 }))
     {
-        auto& aPair = theElement.AppendListPair();
-        AppendAscii(aPair.first, aData + a.mName, aData + a.mNameEnd);
-        AppendAscii(aPair.second, aData + a.mValue, aData + a.mValueEnd);
-        if (a.mEntities)
+        for (size_t k = 0; k < mPlainAttributes.size(); k++)
         {
-            XmlDecodeInPlace(aPair.first);
-            XmlDecodeInPlace(aPair.second);
+            const PlainAttribute& a = mPlainAttributes[k];
+            std::wstring& aValue = theElement.mAttributeList[k].second;
+            aValue.clear();
+            AppendAscii(aValue, aData + a.mValue, aData + a.mValueEnd);
+            if (a.mEntities)
+                XmlDecodeInPlace(aValue);
         }
+        theElement.SetMapValuesFromList();
     }
-    theElement.MapFromList();
+    else
+    {
+        for (const PlainAttribute& a : mPlainAttributes)
+        {
+            auto& aPair = theElement.AppendListPair();
+            AppendAscii(aPair.first, aData + a.mName, aData + a.mNameEnd);
+            AppendAscii(aPair.second, aData + a.mValue, aData + a.mValueEnd);
+            if (a.mNameEntities)
+                XmlDecodeInPlace(aPair.first);
+            if (a.mEntities)
+                XmlDecodeInPlace(aPair.second);
+        }
+        theElement.MapFromList();
+    }
     if (selfClosing)
     {
         if (IsPlainName(aTagName))

@@ -54,8 +54,17 @@ private:
     std::pair<std::wstring, std::wstring>& AppendListPair();
     void MapFromList();
     MapEntry& StoreInMap(const std::wstring& theName, const std::wstring& theValue);
-    // Whether every entry of the map is one mMapOrder names.
+    // Takes the kept map and list of an earlier tag whose names, in the
+    // order they were stored, are theCount names for which
+    // theIsName(k, aName) holds; the list then holds those names, and the
+    // values are the reader's to set in the list, then in the map
+    // (SetMapValuesFromList). False if none.
+    template <typename IsName>
+    bool TakeKeptTag(size_t theCount, const IsName& theIsName);
+    void SetMapValuesFromList();
+    // Whether the map holds exactly the entries mMapOrder names.
     bool MapIsItsOrder() const;
+    void KeepTag();
 
     // The map nodes and list pairs of earlier elements, kept with their
     // strings' room for the next ones, so that reading a document does not
@@ -63,19 +72,21 @@ private:
     std::vector<AttributeMap::node_type> mSpareNodes;
     std::vector<std::pair<std::wstring, std::wstring>> mSparePairs;
     // The map's entries in the order their names were stored (a repeated
-    // name once each time), and the maps of the last few elements with
+    // name once each time), and the maps and lists of the last few tags with
     // theirs: documents repeat the same tags, and a tag whose names come in
-    // the order of a kept map's takes that map and only sets its values.
-    // The entries are only compared by address until the map they stand for
-    // has been checked to hold exactly them, since a caller may have changed
-    // the map in between.
+    // the order of a kept one's takes its map and list and only sets their
+    // values. The entries are compared only by address until the map has
+    // been checked to hold exactly them, since a caller may have changed the
+    // map in between; a kept list is checked when it is taken.
     std::vector<MapEntry*> mMapOrder;
-    struct KeptMap
+    struct KeptTag
     {
         AttributeMap mMap;
         std::vector<MapEntry*> mOrder;
+        std::vector<std::pair<std::wstring, std::wstring>> mList;
     };
-    std::vector<KeptMap> mKeptMaps;
+    std::vector<KeptTag> mKeptTags;  // the latest last
+    std::vector<KeptTag> mEmptyTags; // containers with room, for the next
 };
 
 class XmlReader
@@ -146,11 +157,11 @@ private:
     wchar_t mPendingLowSurrogate = 0;
     bool mPendingEnd = false; // the next element is the end of the last, self-closing, tag
     // Where a plain start tag's attribute names and values stand in mData,
-    // and whether either holds an '&' to decode.
+    // and whether each holds an '&' to decode.
     struct PlainAttribute
     {
         size_t mName, mNameEnd, mValue, mValueEnd;
-        bool mEntities;
+        bool mNameEntities, mEntities;
     };
     std::vector<PlainAttribute> mPlainAttributes;
 };

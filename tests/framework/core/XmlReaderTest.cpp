@@ -416,6 +416,22 @@ TEST(XmlReader, ElementReadIntoAgainKeepsItsMapRightWhateverTheCallerDidToIt)
          }},
         {"changes a value", [](XmlReaderElement& e) { e.mAttributes[L"id"] = L"changed"; }},
         {"clears", [](XmlReaderElement& e) { e.mAttributes.clear(); }},
+        {"renames in the list", [](XmlReaderElement& e)
+         {
+             for (auto& aPair : e.mAttributeList)
+                 aPair.first += L"x";
+         }},
+        {"adds to the list", [](XmlReaderElement& e) { e.mAttributeList.emplace_back(L"id", L"more"); }},
+        {"drops from the list", [](XmlReaderElement& e)
+         {
+             if (!e.mAttributeList.empty())
+                 e.mAttributeList.pop_back();
+         }},
+        {"clears both", [](XmlReaderElement& e)
+         {
+             e.mAttributes.clear();
+             e.mAttributeList.clear();
+         }},
         {"takes the map", [](XmlReaderElement& e) { auto aTaken = std::move(e.mAttributes); }},
         {"swaps in another", [](XmlReaderElement& e)
          {
