@@ -508,35 +508,45 @@ void XmlDecodeInPlace(std::wstring& theString)
     size_t i = theString.find(L'&');
     if (i == std::wstring::npos)
         return;
-    // Past the last ';' no '&' can start an entity; knowing where it is keeps
-    // a long run of '&' without one from being searched again and again.
-    const size_t aLastSemi = theString.rfind(L';');
     // What is decoded never grows, so it is written over what was read:
     // everything from i on is still the input.
     wchar_t* const aChars = theString.data();
     const size_t aSize = theString.size();
+    // Once no ';' follows, no later '&' starts an entity either: knowing
+    // that keeps a long run of '&' without one from being searched again
+    // and again.
+    bool aSemiAhead = true;
+    auto isName = [&](size_t theLength, const wchar_t* theName, size_t theNameLength)
+    {
+        if (theLength != theNameLength)
+            return false;
+        for (size_t k = 0; k < theLength; k++)
+            if (aChars[i + 1 + k] != theName[k])
+                return false;
+        return true;
+    };
     size_t aTo = i;
     while (i < aSize)
     {
         // aChars[i] is a '&'.
-        const bool anEntity = aLastSemi != std::wstring::npos && aLastSemi > i;
-        const size_t aSemi = anEntity ? theString.find(L';', i + 1) : std::wstring::npos;
+        const size_t aSemi = aSemiAhead ? theString.find(L';', i + 1) : std::wstring::npos;
         if (aSemi == std::wstring::npos)
         {
+            aSemiAhead = false;
             aChars[aTo++] = L'&';
             ++i;
         }
         else
         {
-            auto isName = [&](const wchar_t* theName) { return theString.compare(i + 1, aSemi - i - 1, theName) == 0; };
+            const size_t aLength = aSemi - i - 1;
             wchar_t aChar = L'&';
-            if (isName(L"lt")) aChar = L'<';
-            else if (isName(L"amp")) aChar = L'&';
-            else if (isName(L"gt")) aChar = L'>';
-            else if (isName(L"quot")) aChar = L'"';
-            else if (isName(L"apos")) aChar = L'\'';
-            else if (isName(L"nbsp")) aChar = L' ';
-            else if (isName(L"cr")) aChar = L'\n';
+            if (isName(aLength, L"lt", 2)) aChar = L'<';
+            else if (isName(aLength, L"amp", 3)) aChar = L'&';
+            else if (isName(aLength, L"gt", 2)) aChar = L'>';
+            else if (isName(aLength, L"quot", 4)) aChar = L'"';
+            else if (isName(aLength, L"apos", 4)) aChar = L'\'';
+            else if (isName(aLength, L"nbsp", 4)) aChar = L' ';
+            else if (isName(aLength, L"cr", 2)) aChar = L'\n';
             aChars[aTo++] = aChar;
             i = aSemi + 1;
         }

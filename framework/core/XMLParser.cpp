@@ -6,7 +6,12 @@
 #include <array>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 #include "framework/core/Common.h"
 #include "platform/os/Files.h"
@@ -26,27 +31,40 @@ constexpr size_t kMaxKeptMapSize = 32;
 
 void XmlReaderElement::AddAttribute(const std::wstring& theName, const std::wstring& theValue)
 {
-    mMapOrder.push_back(&StoreInMap(theName, theValue));
+    StoreInOrder(theName, theValue);
     if (theName.size() == 1 && theName[0] == L'/')
         return;
     AppendListPair() = {theName, theValue};
 }
 
-XmlReaderElement::MapEntry& XmlReaderElement::StoreInMap(const std::wstring& theName, const std::wstring& theValue)
+void XmlReaderElement::StoreInOrder(const std::wstring& theName, const std::wstring& theValue)
 {
+    bool anInserted;
     if (mSpareNodes.empty())
-        return *mAttributes.insert_or_assign(theName, theValue).first;
-    auto aNode = std::move(mSpareNodes.back());
-    mSpareNodes.pop_back();
-    aNode.key() = theName;
-    aNode.mapped() = theValue;
-    auto aResult = mAttributes.insert(std::move(aNode));
-    if (!aResult.inserted)
     {
-        aResult.position->second = theValue;
-        mSpareNodes.push_back(std::move(aResult.node));
+        auto aResult = mAttributes.insert_or_assign(theName, theValue);
+        mMapOrder.push_back(&*aResult.first);
+        anInserted = aResult.second;
     }
-    return *aResult.position;
+    else
+    {
+        auto aNode = std::move(mSpareNodes.back());
+        mSpareNodes.pop_back();
+        aNode.key() = theName;
+        aNode.mapped() = theValue;
+        auto aResult = mAttributes.insert(std::move(aNode));
+        if (!aResult.inserted)
+        {
+            aResult.position->second = theValue;
+            mSpareNodes.push_back(std::move(aResult.node));
+        }
+        mMapOrder.push_back(&*aResult.position);
+        anInserted = aResult.inserted;
+    }
+    // A new entry is a different one; an entry already stored is one when a
+    // caller put it in the map (never counted too few: see MapIsItsOrder).
+    if (anInserted || std::find(mMapOrder.begin(), mMapOrder.end() - 1, mMapOrder.back()) == mMapOrder.end() - 1)
+        mOrderDistinct++;
 }
 
 std::pair<std::wstring, std::wstring>& XmlReaderElement::AppendListPair()
@@ -55,16 +73,13 @@ std::pair<std::wstring, std::wstring>& XmlReaderElement::AppendListPair()
         return mAttributeList.emplace_back();
     mAttributeList.push_back(std::move(mSparePairs.back()));
     mSparePairs.pop_back();
-    auto& aPair = mAttributeList.back();
-    aPair.first.clear();
-    aPair.second.clear();
-    return aPair;
+    return mAttributeList.back();
 }
 
 void XmlReaderElement::MapFromList()
 {
     for (const auto& aPair : mAttributeList)
-        mMapOrder.push_back(&StoreInMap(aPair.first, aPair.second));
+        StoreInOrder(aPair.first, aPair.second);
 }
 
 template <typename IsName>
@@ -85,6 +100,7 @@ bool XmlReaderElement::TakeKeptTag(size_t theCount, const IsName& theIsName)
         mAttributes.swap(aKept.mMap);
         mMapOrder.swap(aKept.mOrder);
         mAttributeList.swap(aKept.mList);
+        mOrderDistinct = aKept.mOrderDistinct;
         mEmptyTags.push_back(std::move(aKept));
         mKeptTags.erase(mKeptTags.begin() + ptrdiff_t(k));
         // The list as the caller left it: only what differs is written.
@@ -106,12 +122,11 @@ void XmlReaderElement::SetMapValuesFromList()
 
 bool XmlReaderElement::MapIsItsOrder() const
 {
-    size_t aDistinct = 0;
-    for (size_t i = 0; i < mMapOrder.size(); i++)
-        if (std::find(mMapOrder.begin(), mMapOrder.begin() + ptrdiff_t(i), mMapOrder[i]) ==
-            mMapOrder.begin() + ptrdiff_t(i))
-            aDistinct++;
-    if (aDistinct != mAttributes.size())
+    // The map's entries are all in the order, and as many as the order's
+    // different ones: then the order names no entry a caller has erased.
+    // (mOrderDistinct may count an entry twice when a new one takes the
+    // place of an erased one; that only keeps a map from being kept.)
+    if (mOrderDistinct != mAttributes.size())
         return false;
     for (const MapEntry& anEntry : mAttributes)
         if (std::find(mMapOrder.begin(), mMapOrder.end(), &anEntry) == mMapOrder.end())
@@ -141,6 +156,7 @@ void XmlReaderElement::KeepTag()
     mAttributes.swap(aKept.mMap);
     mMapOrder.swap(aKept.mOrder);
     mAttributeList.swap(aKept.mList);
+    aKept.mOrderDistinct = mOrderDistinct;
     mKeptTags.push_back(std::move(aKept));
 }
 
@@ -156,6 +172,7 @@ void XmlReaderElement::Reset(const std::wstring& theSection)
     while (!mAttributes.empty())
         mSpareNodes.push_back(mAttributes.extract(mAttributes.begin()));
     mMapOrder.clear();
+    mOrderDistinct = 0;
     for (auto& aPair : mAttributeList)
         mSparePairs.push_back(std::move(aPair));
     mAttributeList.clear();
@@ -328,14 +345,83 @@ constexpr std::array<uint8_t, 256> MakeByteClasses()
 
 constexpr std::array<uint8_t, 256> kByteClasses = MakeByteClasses();
 
+// Widens theCount ASCII bytes to as many characters.
+inline void WidenAscii(wchar_t* theTo, const char* theFrom, size_t theCount)
+{
+    static_assert(sizeof(wchar_t) == 4);
+#if defined(__SSE2__)
+    const __m128i aZero = _mm_setzero_si128();
+    for (; theCount >= 16; theCount -= 16, theFrom += 16, theTo += 16)
+    {
+        const __m128i aBytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(theFrom));
+        const __m128i aLow = _mm_unpacklo_epi8(aBytes, aZero);
+        const __m128i aHigh = _mm_unpackhi_epi8(aBytes, aZero);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(theTo), _mm_unpacklo_epi16(aLow, aZero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(theTo + 4), _mm_unpackhi_epi16(aLow, aZero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(theTo + 8), _mm_unpacklo_epi16(aHigh, aZero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(theTo + 12), _mm_unpackhi_epi16(aHigh, aZero));
+    }
+    if (theCount >= 8)
+    {
+        const __m128i aLow = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(theFrom)), aZero);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(theTo), _mm_unpacklo_epi16(aLow, aZero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(theTo + 4), _mm_unpackhi_epi16(aLow, aZero));
+        theCount -= 8;
+        theFrom += 8;
+        theTo += 8;
+    }
+#endif
+    for (; theCount != 0; theCount--)
+        *theTo++ = static_cast<wchar_t>(static_cast<uint8_t>(*theFrom++));
+}
+
 // Appends bytes [theFirst, theLast) (ASCII) to theText, one character each.
 void AppendAscii(std::wstring& theText, const char* theFirst, const char* theLast)
 {
     const size_t anOld = theText.size();
     theText.resize(anOld + size_t(theLast - theFirst));
-    wchar_t* aTo = theText.data() + anOld;
-    for (const char* p = theFirst; p != theLast; p++)
-        *aTo++ = static_cast<wchar_t>(static_cast<uint8_t>(*p));
+    WidenAscii(theText.data() + anOld, theFirst, size_t(theLast - theFirst));
+}
+
+// Makes theText the bytes [theFirst, theLast) (ASCII); a string already
+// about as long is only written over.
+inline void AssignAscii(std::wstring& theText, const char* theFirst, const char* theLast)
+{
+    theText.resize(size_t(theLast - theFirst));
+    WidenAscii(theText.data(), theFirst, size_t(theLast - theFirst));
+}
+
+// Where the quoted value starting at theFirst ends (its closing quote, or
+// the first byte it cannot hold: outside printable ASCII), at most
+// theLast; theEntities is set when an '&' comes before.
+inline const char* QuotedValueEnd(const char* theFirst, const char* theLast, bool& theEntities)
+{
+    const char* p = theFirst;
+#if defined(__SSE2__)
+    const __m128i aQuote = _mm_set1_epi8('"');
+    const __m128i anAmp = _mm_set1_epi8('&');
+    const __m128i aDel = _mm_set1_epi8(0x7F);
+    const __m128i aBlank = _mm_set1_epi8(0x20);
+    for (; theLast - p >= 16; p += 16)
+    {
+        const __m128i aBytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // Signed, bytes from 0x80 up are below the blank too.
+        const __m128i aStop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(aBytes, aQuote), _mm_cmpeq_epi8(aBytes, aDel)),
+                                           _mm_cmplt_epi8(aBytes, aBlank));
+        const unsigned aStops = unsigned(_mm_movemask_epi8(aStop));
+        const unsigned anAmps = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(aBytes, anAmp)));
+        if (aStops != 0)
+        {
+            const unsigned aFirst = unsigned(__builtin_ctz(aStops));
+            theEntities |= (anAmps & ((1u << aFirst) - 1)) != 0;
+            return p + aFirst;
+        }
+        theEntities |= anAmps != 0;
+    }
+#endif
+    for (; p != theLast && *p != '"' && *p >= 0x20 && *p < 0x7F; p++)
+        theEntities |= *p == '&';
+    return p;
 }
 
 std::atomic<bool> gFastPaths{true};
@@ -356,11 +442,31 @@ bool IsPlainName(const std::wstring& theName)
 // Whether theText is the ASCII bytes [theFirst, theLast).
 bool IsAscii(const std::wstring& theText, const char* theFirst, const char* theLast)
 {
-    if (theText.size() != size_t(theLast - theFirst))
+    const size_t aCount = size_t(theLast - theFirst);
+    if (theText.size() != aCount)
         return false;
-    const wchar_t* aChar = theText.data();
-    for (const char* p = theFirst; p != theLast; p++)
-        if (*aChar++ != static_cast<wchar_t>(static_cast<uint8_t>(*p)))
+    const wchar_t* const aChars = theText.data();
+#if defined(__SSE2__)
+    // Four characters at a time, the last four overlapping the ones before.
+    if (aCount >= 4)
+    {
+        const __m128i aZero = _mm_setzero_si128();
+        auto aSame = [&](size_t k)
+        {
+            int32_t aBytes;
+            std::memcpy(&aBytes, theFirst + k, 4);
+            const __m128i aWide = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(aBytes), aZero), aZero);
+            const __m128i aText = _mm_loadu_si128(reinterpret_cast<const __m128i*>(aChars + k));
+            return _mm_movemask_epi8(_mm_cmpeq_epi32(aWide, aText)) == 0xFFFF;
+        };
+        for (size_t k = 0; k + 4 < aCount; k += 4)
+            if (!aSame(k))
+                return false;
+        return aSame(aCount - 4);
+    }
+#endif
+    for (size_t k = 0; k < aCount; k++)
+        if (aChars[k] != static_cast<wchar_t>(static_cast<uint8_t>(theFirst[k])))
             return false;
     return true;
 }
@@ -400,25 +506,40 @@ bool XmlReader::ReadPlainElement(XmlReaderElement& theElement)
 
     if (aData[i] != '<')
     {
-        // Words joined by one blank wherever blanks stood between them.
-        std::wstring& aText = theElement.mValue;
+        // Words joined by one blank wherever blanks stood between them:
+        // taken as they stand, then, unless each such run was one ' ',
+        // each run made one blank.
+        const size_t aFirst = i;
+        size_t aLast = i;
         bool anEntities = false;
+        bool aSingleSpaces = true;
         for (;;)
         {
             const size_t aWord = i;
             while (i < aLimit && (aClass(i) & (kPlain | kWord)) != 0)
                 anEntities |= aData[i++] == '&';
             if (i == aWord)
-            {
-                aText.clear();
                 return false;
-            }
-            if (!aText.empty())
-                aText += L' ';
-            AppendAscii(aText, aData + aWord, aData + i);
+            aLast = i;
             aSkipBlanks();
             if (i < aLimit && aData[i] == '<')
                 break;
+            aSingleSpaces &= i == aLast + 1 && aData[aLast] == ' ';
+        }
+        std::wstring& aText = theElement.mValue;
+        AssignAscii(aText, aData + aFirst, aData + aLast);
+        if (!aSingleSpaces)
+        {
+            size_t aTo = 0;
+            for (size_t k = 0; k < aText.size(); k++)
+            {
+                const bool aBlank = aClass(aFirst + k) == kBlank;
+                if (!aBlank)
+                    aText[aTo++] = aText[k];
+                else if (aClass(aFirst + k - 1) != kBlank) // the text starts with a word
+                    aText[aTo++] = L' ';
+            }
+            aText.resize(aTo);
         }
         if (anEntities)
             XmlDecodeInPlace(aText);
@@ -499,8 +620,7 @@ bool XmlReader::ReadPlainElement(XmlReaderElement& theElement)
         i += 2;
         anAttribute.mValue = i;
         anAttribute.mEntities = false;
-        while (i < aLimit && aData[i] != '"' && aData[i] >= 0x20 && aData[i] < 0x7F)
-            anAttribute.mEntities |= aData[i++] == '&';
+        i = size_t(QuotedValueEnd(aData + i, aData + aLimit, anAttribute.mEntities) - aData);
         if (i >= aLimit || aData[i] != '"' || mPlainAttributes.size() >= kMaxAttributes)
             return false;
         anAttribute.mValueEnd = i++;
@@ -526,8 +646,7 @@ bool XmlReader::ReadPlainElement(XmlReaderElement& theElement)
         {
             const PlainAttribute& a = mPlainAttributes[k];
             std::wstring& aValue = theElement.mAttributeList[k].second;
-            aValue.clear();
-            AppendAscii(aValue, aData + a.mValue, aData + a.mValueEnd);
+            AssignAscii(aValue, aData + a.mValue, aData + a.mValueEnd);
             if (a.mEntities)
                 XmlDecodeInPlace(aValue);
         }
@@ -538,8 +657,8 @@ bool XmlReader::ReadPlainElement(XmlReaderElement& theElement)
         for (const PlainAttribute& a : mPlainAttributes)
         {
             auto& aPair = theElement.AppendListPair();
-            AppendAscii(aPair.first, aData + a.mName, aData + a.mNameEnd);
-            AppendAscii(aPair.second, aData + a.mValue, aData + a.mValueEnd);
+            AssignAscii(aPair.first, aData + a.mName, aData + a.mNameEnd);
+            AssignAscii(aPair.second, aData + a.mValue, aData + a.mValueEnd);
             if (a.mNameEntities)
                 XmlDecodeInPlace(aPair.first);
             if (a.mEntities)

@@ -53,7 +53,8 @@ private:
     // make it pair by pair.
     std::pair<std::wstring, std::wstring>& AppendListPair();
     void MapFromList();
-    MapEntry& StoreInMap(const std::wstring& theName, const std::wstring& theValue);
+    // Stores the value under the name in the map and the entry in mMapOrder.
+    void StoreInOrder(const std::wstring& theName, const std::wstring& theValue);
     // Takes the kept map and list of an earlier tag whose names, in the
     // order they were stored, are theCount names for which
     // theIsName(k, aName) holds; the list then holds those names, and the
@@ -79,10 +80,12 @@ private:
     // been checked to hold exactly them, since a caller may have changed the
     // map in between; a kept list is checked when it is taken.
     std::vector<MapEntry*> mMapOrder;
+    size_t mOrderDistinct = 0; // the different entries in mMapOrder
     struct KeptTag
     {
         AttributeMap mMap;
         std::vector<MapEntry*> mOrder;
+        size_t mOrderDistinct = 0;
         std::vector<std::pair<std::wstring, std::wstring>> mList;
     };
     std::vector<KeptTag> mKeptTags;  // the latest last

@@ -370,14 +370,32 @@ TEST(XmlReader, PlainElementsReadAsCharacterByCharacterReadingDoes)
         "<" + std::string(kMax - 3, 'n') + "/>", "<" + std::string(kMax - 2, 'n') + "/>",
         aManyAttributes + "/>", aManyAttributes + " b=\"1\"/>", aDeep,
     };
-    for (size_t i = 0; i < kDocs.size(); i++)
+    // Values and texts of every length up to a few times the sixteen bytes
+    // taken at once, with a byte each reading must stop at, or decode, or
+    // collapse, at the start, the middle and the end; the same values at the
+    // very end of the input.
+    std::vector<std::string> aDocs = kDocs;
+    const char* kOdd[] = {"&amp;", "&", "\x01", "\x7F", "\xC3\xA9", "\t", "\n", "\"", "<", ">", "  ", " \r\n "};
+    for (size_t aLength = 0; aLength <= 40; aLength++)
+        for (const char* anOdd : kOdd)
+            for (size_t aPlace : {size_t(0), aLength / 2, aLength})
+            {
+                std::string aRun(aLength, 'v');
+                for (size_t k = 3; k < aLength; k += 7)
+                    aRun[k] = ' ';
+                aRun.insert(aPlace, anOdd);
+                aDocs.push_back("<r a=\"" + aRun + "\" b=\"" + std::string(aLength, 'w') + "\">" + aRun + "</r>");
+                aDocs.push_back("<r a=\"" + aRun);
+                aDocs.push_back("<r>" + aRun);
+            }
+    for (size_t i = 0; i < aDocs.size(); i++)
         for (bool keepComments : {false, true})
         {
             XmlReader::SetFastPaths(false);
-            const std::vector<std::string> aSlow = Trace(kDocs[i], keepComments);
+            const std::vector<std::string> aSlow = Trace(aDocs[i], keepComments);
             XmlReader::SetFastPaths(true);
-            const std::vector<std::string> aFast = Trace(kDocs[i], keepComments);
-            ASSERT_EQ(aFast, aSlow) << "document " << i << ": " << kDocs[i].substr(0, 200);
+            const std::vector<std::string> aFast = Trace(aDocs[i], keepComments);
+            ASSERT_EQ(aFast, aSlow) << "document " << i << ": " << aDocs[i].substr(0, 200);
         }
 }
 
@@ -395,6 +413,9 @@ TEST(XmlReader, ElementReadIntoAgainKeepsItsMapRightWhateverTheCallerDidToIt)
         "<i id=\"9\" path=\"g\" rows=\"6\"/>",  "<i a=\"1\" b=\"2\" c=\"3\" d=\"4\" e=\"5\" f=\"6\" g=\"7\" h=\"8\" i=\"9\"/>",
         "<i id=\"10\" path=\"h\" rows=\"7\"/>", "<s id=\"11\" v=\"1\"/>", "<i id = \"12\" path=\"i\" rows=\"8\"/>",
         "<i id=\"&amp;\" path=\"j\" rows=\"9\"/>",
+        // Names as long as each other that differ in one place.
+        "<i abcdefgh=\"1\" x=\"2\"/>", "<i abcdefgX=\"1\" x=\"2\"/>", "<i Xbcdefgh=\"1\" x=\"2\"/>",
+        "<i abcdXfgh=\"1\" x=\"2\"/>", "<i abcdefgh=\"1\" y=\"2\"/>", "<i abcdefgh=\"1\" x=\"2\"/>",
     };
     for (int aRound = 0; aRound < 12; aRound++)
         for (const char* aTag : kTags)
@@ -415,6 +436,16 @@ TEST(XmlReader, ElementReadIntoAgainKeepsItsMapRightWhateverTheCallerDidToIt)
              }
          }},
         {"changes a value", [](XmlReaderElement& e) { e.mAttributes[L"id"] = L"changed"; }},
+        {"erases one, adds another and stores it again", [](XmlReaderElement& e)
+         {
+             if (e.mAttributes.size() > 1)
+             {
+                 e.mAttributes.erase(e.mAttributes.begin());
+                 e.mAttributes[L"zz"] = L"1";
+                 e.AddAttribute(L"zz", L"2");
+             }
+         }},
+        {"stores a name again", [](XmlReaderElement& e) { e.AddAttribute(L"id", L"again"); }},
         {"clears", [](XmlReaderElement& e) { e.mAttributes.clear(); }},
         {"renames in the list", [](XmlReaderElement& e)
          {
