@@ -63,7 +63,10 @@ void XmlReaderElement::StoreInOrder(const std::wstring& theName, const std::wstr
     }
     // A new entry is a different one; an entry already stored is one when a
     // caller put it in the map (never counted too few: see MapIsItsOrder).
-    if (anInserted || std::find(mMapOrder.begin(), mMapOrder.end() - 1, mMapOrder.back()) == mMapOrder.end() - 1)
+    // Past the size of a kept map the count no longer matters, and a tag
+    // repeating one name many times is not searched for each.
+    if (anInserted || mMapOrder.size() > kMaxKeptMapSize ||
+        std::find(mMapOrder.begin(), mMapOrder.end() - 1, mMapOrder.back()) == mMapOrder.end() - 1)
         mOrderDistinct++;
 }
 
@@ -166,7 +169,7 @@ void XmlReaderElement::Reset(const std::wstring& theSection)
     mSection = theSection;
     mValue.clear();
     mInstruction.clear();
-    if (!mAttributes.empty() && mAttributes.size() <= kMaxKeptMapSize && mAttributeList.size() <= kMaxKeptMapSize &&
+    if (!mAttributes.empty() && mMapOrder.size() <= kMaxKeptMapSize && mAttributeList.size() <= kMaxKeptMapSize &&
         MapIsItsOrder())
         KeepTag();
     while (!mAttributes.empty())

@@ -48,9 +48,9 @@ private:
     using AttributeMap = std::map<std::wstring, std::wstring>;
     using MapEntry = AttributeMap::value_type;
 
-    // A pair appended to the list, its strings emptied, for the reader to
-    // fill; then the map made from the whole list, as AddAttribute would
-    // make it pair by pair.
+    // A pair appended to the list for the reader to write over (its strings
+    // hold what an earlier element left, and the room for it); then the map
+    // made from the whole list, as AddAttribute would make it pair by pair.
     std::pair<std::wstring, std::wstring>& AppendListPair();
     void MapFromList();
     // Stores the value under the name in the map and the entry in mMapOrder.

@@ -495,3 +495,24 @@ TEST(XmlReader, ElementReadIntoAgainKeepsItsMapRightWhateverTheCallerDidToIt)
         }
     XmlReader::SetFastPaths(true);
 }
+
+TEST(XmlReader, OneNameRepeatedManyTimesKeepsOneEntryAndEveryPair)
+{
+    // Sixty thousand repeats, far past the tags whose maps are kept: the map
+    // keeps one entry with the last value, the list every pair.
+    std::string aDoc = "<r";
+    const size_t aCount = 60000;
+    for (size_t i = 0; i < aCount; i++)
+        aDoc += " a=\"" + std::to_string(i % 10) + "\"";
+    aDoc += "/>";
+    {
+        XmlReader aReader;
+        aReader.OpenBuffer(aDoc);
+        XmlReaderElement e;
+        ASSERT_TRUE(aReader.ReadElement(e));
+        EXPECT_EQ(e.mAttributeList.size(), aCount);
+        EXPECT_EQ(e.mAttributes, (std::map<std::wstring, std::wstring>{{L"a", std::to_wstring((aCount - 1) % 10)}}));
+        ASSERT_TRUE(aReader.ReadElement(e));
+        EXPECT_EQ(e.mType, XmlReaderElement::TYPE_END);
+    }
+}
