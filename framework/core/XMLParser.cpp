@@ -191,9 +191,9 @@ bool XmlReader::OpenFile(const std::string& theFileName)
     return true;
 }
 
-void XmlReader::OpenBuffer(const std::string& theBytes, const std::string& theName)
+void XmlReader::OpenBuffer(std::string theBytes, const std::string& theName)
 {
-    mData = theBytes;
+    mData = std::move(theBytes);
     mFileName = theName;
     mPos = 0;
     mOpen = true;

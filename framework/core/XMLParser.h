@@ -106,8 +106,9 @@ public:
 
     // Reads the whole file (at most kMaxFileBytes); false when it cannot.
     bool OpenFile(const std::string& theFileName);
-    // Takes the bytes of a document; theName is used in messages.
-    void OpenBuffer(const std::string& theBytes, const std::string& theName = "");
+    // Takes the bytes of a document (a copy, or the string itself when it
+    // is handed over); theName is used in messages.
+    void OpenBuffer(std::string theBytes, const std::string& theName = "");
     bool IsOpen() const { return mOpen; }
 
     // The next element; false at the end of the input or on an error.
