@@ -171,7 +171,10 @@ void VFormatWString(va_list theArgs, std::wstring& theOut, const wchar_t* theFor
         if (aWidth >= 0)
             aSpec += std::to_string(aWidth);
         if (aPrecision >= 0)
-            aSpec += "." + std::to_string(aPrecision);
+        {
+            aSpec += '.';
+            aSpec += std::to_string(aPrecision);
+        }
 
         char aNumber[512];
         switch (aConv)
