@@ -34,7 +34,9 @@ void XmlReaderElement::AddAttribute(const std::wstring& theName, const std::wstr
     StoreInOrder(theName, theValue);
     if (theName.size() == 1 && theName[0] == L'/')
         return;
-    AppendListPair() = {theName, theValue};
+    auto& aPair = AppendListPair();
+    aPair.first = theName;
+    aPair.second = theValue;
 }
 
 void XmlReaderElement::StoreInOrder(const std::wstring& theName, const std::wstring& theValue)
