@@ -21,14 +21,27 @@ static std::vector<std::string> Trace(const std::string& theDoc, uint8_t theMode
     XmlReaderElement anElement;
     for (size_t i = 0; i <= 2 * theDoc.size() + 2 && aReader.ReadElement(anElement); i++)
     {
-        std::string s = std::to_string(anElement.mType) + "[" + WStringToString(anElement.mSection) + "]" +
-                        WStringToString(anElement.mValue) + "|" + WStringToString(anElement.mInstruction);
+        std::string s = std::to_string(anElement.mType);
+        for (const std::wstring* aText : {&anElement.mSection, &anElement.mValue, &anElement.mInstruction})
+        {
+            s += '|';
+            s += WStringToString(*aText);
+        }
+        auto anAdd = [&](const std::wstring& theName, const std::wstring& theValue)
+        {
+            s += ' ';
+            s += WStringToString(theName);
+            s += '=';
+            s += WStringToString(theValue);
+        };
         for (const auto& [aName, aValue] : anElement.mAttributeList)
-            s += " " + WStringToString(aName) + "=" + WStringToString(aValue);
+            anAdd(aName, aValue);
         s += " /";
         for (const auto& [aName, aValue] : anElement.mAttributes)
-            s += " " + WStringToString(aName) + "=" + WStringToString(aValue);
-        aTrace.push_back(s + " @" + std::to_string(aReader.GetLineNumber()));
+            anAdd(aName, aValue);
+        s += " @";
+        s += std::to_string(aReader.GetLineNumber());
+        aTrace.push_back(s);
         switch ((theMode >> 1) % 4)
         {
         case 1:
