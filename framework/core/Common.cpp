@@ -171,7 +171,10 @@ void VFormatWString(va_list theArgs, std::wstring& theOut, const wchar_t* theFor
         if (aWidth >= 0)
             aSpec += std::to_string(aWidth);
         if (aPrecision >= 0)
-            aSpec += "." + std::to_string(aPrecision);
+        {
+            aSpec += '.';
+            aSpec += std::to_string(aPrecision);
+        }
 
         char aNumber[512];
         switch (aConv)
@@ -498,43 +501,67 @@ int FindNoCase(const std::string& theText, const std::string& thePattern)
 
 std::wstring XmlDecode(const std::wstring& theString)
 {
-    std::wstring aResult;
-    aResult.reserve(theString.size());
-    // Past the last ';' no '&' can start an entity; knowing where it is keeps
-    // a long run of '&' without one from being searched again and again.
-    const size_t aLastSemi = theString.rfind(L';');
-    size_t i = 0;
-    while (i < theString.size())
+    std::wstring aResult = theString;
+    XmlDecodeInPlace(aResult);
+    return aResult;
+}
+
+void XmlDecodeInPlace(std::wstring& theString)
+{
+    size_t i = theString.find(L'&');
+    if (i == std::wstring::npos)
+        return;
+    // What is decoded never grows, so it is written over what was read:
+    // everything from i on is still the input.
+    wchar_t* const aChars = theString.data();
+    const size_t aSize = theString.size();
+    // Once no ';' follows, no later '&' starts an entity either: knowing
+    // that keeps a long run of '&' without one from being searched again
+    // and again.
+    bool aSemiAhead = true;
+    auto isName = [&](size_t theLength, const wchar_t* theName, size_t theNameLength)
     {
-        // The text up to the next '&' as it stands, at once.
-        const size_t anAmp = theString.find(L'&', i);
-        if (anAmp == std::wstring::npos)
-        {
-            aResult.append(theString, i, std::wstring::npos);
-            break;
-        }
-        aResult.append(theString, i, anAmp - i);
-        i = anAmp;
-        const bool anEntity = aLastSemi != std::wstring::npos && aLastSemi > i;
-        size_t aSemi = anEntity ? theString.find(L';', i + 1) : std::wstring::npos;
+        if (theLength != theNameLength)
+            return false;
+        for (size_t k = 0; k < theLength; k++)
+            if (aChars[i + 1 + k] != theName[k])
+                return false;
+        return true;
+    };
+    size_t aTo = i;
+    while (i < aSize)
+    {
+        // aChars[i] is a '&'.
+        const size_t aSemi = aSemiAhead ? theString.find(L';', i + 1) : std::wstring::npos;
         if (aSemi == std::wstring::npos)
         {
-            aResult += L'&';
+            aSemiAhead = false;
+            aChars[aTo++] = L'&';
             ++i;
-            continue;
         }
-        auto isName = [&](const wchar_t* theName) { return theString.compare(i + 1, aSemi - i - 1, theName) == 0; };
-        if (isName(L"lt")) aResult += L'<';
-        else if (isName(L"amp")) aResult += L'&';
-        else if (isName(L"gt")) aResult += L'>';
-        else if (isName(L"quot")) aResult += L'"';
-        else if (isName(L"apos")) aResult += L'\'';
-        else if (isName(L"nbsp")) aResult += L' ';
-        else if (isName(L"cr")) aResult += L'\n';
-        else aResult += L'&';
-        i = aSemi + 1;
+        else
+        {
+            const size_t aLength = aSemi - i - 1;
+            wchar_t aChar = L'&';
+            if (isName(aLength, L"lt", 2)) aChar = L'<';
+            else if (isName(aLength, L"amp", 3)) aChar = L'&';
+            else if (isName(aLength, L"gt", 2)) aChar = L'>';
+            else if (isName(aLength, L"quot", 4)) aChar = L'"';
+            else if (isName(aLength, L"apos", 4)) aChar = L'\'';
+            else if (isName(aLength, L"nbsp", 4)) aChar = L' ';
+            else if (isName(aLength, L"cr", 2)) aChar = L'\n';
+            aChars[aTo++] = aChar;
+            i = aSemi + 1;
+        }
+        // The text up to the next '&' as it stands, at once.
+        size_t anAmp = theString.find(L'&', i);
+        if (anAmp == std::wstring::npos)
+            anAmp = aSize;
+        std::char_traits<wchar_t>::move(aChars + aTo, aChars + i, anAmp - i);
+        aTo += anAmp - i;
+        i = anAmp;
     }
-    return aResult;
+    theString.resize(aTo);
 }
 
 // ---------------------------------------------------------------------------

@@ -69,6 +69,8 @@ int FindNoCase(const std::string& theText, const std::string& thePattern);
 // Replaces the entities lt, amp, gt, quot, apos, nbsp and cr; an unknown
 // entity becomes a single '&'; a '&' without a later ';' stays.
 std::wstring XmlDecode(const std::wstring& theString);
+// The same, in the string itself (no allocation).
+void XmlDecodeInPlace(std::wstring& theString);
 
 // ---------------------------------------------------------------------------
 // Number parsing: decimal, or hexadecimal after "0x"/"0X"; an optional

@@ -6,7 +6,12 @@
 #include <array>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 #include "framework/core/Common.h"
 #include "platform/os/Files.h"
@@ -15,10 +20,34 @@
 namespace Vorn
 {
 
+namespace
+{
+
+// How many earlier elements' maps are kept, and the largest kept.
+constexpr size_t kKeptMaps = 8;
+constexpr size_t kMaxKeptMapSize = 32;
+
+} // namespace
+
 void XmlReaderElement::AddAttribute(const std::wstring& theName, const std::wstring& theValue)
 {
+    StoreInOrder(theName, theValue);
+    if (theName.size() == 1 && theName[0] == L'/')
+        return;
+    auto& aPair = AppendListPair();
+    aPair.first = theName;
+    aPair.second = theValue;
+}
+
+void XmlReaderElement::StoreInOrder(const std::wstring& theName, const std::wstring& theValue)
+{
+    bool anInserted;
     if (mSpareNodes.empty())
-        mAttributes[theName] = theValue;
+    {
+        auto aResult = mAttributes.insert_or_assign(theName, theValue);
+        mMapOrder.push_back(&*aResult.first);
+        anInserted = aResult.second;
+    }
     else
     {
         auto aNode = std::move(mSpareNodes.back());
@@ -31,19 +60,109 @@ void XmlReaderElement::AddAttribute(const std::wstring& theName, const std::wstr
             aResult.position->second = theValue;
             mSpareNodes.push_back(std::move(aResult.node));
         }
+        mMapOrder.push_back(&*aResult.position);
+        anInserted = aResult.inserted;
     }
-    if (theName.size() == 1 && theName[0] == L'/')
-        return;
+    // A new entry is a different one; an entry already stored is one when a
+    // caller put it in the map (never counted too few: see MapIsItsOrder).
+    // Past the size of a kept map the count no longer matters, and a tag
+    // repeating one name many times is not searched for each.
+    if (anInserted || mMapOrder.size() > kMaxKeptMapSize ||
+        std::find(mMapOrder.begin(), mMapOrder.end() - 1, mMapOrder.back()) == mMapOrder.end() - 1)
+        mOrderDistinct++;
+}
+
+std::pair<std::wstring, std::wstring>& XmlReaderElement::AppendListPair()
+{
     if (mSparePairs.empty())
-        mAttributeList.emplace_back(theName, theValue);
-    else
+        return mAttributeList.emplace_back();
+    mAttributeList.push_back(std::move(mSparePairs.back()));
+    mSparePairs.pop_back();
+    return mAttributeList.back();
+}
+
+void XmlReaderElement::MapFromList()
+{
+    for (const auto& aPair : mAttributeList)
+        StoreInOrder(aPair.first, aPair.second);
+}
+
+template <typename IsName>
+bool XmlReaderElement::TakeKeptTag(size_t theCount, const IsName& theIsName)
+{
+    if (theCount == 0 || !mAttributes.empty() || !mMapOrder.empty() || !mAttributeList.empty())
+        return false;
+    for (size_t k = mKeptTags.size(); k-- > 0;)
     {
-        std::pair<std::wstring, std::wstring> aPair = std::move(mSparePairs.back());
-        mSparePairs.pop_back();
-        aPair.first = theName;
-        aPair.second = theValue;
-        mAttributeList.push_back(std::move(aPair));
+        KeptTag& aKept = mKeptTags[k];
+        if (aKept.mOrder.size() != theCount)
+            continue;
+        size_t i = 0;
+        while (i < theCount && theIsName(i, aKept.mOrder[i]->first))
+            i++;
+        if (i < theCount)
+            continue;
+        mAttributes.swap(aKept.mMap);
+        mMapOrder.swap(aKept.mOrder);
+        mAttributeList.swap(aKept.mList);
+        mOrderDistinct = aKept.mOrderDistinct;
+        mEmptyTags.push_back(std::move(aKept));
+        mKeptTags.erase(mKeptTags.begin() + ptrdiff_t(k));
+        // The list as the caller left it: only what differs is written.
+        mAttributeList.resize(theCount);
+        for (i = 0; i < theCount; i++)
+            if (!theIsName(i, mAttributeList[i].first))
+                mAttributeList[i].first = mMapOrder[i]->first;
+        return true;
     }
+    return false;
+}
+
+void XmlReaderElement::SetMapValuesFromList()
+{
+    // A repeated name's entry is set again: the last value stays.
+    for (size_t i = 0; i < mMapOrder.size(); i++)
+        mMapOrder[i]->second = mAttributeList[i].second;
+}
+
+bool XmlReaderElement::MapIsItsOrder() const
+{
+    // The map's entries are all in the order, and as many as the order's
+    // different ones: then the order names no entry a caller has erased.
+    // (mOrderDistinct may count an entry twice when a new one takes the
+    // place of an erased one; that only keeps a map from being kept.)
+    if (mOrderDistinct != mAttributes.size())
+        return false;
+    for (const MapEntry& anEntry : mAttributes)
+        if (std::find(mMapOrder.begin(), mMapOrder.end(), &anEntry) == mMapOrder.end())
+            return false;
+    return true;
+}
+
+void XmlReaderElement::KeepTag()
+{
+    if (mKeptTags.size() == kKeptMaps)
+    {
+        // The oldest gives its nodes and pairs to the spares.
+        KeptTag& anOldest = mKeptTags.front();
+        while (!anOldest.mMap.empty())
+            mSpareNodes.push_back(anOldest.mMap.extract(anOldest.mMap.begin()));
+        for (auto& aPair : anOldest.mList)
+            mSparePairs.push_back(std::move(aPair));
+        anOldest.mList.clear();
+        anOldest.mOrder.clear();
+        mEmptyTags.push_back(std::move(anOldest));
+        mKeptTags.erase(mKeptTags.begin());
+    }
+    if (mEmptyTags.empty())
+        mEmptyTags.emplace_back();
+    KeptTag aKept = std::move(mEmptyTags.back());
+    mEmptyTags.pop_back();
+    mAttributes.swap(aKept.mMap);
+    mMapOrder.swap(aKept.mOrder);
+    mAttributeList.swap(aKept.mList);
+    aKept.mOrderDistinct = mOrderDistinct;
+    mKeptTags.push_back(std::move(aKept));
 }
 
 void XmlReaderElement::Reset(const std::wstring& theSection)
@@ -52,8 +171,13 @@ void XmlReaderElement::Reset(const std::wstring& theSection)
     mSection = theSection;
     mValue.clear();
     mInstruction.clear();
+    if (!mAttributes.empty() && mMapOrder.size() <= kMaxKeptMapSize && mAttributeList.size() <= kMaxKeptMapSize &&
+        MapIsItsOrder())
+        KeepTag();
     while (!mAttributes.empty())
         mSpareNodes.push_back(mAttributes.extract(mAttributes.begin()));
+    mMapOrder.clear();
+    mOrderDistinct = 0;
     for (auto& aPair : mAttributeList)
         mSparePairs.push_back(std::move(aPair));
     mAttributeList.clear();
@@ -69,9 +193,9 @@ bool XmlReader::OpenFile(const std::string& theFileName)
     return true;
 }
 
-void XmlReader::OpenBuffer(const std::string& theBytes, const std::string& theName)
+void XmlReader::OpenBuffer(std::string theBytes, const std::string& theName)
 {
-    mData = theBytes;
+    mData = std::move(theBytes);
     mFileName = theName;
     mPos = 0;
     mOpen = true;
@@ -198,13 +322,6 @@ namespace
 // character further up whose low byte looks like a blank is a letter.
 inline bool IsXmlSpace(wchar_t c) { return c == L' ' || (c >= 9 && c <= 13); }
 
-// Entities are rare: most texts pass through untouched.
-inline void DecodeInPlace(std::wstring& theText)
-{
-    if (theText.find(L'&') != std::wstring::npos)
-        theText = XmlDecode(theText);
-}
-
 // Byte classes of UTF-8 input for the runs the tokenizer takes at once:
 // kPlain, ASCII characters that are appended wherever they stand in a name
 // or an unquoted value (not '"', '<', '>', '/', '='); kBlank, the blanks;
@@ -233,14 +350,83 @@ constexpr std::array<uint8_t, 256> MakeByteClasses()
 
 constexpr std::array<uint8_t, 256> kByteClasses = MakeByteClasses();
 
+// Widens theCount ASCII bytes to as many characters.
+inline void WidenAscii(wchar_t* theTo, const char* theFrom, size_t theCount)
+{
+    static_assert(sizeof(wchar_t) == 4);
+#if defined(__SSE2__)
+    const __m128i aZero = _mm_setzero_si128();
+    for (; theCount >= 16; theCount -= 16, theFrom += 16, theTo += 16)
+    {
+        const __m128i aBytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(theFrom));
+        const __m128i aLow = _mm_unpacklo_epi8(aBytes, aZero);
+        const __m128i aHigh = _mm_unpackhi_epi8(aBytes, aZero);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(theTo), _mm_unpacklo_epi16(aLow, aZero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(theTo + 4), _mm_unpackhi_epi16(aLow, aZero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(theTo + 8), _mm_unpacklo_epi16(aHigh, aZero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(theTo + 12), _mm_unpackhi_epi16(aHigh, aZero));
+    }
+    if (theCount >= 8)
+    {
+        const __m128i aLow = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(theFrom)), aZero);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(theTo), _mm_unpacklo_epi16(aLow, aZero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(theTo + 4), _mm_unpackhi_epi16(aLow, aZero));
+        theCount -= 8;
+        theFrom += 8;
+        theTo += 8;
+    }
+#endif
+    for (; theCount != 0; theCount--)
+        *theTo++ = static_cast<wchar_t>(static_cast<uint8_t>(*theFrom++));
+}
+
 // Appends bytes [theFirst, theLast) (ASCII) to theText, one character each.
 void AppendAscii(std::wstring& theText, const char* theFirst, const char* theLast)
 {
     const size_t anOld = theText.size();
     theText.resize(anOld + size_t(theLast - theFirst));
-    wchar_t* aTo = theText.data() + anOld;
-    for (const char* p = theFirst; p != theLast; p++)
-        *aTo++ = static_cast<wchar_t>(static_cast<uint8_t>(*p));
+    WidenAscii(theText.data() + anOld, theFirst, size_t(theLast - theFirst));
+}
+
+// Makes theText the bytes [theFirst, theLast) (ASCII); a string already
+// about as long is only written over.
+inline void AssignAscii(std::wstring& theText, const char* theFirst, const char* theLast)
+{
+    theText.resize(size_t(theLast - theFirst));
+    WidenAscii(theText.data(), theFirst, size_t(theLast - theFirst));
+}
+
+// Where the quoted value starting at theFirst ends (its closing quote, or
+// the first byte it cannot hold: outside printable ASCII), at most
+// theLast; theEntities is set when an '&' comes before.
+inline const char* QuotedValueEnd(const char* theFirst, const char* theLast, bool& theEntities)
+{
+    const char* p = theFirst;
+#if defined(__SSE2__)
+    const __m128i aQuote = _mm_set1_epi8('"');
+    const __m128i anAmp = _mm_set1_epi8('&');
+    const __m128i aDel = _mm_set1_epi8(0x7F);
+    const __m128i aBlank = _mm_set1_epi8(0x20);
+    for (; theLast - p >= 16; p += 16)
+    {
+        const __m128i aBytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // Signed, bytes from 0x80 up are below the blank too.
+        const __m128i aStop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(aBytes, aQuote), _mm_cmpeq_epi8(aBytes, aDel)),
+                                           _mm_cmplt_epi8(aBytes, aBlank));
+        const unsigned aStops = unsigned(_mm_movemask_epi8(aStop));
+        const unsigned anAmps = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(aBytes, anAmp)));
+        if (aStops != 0)
+        {
+            const unsigned aFirst = unsigned(__builtin_ctz(aStops));
+            theEntities |= (anAmps & ((1u << aFirst) - 1)) != 0;
+            return p + aFirst;
+        }
+        theEntities |= anAmps != 0;
+    }
+#endif
+    for (; p != theLast && *p != '"' && *p >= 0x20 && *p < 0x7F; p++)
+        theEntities |= *p == '&';
+    return p;
 }
 
 std::atomic<bool> gFastPaths{true};
@@ -258,12 +444,248 @@ bool IsPlainName(const std::wstring& theName)
     return true;
 }
 
+// Whether theText is the ASCII bytes [theFirst, theLast).
+bool IsAscii(const std::wstring& theText, const char* theFirst, const char* theLast)
+{
+    const size_t aCount = size_t(theLast - theFirst);
+    if (theText.size() != aCount)
+        return false;
+    const wchar_t* const aChars = theText.data();
+#if defined(__SSE2__)
+    // Four characters at a time, the last four overlapping the ones before.
+    if (aCount >= 4)
+    {
+        const __m128i aZero = _mm_setzero_si128();
+        auto aSame = [&](size_t k)
+        {
+            int32_t aBytes;
+            std::memcpy(&aBytes, theFirst + k, 4);
+            const __m128i aWide = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(aBytes), aZero), aZero);
+            const __m128i aText = _mm_loadu_si128(reinterpret_cast<const __m128i*>(aChars + k));
+            return _mm_movemask_epi8(_mm_cmpeq_epi32(aWide, aText)) == 0xFFFF;
+        };
+        for (size_t k = 0; k + 4 < aCount; k += 4)
+            if (!aSame(k))
+                return false;
+        return aSame(aCount - 4);
+    }
+#endif
+    for (size_t k = 0; k < aCount; k++)
+        if (aChars[k] != static_cast<wchar_t>(static_cast<uint8_t>(theFirst[k])))
+            return false;
+    return true;
+}
+
 bool EndsWith(const std::wstring& theText, const wchar_t* theTail, size_t theTailLen)
 {
     return theText.size() >= theTailLen && theText.compare(theText.size() - theTailLen, theTailLen, theTail) == 0;
 }
 
 } // namespace
+
+// The elements most documents are made of, each read in one pass over its
+// bytes of UTF-8: a start tag whose name and attribute names are plain
+// ASCII, each attribute written name="value" with a printable ASCII value;
+// an end tag that closes the innermost section; a text of printable ASCII
+// (no quotes) up to the next '<'. They come out as the character-by-
+// character reading makes them. Anything else, or anything that would meet
+// a bound or an error, is left to that reading: false, nothing consumed.
+bool XmlReader::ReadPlainElement(XmlReaderElement& theElement)
+{
+    using T = XmlReaderElement;
+    const char* const aData = mData.data();
+    // Every element read here ends (its '>', or the '<' after a text)
+    // within the element's bound, counted from where the reading starts.
+    const size_t aLimit = std::min(mData.size(), mPos + kMaxElementChars);
+    auto aClass = [&](size_t i) { return kByteClasses[static_cast<uint8_t>(aData[i])]; };
+    size_t i = mPos;
+    int aLines = 0;
+    auto aSkipBlanks = [&]
+    {
+        while (i < aLimit && aClass(i) == kBlank)
+            aLines += aData[i++] == '\n' ? 1 : 0;
+    };
+    aSkipBlanks();
+    if (i + 1 >= aLimit)
+        return false;
+
+    if (aData[i] != '<')
+    {
+        // Words joined by one blank wherever blanks stood between them:
+        // taken as they stand, then, unless each such run was one ' ',
+        // each run made one blank.
+        const size_t aFirst = i;
+        size_t aLast = i;
+        bool anEntities = false;
+        bool aSingleSpaces = true;
+        for (;;)
+        {
+            const size_t aWord = i;
+            while (i < aLimit && (aClass(i) & (kPlain | kWord)) != 0)
+                anEntities |= aData[i++] == '&';
+            if (i == aWord)
+                return false;
+            aLast = i;
+            aSkipBlanks();
+            if (i < aLimit && aData[i] == '<')
+                break;
+            aSingleSpaces &= i == aLast + 1 && aData[aLast] == ' ';
+        }
+        std::wstring& aText = theElement.mValue;
+        AssignAscii(aText, aData + aFirst, aData + aLast);
+        if (!aSingleSpaces)
+        {
+            size_t aTo = 0;
+            for (size_t k = 0; k < aText.size(); k++)
+            {
+                const bool aBlank = aClass(aFirst + k) == kBlank;
+                if (!aBlank)
+                    aText[aTo++] = aText[k];
+                else if (aClass(aFirst + k - 1) != kBlank) // the text starts with a word
+                    aText[aTo++] = L' ';
+            }
+            aText.resize(aTo);
+        }
+        if (anEntities)
+            XmlDecodeInPlace(aText);
+        theElement.mType = T::TYPE_TEXT;
+        mPos = i;
+        mLineNum += aLines;
+        return true;
+    }
+
+    i++;
+    auto aTakeName = [&]
+    {
+        while (i < aLimit && aClass(i) == kPlain && aData[i] != '&')
+            i++;
+    };
+    if (aData[i] == '/')
+    {
+        const size_t aName = ++i;
+        aTakeName();
+        if (i == aName || i >= aLimit || aData[i] != '>' || mSection.empty())
+            return false;
+        const size_t aSlash = mSection.rfind(L'/');
+        const size_t aLastStart = aSlash == std::wstring::npos ? 0 : aSlash + 1;
+        if (mSection.size() - aLastStart != i - aName)
+            return false;
+        for (size_t k = 0; k < i - aName; k++)
+            if (mSection[aLastStart + k] != static_cast<wchar_t>(static_cast<uint8_t>(aData[aName + k])))
+                return false;
+        theElement.mType = T::TYPE_END;
+        AppendAscii(theElement.mValue, aData + aName, aData + i);
+        mSection.resize(aSlash == std::wstring::npos ? 0 : aSlash);
+        mDepth--;
+        mPos = i + 1;
+        mLineNum += aLines;
+        return true;
+    }
+
+    if (aData[i] == '!' || aData[i] == '?' || mDepth >= kMaxDepth)
+        return false;
+    const size_t aName = i;
+    aTakeName();
+    if (i == aName)
+        return false;
+    const size_t aNameEnd = i;
+    mPlainAttributes.clear();
+    bool selfClosing = false;
+    for (;;)
+    {
+        if (i >= aLimit)
+            return false;
+        if (aData[i] == '>')
+        {
+            i++;
+            break;
+        }
+        if (aData[i] == '/')
+        {
+            if (i + 1 >= aLimit || aData[i + 1] != '>')
+                return false;
+            selfClosing = true;
+            i += 2;
+            break;
+        }
+        // The name, and each attribute, ends at a blank or at the tag's end.
+        if (aClass(i) != kBlank)
+            return false;
+        aSkipBlanks();
+        if (i >= aLimit || aData[i] == '>' || aData[i] == '/')
+            continue;
+        PlainAttribute anAttribute;
+        anAttribute.mName = i;
+        anAttribute.mNameEntities = false;
+        while (i < aLimit && aClass(i) == kPlain)
+            anAttribute.mNameEntities |= aData[i++] == '&';
+        if (i == anAttribute.mName || i + 1 >= aLimit || aData[i] != '=' || aData[i + 1] != '"')
+            return false;
+        anAttribute.mNameEnd = i;
+        i += 2;
+        anAttribute.mValue = i;
+        anAttribute.mEntities = false;
+        i = size_t(QuotedValueEnd(aData + i, aData + aLimit, anAttribute.mEntities) - aData);
+        if (i >= aLimit || aData[i] != '"' || mPlainAttributes.size() >= kMaxAttributes)
+            return false;
+        anAttribute.mValueEnd = i++;
+        mPlainAttributes.push_back(anAttribute);
+    }
+
+    theElement.mType = T::TYPE_START;
+    std::wstring& aTagName = theElement.mValue;
+    AppendAscii(aTagName, aData + aName, aData + aNameEnd);
+    // Names without entities may be those of a kept tag: then only the
+    // values are written.
+    bool aNameEntities = false;
+    for (const PlainAttribute& a : mPlainAttributes)
+        aNameEntities |= a.mNameEntities;
+    if (!aNameEntities && theElement.TakeKeptTag(mPlainAttributes.size(),
+                                                 [&](size_t k, const std::wstring& theName)
+                                                 {
+                                                     const PlainAttribute& a = mPlainAttributes[k];
+                                                     return IsAscii(theName, aData + a.mName, aData + a.mNameEnd);
+                                                 }))
+    {
+        for (size_t k = 0; k < mPlainAttributes.size(); k++)
+        {
+            const PlainAttribute& a = mPlainAttributes[k];
+            std::wstring& aValue = theElement.mAttributeList[k].second;
+            AssignAscii(aValue, aData + a.mValue, aData + a.mValueEnd);
+            if (a.mEntities)
+                XmlDecodeInPlace(aValue);
+        }
+        theElement.SetMapValuesFromList();
+    }
+    else
+    {
+        for (const PlainAttribute& a : mPlainAttributes)
+        {
+            auto& aPair = theElement.AppendListPair();
+            AssignAscii(aPair.first, aData + a.mName, aData + a.mNameEnd);
+            AssignAscii(aPair.second, aData + a.mValue, aData + a.mValueEnd);
+            if (a.mNameEntities)
+                XmlDecodeInPlace(aPair.first);
+            if (a.mEntities)
+                XmlDecodeInPlace(aPair.second);
+        }
+        theElement.MapFromList();
+    }
+    if (selfClosing)
+    {
+        if (IsPlainName(aTagName))
+            mPendingEnd = true;
+        else
+            PutBack(L"</" + aTagName + L">");
+    }
+    if (!mSection.empty())
+        mSection += L'/';
+    mSection += aTagName;
+    mDepth++;
+    mPos = i;
+    mLineNum += aLines;
+    return true;
+}
 
 bool XmlReader::ReadElement(XmlReaderElement& theElement)
 {
@@ -286,6 +708,9 @@ bool XmlReader::ReadElement(XmlReaderElement& theElement)
             mDepth--;
             return true;
         }
+        if (gFastPaths && mEncoding == Encoding::Utf8 && mPendingLowSurrogate == 0 && mPutBack.empty() &&
+            ReadPlainElement(theElement))
+            return true;
 
         bool inQuote = false;
         bool pendingBlank = false;
@@ -308,8 +733,8 @@ bool XmlReader::ReadElement(XmlReaderElement& theElement)
                     SetError(L"Too Many Attributes");
                     return false;
                 }
-                DecodeInPlace(anAttrName);
-                DecodeInPlace(anAttrValue);
+                XmlDecodeInPlace(anAttrName);
+                XmlDecodeInPlace(anAttrValue);
                 theElement.AddAttribute(anAttrName, anAttrValue);
             }
             anAttrName.clear();
@@ -505,7 +930,7 @@ bool XmlReader::ReadElement(XmlReaderElement& theElement)
             {
                 if (theElement.mType == T::TYPE_END)
                 {
-                    DecodeInPlace(theElement.mValue);
+                    XmlDecodeInPlace(theElement.mValue);
                     size_t aSlash = mSection.rfind(L'/');
                     const size_t aLastStart = aSlash == std::wstring::npos ? 0 : aSlash + 1;
                     if (mSection.empty())
@@ -541,7 +966,7 @@ bool XmlReader::ReadElement(XmlReaderElement& theElement)
                     }
                     if (!storeAttribute())
                         return false;
-                    DecodeInPlace(theElement.mValue);
+                    XmlDecodeInPlace(theElement.mValue);
                     if (selfClosing)
                     {
                         // A plain name's end tag is given by the next call
@@ -647,7 +1072,7 @@ bool XmlReader::ReadElement(XmlReaderElement& theElement)
         }
 
         if (theElement.mType == T::TYPE_TEXT)
-            DecodeInPlace(theElement.mValue);
+            XmlDecodeInPlace(theElement.mValue);
         if (theElement.mType == T::TYPE_COMMENT && !mKeepComments)
             continue;
         return true;

@@ -44,11 +44,52 @@ public:
     void Reset(const std::wstring& theSection);
 
 private:
+    friend class XmlReader;
+    using AttributeMap = std::map<std::wstring, std::wstring>;
+    using MapEntry = AttributeMap::value_type;
+
+    // A pair appended to the list for the reader to write over (its strings
+    // hold what an earlier element left, and the room for it); then the map
+    // made from the whole list, as AddAttribute would make it pair by pair.
+    std::pair<std::wstring, std::wstring>& AppendListPair();
+    void MapFromList();
+    // Stores the value under the name in the map and the entry in mMapOrder.
+    void StoreInOrder(const std::wstring& theName, const std::wstring& theValue);
+    // Takes the kept map and list of an earlier tag whose names, in the
+    // order they were stored, are theCount names for which
+    // theIsName(k, aName) holds; the list then holds those names, and the
+    // values are the reader's to set in the list, then in the map
+    // (SetMapValuesFromList). False if none.
+    template <typename IsName>
+    bool TakeKeptTag(size_t theCount, const IsName& theIsName);
+    void SetMapValuesFromList();
+    // Whether the map holds exactly the entries mMapOrder names.
+    bool MapIsItsOrder() const;
+    void KeepTag();
+
     // The map nodes and list pairs of earlier elements, kept with their
     // strings' room for the next ones, so that reading a document does not
     // allocate for every attribute.
-    std::vector<std::map<std::wstring, std::wstring>::node_type> mSpareNodes;
+    std::vector<AttributeMap::node_type> mSpareNodes;
     std::vector<std::pair<std::wstring, std::wstring>> mSparePairs;
+    // The map's entries in the order their names were stored (a repeated
+    // name once each time), and the maps and lists of the last few tags with
+    // theirs: documents repeat the same tags, and a tag whose names come in
+    // the order of a kept one's takes its map and list and only sets their
+    // values. The entries are compared only by address until the map has
+    // been checked to hold exactly them, since a caller may have changed the
+    // map in between; a kept list is checked when it is taken.
+    std::vector<MapEntry*> mMapOrder;
+    size_t mOrderDistinct = 0; // the different entries in mMapOrder
+    struct KeptTag
+    {
+        AttributeMap mMap;
+        std::vector<MapEntry*> mOrder;
+        size_t mOrderDistinct = 0;
+        std::vector<std::pair<std::wstring, std::wstring>> mList;
+    };
+    std::vector<KeptTag> mKeptTags;  // the latest last
+    std::vector<KeptTag> mEmptyTags; // containers with room, for the next
 };
 
 class XmlReader
@@ -65,8 +106,9 @@ public:
 
     // Reads the whole file (at most kMaxFileBytes); false when it cannot.
     bool OpenFile(const std::string& theFileName);
-    // Takes the bytes of a document; theName is used in messages.
-    void OpenBuffer(const std::string& theBytes, const std::string& theName = "");
+    // Takes the bytes of a document (a copy, or the string itself when it
+    // is handed over); theName is used in messages.
+    void OpenBuffer(std::string theBytes, const std::string& theName = "");
     bool IsOpen() const { return mOpen; }
 
     // The next element; false at the end of the input or on an error.
@@ -80,9 +122,10 @@ public:
     const std::wstring& GetSection() const { return mSection; }
     // Comments are skipped unless asked for.
     void AllowComments(bool allow) { mKeepComments = allow; }
-    // Tests turn off the readers' shortcuts (runs of plain characters taken
-    // at once, the end of a self-closing tag given without reading it back)
-    // to compare them with the character-by-character reading.
+    // Tests turn off the readers' shortcuts (plain elements read in one
+    // pass, runs of plain characters taken at once, the end of a self-closing
+    // tag given without reading it back) to compare them with the
+    // character-by-character reading.
     static void SetFastPaths(bool theFast);
 
 private:
@@ -95,6 +138,7 @@ private:
     CharResult NextChar(wchar_t& theChar);
     CharResult DecodeChar(wchar_t& theChar);
     void PutBack(const std::wstring& theText);
+    bool ReadPlainElement(XmlReaderElement& theElement);
 
     std::string mFileName;
     std::wstring mErrorText;
@@ -116,6 +160,14 @@ private:
     } mEncoding = Encoding::Utf8;
     wchar_t mPendingLowSurrogate = 0;
     bool mPendingEnd = false; // the next element is the end of the last, self-closing, tag
+    // Where a plain start tag's attribute names and values stand in mData,
+    // and whether each holds an '&' to decode.
+    struct PlainAttribute
+    {
+        size_t mName, mNameEnd, mValue, mValueEnd;
+        bool mNameEntities, mEntities;
+    };
+    std::vector<PlainAttribute> mPlainAttributes;
 };
 
 } // namespace Vorn

@@ -181,6 +181,10 @@ TEST(Convert, XmlDecodeEntities)
         {L"x&;y", L"x&y"},
         {L"a&b&lt;", L"a&"}, // the first '&' takes everything up to the ';'
         {kBeetleWide + L"&lt;", kBeetleWide + L"<"},
+        // Decoded over the text itself: what follows each entity moves down.
+        {L"&lt;&gt;ab&amp;&amp;cd&zz;ef&", L"<>ab&&cd&ef&"},
+        {L"a;&b", L"a;&b"},
+        {L"", L""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(XmlDecode(c.in), c.out);

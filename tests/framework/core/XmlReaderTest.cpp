@@ -333,3 +333,189 @@ TEST(XmlReader, ShortcutsReadAsCharacterByCharacterReadingDoes)
                                     << aDocs[i].substr(0, 200);
         }
 }
+
+TEST(XmlReader, PlainElementsReadAsCharacterByCharacterReadingDoes)
+{
+    // Elements read whole in one pass, and the near misses each must leave
+    // to the character-by-character reading: every step of the trace (the
+    // element, the line after it, the error at the end) must agree.
+    const size_t kMax = XmlReader::kMaxElementChars;
+    std::string aManyAttributes = "<r";
+    for (size_t i = 0; i < XmlReader::kMaxAttributes; i++)
+        aManyAttributes += " a" + std::to_string(i % 700) + "=\"" + std::to_string(i) + "\"";
+    std::string aDeep;
+    for (int i = 0; i <= XmlReader::kMaxDepth; i++)
+        aDeep += "<d k=\"1\">";
+    const std::vector<std::string> kDocs = {
+        "<r>\n  <img id=\"FISH\" path=\"a/b.png\" v=\"&lt;x&gt; &amp; &quot;q&quot; &nbsp;&cr;&zz; a=b c/d\"/>\n</r>",
+        "<r a=\"1\"/><r a=\"1\" /><r a=\"1\"\t/><r/><r /><r\n/>",
+        "<r a=\"x/\"/><r a=\"/\"/><r a=\"\"/><r a=\"\" b=\"2\"></r>",
+        "<r a=\"1\" a=\"2\" b=\"3\" a=\"4\"></r>",
+        "<r &amp;=\"1\" a&lt;b=\"2\"></r><a&amp;b></a&amp;b>",
+        "<r a='1'/>", "<r a=1/>", "<r a = \"1\"/>", "<r a =\"1\"/>", "<r a= \"1\"/>", "<r a/>", "<r a b=\"1\"/>",
+        "<r a=\"1\"b=\"2\"/>", "<r a=\"1\"/ >", "<r a=\"1\" / >", "<r/ >", "<r a=\"1\"\"/>", "<r a=\"1",
+        "<r a=\"\xC3\xA9\"/>", "<r a=\"tab\there\"/>", "<r a=\"line\nend\"/>", "<r a=\"\x01\"/>",
+        "<r a=\"x\">\n</r >", "<r></ r>", "<r></q>", "</r>", "<r></r></r>", "<r><s></r></s>", "<a?b></a?b>",
+        "<a=b></a=b>", "<a/b/>", "<!r/>", "<?r?><r/>", "<r>t</r>", "<r>\"t\"</r>", "<r>a \"b  c\" d</r>",
+        "<r>x > y</r>", "<r>a\x01</r>", "<r>caf\xC3\xA9 ok</r>", "<r>end of input", "<r>  lead  and  trail  </r>",
+        "<r>\r\n\tthree\r\n\tlines\r\n</r>", "<r>a/b=c?d!e&amp;f&;g</r>", "<r>=</r>", "<r>/</r>", "<r>&amp;</r>",
+        "<r>\n<!-- c --> after</r>", "<r> <", "<", " ", "x", "<r>x", std::string("<r>\0</r>", 8),
+        std::string("\xEF\xBB\xBF<r a=\"1\">t</r>"), std::string("\xFF\xFE<\0r\0>\0t\0<\0/\0r\0>\0", 18),
+        // The element bound, counted from the blanks before a tag or text
+        // through the '>' or the '<' that ends it.
+        std::string(kMax - 4, ' ') + "<r/>", std::string(kMax - 3, ' ') + "<r/>",
+        "<r>" + std::string(kMax - 2, ' ') + "x</r>", "<r>" + std::string(kMax - 1, ' ') + "x</r>",
+        "<r>" + std::string(kMax - 1, 'x') + "</r>", "<r>" + std::string(kMax, 'x') + "</r>",
+        "<r a=\"" + std::string(kMax - 7, 'v') + "\">", "<r a=\"" + std::string(kMax - 6, 'v') + "\">",
+        "<" + std::string(kMax - 3, 'n') + "/>", "<" + std::string(kMax - 2, 'n') + "/>",
+        aManyAttributes + "/>", aManyAttributes + " b=\"1\"/>", aDeep,
+    };
+    // Values and texts of every length up to a few times the sixteen bytes
+    // taken at once, with a byte each reading must stop at, or decode, or
+    // collapse, at the start, the middle and the end; the same values at the
+    // very end of the input.
+    std::vector<std::string> aDocs = kDocs;
+    const char* kOdd[] = {"&amp;", "&", "\x01", "\x7F", "\xC3\xA9", "\t", "\n", "\"", "<", ">", "  ", " \r\n "};
+    for (size_t aLength = 0; aLength <= 40; aLength++)
+        for (const char* anOdd : kOdd)
+            for (size_t aPlace : {size_t(0), aLength / 2, aLength})
+            {
+                std::string aRun(aLength, 'v');
+                for (size_t k = 3; k < aLength; k += 7)
+                    aRun[k] = ' ';
+                aRun.insert(aPlace, anOdd);
+                aDocs.push_back("<r a=\"" + aRun + "\" b=\"" + std::string(aLength, 'w') + "\">" + aRun + "</r>");
+                aDocs.push_back("<r a=\"" + aRun);
+                aDocs.push_back("<r>" + aRun);
+            }
+    for (size_t i = 0; i < aDocs.size(); i++)
+        for (bool keepComments : {false, true})
+        {
+            // Comments change nothing past the short documents above.
+            if (keepComments && (i >= kDocs.size() || aDocs[i].size() > 1000))
+                continue;
+            XmlReader::SetFastPaths(false);
+            const std::vector<std::string> aSlow = Trace(aDocs[i], keepComments);
+            XmlReader::SetFastPaths(true);
+            const std::vector<std::string> aFast = Trace(aDocs[i], keepComments);
+            ASSERT_EQ(aFast, aSlow) << "document " << i << ": " << aDocs[i].substr(0, 200);
+        }
+}
+
+TEST(XmlReader, ElementReadIntoAgainKeepsItsMapRightWhateverTheCallerDidToIt)
+{
+    // Tags that repeat the names of earlier ones (in the same order, another
+    // order, fewer, more, repeated), read into one element by a caller that
+    // changes the map between reads in each way a caller can, against a new
+    // element for every read: the maps and lists must be the same.
+    std::string aDoc = "<r>";
+    const char* kTags[] = {
+        "<i id=\"1\" path=\"a\" rows=\"2\"/>", "<i id=\"2\" path=\"b\" rows=\"3\"/>", "<s id=\"3\" v=\"0.5\"/>",
+        "<i path=\"c\" id=\"4\" rows=\"4\"/>",  "<i id=\"5\" path=\"d\"/>",             "<t>text</t>",
+        "<i id=\"6\" path=\"e\" rows=\"5\" cols=\"1\"/>", "<i id=\"7\" id=\"8\" path=\"f\"/>",
+        "<i id=\"9\" path=\"g\" rows=\"6\"/>",  "<i a=\"1\" b=\"2\" c=\"3\" d=\"4\" e=\"5\" f=\"6\" g=\"7\" h=\"8\" i=\"9\"/>",
+        "<i id=\"10\" path=\"h\" rows=\"7\"/>", "<s id=\"11\" v=\"1\"/>", "<i id = \"12\" path=\"i\" rows=\"8\"/>",
+        "<i id=\"&amp;\" path=\"j\" rows=\"9\"/>",
+        // Names as long as each other that differ in one place.
+        "<i abcdefgh=\"1\" x=\"2\"/>", "<i abcdefgX=\"1\" x=\"2\"/>", "<i Xbcdefgh=\"1\" x=\"2\"/>",
+        "<i abcdXfgh=\"1\" x=\"2\"/>", "<i abcdefgh=\"1\" y=\"2\"/>", "<i abcdefgh=\"1\" x=\"2\"/>",
+    };
+    for (int aRound = 0; aRound < 12; aRound++)
+        for (const char* aTag : kTags)
+            aDoc += aTag;
+    aDoc += "</r>";
+
+    using Meddle = void (*)(XmlReaderElement&);
+    const std::vector<std::pair<const char*, Meddle>> kCallers = {
+        {"reads only", [](XmlReaderElement&) {}},
+        {"adds a name", [](XmlReaderElement& e) { e.mAttributes[L"added"] = L"x"; }},
+        {"erases a name", [](XmlReaderElement& e) { e.mAttributes.erase(L"path"); }},
+        {"erases then adds", [](XmlReaderElement& e)
+         {
+             if (!e.mAttributes.empty())
+             {
+                 e.mAttributes.erase(e.mAttributes.begin());
+                 e.mAttributes[L"id"] = L"again";
+             }
+         }},
+        {"changes a value", [](XmlReaderElement& e) { e.mAttributes[L"id"] = L"changed"; }},
+        {"erases one, adds another and stores it again", [](XmlReaderElement& e)
+         {
+             if (e.mAttributes.size() > 1)
+             {
+                 e.mAttributes.erase(e.mAttributes.begin());
+                 e.mAttributes[L"zz"] = L"1";
+                 e.AddAttribute(L"zz", L"2");
+             }
+         }},
+        {"stores a name again", [](XmlReaderElement& e) { e.AddAttribute(L"id", L"again"); }},
+        {"clears", [](XmlReaderElement& e) { e.mAttributes.clear(); }},
+        {"renames in the list", [](XmlReaderElement& e)
+         {
+             for (auto& aPair : e.mAttributeList)
+                 aPair.first += L"x";
+         }},
+        {"adds to the list", [](XmlReaderElement& e) { e.mAttributeList.emplace_back(L"id", L"more"); }},
+        {"drops from the list", [](XmlReaderElement& e)
+         {
+             if (!e.mAttributeList.empty())
+                 e.mAttributeList.pop_back();
+         }},
+        {"clears both", [](XmlReaderElement& e)
+         {
+             e.mAttributes.clear();
+             e.mAttributeList.clear();
+         }},
+        {"takes the map", [](XmlReaderElement& e) { auto aTaken = std::move(e.mAttributes); }},
+        {"swaps in another", [](XmlReaderElement& e)
+         {
+             std::map<std::wstring, std::wstring> anOther = {{L"id", L"o"}, {L"path", L"p"}, {L"rows", L"r"}};
+             e.mAttributes.swap(anOther);
+         }},
+    };
+    for (bool aFast : {true, false})
+        for (const auto& [aName, aMeddle] : kCallers)
+        {
+            SCOPED_TRACE(std::string(aName) + (aFast ? "" : ", character by character"));
+            XmlReader::SetFastPaths(aFast);
+            XmlReader aReused, aFresh;
+            aReused.OpenBuffer(aDoc);
+            aFresh.OpenBuffer(aDoc);
+            XmlReaderElement aKept;
+            for (int i = 0;; i++)
+            {
+                XmlReaderElement aNew;
+                const bool aGot = aReused.ReadElement(aKept);
+                ASSERT_EQ(aGot, aFresh.ReadElement(aNew));
+                if (!aGot)
+                    break;
+                SCOPED_TRACE(i);
+                ASSERT_EQ(aKept.mAttributes, aNew.mAttributes);
+                ASSERT_EQ(aKept.mAttributeList, aNew.mAttributeList);
+                aMeddle(aKept);
+            }
+            EXPECT_FALSE(aReused.HasFailed());
+        }
+    XmlReader::SetFastPaths(true);
+}
+
+TEST(XmlReader, OneNameRepeatedManyTimesKeepsOneEntryAndEveryPair)
+{
+    // Sixty thousand repeats, far past the tags whose maps are kept: the map
+    // keeps one entry with the last value, the list every pair.
+    std::string aDoc = "<r";
+    const size_t aCount = 60000;
+    for (size_t i = 0; i < aCount; i++)
+        aDoc += " a=\"" + std::to_string(i % 10) + "\"";
+    aDoc += "/>";
+    {
+        XmlReader aReader;
+        aReader.OpenBuffer(aDoc);
+        XmlReaderElement e;
+        ASSERT_TRUE(aReader.ReadElement(e));
+        EXPECT_EQ(e.mAttributeList.size(), aCount);
+        EXPECT_EQ(e.mAttributes, (std::map<std::wstring, std::wstring>{{L"a", std::to_wstring((aCount - 1) % 10)}}));
+        ASSERT_TRUE(aReader.ReadElement(e));
+        EXPECT_EQ(e.mType, XmlReaderElement::TYPE_END);
+    }
+}
