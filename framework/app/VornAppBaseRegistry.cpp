@@ -36,7 +36,10 @@ static void SplitValueName(const std::string& theRegKey, const std::string& theV
     size_t aSlash = theValueName.rfind('\\');
     if (aSlash != std::string::npos)
     {
-        theKeyPath += "\\" + theValueName.substr(0, aSlash);
+        // Appended in place rather than "\\" + substr(): GCC 12 misreads that
+        // temporary as an overlapping copy (-Wrestrict).
+        theKeyPath += '\\';
+        theKeyPath.append(theValueName, 0, aSlash);
         theName = theValueName.substr(aSlash + 1);
     }
     else

@@ -316,7 +316,11 @@ std::string PrintXmlTree(const CXmlNode& theRoot)
     // TinyXML's own file layout: four spaces a level, CR LF line ends.
     TiXmlPrinter aPrinter;
     aPrinter.SetIndent("    ");
+    // A false positive of GCC 12: it takes TinyXML's inlined string assignment for a read of unset bytes.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
     aPrinter.SetLineBreak("\r\n");
+#pragma GCC diagnostic pop
     aDocument.Accept(&aPrinter);
     return aPrinter.Str();
 }

@@ -531,10 +531,16 @@ std::string SettingsStore::SerializeLocked() const
     std::string aText = kHeader;
     for (const auto& [aFolded, aKey] : mKeys)
     {
-        aText += "[" + Escape(aKey.mPath) + "]\n";
+        // Appended piece by piece: GCC 12 misreads "literal" + std::string&&
+        // as an overlapping copy (-Wrestrict).
+        aText += '[';
+        aText += Escape(aKey.mPath);
+        aText += "]\n";
         for (const auto& [aFoldedName, aValue] : aKey.mValues)
         {
-            aText += "\"" + Escape(aValue.mName) + "\"=";
+            aText += '"';
+            aText += Escape(aValue.mName);
+            aText += "\"=";
             if (aValue.mType == kTypeDword && aValue.mData.size() == 4)
             {
                 uint32_t aDword = uint32_t(aValue.mData[0]) | (uint32_t(aValue.mData[1]) << 8) |

@@ -19,20 +19,22 @@ namespace
 
 constexpr double kPi = 3.14159265358979323846;
 
-void Put16(std::vector<uint8_t>& o, uint32_t v, bool big = false)
+// Byte by byte: GCC 12 misjudges an initializer-list insert at the end of a
+// vector as a write past it (-Wstringop-overflow).
+void PutBytes(std::vector<uint8_t>& o, uint32_t v, int theCount, bool big)
 {
-    if (big)
-        o.insert(o.end(), {uint8_t(v >> 8), uint8_t(v)});
-    else
-        o.insert(o.end(), {uint8_t(v), uint8_t(v >> 8)});
+    for (int i = 0; i < theCount; i++)
+        o.push_back(uint8_t(v >> (8 * (big ? theCount - 1 - i : i))));
 }
 
-void Put32(std::vector<uint8_t>& o, uint32_t v, bool big = false)
+void Put16(std::vector<uint8_t>& o, uint32_t v, bool big = false) { PutBytes(o, v, 2, big); }
+
+void Put32(std::vector<uint8_t>& o, uint32_t v, bool big = false) { PutBytes(o, v, 4, big); }
+
+void PutTag(std::vector<uint8_t>& o, const char* theTag)
 {
-    if (big)
-        o.insert(o.end(), {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)});
-    else
-        o.insert(o.end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)});
+    for (; *theTag != '\0'; ++theTag)
+        o.push_back(uint8_t(*theTag));
 }
 
 bool WriteBytes(const std::string& thePath, const std::vector<uint8_t>& theBytes)
@@ -238,9 +240,10 @@ bool WriteWav(const std::string& thePath, const Pcm& thePcm)
 {
     std::vector<uint8_t> o;
     uint32_t aData = static_cast<uint32_t>(thePcm.mSamples.size() * 2);
-    o.insert(o.end(), {'R', 'I', 'F', 'F'});
+    o.reserve(44 + size_t(aData));
+    PutTag(o, "RIFF");
     Put32(o, 36 + aData);
-    o.insert(o.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    PutTag(o, "WAVEfmt ");
     Put32(o, 16);
     Put16(o, 1);
     Put16(o, uint32_t(thePcm.mChannels));
@@ -248,7 +251,7 @@ bool WriteWav(const std::string& thePath, const Pcm& thePcm)
     Put32(o, uint32_t(thePcm.mRate * thePcm.mChannels * 2));
     Put16(o, uint32_t(thePcm.mChannels * 2));
     Put16(o, 16);
-    o.insert(o.end(), {'d', 'a', 't', 'a'});
+    PutTag(o, "data");
     Put32(o, aData);
     for (int16_t s : thePcm.mSamples)
         Put16(o, uint16_t(s));
