@@ -292,6 +292,14 @@ public:
     std::vector<std::string>* mLog;
 };
 
+// Takes a scene out of the item-board table: the caller owns it from then on.
+std::unique_ptr<CBaseBoard> TakeItemScene(const std::string& theName)
+{
+    std::unique_ptr<CBaseBoard> aScene(gStoreItemBoards[theName]);
+    gStoreItemBoards.erase(theName);
+    return aScene;
+}
+
 TEST_F(StoreBoardTest, ItemScenesReplaceTheirAnchorsAndCrossFade)
 {
     Picture("images/store/g/g_1_1", 10, 10);
@@ -315,10 +323,9 @@ TEST_F(StoreBoardTest, ItemScenesReplaceTheirAnchorsAndCrossFade)
 
     EXPECT_TRUE(DrawStoreItemOverride(&g, anAnchor));
     EXPECT_EQ(aLog, std::vector<std::string>{"scene1 100"});
-    gStoreItemBoards.erase("g_2_1");
+    std::unique_ptr<CBaseBoard> aScene2 = TakeItemScene("g_2_1");
     EXPECT_FALSE(DrawStoreItemOverride(&g, aPlain)) << "no scene: drawn as itself";
-    gStoreItemBoards["g_2_1"] = new CBaseBoard("g_2_1", false);
-    gStoreItemBoards["g_2_1"]->AddObject(new AlphaLog(gStoreItemBoards["g_2_1"], &aLog, "scene2"));
+    gStoreItemBoards["g_2_1"] = aScene2.release();
 
     // A variant change with a cross-fade: the new scene over the old one.
     anAnchor->SetCrossFadeSpeed(6);
@@ -331,8 +338,7 @@ TEST_F(StoreBoardTest, ItemScenesReplaceTheirAnchorsAndCrossFade)
     EXPECT_EQ(aLog[1].rfind("scene1 ", 0), 0u);
 
     // To a variant without a scene: the old scene fades out under the new picture.
-    delete gStoreItemBoards["g_2_1"];
-    gStoreItemBoards.erase("g_2_1");
+    TakeItemScene("g_2_1");
     aLog.clear();
     EXPECT_FALSE(DrawStoreItemOverride(&g, anAnchor)) << "the anchor draws itself...";
     CBaseBoard* aScene1 = gStoreItemBoards["g_1_1"];
