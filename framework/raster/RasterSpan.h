@@ -754,7 +754,8 @@ void FillBlock(TriangleRasterizer* theBlock)
     theBlock[31] = &TexturedVariant<Format, 31>;
 }
 
-// One translation unit per format and instruction set fills its blocks.
+// One translation unit per format and instruction set fills its blocks (one
+// unit fills all four for AVX-512).
 void FillBlock8888(TriangleRasterizer* theBlock, RectangleRasterizer* theRectangles);
 void FillBlock888(TriangleRasterizer* theBlock, RectangleRasterizer* theRectangles);
 void FillBlock565(TriangleRasterizer* theBlock, RectangleRasterizer* theRectangles);
@@ -762,12 +763,21 @@ void FillBlock555(TriangleRasterizer* theBlock, RectangleRasterizer* theRectangl
 
 } // namespace VORN_RASTER_ISA
 
-// Whether the processor runs the AVX2 variants.
+// The builds of the variants, each drawing the same bits.
+enum class RasterIsa
+{
+    Baseline,
+    Avx2,
+    Avx512 // AVX2 code with the AVX-512 (F, VL, BW, DQ) registers and forms
+};
+
+// Whether the processor runs the AVX2 variants; the AVX-512 ones.
 bool RasterHasAvx2();
-// Fills tables of RasterTableSize entries with the baseline variants and
-// their upright forms, or with the AVX2 ones (on a processor that has AVX2
-// only).
-void FillRasterizerTable(TriangleRasterizer* theTable, RectangleRasterizer* theRectangles, bool theAvx2);
+bool RasterHasAvx512();
+// Fills tables of RasterTableSize entries with the variants of theIsa and
+// their upright forms; on a processor without it, with the next build down
+// that it runs.
+void FillRasterizerTable(TriangleRasterizer* theTable, RectangleRasterizer* theRectangles, RasterIsa theIsa);
 
 } // namespace RasterDetail
 } // namespace Vorn

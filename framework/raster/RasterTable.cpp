@@ -17,6 +17,13 @@ void FillBlock888(TriangleRasterizer* theBlock, RectangleRasterizer* theRectangl
 void FillBlock565(TriangleRasterizer* theBlock, RectangleRasterizer* theRectangles);
 void FillBlock555(TriangleRasterizer* theBlock, RectangleRasterizer* theRectangles);
 } // namespace RasterDetail::Avx2
+namespace RasterDetail::Avx512
+{
+void FillBlock8888(TriangleRasterizer* theBlock, RectangleRasterizer* theRectangles);
+void FillBlock888(TriangleRasterizer* theBlock, RectangleRasterizer* theRectangles);
+void FillBlock565(TriangleRasterizer* theBlock, RectangleRasterizer* theRectangles);
+void FillBlock555(TriangleRasterizer* theBlock, RectangleRasterizer* theRectangles);
+} // namespace RasterDetail::Avx512
 #endif
 
 bool RasterDetail::RasterHasAvx2()
@@ -33,11 +40,34 @@ bool RasterDetail::RasterHasAvx2()
 #endif
 }
 
-void RasterDetail::FillRasterizerTable(TriangleRasterizer* theTable, RectangleRasterizer* theRectangles,
-                                       bool theAvx2)
+bool RasterDetail::RasterHasAvx512()
 {
 #if defined(__x86_64__) && defined(__GNUC__)
-    if (theAvx2 && RasterHasAvx2())
+    static const bool sHas = []
+    {
+        __builtin_cpu_init();
+        return RasterHasAvx2() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+               __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq");
+    }();
+    return sHas;
+#else
+    return false;
+#endif
+}
+
+void RasterDetail::FillRasterizerTable(TriangleRasterizer* theTable, RectangleRasterizer* theRectangles,
+                                       RasterIsa theIsa)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (theIsa == RasterIsa::Avx512 && RasterHasAvx512())
+    {
+        Avx512::FillBlock8888(&theTable[0], &theRectangles[0]);
+        Avx512::FillBlock888(&theTable[32], &theRectangles[32]);
+        Avx512::FillBlock565(&theTable[64], &theRectangles[64]);
+        Avx512::FillBlock555(&theTable[96], &theRectangles[96]);
+        return;
+    }
+    if (theIsa != RasterIsa::Baseline && RasterHasAvx2())
     {
         Avx2::FillBlock8888(&theTable[0], &theRectangles[0]);
         Avx2::FillBlock888(&theTable[32], &theRectangles[32]);
@@ -46,7 +76,7 @@ void RasterDetail::FillRasterizerTable(TriangleRasterizer* theTable, RectangleRa
         return;
     }
 #endif
-    (void)theAvx2;
+    (void)theIsa;
     Base::FillBlock8888(&theTable[0], &theRectangles[0]);
     Base::FillBlock888(&theTable[32], &theRectangles[32]);
     Base::FillBlock565(&theTable[64], &theRectangles[64]);
@@ -55,9 +85,9 @@ void RasterDetail::FillRasterizerTable(TriangleRasterizer* theTable, RectangleRa
 
 void InitRasterizerTable()
 {
-    // The AVX2 build of the variants where the processor has it, as the
+    // The widest build of the variants that the processor runs, as the
     // blits choose their row kernels.
-    RasterDetail::FillRasterizerTable(gTriangleRasterizers, gRectangleRasterizers, true);
+    RasterDetail::FillRasterizerTable(gTriangleRasterizers, gRectangleRasterizers, RasterDetail::RasterIsa::Avx512);
 }
 
 int RasterTableIndex(RasterFormat theFormat, bool theTextured, bool theBlended, bool theVertexColors,

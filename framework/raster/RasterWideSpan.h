@@ -305,6 +305,40 @@ inline void TexturedSpan256(const Rule& theRule, typename Rule::Pixel* d, int32_
         const __m256i width = _mm256_set1_epi32(t.width);
         const __m256i countBias = _mm256_set1_epi32(int32_t(t.pixelCount ^ 0x80000000u));
         const __m256i bias = _mm256_set1_epi32(int32_t(0x80000000u));
+        // The texels of the group theGroup, theLeft pixels from its first
+        // to the span's end; moves u, v on to the next group.
+        auto fetch = [&](int64_t theGroup, int32_t theLeft) {
+            __m256i texels;
+            if constexpr (kSource == TexelSource::Row)
+                texels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rowTexels + 8 * theGroup));
+            else
+            {
+                const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(v, 16), width),
+                                                       _mm256_srli_epi32(u, 16));
+                const int* bits = reinterpret_cast<const int*>(t.bits);
+                if constexpr (kSource == TexelSource::Inside)
+                {
+                    // A last group's lanes past the span's end may lie
+                    // outside the texture: they are not read.
+                    if (theLeft < 8)
+                        texels = _mm256_mask_i32gather_epi32(
+                            zero, bits, index, _mm256_cmpgt_epi32(_mm256_set1_epi32(theLeft), iota), 4);
+                    else
+                        texels = _mm256_i32gather_epi32(bits, index, 4);
+                }
+                else
+                {
+                    const __m256i valid = _mm256_cmpgt_epi32(countBias, _mm256_xor_si256(index, bias));
+                    texels = _mm256_mask_i32gather_epi32(zero, bits, index, valid, 4);
+                }
+            }
+            u = _mm256_add_epi32(u, uStep);
+            v = _mm256_add_epi32(v, vStep);
+            return texels;
+        };
+        // Each group's texels are fetched while the group before is drawn,
+        // so the tests on them rarely wait for the loads.
+        __m256i nextTexels = fetch(0, theCount);
         int32_t left = theCount;
         for (int64_t i = 0; i < groups; ++i, left -= 8, d += 8)
         {
@@ -313,23 +347,9 @@ inline void TexturedSpan256(const Rule& theRule, typename Rule::Pixel* d, int32_
             const bool partial = left < 8;
             const __m256i lanes = partial ? _mm256_cmpgt_epi32(_mm256_set1_epi32(left), iota) : allOnes;
 
-            __m256i texels;
-            if constexpr (kSource == TexelSource::Row)
-                texels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rowTexels + 8 * i));
-            else
-            {
-                const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(v, 16), width),
-                                                       _mm256_srli_epi32(u, 16));
-                if constexpr (kSource == TexelSource::Inside)
-                    texels = _mm256_i32gather_epi32(reinterpret_cast<const int*>(t.bits), index, 4);
-                else
-                {
-                    const __m256i valid = _mm256_cmpgt_epi32(countBias, _mm256_xor_si256(index, bias));
-                    texels = _mm256_mask_i32gather_epi32(zero, reinterpret_cast<const int*>(t.bits), index, valid, 4);
-                }
-            }
-            u = _mm256_add_epi32(u, uStep);
-            v = _mm256_add_epi32(v, vStep);
+            __m256i texels = nextTexels;
+            if (i + 1 < groups)
+                nextTexels = fetch(i + 1, left - 8);
             if constexpr (kOpaque)
             {
                 if constexpr (sizeof(*d) == 4)
@@ -405,14 +425,17 @@ inline void TexturedSpan256(const Rule& theRule, typename Rule::Pixel* d, int32_
     };
 
     // The positions of the first pixel and of the last lane of the last
-    // group: inside the texture at both, inside at every lane between.
+    // group: inside the texture at both, inside at every lane between, and
+    // a row's texels can be read eight at a time. Else, when the span's own
+    // last pixel is inside, every pixel of the span is.
     const int64_t last = groups * 8 - 1;
     const int64_t u0 = int32_t(q[4]), v0 = int32_t(q[5]);
     const int64_t uLast = u0 + last * g[4], vLast = v0 + last * g[5];
     const bool inside = theBounds.Holds(u0, v0, uLast, vLast);
+    const int64_t end = int64_t(theCount) - 1;
     if (inside && g[4] == 0x10000 && g[5] == 0)
         run(std::integral_constant<TexelSource, TexelSource::Row>());
-    else if (inside)
+    else if (inside || theBounds.Holds(u0, v0, u0 + end * g[4], v0 + end * g[5]))
         run(std::integral_constant<TexelSource, TexelSource::Inside>());
     else
         run(std::integral_constant<TexelSource, TexelSource::Checked>());
