@@ -243,8 +243,9 @@ inline void WriteGroup16(uint16_t* d, bool thePartial, int32_t theLeft, __m256i 
     StoreWords(d, thePartial, theLeft, out);
 }
 
+// Built into the walk's row loops (see WalkTriangle).
 template <int Format, bool kBlend, bool kVertex, bool kModulate, bool kClamp, class Rule>
-inline void TexturedSpan256(const Rule& theRule, typename Rule::Pixel* d, int32_t theCount, const uint32_t* q,
+__attribute__((always_inline)) inline void TexturedSpan256(const Rule& theRule, typename Rule::Pixel* d, int32_t theCount, const uint32_t* q,
                             const int32_t* g, const RasterTexture& t, const TextureBounds& theBounds,
                             const uint32_t* theModulation)
 {
@@ -336,9 +337,13 @@ inline void TexturedSpan256(const Rule& theRule, typename Rule::Pixel* d, int32_
             v = _mm256_add_epi32(v, vStep);
             return texels;
         };
-        // Each group's texels are fetched while the group before is drawn,
-        // so the tests on them rarely wait for the loads.
-        __m256i nextTexels = fetch(0, theCount);
+        // Gathered texels are fetched while the group before is drawn, so
+        // the tests on them rarely wait for the loads; a row's texels and
+        // the opaque family's, with nothing to wait for, as they are drawn.
+        constexpr bool kAhead = !kOpaque && kSource != TexelSource::Row;
+        __m256i nextTexels = zero;
+        if constexpr (kAhead)
+            nextTexels = fetch(0, theCount);
         int32_t left = theCount;
         for (int64_t i = 0; i < groups; ++i, left -= 8, d += 8)
         {
@@ -347,9 +352,15 @@ inline void TexturedSpan256(const Rule& theRule, typename Rule::Pixel* d, int32_
             const bool partial = left < 8;
             const __m256i lanes = partial ? _mm256_cmpgt_epi32(_mm256_set1_epi32(left), iota) : allOnes;
 
-            __m256i texels = nextTexels;
-            if (i + 1 < groups)
-                nextTexels = fetch(i + 1, left - 8);
+            __m256i texels;
+            if constexpr (kAhead)
+            {
+                texels = nextTexels;
+                if (i + 1 < groups)
+                    nextTexels = fetch(i + 1, left - 8);
+            }
+            else
+                texels = fetch(i, left);
             if constexpr (kOpaque)
             {
                 if constexpr (sizeof(*d) == 4)
