@@ -259,7 +259,7 @@ TEST_F(RasterWideAvx2, SpansMatchTheBaseline)
             {"turned, its edges on the texture's", 8, 10, 40, 40, 25, 0, 0, 32, 32},
         };
         constexpr int kShapes = int(std::size(shapes));
-        const int widths[] = {1, 2, 3, 7, 8, 9, 15, 16, 17, 23};
+        const int widths[] = {1, 2, 3, 7, 8, 9, 15, 16, 17, 23, 31, 33};
         auto draw = [&](TriangleRasterizer theEntry, Canvas& theCanvas, const Shape& s, const uint32_t* theColors,
                         const RasterColor& theModulation, bool theOutOfRange) {
             const double c = std::cos(s.angle * 3.14159265358979 / 180), n = std::sin(s.angle * 3.14159265358979 / 180);
@@ -295,7 +295,7 @@ TEST_F(RasterWideAvx2, SpansMatchTheBaseline)
                 {
                     Shape shape = shapes[round % kShapes];
                     if (round >= 10 && round < 20)
-                        shape.width = widths[rng() % 10];
+                        shape.width = widths[rng() % std::size(widths)];
                     uint32_t colors[4];
                     for (uint32_t& c : colors)
                         c = rng() | (rng() % 2 ? 0xFF000000u : 0);
