@@ -10,8 +10,8 @@
 #define VORN_RASTER_AVX2_BUILD 1
 // Everything outside RasterDetail first, built as usual: an inline function
 // takes the instruction set in force where it is defined, and the other
-// units share these. Only RasterDetail's code (namespace Avx2) follows the
-// target below.
+// units share these. Only RasterDetail's code (namespace Avx2 or Avx512)
+// follows the target below.
 #include <immintrin.h>
 
 #include <algorithm>

@@ -9,26 +9,22 @@ namespace Vorn::RasterDetail::inline VORN_RASTER_ISA
 
 void FillBlock8888(TriangleRasterizer* theBlock, RectangleRasterizer* theRectangles)
 {
-    FillBlock<0x8888>(theBlock);
-    FillRectangleBlock<0x8888>(theRectangles);
+    FillFormat<0x8888>(theBlock, theRectangles);
 }
 
 void FillBlock888(TriangleRasterizer* theBlock, RectangleRasterizer* theRectangles)
 {
-    FillBlock<0x888>(theBlock);
-    FillRectangleBlock<0x888>(theRectangles);
+    FillFormat<0x888>(theBlock, theRectangles);
 }
 
 void FillBlock565(TriangleRasterizer* theBlock, RectangleRasterizer* theRectangles)
 {
-    FillBlock<0x565>(theBlock);
-    FillRectangleBlock<0x565>(theRectangles);
+    FillFormat<0x565>(theBlock, theRectangles);
 }
 
 void FillBlock555(TriangleRasterizer* theBlock, RectangleRasterizer* theRectangles)
 {
-    FillBlock<0x555>(theBlock);
-    FillRectangleBlock<0x555>(theRectangles);
+    FillFormat<0x555>(theBlock, theRectangles);
 }
 
 } // namespace Vorn::RasterDetail::VORN_RASTER_ISA

@@ -758,6 +758,14 @@ void FillBlock(TriangleRasterizer* theBlock)
     theBlock[31] = &TexturedVariant<Format, 31>;
 }
 
+// One format's blocks of both tables.
+template <int Format>
+void FillFormat(TriangleRasterizer* theBlock, RectangleRasterizer* theRectangles)
+{
+    FillBlock<Format>(theBlock);
+    FillRectangleBlock<Format>(theRectangles);
+}
+
 // One translation unit per format and instruction set fills its blocks (one
 // unit fills all four for AVX-512).
 void FillBlock8888(TriangleRasterizer* theBlock, RectangleRasterizer* theRectangles);

@@ -9,22 +9,31 @@ RectangleRasterizer gRectangleRasterizers[RasterTableSize] = {};
 
 void NullRasterizer(const RasterVertex*, void*, int32_t, const RasterTexture&, const RasterColor&) {}
 
+namespace RasterDetail
+{
+// One format's block of the table and of the upright forms.
+using BlockFill = void(TriangleRasterizer* theBlock, RectangleRasterizer* theRectangles);
 #if defined(__x86_64__) && defined(__GNUC__)
-namespace RasterDetail::Avx2
+namespace Avx2
 {
-void FillBlock8888(TriangleRasterizer* theBlock, RectangleRasterizer* theRectangles);
-void FillBlock888(TriangleRasterizer* theBlock, RectangleRasterizer* theRectangles);
-void FillBlock565(TriangleRasterizer* theBlock, RectangleRasterizer* theRectangles);
-void FillBlock555(TriangleRasterizer* theBlock, RectangleRasterizer* theRectangles);
-} // namespace RasterDetail::Avx2
-namespace RasterDetail::Avx512
+BlockFill FillBlock8888, FillBlock888, FillBlock565, FillBlock555;
+}
+namespace Avx512
 {
-void FillBlock8888(TriangleRasterizer* theBlock, RectangleRasterizer* theRectangles);
-void FillBlock888(TriangleRasterizer* theBlock, RectangleRasterizer* theRectangles);
-void FillBlock565(TriangleRasterizer* theBlock, RectangleRasterizer* theRectangles);
-void FillBlock555(TriangleRasterizer* theBlock, RectangleRasterizer* theRectangles);
-} // namespace RasterDetail::Avx512
+BlockFill FillBlock8888, FillBlock888, FillBlock565, FillBlock555;
+}
 #endif
+
+namespace
+{
+// The four formats' blocks (0x8888, 0x888, 0x565, 0x555) of one build.
+void FillBlocks(TriangleRasterizer* theTable, RectangleRasterizer* theRectangles, BlockFill* const (&theFills)[4])
+{
+    for (int i = 0; i < 4; ++i)
+        theFills[i](&theTable[32 * i], &theRectangles[32 * i]);
+}
+} // namespace
+} // namespace RasterDetail
 
 bool RasterDetail::RasterHasAvx2()
 {
@@ -60,27 +69,15 @@ void RasterDetail::FillRasterizerTable(TriangleRasterizer* theTable, RectangleRa
 {
 #if defined(__x86_64__) && defined(__GNUC__)
     if (theIsa == RasterIsa::Avx512 && RasterHasAvx512())
-    {
-        Avx512::FillBlock8888(&theTable[0], &theRectangles[0]);
-        Avx512::FillBlock888(&theTable[32], &theRectangles[32]);
-        Avx512::FillBlock565(&theTable[64], &theRectangles[64]);
-        Avx512::FillBlock555(&theTable[96], &theRectangles[96]);
-        return;
-    }
+        return FillBlocks(theTable, theRectangles,
+                          {Avx512::FillBlock8888, Avx512::FillBlock888, Avx512::FillBlock565, Avx512::FillBlock555});
     if (theIsa != RasterIsa::Baseline && RasterHasAvx2())
-    {
-        Avx2::FillBlock8888(&theTable[0], &theRectangles[0]);
-        Avx2::FillBlock888(&theTable[32], &theRectangles[32]);
-        Avx2::FillBlock565(&theTable[64], &theRectangles[64]);
-        Avx2::FillBlock555(&theTable[96], &theRectangles[96]);
-        return;
-    }
+        return FillBlocks(theTable, theRectangles,
+                          {Avx2::FillBlock8888, Avx2::FillBlock888, Avx2::FillBlock565, Avx2::FillBlock555});
 #endif
     (void)theIsa;
-    Base::FillBlock8888(&theTable[0], &theRectangles[0]);
-    Base::FillBlock888(&theTable[32], &theRectangles[32]);
-    Base::FillBlock565(&theTable[64], &theRectangles[64]);
-    Base::FillBlock555(&theTable[96], &theRectangles[96]);
+    FillBlocks(theTable, theRectangles,
+               {Base::FillBlock8888, Base::FillBlock888, Base::FillBlock565, Base::FillBlock555});
 }
 
 void InitRasterizerTable()
