@@ -222,7 +222,8 @@ TEST_F(RasterWideAvx2, TableMatchesTheBaseline)
 // pixel), gathered where the span stays inside the texture or checked one by
 // one where it does not, the last group of a span under a lane mask, a group
 // over translucent destination pixels drawn pixel by pixel, and colours held
-// to 0..255 where they leave that range. Each against the baseline, to the bit.
+// to 0..255 where they leave that range; sixteen pixels a group in the
+// AVX-512 build. Each against the baseline, to the bit.
 TEST_F(RasterWideAvx2, SpansMatchTheBaseline)
 {
     for (const auto& build : builds)
@@ -239,7 +240,11 @@ TEST_F(RasterWideAvx2, SpansMatchTheBaseline)
             if (rng() % 4 == 0)
                 t &= 0x08FFFFFFu;
         }
-        const RasterTexture texture{texels.data(), 32, uint32_t(texels.size())};
+        // The texture square with sides of a power of two, or 24 x 40 over
+        // the same texels (every other round).
+        const RasterTexture squareTexture{texels.data(), 32, uint32_t(texels.size())};
+        const RasterTexture narrowTexture{texels.data(), 24, 24 * 40};
+        RasterTexture texture = squareTexture;
 
         // A quad (two triangles): corners placed by a turn about its centre,
         // texture positions from (u0, v0) across theTexels texels.
@@ -324,6 +329,7 @@ TEST_F(RasterWideAvx2, SpansMatchTheBaseline)
                             b.Set(x, y, p);
                         }
                     const bool outOfRange = round >= 20;
+                texture = round % 2 ? narrowTexture : squareTexture;
                     draw(base[entry], a, shape, colors, modulation, outOfRange);
                     draw(wide[entry], b, shape, colors, modulation, outOfRange);
                     for (int y = 0; y < 64; ++y)
