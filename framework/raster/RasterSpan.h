@@ -219,6 +219,14 @@ inline void WalkTriangle(const RasterVertex* theVertices, void* thePixels, int32
             q[5] -= 0x8000u;
         }
         Pixel* d = reinterpret_cast<Pixel*>(row) + (xs >> 16);
+        if constexpr (HasWideSpan<Rule>())
+        {
+            // The next row's span starts about here: asked for now, it
+            // is in the cache when that span blends over it.
+            const uint8_t* next = reinterpret_cast<const uint8_t*>(d) + rowStep;
+            __builtin_prefetch(next, 1);
+            __builtin_prefetch(next + 64, 1);
+        }
         // Colour channels are held to 0..255 per pixel; when the span's
         // first and last values already lie there, so does every value
         // between them, and the span runs without the clamps.
