@@ -4,8 +4,9 @@
 // (wider forms where RasterWide.h has them), in namespace RasterDetail::Avx2.
 // A unit that defines VORN_RASTER_AVX512_UNIT first builds them for
 // processors that also have AVX-512 (F, VL, BW, DQ), in namespace
-// RasterDetail::Avx512: the same 256-bit code, which the compiler then
-// keeps in 32 registers instead of spilling the span kernels' interpolants.
+// RasterDetail::Avx512: there the gathering spans on 32-bit destinations
+// take sixteen pixels a group (RasterWideSpan.h), and the rest is the same
+// 256-bit code kept in 32 registers.
 #if defined(__x86_64__) && defined(__GNUC__)
 #define VORN_RASTER_AVX2_BUILD 1
 // Everything outside RasterDetail first, built as usual: an inline function

@@ -1,5 +1,6 @@
-// The variants of every destination format, built for processors with AVX2
-// and AVX-512 (the table takes them where the processor has both).
+// The textured variants that draw into 32-bit destinations, built for
+// processors with AVX2 and AVX-512 (the table takes them where the processor
+// has both; its other entries stay AVX2's).
 #define VORN_RASTER_AVX512_UNIT 1
 #include "framework/raster/RasterAvx2.h"
 
@@ -7,24 +8,14 @@
 namespace Vorn::RasterDetail::inline VORN_RASTER_ISA
 {
 
-void FillBlock8888(TriangleRasterizer* theBlock, RectangleRasterizer* theRectangles)
+void FillTextured8888(TriangleRasterizer* theBlock)
 {
-    FillFormat<0x8888>(theBlock, theRectangles);
+    FillTexturedBlock<0x8888>(theBlock);
 }
 
-void FillBlock888(TriangleRasterizer* theBlock, RectangleRasterizer* theRectangles)
+void FillTextured888(TriangleRasterizer* theBlock)
 {
-    FillFormat<0x888>(theBlock, theRectangles);
-}
-
-void FillBlock565(TriangleRasterizer* theBlock, RectangleRasterizer* theRectangles)
-{
-    FillFormat<0x565>(theBlock, theRectangles);
-}
-
-void FillBlock555(TriangleRasterizer* theBlock, RectangleRasterizer* theRectangles)
-{
-    FillFormat<0x555>(theBlock, theRectangles);
+    FillTexturedBlock<0x888>(theBlock);
 }
 
 } // namespace Vorn::RasterDetail::VORN_RASTER_ISA

@@ -733,20 +733,12 @@ void FillRectangleBlock(RectangleRasterizer* theBlock)
     theBlock[26] = &TexturedRectangleVariant<Format, 26>;
 }
 
-// Fills one format's block of 32 entries. 0x8888 and 0x888 share the opaque
-// textured variants (entries 16 and 17), whose writes are the same for both.
+// Fills the textured entries (16 to 31) of one format's block. 0x8888 and
+// 0x888 share the opaque textured variants (entries 16 and 17), whose writes
+// are the same for both.
 template <int Format>
-void FillBlock(TriangleRasterizer* theBlock)
+void FillTexturedBlock(TriangleRasterizer* theBlock)
 {
-    for (int i = 0; i < 16; ++i)
-    {
-        const bool vertex = (i & RasterVertexColors) != 0;
-        const bool modulated = (i & RasterModulated) != 0;
-        if (!vertex)
-            theBlock[i] = &NullRasterizer;
-        else
-            theBlock[i] = modulated ? &GouraudModulatedVariant<Format> : &GouraudVariant<Format>;
-    }
     constexpr int kOpaqueFormat = Format == 0x888 ? 0x8888 : Format;
     theBlock[16] = &TexturedVariant<kOpaqueFormat, 16>;
     theBlock[17] = &TexturedVariant<kOpaqueFormat, 17>;
@@ -766,20 +758,30 @@ void FillBlock(TriangleRasterizer* theBlock)
     theBlock[31] = &TexturedVariant<Format, 31>;
 }
 
-// One format's blocks of both tables.
+// Fills one format's block of 32 entries.
 template <int Format>
-void FillFormat(TriangleRasterizer* theBlock, RectangleRasterizer* theRectangles)
+void FillBlock(TriangleRasterizer* theBlock)
 {
-    FillBlock<Format>(theBlock);
-    FillRectangleBlock<Format>(theRectangles);
+    for (int i = 0; i < 16; ++i)
+    {
+        const bool vertex = (i & RasterVertexColors) != 0;
+        const bool modulated = (i & RasterModulated) != 0;
+        if (!vertex)
+            theBlock[i] = &NullRasterizer;
+        else
+            theBlock[i] = modulated ? &GouraudModulatedVariant<Format> : &GouraudVariant<Format>;
+    }
+    FillTexturedBlock<Format>(theBlock);
 }
 
 // One translation unit per format and instruction set fills its blocks (one
-// unit fills all four for AVX-512).
+// unit the textured entries of the 32-bit formats for AVX-512).
 void FillBlock8888(TriangleRasterizer* theBlock, RectangleRasterizer* theRectangles);
 void FillBlock888(TriangleRasterizer* theBlock, RectangleRasterizer* theRectangles);
 void FillBlock565(TriangleRasterizer* theBlock, RectangleRasterizer* theRectangles);
 void FillBlock555(TriangleRasterizer* theBlock, RectangleRasterizer* theRectangles);
+void FillTextured8888(TriangleRasterizer* theBlock);
+void FillTextured888(TriangleRasterizer* theBlock);
 
 } // namespace VORN_RASTER_ISA
 
@@ -788,7 +790,9 @@ enum class RasterIsa
 {
     Baseline,
     Avx2,
-    Avx512 // AVX2 code with the AVX-512 (F, VL, BW, DQ) registers and forms
+    Avx512 // Avx2's, but the textured entries of the 32-bit formats built with
+           // AVX-512 (F, VL, BW, DQ): their gathering spans draw sixteen
+           // pixels a group
 };
 
 // Whether the processor runs the AVX2 variants; the AVX-512 ones.

@@ -20,7 +20,8 @@ BlockFill FillBlock8888, FillBlock888, FillBlock565, FillBlock555;
 }
 namespace Avx512
 {
-BlockFill FillBlock8888, FillBlock888, FillBlock565, FillBlock555;
+void FillTextured8888(TriangleRasterizer* theBlock);
+void FillTextured888(TriangleRasterizer* theBlock);
 }
 #endif
 
@@ -68,12 +69,19 @@ void RasterDetail::FillRasterizerTable(TriangleRasterizer* theTable, RectangleRa
                                        RasterIsa theIsa)
 {
 #if defined(__x86_64__) && defined(__GNUC__)
-    if (theIsa == RasterIsa::Avx512 && RasterHasAvx512())
-        return FillBlocks(theTable, theRectangles,
-                          {Avx512::FillBlock8888, Avx512::FillBlock888, Avx512::FillBlock565, Avx512::FillBlock555});
     if (theIsa != RasterIsa::Baseline && RasterHasAvx2())
-        return FillBlocks(theTable, theRectangles,
-                          {Avx2::FillBlock8888, Avx2::FillBlock888, Avx2::FillBlock565, Avx2::FillBlock555});
+    {
+        FillBlocks(theTable, theRectangles,
+                   {Avx2::FillBlock8888, Avx2::FillBlock888, Avx2::FillBlock565, Avx2::FillBlock555});
+        // The AVX-512 build gains on the textured spans into 32-bit
+        // destinations only; the others keep the AVX2 variants.
+        if (theIsa == RasterIsa::Avx512 && RasterHasAvx512())
+        {
+            Avx512::FillTextured8888(&theTable[0]);
+            Avx512::FillTextured888(&theTable[32]);
+        }
+        return;
+    }
 #endif
     (void)theIsa;
     FillBlocks(theTable, theRectangles,
