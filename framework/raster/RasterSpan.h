@@ -219,7 +219,7 @@ inline void WalkTriangle(const RasterVertex* theVertices, void* thePixels, int32
             q[5] -= 0x8000u;
         }
         Pixel* d = reinterpret_cast<Pixel*>(row) + (xs >> 16);
-        if constexpr (HasWideSpan<Rule>())
+        if constexpr (HasWideSpan<Rule>() && Rule::kTexels)
         {
             // The next row's span starts about here: asked for now, it
             // is in the cache when that span blends over it.
