@@ -189,9 +189,9 @@ inline void WalkTriangle(const RasterVertex* theVertices, void* thePixels, int32
     const int32_t longMin = EdgeLow(t->x, b->x);
     const int32_t longMax = std::max(t->x, b->x);
 
-    // Built into both halves' row loops, with the rule's span kernel (where
-    // it has one), so that what every row shares (steps, constants) is set
-    // up once per triangle rather than once per span.
+    // Built into both halves' row loops rather than called for each span:
+    // spans are short, and a call with its saved registers costs a good
+    // part of one.
     auto span = [&](int32_t theRow, int32_t shortX, int32_t shortMin,
                     int32_t shortMax) __attribute__((always_inline)) {
         const int32_t xl = std::clamp(int32_t(xLong), longMin, longMax);

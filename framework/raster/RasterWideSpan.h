@@ -419,7 +419,8 @@ __attribute__((always_inline)) inline void TexturedSpan512(const Rule& theRule, 
 #pragma GCC diagnostic pop
 #endif
 
-// Built into the walk's row loops (see WalkTriangle).
+// Built into the rule's DrawSpan, with the AVX-512 kernel where that is
+// built, so a span costs one call.
 template <int Format, bool kBlend, bool kVertex, bool kModulate, bool kClamp, class Rule>
 __attribute__((always_inline)) inline void TexturedSpan256(const Rule& theRule, typename Rule::Pixel* d,
                                                            int32_t theCount, const uint32_t* q,
@@ -628,7 +629,7 @@ __attribute__((always_inline)) inline void TexturedSpan256(const Rule& theRule, 
         const bool allInside = inside || theBounds.Holds(u0, v0, u0 + end * g[4], v0 + end * g[5]);
 #if defined(VORN_RASTER_AVX512_UNIT)
         // The opaque family, a load and a store a group, gains nothing.
-        if constexpr (sizeof(*d) == 4 && !(!kBlend && !kVertex && !kModulate))
+        if constexpr (sizeof(*d) == 4 && !kOpaque)
         {
             TexturedSpan512<Format, kBlend, kVertex, kModulate, kClamp>(theRule, d, theCount, q, g, t, allInside,
                                                                         theModulation);
