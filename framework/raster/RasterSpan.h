@@ -189,7 +189,11 @@ inline void WalkTriangle(const RasterVertex* theVertices, void* thePixels, int32
     const int32_t longMin = EdgeLow(t->x, b->x);
     const int32_t longMax = std::max(t->x, b->x);
 
-    auto span = [&](int32_t theRow, int32_t shortX, int32_t shortMin, int32_t shortMax) {
+    // Built into both halves' row loops rather than called for each span:
+    // spans are short, and a call with its saved registers costs a good
+    // part of one.
+    auto span = [&](int32_t theRow, int32_t shortX, int32_t shortMin,
+                    int32_t shortMax) __attribute__((always_inline)) {
         const int32_t xl = std::clamp(int32_t(xLong), longMin, longMax);
         const int32_t xs2 = std::clamp(shortX, shortMin, shortMax);
         const int32_t xLeft = longIsLeft ? xl : xs2;
@@ -215,6 +219,14 @@ inline void WalkTriangle(const RasterVertex* theVertices, void* thePixels, int32
             q[5] -= 0x8000u;
         }
         Pixel* d = reinterpret_cast<Pixel*>(row) + (xs >> 16);
+        if constexpr (HasWideSpan<Rule>() && Rule::kTexels)
+        {
+            // The next row's span starts about here: asked for now, it
+            // is in the cache when that span blends over it.
+            const uint8_t* next = reinterpret_cast<const uint8_t*>(d) + rowStep;
+            __builtin_prefetch(next, 1);
+            __builtin_prefetch(next + 64, 1);
+        }
         // Colour channels are held to 0..255 per pixel; when the span's
         // first and last values already lie there, so does every value
         // between them, and the span runs without the clamps.
@@ -721,20 +733,12 @@ void FillRectangleBlock(RectangleRasterizer* theBlock)
     theBlock[26] = &TexturedRectangleVariant<Format, 26>;
 }
 
-// Fills one format's block of 32 entries. 0x8888 and 0x888 share the opaque
-// textured variants (entries 16 and 17), whose writes are the same for both.
+// Fills the textured entries (16 to 31) of one format's block. 0x8888 and
+// 0x888 share the opaque textured variants (entries 16 and 17), whose writes
+// are the same for both.
 template <int Format>
-void FillBlock(TriangleRasterizer* theBlock)
+void FillTexturedBlock(TriangleRasterizer* theBlock)
 {
-    for (int i = 0; i < 16; ++i)
-    {
-        const bool vertex = (i & RasterVertexColors) != 0;
-        const bool modulated = (i & RasterModulated) != 0;
-        if (!vertex)
-            theBlock[i] = &NullRasterizer;
-        else
-            theBlock[i] = modulated ? &GouraudModulatedVariant<Format> : &GouraudVariant<Format>;
-    }
     constexpr int kOpaqueFormat = Format == 0x888 ? 0x8888 : Format;
     theBlock[16] = &TexturedVariant<kOpaqueFormat, 16>;
     theBlock[17] = &TexturedVariant<kOpaqueFormat, 17>;
@@ -754,20 +758,50 @@ void FillBlock(TriangleRasterizer* theBlock)
     theBlock[31] = &TexturedVariant<Format, 31>;
 }
 
-// One translation unit per format and instruction set fills its blocks.
+// Fills one format's block of 32 entries.
+template <int Format>
+void FillBlock(TriangleRasterizer* theBlock)
+{
+    for (int i = 0; i < 16; ++i)
+    {
+        const bool vertex = (i & RasterVertexColors) != 0;
+        const bool modulated = (i & RasterModulated) != 0;
+        if (!vertex)
+            theBlock[i] = &NullRasterizer;
+        else
+            theBlock[i] = modulated ? &GouraudModulatedVariant<Format> : &GouraudVariant<Format>;
+    }
+    FillTexturedBlock<Format>(theBlock);
+}
+
+// One translation unit per format and instruction set fills its blocks (one
+// unit the textured entries of the 32-bit formats for AVX-512).
 void FillBlock8888(TriangleRasterizer* theBlock, RectangleRasterizer* theRectangles);
 void FillBlock888(TriangleRasterizer* theBlock, RectangleRasterizer* theRectangles);
 void FillBlock565(TriangleRasterizer* theBlock, RectangleRasterizer* theRectangles);
 void FillBlock555(TriangleRasterizer* theBlock, RectangleRasterizer* theRectangles);
+void FillTextured8888(TriangleRasterizer* theBlock);
+void FillTextured888(TriangleRasterizer* theBlock);
 
 } // namespace VORN_RASTER_ISA
 
-// Whether the processor runs the AVX2 variants.
+// The builds of the variants, each drawing the same bits.
+enum class RasterIsa
+{
+    Baseline,
+    Avx2,
+    Avx512 // Avx2's, but the textured entries of the 32-bit formats built with
+           // AVX-512 (F, VL, BW, DQ): their gathering spans draw sixteen
+           // pixels a group
+};
+
+// Whether the processor runs the AVX2 variants; the AVX-512 ones.
 bool RasterHasAvx2();
-// Fills tables of RasterTableSize entries with the baseline variants and
-// their upright forms, or with the AVX2 ones (on a processor that has AVX2
-// only).
-void FillRasterizerTable(TriangleRasterizer* theTable, RectangleRasterizer* theRectangles, bool theAvx2);
+bool RasterHasAvx512();
+// Fills tables of RasterTableSize entries with the variants of theIsa and
+// their upright forms; on a processor without it, with the next build down
+// that it runs.
+void FillRasterizerTable(TriangleRasterizer* theTable, RectangleRasterizer* theRectangles, RasterIsa theIsa);
 
 } // namespace RasterDetail
 } // namespace Vorn

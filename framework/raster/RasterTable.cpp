@@ -9,15 +9,32 @@ RectangleRasterizer gRectangleRasterizers[RasterTableSize] = {};
 
 void NullRasterizer(const RasterVertex*, void*, int32_t, const RasterTexture&, const RasterColor&) {}
 
-#if defined(__x86_64__) && defined(__GNUC__)
-namespace RasterDetail::Avx2
+namespace RasterDetail
 {
-void FillBlock8888(TriangleRasterizer* theBlock, RectangleRasterizer* theRectangles);
-void FillBlock888(TriangleRasterizer* theBlock, RectangleRasterizer* theRectangles);
-void FillBlock565(TriangleRasterizer* theBlock, RectangleRasterizer* theRectangles);
-void FillBlock555(TriangleRasterizer* theBlock, RectangleRasterizer* theRectangles);
-} // namespace RasterDetail::Avx2
+// One format's block of the table and of the upright forms.
+using BlockFill = void(TriangleRasterizer* theBlock, RectangleRasterizer* theRectangles);
+#if defined(__x86_64__) && defined(__GNUC__)
+namespace Avx2
+{
+BlockFill FillBlock8888, FillBlock888, FillBlock565, FillBlock555;
+}
+namespace Avx512
+{
+void FillTextured8888(TriangleRasterizer* theBlock);
+void FillTextured888(TriangleRasterizer* theBlock);
+}
 #endif
+
+namespace
+{
+// The four formats' blocks (0x8888, 0x888, 0x565, 0x555) of one build.
+void FillBlocks(TriangleRasterizer* theTable, RectangleRasterizer* theRectangles, BlockFill* const (&theFills)[4])
+{
+    for (int i = 0; i < 4; ++i)
+        theFills[i](&theTable[32 * i], &theRectangles[32 * i]);
+}
+} // namespace
+} // namespace RasterDetail
 
 bool RasterDetail::RasterHasAvx2()
 {
@@ -33,31 +50,49 @@ bool RasterDetail::RasterHasAvx2()
 #endif
 }
 
-void RasterDetail::FillRasterizerTable(TriangleRasterizer* theTable, RectangleRasterizer* theRectangles,
-                                       bool theAvx2)
+bool RasterDetail::RasterHasAvx512()
 {
 #if defined(__x86_64__) && defined(__GNUC__)
-    if (theAvx2 && RasterHasAvx2())
+    static const bool sHas = []
     {
-        Avx2::FillBlock8888(&theTable[0], &theRectangles[0]);
-        Avx2::FillBlock888(&theTable[32], &theRectangles[32]);
-        Avx2::FillBlock565(&theTable[64], &theRectangles[64]);
-        Avx2::FillBlock555(&theTable[96], &theRectangles[96]);
+        __builtin_cpu_init();
+        return RasterHasAvx2() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+               __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq");
+    }();
+    return sHas;
+#else
+    return false;
+#endif
+}
+
+void RasterDetail::FillRasterizerTable(TriangleRasterizer* theTable, RectangleRasterizer* theRectangles,
+                                       RasterIsa theIsa)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (theIsa != RasterIsa::Baseline && RasterHasAvx2())
+    {
+        FillBlocks(theTable, theRectangles,
+                   {Avx2::FillBlock8888, Avx2::FillBlock888, Avx2::FillBlock565, Avx2::FillBlock555});
+        // The AVX-512 build gains on the textured spans into 32-bit
+        // destinations only; the others keep the AVX2 variants.
+        if (theIsa == RasterIsa::Avx512 && RasterHasAvx512())
+        {
+            Avx512::FillTextured8888(&theTable[0]);
+            Avx512::FillTextured888(&theTable[32]);
+        }
         return;
     }
 #endif
-    (void)theAvx2;
-    Base::FillBlock8888(&theTable[0], &theRectangles[0]);
-    Base::FillBlock888(&theTable[32], &theRectangles[32]);
-    Base::FillBlock565(&theTable[64], &theRectangles[64]);
-    Base::FillBlock555(&theTable[96], &theRectangles[96]);
+    (void)theIsa;
+    FillBlocks(theTable, theRectangles,
+               {Base::FillBlock8888, Base::FillBlock888, Base::FillBlock565, Base::FillBlock555});
 }
 
 void InitRasterizerTable()
 {
-    // The AVX2 build of the variants where the processor has it, as the
+    // The widest build of the variants that the processor runs, as the
     // blits choose their row kernels.
-    RasterDetail::FillRasterizerTable(gTriangleRasterizers, gRectangleRasterizers, true);
+    RasterDetail::FillRasterizerTable(gTriangleRasterizers, gRectangleRasterizers, RasterDetail::RasterIsa::Avx512);
 }
 
 int RasterTableIndex(RasterFormat theFormat, bool theTextured, bool theBlended, bool theVertexColors,

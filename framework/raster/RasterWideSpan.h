@@ -103,14 +103,14 @@ inline __m256i AlphaSpread8()
 // Group theGroup of a span (theLeft pixels of the span from its start on)
 // drawn by the rule pixel by pixel: a 0x8888 blend over a translucent
 // destination.
-template <bool kClamp, class Rule>
+template <bool kClamp, class Rule, int kLanes = 8>
 inline void DrawGroupPixelByPixel(const Rule& theRule, typename Rule::Pixel* d, const uint32_t* q, const int32_t* g,
                                   int64_t theGroup, int32_t theLeft)
 {
     uint32_t p[6];
     for (int k = 0; k < 6; ++k)
-        p[k] = q[k] + uint32_t(8 * theGroup) * uint32_t(g[k]);
-    for (int32_t n = 0; n < 8 && n < theLeft; ++n)
+        p[k] = q[k] + uint32_t(kLanes * theGroup) * uint32_t(g[k]);
+    for (int32_t n = 0; n < kLanes && n < theLeft; ++n)
     {
         theRule.template Draw<kClamp>(d + n, p);
         for (int k = 0; k < 6; ++k)
@@ -243,8 +243,187 @@ inline void WriteGroup16(uint16_t* d, bool thePartial, int32_t theLeft, __m256i 
     StoreWords(d, thePartial, theLeft, out);
 }
 
+#if defined(VORN_RASTER_AVX512_UNIT)
+// GCC's 512-bit shifts and broadcasts start from an "undefined" register
+// that it then reports as maybe uninitialised.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+// TexturedSpan256's gathering spans on 32-bit destinations in 512-bit
+// registers: sixteen pixels a group, the lanes kept or written chosen by
+// mask registers. Each 128-bit quarter holds four pixels laid out as a
+// 256-bit half does there (unpacking gives pixels 4k, 4k + 1 and 4k + 2,
+// 4k + 3 of quarter k), so every step is the 256-bit one, lane for lane.
+// theInside: every pixel's texel position lies inside the texture.
 template <int Format, bool kBlend, bool kVertex, bool kModulate, bool kClamp, class Rule>
-inline void TexturedSpan256(const Rule& theRule, typename Rule::Pixel* d, int32_t theCount, const uint32_t* q,
+__attribute__((always_inline)) inline void TexturedSpan512(const Rule& theRule, uint32_t* d, int32_t theCount,
+                                                           const uint32_t* q, const int32_t* g,
+                                                           const RasterTexture& t, bool theInside,
+                                                           const uint32_t* theModulation)
+{
+    static_assert(Format == 0x8888 || Format == 0x888);
+    constexpr bool kOpaque = !kBlend && !kVertex && !kModulate;
+    constexpr bool kFactors = kVertex || kModulate;
+    constexpr bool kProducts = kVertex && kModulate && !kClamp;
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i opaqueAlpha = _mm512_set1_epi32(int32_t(0xFF000000u));
+    const __m512i iota = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+
+    __m512i u = _mm512_add_epi32(_mm512_set1_epi32(int32_t(q[4])), _mm512_mullo_epi32(_mm512_set1_epi32(g[4]), iota));
+    __m512i v = _mm512_add_epi32(_mm512_set1_epi32(int32_t(q[5])), _mm512_mullo_epi32(_mm512_set1_epi32(g[5]), iota));
+    const __m512i uStep = _mm512_set1_epi32(int32_t(16 * uint32_t(g[4])));
+    const __m512i vStep = _mm512_set1_epi32(int32_t(16 * uint32_t(g[5])));
+
+    // The modulation colour and the colour interpolants, quarter k holding
+    // pixel 4k + j in colour[j] (InterleavedColours, four pixels apart).
+    __m512i modulation32 = zero;
+    __m512i constantFactors = zero;
+    if constexpr (kModulate)
+    {
+        modulation32 = _mm512_broadcast_i32x4(_mm_setr_epi32(int32_t(theModulation[0]), int32_t(theModulation[1]),
+                                                             int32_t(theModulation[2]), int32_t(theModulation[3])));
+        constantFactors = _mm512_packus_epi32(modulation32, modulation32);
+    }
+    __m512i colour[4] = {zero, zero, zero, zero};
+    __m512i colourStep = zero;
+    if constexpr (kVertex)
+    {
+        __m256i half[4], halfStep;
+        InterleavedColours(q, g, kProducts ? theModulation : nullptr, half, halfStep);
+        // half[j]: pixel j low, pixel j + 4 high; pixels 8 on add twice the
+        // group step of eight.
+        const __m256i pixelStep = _mm256_srli_epi32(halfStep, 3);
+        const __m256i eight = _mm256_slli_epi32(pixelStep, 3);
+        for (int j = 0; j < 4; ++j)
+            colour[j] = _mm512_inserti64x4(_mm512_castsi256_si512(half[j]), _mm256_add_epi32(half[j], eight), 1);
+        colourStep = _mm512_broadcast_i64x4(_mm256_slli_epi32(pixelStep, 4));
+    }
+    auto factor = [&](__m512i x) {
+        if constexpr (kClamp)
+        {
+            x = _mm512_min_epi32(_mm512_max_epi32(x, zero), _mm512_set1_epi32(0xFFFFFF));
+            if constexpr (kModulate)
+                return _mm512_srli_epi32(_mm512_mullo_epi32(x, modulation32), 24);
+            else
+                return _mm512_srli_epi32(x, 16);
+        }
+        else
+            return _mm512_srli_epi32(x, kProducts ? 24 : 16);
+    };
+    const __m512i alphaSpread = _mm512_broadcast_i32x4(_mm256_castsi256_si128(AlphaSpread8()));
+
+    const __m512i width = _mm512_set1_epi32(t.width);
+    const __m512i count = _mm512_set1_epi32(int32_t(t.pixelCount));
+    const int* bits = reinterpret_cast<const int*>(t.bits);
+    // The texels of the next group (theLeft pixels from its first to the
+    // span's end), fetched while the group before is drawn; moves u, v on.
+    // Lanes past the span's end, and outside the texture, are not read.
+    auto fetch = [&](int32_t theLeft) {
+        const __mmask16 lanes = theLeft >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << theLeft) - 1);
+        const __m512i index =
+            _mm512_add_epi32(_mm512_mullo_epi32(_mm512_srli_epi32(v, 16), width), _mm512_srli_epi32(u, 16));
+        const __mmask16 read = theInside ? lanes : __mmask16(lanes & _mm512_cmplt_epu32_mask(index, count));
+        u = _mm512_add_epi32(u, uStep);
+        v = _mm512_add_epi32(v, vStep);
+        return _mm512_mask_i32gather_epi32(zero, read, index, bits, 4);
+    };
+
+    const int64_t groups = (int64_t(theCount) + 15) >> 4;
+    __m512i nextTexels = fetch(theCount);
+    int32_t left = theCount;
+    for (int64_t i = 0; i < groups; ++i, left -= 16, d += 16)
+    {
+        const bool partial = left < 16;
+        const __mmask16 lanes = partial ? __mmask16((1u << left) - 1) : __mmask16(0xFFFF);
+        __m512i texels = nextTexels;
+        if (i + 1 < groups)
+            nextTexels = fetch(left - 16);
+        if constexpr (kOpaque)
+        {
+            _mm512_mask_storeu_epi32(d, lanes, _mm512_or_si512(texels, opaqueAlpha));
+            continue;
+        }
+        __m512i factorsLo = constantFactors, factorsHi = constantFactors;
+        if constexpr (kVertex)
+        {
+            factorsLo = _mm512_packus_epi32(factor(colour[0]), factor(colour[1]));
+            factorsHi = _mm512_packus_epi32(factor(colour[2]), factor(colour[3]));
+            for (__m512i& c : colour)
+                c = _mm512_add_epi32(c, colourStep);
+        }
+        // Pixels left as they are: faint samples, and the lanes past the end.
+        __mmask16 skip = __mmask16(~lanes);
+        if constexpr (kBlend)
+        {
+            skip = __mmask16(skip | _mm512_cmple_epu32_mask(texels, _mm512_set1_epi32(0x08FFFFFF)));
+            if (skip == 0xFFFF)
+                continue;
+        }
+        else
+            texels = _mm512_or_si512(texels, opaqueAlpha);
+        __m512i cLo, cHi;
+        if constexpr (kFactors)
+        {
+            cLo = _mm512_mulhi_epu16(_mm512_unpacklo_epi8(zero, texels), factorsLo);
+            cHi = _mm512_mulhi_epu16(_mm512_unpackhi_epi8(zero, texels), factorsHi);
+        }
+        else
+        {
+            cLo = _mm512_unpacklo_epi8(texels, zero);
+            cHi = _mm512_unpackhi_epi8(texels, zero);
+        }
+        const __m512i c = _mm512_packus_epi16(cLo, cHi);
+        // Source alpha 0 is left; 240 and more is written opaque.
+        const __m512i alpha = _mm512_srli_epi32(c, 24);
+        skip = __mmask16(skip | _mm512_cmpeq_epi32_mask(alpha, zero));
+        if (skip == 0xFFFF)
+            continue;
+        const __mmask16 opaque = _mm512_cmpgt_epi32_mask(alpha, _mm512_set1_epi32(239));
+        if (!partial && opaque == 0xFFFF)
+        {
+            _mm512_storeu_si512(d, _mm512_or_si512(c, opaqueAlpha));
+            continue;
+        }
+        const __m512i dest = _mm512_maskz_loadu_epi32(lanes, d);
+        __m512i scaled, keep;
+        if constexpr (Format == 0x8888)
+        {
+            // A blend over a destination alpha other than 255 goes pixel by
+            // pixel (WriteGroup).
+            const __mmask16 destOpaque = _mm512_cmpge_epu32_mask(dest, opaqueAlpha);
+            if (__mmask16(~(skip | opaque | destOpaque)) != 0)
+            {
+                DrawGroupPixelByPixel<kClamp, Rule, 16>(theRule, d, q, g, i, left);
+                continue;
+            }
+            scaled = _mm512_subs_epu8(dest, _mm512_set1_epi8(1));
+            keep = zero;
+        }
+        else
+        {
+            scaled = dest;
+            keep = _mm512_set1_epi16(int16_t(0xFF00));
+        }
+        const __m512i alpha8Lo = _mm512_shuffle_epi8(cLo, alphaSpread);
+        const __m512i alpha8Hi = _mm512_shuffle_epi8(cHi, alphaSpread);
+        auto blend = [&](__m512i theC, __m512i theAlpha8, __m512i theDest) {
+            return _mm512_add_epi16(_mm512_mulhi_epu16(theC, theAlpha8),
+                                    _mm512_mulhi_epu16(theDest, _mm512_sub_epi16(keep, theAlpha8)));
+        };
+        const __m512i blended = _mm512_packus_epi16(blend(cLo, alpha8Lo, _mm512_unpacklo_epi8(scaled, zero)),
+                                                    blend(cHi, alpha8Hi, _mm512_unpackhi_epi8(scaled, zero)));
+        __m512i out = _mm512_or_si512(_mm512_mask_blend_epi32(opaque, blended, c), opaqueAlpha);
+        out = _mm512_mask_blend_epi32(skip, out, dest);
+        _mm512_mask_storeu_epi32(d, lanes, out);
+    }
+}
+#pragma GCC diagnostic pop
+#endif
+
+// Built into the rule's DrawSpan, with the AVX-512 kernel where that is
+// built, so a span costs one call.
+template <int Format, bool kBlend, bool kVertex, bool kModulate, bool kClamp, class Rule>
+__attribute__((always_inline)) inline void TexturedSpan256(const Rule& theRule, typename Rule::Pixel* d,
+                                                           int32_t theCount, const uint32_t* q,
                             const int32_t* g, const RasterTexture& t, const TextureBounds& theBounds,
                             const uint32_t* theModulation)
 {
@@ -305,6 +484,44 @@ inline void TexturedSpan256(const Rule& theRule, typename Rule::Pixel* d, int32_
         const __m256i width = _mm256_set1_epi32(t.width);
         const __m256i countBias = _mm256_set1_epi32(int32_t(t.pixelCount ^ 0x80000000u));
         const __m256i bias = _mm256_set1_epi32(int32_t(0x80000000u));
+        // The texels of the group theGroup, theLeft pixels from its first
+        // to the span's end; moves u, v on to the next group.
+        auto fetch = [&](int64_t theGroup, int32_t theLeft) {
+            __m256i texels;
+            if constexpr (kSource == TexelSource::Row)
+                texels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rowTexels + 8 * theGroup));
+            else
+            {
+                const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(v, 16), width),
+                                                       _mm256_srli_epi32(u, 16));
+                const int* bits = reinterpret_cast<const int*>(t.bits);
+                if constexpr (kSource == TexelSource::Inside)
+                {
+                    // A last group's lanes past the span's end may lie
+                    // outside the texture: they are not read.
+                    if (theLeft < 8)
+                        texels = _mm256_mask_i32gather_epi32(
+                            zero, bits, index, _mm256_cmpgt_epi32(_mm256_set1_epi32(theLeft), iota), 4);
+                    else
+                        texels = _mm256_i32gather_epi32(bits, index, 4);
+                }
+                else
+                {
+                    const __m256i valid = _mm256_cmpgt_epi32(countBias, _mm256_xor_si256(index, bias));
+                    texels = _mm256_mask_i32gather_epi32(zero, bits, index, valid, 4);
+                }
+            }
+            u = _mm256_add_epi32(u, uStep);
+            v = _mm256_add_epi32(v, vStep);
+            return texels;
+        };
+        // Gathered texels are fetched while the group before is drawn, so
+        // the tests on them rarely wait for the loads; a row's texels and
+        // the opaque family's, with nothing to wait for, as they are drawn.
+        constexpr bool kAhead = !kOpaque && kSource != TexelSource::Row;
+        __m256i nextTexels = zero;
+        if constexpr (kAhead)
+            nextTexels = fetch(0, theCount);
         int32_t left = theCount;
         for (int64_t i = 0; i < groups; ++i, left -= 8, d += 8)
         {
@@ -314,22 +531,14 @@ inline void TexturedSpan256(const Rule& theRule, typename Rule::Pixel* d, int32_
             const __m256i lanes = partial ? _mm256_cmpgt_epi32(_mm256_set1_epi32(left), iota) : allOnes;
 
             __m256i texels;
-            if constexpr (kSource == TexelSource::Row)
-                texels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rowTexels + 8 * i));
-            else
+            if constexpr (kAhead)
             {
-                const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(v, 16), width),
-                                                       _mm256_srli_epi32(u, 16));
-                if constexpr (kSource == TexelSource::Inside)
-                    texels = _mm256_i32gather_epi32(reinterpret_cast<const int*>(t.bits), index, 4);
-                else
-                {
-                    const __m256i valid = _mm256_cmpgt_epi32(countBias, _mm256_xor_si256(index, bias));
-                    texels = _mm256_mask_i32gather_epi32(zero, reinterpret_cast<const int*>(t.bits), index, valid, 4);
-                }
+                texels = nextTexels;
+                if (i + 1 < groups)
+                    nextTexels = fetch(i + 1, left - 8);
             }
-            u = _mm256_add_epi32(u, uStep);
-            v = _mm256_add_epi32(v, vStep);
+            else
+                texels = fetch(i, left);
             if constexpr (kOpaque)
             {
                 if constexpr (sizeof(*d) == 4)
@@ -405,17 +614,33 @@ inline void TexturedSpan256(const Rule& theRule, typename Rule::Pixel* d, int32_
     };
 
     // The positions of the first pixel and of the last lane of the last
-    // group: inside the texture at both, inside at every lane between.
+    // group: inside the texture at both, inside at every lane between, and
+    // a row's texels can be read eight at a time. Else, when the span's own
+    // last pixel is inside, every pixel of the span is.
     const int64_t last = groups * 8 - 1;
     const int64_t u0 = int32_t(q[4]), v0 = int32_t(q[5]);
     const int64_t uLast = u0 + last * g[4], vLast = v0 + last * g[5];
     const bool inside = theBounds.Holds(u0, v0, uLast, vLast);
+    const int64_t end = int64_t(theCount) - 1;
     if (inside && g[4] == 0x10000 && g[5] == 0)
         run(std::integral_constant<TexelSource, TexelSource::Row>());
-    else if (inside)
-        run(std::integral_constant<TexelSource, TexelSource::Inside>());
     else
-        run(std::integral_constant<TexelSource, TexelSource::Checked>());
+    {
+        const bool allInside = inside || theBounds.Holds(u0, v0, u0 + end * g[4], v0 + end * g[5]);
+#if defined(VORN_RASTER_AVX512_UNIT)
+        // The opaque family, a load and a store a group, gains nothing.
+        if constexpr (sizeof(*d) == 4 && !kOpaque)
+        {
+            TexturedSpan512<Format, kBlend, kVertex, kModulate, kClamp>(theRule, d, theCount, q, g, t, allInside,
+                                                                        theModulation);
+            return;
+        }
+#endif
+        if (allInside)
+            run(std::integral_constant<TexelSource, TexelSource::Inside>());
+        else
+            run(std::integral_constant<TexelSource, TexelSource::Checked>());
+    }
 }
 
 // A span of the untextured, vertex-coloured fill (GouraudRule::Draw) on a
