@@ -25,6 +25,7 @@
 #include "game/scene/SceneObjectLinks.h"
 #include "platform/os/Files.h"
 #include "platform/os/Utf16.h"
+#include "ScratchFolder.h"
 #include "StillAnimation.h"
 
 namespace HoFuzz
@@ -45,10 +46,6 @@ struct World
 {
     World()
     {
-        char aTemplate[] = "/tmp/vorn-fuzz-ho-XXXXXX";
-        if (mkdtemp(aTemplate) == nullptr)
-            abort();
-        mFolder = aTemplate;
         Platform::SetCurrentFolder(mFolder);
         Platform::CreateFolders(mFolder + "/data/levels/backgrounds");
         Platform::CreateFolders(mFolder + "/data/levels/ho_boards/f");
@@ -86,7 +83,8 @@ struct World
             fclose(aFile);
         }
     }
-    std::string mFolder;
+    VornFuzz::ScratchFolder mScratch{"vorn-fuzz-ho"};
+    std::string mFolder = mScratch.Path();
     std::unique_ptr<CGameApp> mApp;
     MemoryImage mScreen;
 };

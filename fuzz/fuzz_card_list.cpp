@@ -9,18 +9,15 @@
 
 #include "framework/core/Common.h"
 #include "framework/display/D3DTester.h"
+#include "ScratchFolder.h"
 
 namespace
 {
 
 const std::string& Folder()
 {
-    static const std::string aFolder = [] {
-        char aTemplate[] = "/tmp/vorn-fuzz-cards-XXXXXX";
-        const char* aMade = mkdtemp(aTemplate);
-        return std::string(aMade != nullptr ? aMade : "/tmp");
-    }();
-    return aFolder;
+    static const VornFuzz::ScratchFolder sFolder("vorn-fuzz-cards");
+    return sFolder.Path();
 }
 
 } // namespace

@@ -25,11 +25,12 @@ struct World
 {
     World()
     {
-        mApp = VornFuzz::MakeGame("/tmp/vorn-fuzz-chain-XXXXXX", mFolder);
+        mApp = VornFuzz::MakeGame(mFolder);
         GetSceneObjectLinks().mPlaySound = [](const std::string&) {};
         mScreen.Create(64, 48);
     }
-    std::string mFolder;
+    VornFuzz::ScratchFolder mScratch{"vorn-fuzz-chain"};
+    std::string mFolder = mScratch.Path();
     std::unique_ptr<CGameApp> mApp;
     MemoryImage mScreen;
 };

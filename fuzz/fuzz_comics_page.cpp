@@ -20,6 +20,7 @@
 #include "game/scene/SceneObjectLinks.h"
 #include "game/store/FrameComicsBoard.h"
 #include "platform/os/Files.h"
+#include "ScratchFolder.h"
 #include "StillAnimation.h"
 
 using namespace Vorn;
@@ -41,10 +42,6 @@ struct World
 {
     World()
     {
-        char aTemplate[] = "/tmp/vorn-fuzz-comics-XXXXXX";
-        if (mkdtemp(aTemplate) == nullptr)
-            abort();
-        mFolder = aTemplate;
         mApp = std::make_unique<CGameApp>();
         mApp->GetTexts()->LoadText(L"1 one\n2 a caption long enough to wrap over more than one line of the page\n");
         Picture(*mApp, "images/a", 30, 20, 0xFFFF0000);
@@ -57,7 +54,8 @@ struct World
         GetSceneObjectLinks().mPlaySound = [](const std::string&) {};
         mScreen.Create(64, 48);
     }
-    std::string mFolder;
+    VornFuzz::ScratchFolder mScratch{"vorn-fuzz-comics"};
+    std::string mFolder = mScratch.Path();
     std::unique_ptr<CGameApp> mApp;
     MemoryImage mScreen;
 };

@@ -23,6 +23,7 @@
 #include "game/scene/DrawableObject.h"
 #include "platform/os/Files.h"
 #include "platform/os/Utf16.h"
+#include "ScratchFolder.h"
 
 using namespace Vorn;
 
@@ -58,10 +59,6 @@ struct World
 {
     World()
     {
-        char aTemplate[] = "/tmp/vorn-fuzz-cups-XXXXXX";
-        if (mkdtemp(aTemplate) == nullptr)
-            abort();
-        mFolder = aTemplate;
         Platform::CreateFolders(mFolder + "/data/levels/trophy_room");
         Platform::SetCurrentFolder(mFolder);
         mApp = std::make_unique<CGameApp>();
@@ -82,7 +79,8 @@ struct World
         SetDialogSoundHook([](const std::string&) {});
         mScreen.Create(320, 240);
     }
-    std::string mFolder;
+    VornFuzz::ScratchFolder mScratch{"vorn-fuzz-cups"};
+    std::string mFolder = mScratch.Path();
     std::unique_ptr<CGameApp> mApp;
     MemoryImage mScreen;
 };

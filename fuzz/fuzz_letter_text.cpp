@@ -18,6 +18,7 @@
 #include "game/dialogs/GameDialog.h"
 #include "game/dialogs/LetterDialog.h"
 #include "platform/os/Utf16.h"
+#include "ScratchFolder.h"
 
 using namespace Vorn;
 
@@ -28,12 +29,9 @@ struct World
 {
     World()
     {
-        char aTemplate[] = "/tmp/vorn-fuzz-letter-XXXXXX";
-        if (mkdtemp(aTemplate) == nullptr)
-            abort();
         mApp = std::make_unique<CGameApp>();
         gAppBase = mApp.get();
-        mApp->SetUserManager(std::make_unique<CUserManager>(Utf8ToUtf16(aTemplate) + L"/"));
+        mApp->SetUserManager(std::make_unique<CUserManager>(Utf8ToUtf16(mScratch.Path()) + L"/"));
         mApp->GetUserManager()->CreateProfile(L"Fuzz", false);
         mApp->GetCurrentProfile()->AwardCup("7", "gold");
         for (const char* aName : {"images/interface/letter/letter_close", "images/interface/letter/letter_open",
@@ -46,6 +44,7 @@ struct World
         SetDialogSoundHook([](const std::string&) {});
         mScreen.Create(120, 90);
     }
+    VornFuzz::ScratchFolder mScratch{"vorn-fuzz-letter"};
     std::unique_ptr<CGameApp> mApp;
     MemoryImage mScreen;
 };

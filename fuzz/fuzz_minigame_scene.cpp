@@ -22,6 +22,7 @@
 #include "game/scene/BaseBoard.h"
 #include "platform/os/Files.h"
 #include "platform/os/Utf16.h"
+#include "ScratchFolder.h"
 
 using namespace Vorn;
 
@@ -52,10 +53,6 @@ struct World
 {
     World()
     {
-        char aTemplate[] = "/tmp/vorn-fuzz-minigame-XXXXXX";
-        if (mkdtemp(aTemplate) == nullptr)
-            abort();
-        mFolder = aTemplate;
         gScale = 1.0f;
         mApp = std::make_unique<CGameApp>();
         mApp->mWidth = 1024;
@@ -81,7 +78,8 @@ struct World
         Picture(*mApp, "images/minigames/minigame_2/water_2", 20, 0, 0xFF0000FF);
         mScreen.Create(256, 192);
     }
-    std::string mFolder;
+    VornFuzz::ScratchFolder mScratch{"vorn-fuzz-minigame"};
+    std::string mFolder = mScratch.Path();
     std::unique_ptr<CGameApp> mApp;
     MemoryImage mScreen;
 };

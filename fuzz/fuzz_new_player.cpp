@@ -24,6 +24,7 @@
 #include "game/dialogs/PlayerWidgets.h"
 #include "platform/os/Files.h"
 #include "platform/os/Utf16.h"
+#include "ScratchFolder.h"
 
 using namespace Vorn;
 
@@ -42,10 +43,6 @@ struct World
     World()
     {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
-        char aTemplate[] = "/tmp/vorn-fuzz-player-XXXXXX";
-        if (mkdtemp(aTemplate) == nullptr)
-            abort();
-        mFolder = aTemplate;
         Platform::SetCurrentFolder(mFolder);
         mApp = std::make_unique<CGameApp>();
         gAppBase = mApp.get();
@@ -60,7 +57,8 @@ struct World
         CEditWidget::ResetAllowedCharacters();
         SetDialogSoundHook([](const std::string&) {});
     }
-    std::string mFolder;
+    VornFuzz::ScratchFolder mScratch{"vorn-fuzz-player"};
+    std::string mFolder = mScratch.Path();
     std::unique_ptr<CGameApp> mApp;
 };
 

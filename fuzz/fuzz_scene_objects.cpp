@@ -46,7 +46,7 @@ struct World
 {
     World()
     {
-        mApp = VornFuzz::MakeGame("/tmp/vorn-fuzz-scene-XXXXXX", mFolder);
+        mApp = VornFuzz::MakeGame(mFolder);
         Picture(*mApp, "images/a", 20, 10, 1, 1, 0xFFFF0000);
         Picture(*mApp, "images/a_opened", 10, 10, 2, 1, 0xFF00FF00);
         Picture(*mApp, "images/a_over", 20, 10, 1, 1, 0x800000FF);
@@ -65,7 +65,8 @@ struct World
         gStoreFishNames = {"fish"};
         mScreen.Create(64, 48);
     }
-    std::string mFolder;
+    VornFuzz::ScratchFolder mScratch{"vorn-fuzz-scene"};
+    std::string mFolder = mScratch.Path();
     std::unique_ptr<CGameApp> mApp;
     MemoryImage mScreen;
 };

@@ -31,6 +31,7 @@
 #include "game/store/StoreItemScenes.h"
 #include "platform/os/Files.h"
 #include "platform/os/Utf16.h"
+#include "ScratchFolder.h"
 
 using namespace Vorn;
 
@@ -59,10 +60,6 @@ struct World
 {
     World()
     {
-        char aTemplate[] = "/tmp/vorn-fuzz-store-XXXXXX";
-        if (mkdtemp(aTemplate) == nullptr)
-            abort();
-        mFolder = aTemplate;
         // libFuzzer reads its inputs by relative paths: the store's folder is
         // the working folder only while an input runs.
         std::string anOldFolder = Platform::GetCurrentFolder();
@@ -104,7 +101,8 @@ struct World
         mScreen.Create(128, 96);
         Platform::SetCurrentFolder(anOldFolder);
     }
-    std::string mFolder;
+    VornFuzz::ScratchFolder mScratch{"vorn-fuzz-store"};
+    std::string mFolder = mScratch.Path();
     std::unique_ptr<CGameApp> mApp;
     MemoryImage mScreen;
 };

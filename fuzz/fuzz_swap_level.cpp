@@ -21,6 +21,7 @@
 #include "game/scene/SceneObjectLinks.h"
 #include "platform/os/Files.h"
 #include "platform/os/Utf16.h"
+#include "ScratchFolder.h"
 
 using namespace Vorn;
 
@@ -36,10 +37,6 @@ struct World
 {
     World()
     {
-        char aTemplate[] = "/tmp/vorn-fuzz-swap-XXXXXX";
-        if (mkdtemp(aTemplate) == nullptr)
-            abort();
-        mFolder = aTemplate;
         if (!Platform::SetCurrentFolder(mFolder))
             abort();
         Platform::CreateFolder(mFolder + "/data");
@@ -58,7 +55,8 @@ struct World
         GetSceneObjectLinks().mPlaySound = [](const std::string&) {};
         GetSceneObjectLinks().mStartEffect = [](float, float, const std::string&) {};
     }
-    std::string mFolder;
+    VornFuzz::ScratchFolder mScratch{"vorn-fuzz-swap"};
+    std::string mFolder = mScratch.Path();
     std::unique_ptr<CGameApp> mApp;
 };
 

@@ -7,6 +7,7 @@
 
 #include "AppTestSupport.h"
 #include "platform/os/SettingsStore.h"
+#include "support/ScratchFolder.h"
 
 using namespace Vorn;
 using Platform::SettingsResult;
@@ -16,16 +17,10 @@ using VornTest::LoopApp;
 namespace
 {
 
-std::string TempFolder()
-{
-    char aTemplate[] = "/tmp/vorn-settings-XXXXXX";
-    const char* aDir = mkdtemp(aTemplate);
-    return aDir != nullptr ? aDir : "/tmp";
-}
-
 struct SettingsFixture : ::testing::Test
 {
-    std::string mFolder = TempFolder();
+    ScratchFolder mScratch;
+    std::string mFolder = mScratch.Root().string();
     SettingsStore mStore{mFolder + "/settings.reg"};
     LoopApp mApp;
 
@@ -174,7 +169,8 @@ TEST_F(SettingsFixture, ScreensaverModeReadsButDoesNotMarkTheRunInProgress)
 
 TEST(Settings, AFailedWriteIsReportedNotTakenForSuccess)
 {
-    std::string aFolder = TempFolder();
+    ScratchFolder aScratch;
+    std::string aFolder = aScratch.Root().string();
     // The store's folder would have to be made where a file is.
     std::string aBlocker = aFolder + "/blocker";
     FILE* aFile = std::fopen(aBlocker.c_str(), "w");

@@ -276,7 +276,9 @@ std::vector<std::string> ChildEnvironment(const Trial& theTrial, const fs::path&
     for (char** e = environ; *e != nullptr; e++)
     {
         std::string aVariable = *e;
-        if (aVariable.rfind("VORN_", 0) == 0 || aVariable.rfind("XDG_DATA_HOME=", 0) == 0 ||
+        // The run's folder stays named, so the child's own folder goes with it.
+        const bool aRunFolder = aVariable.rfind(std::string(VornTest::kScratchRootVariable) + "=", 0) == 0;
+        if ((aVariable.rfind("VORN_", 0) == 0 && !aRunFolder) || aVariable.rfind("XDG_DATA_HOME=", 0) == 0 ||
             aVariable.rfind("XDG_CONFIG_HOME=", 0) == 0 || aVariable.rfind("SDL_VIDEODRIVER=", 0) == 0 ||
             aVariable.rfind("SDL_AUDIODRIVER=", 0) == 0)
             continue;
