@@ -11,20 +11,18 @@
 #include <string>
 
 #include "platform/audio/AudioDevice.h"
+#include "support/ChildOutput.h"
 
 using namespace Vorn::Platform;
 
 TEST(AudioDevice, AlsaSaysNothingOfItsOwnWhenTheDeviceWillNotOpen)
 {
     // In a child: the ALSA driver is tried for real, with stderr in a pipe.
-    int anOutput[2];
-    ASSERT_EQ(pipe(anOutput), 0);
-    const pid_t aChild = fork();
+    int anOutput = -1;
+    const pid_t aChild = VornTest::ForkWithOutput(2, anOutput);
     ASSERT_GE(aChild, 0);
     if (aChild == 0)
     {
-        close(anOutput[0]);
-        dup2(anOutput[1], 2);
         setenv("SDL_AUDIODRIVER", "alsa", 1);
         // No card: the default device names a card that is not there.
         setenv("ALSA_CONFIG_PATH", "/dev/null", 1);
@@ -34,13 +32,7 @@ TEST(AudioDevice, AlsaSaysNothingOfItsOwnWhenTheDeviceWillNotOpen)
         std::fflush(stderr);
         _exit(0);
     }
-    close(anOutput[1]);
-    std::string aText;
-    char aBuffer[4096];
-    ssize_t aGot;
-    while ((aGot = read(anOutput[0], aBuffer, sizeof(aBuffer))) > 0)
-        aText.append(aBuffer, size_t(aGot));
-    close(anOutput[0]);
+    const std::string aText = VornTest::ReadToEnd(anOutput);
     int aStatus = 0;
     ASSERT_EQ(waitpid(aChild, &aStatus, 0), aChild);
     ASSERT_TRUE(WIFEXITED(aStatus) && WEXITSTATUS(aStatus) == 0) << aText;

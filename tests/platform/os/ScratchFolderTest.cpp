@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/ChildOutput.h"
 #include "support/ScratchFolder.h"
 
 namespace fs = std::filesystem;
@@ -78,14 +79,11 @@ TEST(ScratchFolderChild, LeavesItsFolders)
 
 TEST(ScratchFolder, AChildProgramsFoldersLieInsideItsParents)
 {
-    int anOutput[2];
-    ASSERT_EQ(pipe(anOutput), 0);
-    const pid_t aChild = fork();
+    int anOutput = -1;
+    const pid_t aChild = VornTest::ForkWithOutput(1, anOutput);
     ASSERT_GE(aChild, 0);
     if (aChild == 0)
     {
-        close(anOutput[0]);
-        dup2(anOutput[1], 1);
         const int aNull = open("/dev/null", O_WRONLY);
         dup2(aNull, 2);
         setenv("VORN_TEST_SCRATCH_CHILD", "1", 1);
@@ -93,13 +91,7 @@ TEST(ScratchFolder, AChildProgramsFoldersLieInsideItsParents)
               static_cast<char*>(nullptr));
         _exit(127);
     }
-    close(anOutput[1]);
-    std::string aText;
-    char aBuffer[512];
-    ssize_t aRead;
-    while ((aRead = read(anOutput[0], aBuffer, sizeof(aBuffer))) > 0)
-        aText.append(aBuffer, size_t(aRead));
-    close(anOutput[0]);
+    const std::string aText = VornTest::ReadToEnd(anOutput);
     int aStatus = 0;
     ASSERT_EQ(waitpid(aChild, &aStatus, 0), aChild);
     ASSERT_TRUE(WIFEXITED(aStatus) && WEXITSTATUS(aStatus) == 0) << aText;
