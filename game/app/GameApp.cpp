@@ -123,6 +123,8 @@ CGameApp::~CGameApp()
     }
     for (Image*& aCursorImage : mCursorImages)
         aCursorImage = nullptr;
+    if (mDeletePersonPoints)
+        mDeletePersonPoints();
     if (mDeleteStoreItemBoards)
         mDeleteStoreItemBoards();
     gStoreItemBoards.clear();

@@ -126,6 +126,9 @@ public:
     // Store library: deletes the scenes of gStoreItemBoards (their class lives
     // above this library); run before the pictures they draw are freed.
     std::function<void()> mDeleteStoreItemBoards;
+    // Store library: deletes the store's visitor points when the application
+    // goes, so none outlives the application that read them.
+    std::function<void()> mDeletePersonPoints;
     // Store library: builds the store-item scenes once the settings are read
     // (run by Init), and forgets the visitors of the store's visitor points
     // before the board factory builds any board.

@@ -227,6 +227,14 @@ void CBaseBoard::DisableZoneOnLevel(const std::string& theZone, const std::strin
         aZone->SetDisabled(true);
 }
 
+void DisableZoneIfBoard(const std::string& theZone, const std::string& theLevelFile)
+{
+    if (gAppBase == nullptr)
+        return;
+    if (auto* aBoard = dynamic_cast<CBaseBoard*>(gAppBase->GetCurrentBoard()))
+        aBoard->DisableZoneOnLevel(theZone, theLevelFile);
+}
+
 void CBaseBoard::EnableZoneOnLevel(const std::string& theZone, const std::string& theLevelPath)
 {
     if (!PathsEqual(mLevelPath, theLevelPath))

@@ -294,6 +294,11 @@ protected:
 // that cannot be read.
 void LoadSceneObjects(const std::string& thePath, CBaseBoard* theOwner, std::vector<CDrawableObject*>& theObjects);
 
+// Asks the application's current board to disable the zone theZone when
+// that board's level file is theLevelFile ('/' and '\\' alike, any case);
+// nothing when no board, or no scene board, is current.
+void DisableZoneIfBoard(const std::string& theZone, const std::string& theLevelFile);
+
 // Keeps gParticleGraphics on a pass's Graphics for the pass, and puts the
 // previous value back after it, so no pointer to a finished pass's Graphics
 // is left behind.

@@ -308,8 +308,7 @@ void CPersonPoint::Update()
 
 void ReadPersonPoints(const CXmlNode* theElement)
 {
-    gCentralTablePoint = nullptr;
-    gPersonPoints.clear();
+    DeletePersonPoints();
     if (theElement == nullptr)
         return;
     for (int i = 0; i < theElement->GetChildCount(); i++)
@@ -321,6 +320,12 @@ void ReadPersonPoints(const CXmlNode* theElement)
         if (gPersonPoints.back()->IsCentralTable())
             gCentralTablePoint = gPersonPoints.back().get();
     }
+}
+
+void DeletePersonPoints()
+{
+    gCentralTablePoint = nullptr;
+    gPersonPoints.clear();
 }
 
 CPersonPoint* PickPersonPoint(bool theAllowCentral)

@@ -113,6 +113,9 @@ void ReadPersonPoints(const CXmlNode* theElement);
 // visitors were served and its guide is not running. Null when none.
 CPersonPoint* PickPersonPoint(bool theAllowCentral);
 void ResetPersonPoints();
+// Deletes every point (their visitor objects belong to the boards) and
+// forgets the central-table point.
+void DeletePersonPoints();
 // Each object whose picture lies in a visitor point's folder becomes that
 // point's visitor object (the first point of that folder), disabled until a
 // visitor shows.

@@ -27,6 +27,7 @@ void InstallStore(CGameApp& theApp)
     theApp.mResetPersonPoints = [] { ResetPersonPoints(); };
     // The item scenes are the store's: it deletes them when the application goes.
     theApp.mDeleteStoreItemBoards = [] { DeleteStoreItemBoards(); };
+    theApp.mDeletePersonPoints = [] { DeletePersonPoints(); };
 }
 
 } // namespace Vorn

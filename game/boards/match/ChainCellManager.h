@@ -48,7 +48,11 @@ class CChainCellManager
 public:
     // Path searches the opponent may run in one turn (see the README); the
     // search keeps the best chain it found within them.
-    static constexpr int kDefaultAiSearchBudget = 2500;
+    // Above every one of 100,000 drawn grids of the sample chain level (the
+    // most searches any needed: 17,364; median 364, 99.9th percentile 5,030),
+    // so it only cuts a degenerate grid short: on a grid of one kind it costs
+    // about 20-35 ms, once per turn of the opponent.
+    static constexpr int kDefaultAiSearchBudget = 20000;
 
     CChainCellManager(CXmlNode* theSettings, CChainBoardLink* theBoard);
     ~CChainCellManager();

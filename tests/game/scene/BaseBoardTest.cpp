@@ -381,6 +381,37 @@ TEST_F(BaseBoardTest, QueriesByNameAndIndex)
     EXPECT_FALSE(aZone->IsDisabled());
 }
 
+TEST_F(BaseBoardTest, DisableZoneIfBoardReachesOnlyTheCurrentBoardOfThatLevel)
+{
+    ScratchFolder aFolder;
+    const std::string anOld = Platform::GetCurrentFolder();
+    ASSERT_TRUE(Platform::SetCurrentFolder(aFolder.Path("")));
+    aFolder.Write("data/levels/store.xml", "<level level_type=\"store\"/>");
+    // No board yet: nothing to ask, nothing happens.
+    DisableZoneIfBoard("gate", "data/levels/store.xml");
+    mApp->SetBoardMaker(kBoardStore, [](const std::string& thePath) { return new CBaseBoard(thePath, false); });
+    mApp->LoadLevel("data/levels/store.xml");
+    auto* aBoard = dynamic_cast<CBaseBoard*>(mApp->GetCurrentBoard());
+    ASSERT_NE(aBoard, nullptr);
+    auto* aZone = new LogZone("gate", &mLog);
+    aBoard->AddZone(aZone);
+    auto* anOther = new LogZone("door", &mLog);
+    aBoard->AddZone(anOther);
+
+    DisableZoneIfBoard("gate", "data/levels/other.xml"); // another level's zone
+    EXPECT_FALSE(aZone->IsDisabled());
+    DisableZoneIfBoard("gate", "DATA\\Levels\\Store.xml");
+    EXPECT_TRUE(aZone->IsDisabled());
+    EXPECT_FALSE(anOther->IsDisabled());
+    DisableZoneIfBoard("missing", "data/levels/store.xml"); // no such zone: nothing
+    // A board that is not the current one is never touched.
+    auto* aMine = new LogZone("gate", &mLog);
+    mBoard->AddZone(aMine);
+    DisableZoneIfBoard("gate", "data/levels/test.xml");
+    EXPECT_FALSE(aMine->IsDisabled());
+    Platform::SetCurrentFolder(anOld);
+}
+
 TEST_F(BaseBoardTest, ObjectFilesAddEveryObjectElementWithItsIndex)
 {
     ScratchFolder aFolder;

@@ -106,6 +106,17 @@ TEST_F(PersonPointTest, ReadsGroupsTimesAndPictures)
     SetPersonPointsReader(nullptr);
 }
 
+TEST_F(PersonPointTest, TheApplicationDeletesThePointsWhenItGoes)
+{
+    Folder("images/p/central_table", {"ann"});
+    Points(Point("images/p/banketka_1") + Point("images/p/central_table"));
+    ASSERT_EQ(gPersonPoints.size(), 2u);
+    ASSERT_NE(gCentralTablePoint, nullptr);
+    mApp.reset();
+    EXPECT_TRUE(gPersonPoints.empty());
+    EXPECT_EQ(gCentralTablePoint, nullptr);
+}
+
 TEST_F(PersonPointTest, WantedVisitorsFollowTheBoughtPoints)
 {
     std::string aPoints;

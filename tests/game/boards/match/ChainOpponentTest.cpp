@@ -1,12 +1,17 @@
 // The chain board's computer opponent: the wanted length, ties, the walk
 // through a group and the growth at both ends, its reveal and destruction,
 // and the counted budget on a grid of one kind.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
 #include "ChainTestSupport.h"
 
 namespace
 {
 
 using namespace ChainTest;
+namespace fs = std::filesystem;
 
 std::string Lengths(const std::string& theEntries) { return "><AiSettings>" + theEntries + "</AiSettings>"; }
 
@@ -175,6 +180,45 @@ TEST_F(ChainOpponentTest, OnAGridOfOneKindTheSearchStopsAtItsBudget)
     aManager->SearchAiChain();
     EXPECT_EQ(aManager->mAiChain.size(), 26u) << "rows 0 to 2 of W";
     EXPECT_TRUE(IsChain(aManager->mAiChain));
+}
+
+// The sample chain levels' own grids: the opponent's search, left
+// unbounded, over many drawn grids of each level. The budget is set above
+// the worst of them, so it only ever cuts a degenerate grid short.
+TEST_F(ChainOpponentTest, TheSampleGridsNeverReachTheBudget)
+{
+    const fs::path aContent = fs::path(VORN_SOURCE_DIR) / "content";
+    for (const auto& anEntry : fs::directory_iterator(aContent / "data/cells"))
+        fs::copy_file(anEntry.path(), fs::path(mFolder.Path("data/cells")) / anEntry.path().filename(),
+                      fs::copy_options::overwrite_existing);
+    int aLevels = 0;
+    for (const auto& anEntry : fs::directory_iterator(aContent / "data/levels/chain_boards"))
+    {
+        std::unique_ptr<CXmlNode> aLevel = LoadXmlFile(anEntry.path().string());
+        CXmlNode* aSettings = aLevel != nullptr ? aLevel->FindChild("CellManagerSettings") : nullptr;
+        if (aSettings == nullptr)
+            continue; // not a level of the board (its opening scene)
+        SCOPED_TRACE(anEntry.path().filename().string());
+        aLevels++;
+        SeedRandom(20261215);
+        CChainCellManager aManager(aSettings, &mLink);
+        aManager.mAiSearchBudget = 1 << 30;
+        std::vector<int> aCounts;
+        for (int aGrid = 0; aGrid < 5000; aGrid++)
+        {
+            aManager.ClearGrid();
+            aManager.FillCells(true);
+            aManager.SearchAiChain();
+            aCounts.push_back(aManager.mPathSearch->mSearchCount);
+        }
+        std::sort(aCounts.begin(), aCounts.end());
+        const int aWorst = aCounts.back();
+        std::printf("%s: searches per turn min %d, median %d, 99th %d, 99.9th %d, max %d\n",
+                    anEntry.path().filename().string().c_str(), aCounts.front(), aCounts[aCounts.size() / 2],
+                    aCounts[aCounts.size() * 99 / 100], aCounts[aCounts.size() * 999 / 1000], aWorst);
+        EXPECT_LT(aWorst, CChainCellManager::kDefaultAiSearchBudget);
+    }
+    EXPECT_GE(aLevels, 1);
 }
 
 } // namespace
