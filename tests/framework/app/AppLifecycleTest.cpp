@@ -274,21 +274,27 @@ TEST(AppLifecycleDeathTest, ASecondCopyNotifiesTheFirstAndExitsWithCodeZero)
 TEST(AppLifecycle, DestroyingTheApplicationWaitsForTheLoadingThreadFirst)
 {
     static std::atomic<int> sSeen{-1};
+    static std::atomic<bool> sStarted{false};
     struct LoadingApp : HeadlessApp
     {
         using HeadlessApp::HeadlessApp;
         void LoadingThreadProc() override
         {
+            sStarted = true;
             SleepMs(150);
             sSeen = mWidgetManager != nullptr && mDDInterface != nullptr && mWidgetManager->mWidth == 320 ? 1 : 0;
         }
     };
     sSeen = -1;
+    sStarted = false;
     {
         LoadingApp anApp(UniqueName("Wait"));
         anApp.Init();
         anApp.StartLoadingThread();
-        SleepMs(10);
+        // The thread is at work before the run ends (on a busy machine it
+        // may start late, and a shut-down before it starts skips its work).
+        while (!sStarted)
+            SleepMs(1);
         anApp.Shutdown();
     }
     EXPECT_EQ(sSeen.load(), 1);
