@@ -10,6 +10,7 @@
 #include "game/scene/ParticleClock.h"
 #include "game/scene/ParticleManager.h"
 #include "game/scene/TutorialGuide.h"
+#include "game/scene/WaterEffect.h"
 
 #include <memory>
 
@@ -82,6 +83,9 @@ private:
 
 void InstallSceneServices(CGameApp& theApp)
 {
+    // The water effects' generator starts as in a new process, also for a
+    // second application in the same one (a replay after a recording).
+    SeedSceneRand(1);
     theApp.mParticleStartup = [] { CreateParticleManager(); };
     SetStoreFishItemPosFinder([](CBaseBoard* theBoard, const std::string& theFishName) {
         return theBoard->FindStoreFishItemPos(theFishName);

@@ -16,6 +16,7 @@
 #include "platform/os/SettingsStore.h"
 #include "platform/os/SingleInstance.h"
 #include "platform/window/Window.h"
+#include "support/TestSupport.h"
 
 using namespace Vorn;
 
@@ -90,7 +91,7 @@ void PressAltEnter(VornAppBase& theApp)
     }
 }
 
-std::string UniqueName(const char* theTag) { return std::string("VornTest") + theTag + std::to_string(getpid()); }
+std::string UniqueName(const char* theTag) { return VornTest::UniqueRunName(std::string("VornTest") + theTag); }
 
 uint32_t StoredDword(const std::string& theKey, const std::string& theName)
 {

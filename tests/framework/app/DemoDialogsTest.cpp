@@ -10,6 +10,7 @@
 #include "platform/window/InputSimulation.h"
 #include "platform/window/VirtualKeys.h"
 #include "platform/window/Window.h"
+#include "support/TestSupport.h"
 
 using namespace Vorn;
 
@@ -21,7 +22,7 @@ class DialogApp : public VornAppBase
 public:
     explicit DialogApp(const char* theTag)
     {
-        mProdName = std::string("VornDlg") + theTag + std::to_string(getpid());
+        mProdName = VornTest::UniqueRunName(std::string("VornDlg") + theTag);
         mRegKey = mProdName;
         mWidth = 640;
         mHeight = 480;

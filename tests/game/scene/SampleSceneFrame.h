@@ -15,6 +15,7 @@
 #include "game/scene/BaseBoard.h"
 #include "game/scene/DrawableObject.h"
 #include "game/scene/TutorialGuide.h"
+#include "game/scene/WaterEffect.h"
 #include "platform/os/Files.h"
 #include "platform/os/Utf16.h"
 
@@ -40,6 +41,7 @@ public:
         Vorn::gScale = kSampleScale;
         Vorn::gStoreFishNames = {"guppy"};
         Vorn::SeedRandom(1234);
+        Vorn::SeedSceneRand(1);
         mApp = std::make_unique<Vorn::CGameApp>();
         mApp->SetUserManager(std::make_unique<Vorn::CUserManager>(Vorn::Utf8ToUtf16(theProfileFolder) + L"/"));
         mApp->GetUserManager()->CreateProfile(L"Sample", false);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "framework/core/Random.h"
 #include "game/app/PlayerProfile.h"
 #include "game/scene/StoreFish.h"
 
@@ -19,6 +20,9 @@ protected:
     void SetUp() override
     {
         SceneFixture::SetUp();
+        // Where a fish starts and which turn it shows are drawn at random:
+        // the same draws in any order of the tests.
+        SeedRandom(1234);
         Picture("images/fish/guppy", 40, 10, 0xFFFF0000, 2, 1);  // cels of 20 x 10
         Picture("images/fish/change_dir", 80, 10, 0xFF00FF00, 4, 1); // a turn of 0.4 s
     }
