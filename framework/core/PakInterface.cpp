@@ -322,6 +322,20 @@ bool PakInterface::AddArchive(const std::string& thePath, std::string* theReason
     return true;
 }
 
+bool PakInterface::RemoveArchive(const std::string& thePath)
+{
+    for (auto it = mPakCollectionList.rbegin(); it != mPakCollectionList.rend(); ++it)
+    {
+        if ((*it)->mPath != thePath)
+            continue;
+        const PakArchive* anArchive = it->get();
+        std::erase_if(mPakRecordMap, [anArchive](const auto& theEntry) { return theEntry.second.mArchive == anArchive; });
+        mPakCollectionList.erase(std::next(it).base());
+        return true;
+    }
+    return false;
+}
+
 bool PakInterface::AddArchiveOrReport(const std::string& thePath)
 {
     if (!Platform::FileExists(thePath))

@@ -198,6 +198,10 @@ public:
     // reported once on stderr and in the debug output, with the reason:
     //     main.pak: directory entry 3 points past the end of the file; reading files from the disk
     bool AddArchiveOrReport(const std::string& thePath);
+    // Forgets the archive added last under thePath and every record it
+    // gave (records it replaced are not brought back); false when no such
+    // archive was added. No file of it may still be open.
+    bool RemoveArchive(const std::string& thePath);
 
     // The lookup key of a path: "/" and "\" become one "\", "X\.." pairs are
     // removed, letters are upper-cased; an absolute path inside the current

@@ -170,6 +170,31 @@ TEST_F(PakTest, ArchiveEntriesReadUnderEveryFormOfTheirName)
     EXPECT_EQ(PakOpenFile("/nonexistent-folder/images/fish.png"), nullptr);
 }
 
+TEST_F(PakTest, ARemovedArchiveTakesOnlyItsOwnRecords)
+{
+    WriteSample();
+    WriteSample("second.pak");
+    ASSERT_TRUE(gPakInterface->AddArchive("main.pak"));
+    ASSERT_TRUE(gPakInterface->AddArchive("second.pak"));
+    EXPECT_EQ(gPakInterface->GetRecords().size(), 10u); // both selves, the entries once
+    EXPECT_FALSE(gPakInterface->RemoveArchive("missing.pak"));
+
+    // The second gave every entry last: removing it leaves the first's self.
+    EXPECT_TRUE(gPakInterface->RemoveArchive("second.pak"));
+    EXPECT_EQ(gPakInterface->GetRecords().size(), 1u);
+    EXPECT_EQ(gPakInterface->FindRecord("images/fish.png"), nullptr);
+    EXPECT_FALSE(gPakInterface->RemoveArchive("second.pak"));
+
+    // Added again, then the first removed: the second's entries stay readable.
+    ASSERT_TRUE(gPakInterface->AddArchive("second.pak"));
+    EXPECT_TRUE(gPakInterface->RemoveArchive("main.pak"));
+    EXPECT_EQ(gPakInterface->GetRecords().size(), 9u);
+    PakFileHandle* aFile = PakOpenFile("images/fish.png");
+    ASSERT_NE(aFile, nullptr);
+    EXPECT_EQ(AsText(ReadAll(aFile)), "FISHDATA");
+    EXPECT_EQ(PakCloseFile(aFile), 0);
+}
+
 TEST_F(PakTest, ModesAndTheDiskFallback)
 {
     WriteSample();

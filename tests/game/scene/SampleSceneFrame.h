@@ -18,6 +18,7 @@
 #include "game/scene/WaterEffect.h"
 #include "platform/os/Files.h"
 #include "platform/os/Utf16.h"
+#include "support/ScopedArchive.h"
 
 namespace SceneTest
 {
@@ -35,9 +36,7 @@ public:
     {
         mOldFolder = Vorn::Platform::GetCurrentFolder();
         Vorn::Platform::SetCurrentFolder(std::string(VORN_BINARY_DIR) + "/content");
-        static bool sArchiveAdded = false;
-        if (!sArchiveAdded)
-            sArchiveAdded = Vorn::gPakInterface->AddArchive("main.pak");
+        mArchive = std::make_unique<VornTest::ScopedArchive>("main.pak");
         Vorn::gScale = kSampleScale;
         Vorn::gStoreFishNames = {"guppy"};
         Vorn::SeedRandom(1234);
@@ -60,6 +59,7 @@ public:
         mGuide.reset();
         mBoard.reset();
         mApp.reset();
+        mArchive.reset();
         Vorn::gStoreFishNames.clear();
         Vorn::gScale = 1.0f;
         Vorn::Platform::SetCurrentFolder(mOldFolder);
@@ -75,6 +75,7 @@ public:
 
 private:
     std::string mOldFolder;
+    std::unique_ptr<VornTest::ScopedArchive> mArchive;
     std::unique_ptr<Vorn::CGameApp> mApp;
     std::unique_ptr<Vorn::CBaseBoard> mBoard;
     std::unique_ptr<Vorn::CTutorialGuide> mGuide;

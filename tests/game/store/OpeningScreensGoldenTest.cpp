@@ -20,6 +20,7 @@
 #include "game/store/LoadScreen.h"
 #include "platform/os/Files.h"
 #include "support/GoldenImage.h"
+#include "support/ScopedArchive.h"
 #include "support/ScratchFolder.h"
 
 namespace
@@ -38,9 +39,7 @@ protected:
     {
         mOldFolder = Platform::GetCurrentFolder();
         ASSERT_TRUE(Platform::SetCurrentFolder(std::string(VORN_BINARY_DIR) + "/content"));
-        static bool sArchiveAdded = false;
-        if (!sArchiveAdded)
-            sArchiveAdded = gPakInterface->AddArchive("main.pak");
+        mArchive = std::make_unique<VornTest::ScopedArchive>("main.pak");
         gScale = kScale;
         // The bar counts the animation cache, which earlier tests of this
         // program may have filled: it starts empty here.
@@ -54,6 +53,7 @@ protected:
     {
         mBoard.reset();
         mApp.reset();
+        mArchive.reset();
         gScale = 1.0f;
         Platform::SetCurrentFolder(mOldFolder);
     }
@@ -78,6 +78,7 @@ protected:
     }
 
     std::string mOldFolder;
+    std::unique_ptr<VornTest::ScopedArchive> mArchive;
     std::unique_ptr<CGameApp> mApp;
     std::unique_ptr<CBaseBoard> mBoard;
 };

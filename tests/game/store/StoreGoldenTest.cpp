@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/core/PakInterface.h"
+#include "support/ScopedArchive.h"
 #include "framework/core/Random.h"
 #include "framework/graphics/ImageFont.h"
 #include "framework/graphics/MemoryImage.h"
@@ -48,9 +49,7 @@ public:
     {
         mOldFolder = Platform::GetCurrentFolder();
         Platform::SetCurrentFolder(std::string(VORN_BINARY_DIR) + "/content");
-        static bool sArchiveAdded = false;
-        if (!sArchiveAdded)
-            sArchiveAdded = gPakInterface->AddArchive("main.pak");
+        mArchive = std::make_unique<VornTest::ScopedArchive>("main.pak");
         gScale = kScale;
         SeedRandom(77);
         ResetKeeperPoses();
@@ -116,6 +115,7 @@ public:
         gStoreItemsPlaced = false;
         gScale = 1.0f;
         GetSceneObjectLinks() = MakeDefaultSceneObjectLinks();
+        mArchive.reset();
         Platform::SetCurrentFolder(mOldFolder);
     }
 
@@ -149,6 +149,7 @@ public:
 
 private:
     std::string mOldFolder;
+    std::unique_ptr<VornTest::ScopedArchive> mArchive;
     std::unique_ptr<CGameApp> mApp;
 };
 
