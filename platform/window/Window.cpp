@@ -58,7 +58,15 @@ void NoteQuitSignal(int theSignal)
     gQuitSignalled.store(true);
     const struct sigaction& aPassOn = theSignal == SIGINT ? gSdlInt : gSdlTerm;
     if ((aPassOn.sa_flags & SA_SIGINFO) == 0 && aPassOn.sa_handler != SIG_DFL && aPassOn.sa_handler != SIG_IGN)
+    {
         aPassOn.sa_handler(theSignal);
+        // SDL's handler puts itself back in place of whatever ran it: the
+        // watch goes back in front of it, so a later signal is noted too
+        // (sigaction is safe in a signal handler).
+        struct sigaction aWatch = aPassOn;
+        aWatch.sa_handler = NoteQuitSignal;
+        sigaction(theSignal, &aWatch, nullptr);
+    }
 }
 
 bool gWatchingQuitSignals = false;

@@ -377,6 +377,12 @@ TEST_F(WindowMessagesTest, AQuitSignalIsSeenAtOnceAndEndsTheSession)
     ASSERT_EQ(raise(SIGTERM), 0);
     EXPECT_TRUE(QuitSignalled());
     EXPECT_FALSE(Only(Drain(), {VM_ENDSESSION}).empty());
+    // A second signal is noted as well (the first's handling must not have
+    // dropped the watch).
+    NoteQuitSignalForTest(false);
+    ASSERT_EQ(raise(SIGTERM), 0);
+    EXPECT_TRUE(QuitSignalled());
+    EXPECT_FALSE(Only(Drain(), {VM_ENDSESSION}).empty());
     NoteQuitSignalForTest(false);
 }
 
