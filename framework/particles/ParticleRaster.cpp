@@ -6,6 +6,7 @@
 
 #include "framework/particles/ParticleSpans.h"
 #include "framework/particles/ParticleSpans512.h"
+#include "platform/os/SimdLevel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -274,8 +275,7 @@ void DrawQuad(const ParticleTarget& d, const ParticleTexels& t, const ParticleQu
 
 bool HasAvx2()
 {
-    static const bool sHas = __builtin_cpu_supports("avx2");
-    return sHas;
+    return HasSimd(SimdLevel::Avx2);
 }
 
 // What SetUpEight found for a quad.

@@ -7,6 +7,7 @@
 // (Put8).
 #include "framework/particles/ParticleSpans.h"
 #include "framework/particles/ParticleSpans512.h"
+#include "platform/os/SimdLevel.h"
 
 #include <algorithm>
 #include <atomic>
@@ -79,8 +80,7 @@ void SpansScalar(const ParticleSpanQuad& theQuad, const ParticleSpanRow* theRows
 
 bool HasAvx2()
 {
-    static const bool sHas = __builtin_cpu_supports("avx2");
-    return sHas;
+    return HasSimd(SimdLevel::Avx2);
 }
 
 // Four pixels in 16-bit lanes (b, g, r, a): theTexels tinted by theTint
