@@ -203,6 +203,40 @@ __attribute__((target("avx2"))) inline __m256i Shade8(__m256i theTexels, __m256i
     return _mm256_or_si256(rb, _mm256_slli_epi16(ga, 8));
 }
 
+// Shade8 where all eight destination pixels are opaque, which the screen
+// always is: the alpha that comes out is then 255 (sa + da (256 - sa) / 256
+// with da 255 is 255 + sa / 256, held to 255), so it is not worked out.
+template <bool Additive>
+__attribute__((target("avx2"))) inline __m256i Shade8Opaque(__m256i theTexels, __m256i theDest, const Tint8& theTint)
+{
+    const __m256i aLowBytes = _mm256_set1_epi32(0x00FF00FF);
+    __m256i tRB = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(theTexels, aLowBytes), theTint.mRB), theTint.mRB), 8);
+    __m256i tGA = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(theTexels, 8), theTint.mGA), theTint.mAddGA), 8);
+    __m256i sa = _mm256_add_epi16(tGA, _mm256_srli_epi16(tGA, 7));
+    sa = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sa, _MM_SHUFFLE(3, 3, 1, 1)), _MM_SHUFFLE(3, 3, 1, 1));
+    __m256i dRB = _mm256_and_si256(theDest, aLowBytes), dGA = _mm256_srli_epi16(theDest, 8);
+    if constexpr (Additive)
+    {
+        // The alpha words hold 255 plus something, which the saturation
+        // makes 255.
+        const __m256i k255 = _mm256_set1_epi16(255);
+        __m256i rb = _mm256_min_epu16(_mm256_add_epi16(dRB, _mm256_srli_epi16(_mm256_mullo_epi16(tRB, sa), 8)), k255);
+        __m256i ga = _mm256_min_epu16(_mm256_add_epi16(dGA, _mm256_srli_epi16(_mm256_mullo_epi16(tGA, sa), 8)), k255);
+        return _mm256_or_si256(rb, _mm256_slli_epi16(ga, 8));
+    }
+    else
+    {
+        __m256i inv = _mm256_sub_epi16(_mm256_set1_epi16(256), sa);
+        __m256i rb = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(tRB, sa), _mm256_mullo_epi16(dRB, inv)), 8);
+        // Green's sum has the result in its high byte already.
+        __m256i g = _mm256_add_epi16(_mm256_mullo_epi16(tGA, sa), _mm256_mullo_epi16(dGA, inv));
+        return _mm256_or_si256(_mm256_or_si256(rb, _mm256_and_si256(g, _mm256_set1_epi32(0x0000FF00))),
+                               _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u)));
+    }
+}
+
 // A group of eight pixels of the rows of a quad that is not turned: its
 // texel columns, the same on every row.
 struct Group8
@@ -252,7 +286,9 @@ __attribute__((target("avx2"))) inline void Put8(uint32_t* theDest, const Group8
     if (isWhole)
     {
         __m256i aPixels = _mm256_loadu_si256(aDest);
-        __m256i aResult = Shade8<Additive>(theSource, aPixels, theTint);
+        __m256i aResult = _mm256_testc_si256(aPixels, _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u)))
+                              ? Shade8Opaque<Additive>(theSource, aPixels, theTint)
+                              : Shade8<Additive>(theSource, aPixels, theTint);
         _mm256_storeu_si256(aDest, g.mFull ? aResult : _mm256_blendv_epi8(aPixels, aResult, g.mMask));
         return;
     }
