@@ -297,6 +297,26 @@ __attribute__((target("avx2"))) inline void Put8(uint32_t* theDest, const Group8
     _mm256_maskstore_epi32(aDestInts, g.mMask, Shade8<Additive>(theSource, aPixels, theTint));
 }
 
+// Four pixels from theFirst on and four from theSecond on (both inside the
+// picture) as the halves of one group: theSource's texels over or onto
+// them, the lanes outside g.mMask left as they were.
+template <bool Additive>
+__attribute__((target("avx2"))) inline void PutPair(uint32_t* theFirst, uint32_t* theSecond, const Group8& g,
+                                                    __m256i theSource, const Tint8& theTint)
+{
+    auto* aFirst = reinterpret_cast<__m128i*>(theFirst);
+    auto* aSecond = reinterpret_cast<__m128i*>(theSecond);
+    __m256i aPixels =
+        _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(aFirst)), _mm_loadu_si128(aSecond), 1);
+    __m256i aResult = _mm256_testc_si256(aPixels, _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u)))
+                          ? Shade8Opaque<Additive>(theSource, aPixels, theTint)
+                          : Shade8<Additive>(theSource, aPixels, theTint);
+    if (!g.mFull)
+        aResult = _mm256_blendv_epi8(aPixels, aResult, g.mMask);
+    _mm_storeu_si128(aFirst, _mm256_castsi256_si128(aResult));
+    _mm_storeu_si128(aSecond, _mm256_extracti128_si256(aResult, 1));
+}
+
 // The rows of a quad that is not turned read the same texel columns, so the
 // columns of each group are worked out once for all rows. Where they lie
 // within 16 texels of each other (a particle not shrunk to less than half
@@ -356,24 +376,65 @@ __attribute__((target("avx2"))) inline void UprightRowsAvx2(const ParticleSpanQu
         {
             // One or two groups of near columns inside the picture (most
             // particles): the loop below with what it would test on every
-            // row taken out.
+            // row taken out. A last group of four pixels or fewer is drawn
+            // for two rows at once, one in each half.
             const Group8& g0 = aGroups[0];
-            const Group8& g1 = aGroups[aGroupCount - 1];
-            const int32_t* const aColumns = aTexels;
+            const Group8& aLast = aGroups[aGroupCount - 1];
+            if (n - aLast.mFirst > 4)
+            {
+                for (uint64_t aLeft = theRows; aLeft != 0; aLeft &= aLeft - 1)
+                {
+                    const int r = __builtin_ctzll(aLeft);
+                    const int32_t* aRow = aTexels + theTexelRows[r] * aTexWidth;
+                    uint32_t* const aRowDest = theDestOf(r);
+                    __m256i aSource = Fetch8(g0, aRow);
+                    if (!_mm256_testz_si256(aSource, g0.mAlphaMask))
+                        Put8<Additive>(aRowDest + g0.mFirst, g0, true, aSource, aTint);
+                    if (aGroupCount == 2)
+                    {
+                        aSource = Fetch8(aLast, aRow);
+                        if (!_mm256_testz_si256(aSource, aLast.mAlphaMask))
+                            Put8<Additive>(aRowDest + aLast.mFirst, aLast, true, aSource, aTint);
+                    }
+                }
+                continue;
+            }
+            // The last group's lanes for two rows: its first four in both
+            // halves.
+            Group8 aPair = aLast;
+            aPair.mMask = _mm256_permute2x128_si256(aLast.mMask, aLast.mMask, 0x00);
+            aPair.mAlphaMask = _mm256_permute2x128_si256(aLast.mAlphaMask, aLast.mAlphaMask, 0x00);
+            aPair.mFull = n - aLast.mFirst == 4;
+            const int32_t* aPendingRow = nullptr;
+            uint32_t* aPendingDest = nullptr;
             for (uint64_t aLeft = theRows; aLeft != 0; aLeft &= aLeft - 1)
             {
                 const int r = __builtin_ctzll(aLeft);
-                const int32_t* aRow = aColumns + theTexelRows[r] * aTexWidth;
+                const int32_t* aRow = aTexels + theTexelRows[r] * aTexWidth;
                 uint32_t* const aRowDest = theDestOf(r);
-                __m256i aSource = Fetch8(g0, aRow);
-                if (!_mm256_testz_si256(aSource, g0.mAlphaMask))
-                    Put8<Additive>(aRowDest + g0.mFirst, g0, true, aSource, aTint);
                 if (aGroupCount == 2)
                 {
-                    aSource = Fetch8(g1, aRow);
-                    if (!_mm256_testz_si256(aSource, g1.mAlphaMask))
-                        Put8<Additive>(aRowDest + g1.mFirst, g1, true, aSource, aTint);
+                    __m256i aSource = Fetch8(g0, aRow);
+                    if (!_mm256_testz_si256(aSource, g0.mAlphaMask))
+                        Put8<Additive>(aRowDest + g0.mFirst, g0, true, aSource, aTint);
                 }
+                if (aPendingRow == nullptr)
+                {
+                    aPendingRow = aRow;
+                    aPendingDest = aRowDest + aLast.mFirst;
+                    continue;
+                }
+                __m256i aSource = _mm256_inserti128_si256(Fetch8(aLast, aPendingRow),
+                                                          _mm256_castsi256_si128(Fetch8(aLast, aRow)), 1);
+                if (!_mm256_testz_si256(aSource, aPair.mAlphaMask))
+                    PutPair<Additive>(aPendingDest, aRowDest + aLast.mFirst, aPair, aSource, aTint);
+                aPendingRow = nullptr;
+            }
+            if (aPendingRow != nullptr)
+            {
+                __m256i aSource = Fetch8(aLast, aPendingRow);
+                if (!_mm256_testz_si256(aSource, aLast.mAlphaMask))
+                    Put8<Additive>(aPendingDest, aLast, true, aSource, aTint);
             }
             continue;
         }
