@@ -170,6 +170,16 @@ __attribute__((target("avx2"))) inline Tint8 Tint8Of(const ParticleSpanQuad& s)
             _mm256_set1_epi32(static_cast<int32_t>(s.mGreen))};
 }
 
+// The texels' alpha, 0..256, in both words of each pixel, from their tinted
+// (green, alpha) words.
+__attribute__((target("avx2"))) inline __m256i AlphaOf(__m256i theGA)
+{
+    // Within each pixel, its alpha word (bytes 2, 3) into both words.
+    const __m256i aHighWord = _mm256_setr_epi8(2, 3, 2, 3, 6, 7, 6, 7, 10, 11, 10, 11, 14, 15, 14, 15, 2, 3, 2, 3, 6, 7,
+                                               6, 7, 10, 11, 10, 11, 14, 15, 14, 15);
+    return _mm256_shuffle_epi8(_mm256_add_epi16(theGA, _mm256_srli_epi16(theGA, 7)), aHighWord);
+}
+
 // Eight texels tinted, over or onto eight destination pixels.
 template <bool Additive>
 __attribute__((target("avx2"))) inline __m256i Shade8(__m256i theTexels, __m256i theDest, const Tint8& theTint)
@@ -180,9 +190,7 @@ __attribute__((target("avx2"))) inline __m256i Shade8(__m256i theTexels, __m256i
         _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(theTexels, aLowBytes), theTint.mRB), theTint.mRB), 8);
     __m256i tGA = _mm256_srli_epi16(
         _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(theTexels, 8), theTint.mGA), theTint.mAddGA), 8);
-    // Within each pixel, its alpha word into both words.
-    __m256i sa = _mm256_add_epi16(tGA, _mm256_srli_epi16(tGA, 7));
-    sa = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sa, _MM_SHUFFLE(3, 3, 1, 1)), _MM_SHUFFLE(3, 3, 1, 1));
+    __m256i sa = AlphaOf(tGA);
     __m256i inv = _mm256_sub_epi16(k256, sa);
     __m256i dRB = _mm256_and_si256(theDest, aLowBytes), dGA = _mm256_srli_epi16(theDest, 8);
     __m256i dInvGA = _mm256_mullo_epi16(dGA, inv);
@@ -214,8 +222,7 @@ __attribute__((target("avx2"))) inline __m256i Shade8Opaque(__m256i theTexels, _
         _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(theTexels, aLowBytes), theTint.mRB), theTint.mRB), 8);
     __m256i tGA = _mm256_srli_epi16(
         _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(theTexels, 8), theTint.mGA), theTint.mAddGA), 8);
-    __m256i sa = _mm256_add_epi16(tGA, _mm256_srli_epi16(tGA, 7));
-    sa = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sa, _MM_SHUFFLE(3, 3, 1, 1)), _MM_SHUFFLE(3, 3, 1, 1));
+    __m256i sa = AlphaOf(tGA);
     __m256i dRB = _mm256_and_si256(theDest, aLowBytes), dGA = _mm256_srli_epi16(theDest, 8);
     if constexpr (Additive)
     {
@@ -230,10 +237,11 @@ __attribute__((target("avx2"))) inline __m256i Shade8Opaque(__m256i theTexels, _
     {
         __m256i inv = _mm256_sub_epi16(_mm256_set1_epi16(256), sa);
         __m256i rb = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(tRB, sa), _mm256_mullo_epi16(dRB, inv)), 8);
-        // Green's sum has the result in its high byte already.
+        // Green's sum has the result in its high byte already: that byte
+        // is taken into red, blue and an alpha of 255.
         __m256i g = _mm256_add_epi16(_mm256_mullo_epi16(tGA, sa), _mm256_mullo_epi16(dGA, inv));
-        return _mm256_or_si256(_mm256_or_si256(rb, _mm256_and_si256(g, _mm256_set1_epi32(0x0000FF00))),
-                               _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u)));
+        return _mm256_blendv_epi8(_mm256_or_si256(rb, _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u))), g,
+                                  _mm256_set1_epi32(0x0000FF00));
     }
 }
 
