@@ -157,40 +157,57 @@ __attribute__((target("avx2"))) inline __m256i TintOf(const ParticleSpanQuad& s)
 // words of one vector, green and alpha in the other, with the same
 // truncating arithmetic per word as the scalar form and min where it
 // saturates.
+// The colour of a quad, and the constants of the shading beside it: held
+// by the caller for all its groups (worked out inside the loops, the
+// compiler would build them again for every group where registers are
+// short).
 struct Tint8
 {
     __m256i mRB, mGA; // the colour: (blue, red), (green, alpha) words
     __m256i mAddGA;   // (green, 0): (t + 1) c is t c + c in the colour words
+    __m256i mLowBytes, m255, m256, mAlphaBits, mGreenByte;
+    __m256i mHighWord; // within each pixel, its alpha word (bytes 2, 3) into both words
 };
+
+// theValue, hidden from the compiler, which then keeps it (in a register,
+// or on the stack where it is read as an operand) rather than build it again.
+__attribute__((target("avx2"))) inline __m256i Kept(__m256i theValue)
+{
+    __asm__("" : "+x"(theValue));
+    return theValue;
+}
 
 __attribute__((target("avx2"))) inline Tint8 Tint8Of(const ParticleSpanQuad& s)
 {
     return {_mm256_set1_epi32(static_cast<int32_t>(s.mRed << 16 | s.mBlue)),
             _mm256_set1_epi32(static_cast<int32_t>(s.mAlpha << 16 | s.mGreen)),
-            _mm256_set1_epi32(static_cast<int32_t>(s.mGreen))};
+            _mm256_set1_epi32(static_cast<int32_t>(s.mGreen)),
+            Kept(_mm256_set1_epi32(0x00FF00FF)),
+            Kept(_mm256_set1_epi16(255)),
+            Kept(_mm256_set1_epi16(256)),
+            Kept(_mm256_set1_epi32(static_cast<int32_t>(0xFF000000u))),
+            Kept(_mm256_set1_epi32(0x0000FF00)),
+            Kept(_mm256_setr_epi8(2, 3, 2, 3, 6, 7, 6, 7, 10, 11, 10, 11, 14, 15, 14, 15, 2, 3, 2, 3, 6, 7, 6, 7, 10, 11,
+                                  10, 11, 14, 15, 14, 15))};
 }
 
 // The texels' alpha, 0..256, in both words of each pixel, from their tinted
 // (green, alpha) words.
-__attribute__((target("avx2"))) inline __m256i AlphaOf(__m256i theGA)
+__attribute__((target("avx2"))) inline __m256i AlphaOf(__m256i theGA, const Tint8& theTint)
 {
-    // Within each pixel, its alpha word (bytes 2, 3) into both words.
-    const __m256i aHighWord = _mm256_setr_epi8(2, 3, 2, 3, 6, 7, 6, 7, 10, 11, 10, 11, 14, 15, 14, 15, 2, 3, 2, 3, 6, 7,
-                                               6, 7, 10, 11, 10, 11, 14, 15, 14, 15);
-    return _mm256_shuffle_epi8(_mm256_add_epi16(theGA, _mm256_srli_epi16(theGA, 7)), aHighWord);
+    return _mm256_shuffle_epi8(_mm256_add_epi16(theGA, _mm256_srli_epi16(theGA, 7)), theTint.mHighWord);
 }
 
 // Eight texels tinted, over or onto eight destination pixels.
 template <bool Additive>
 __attribute__((target("avx2"))) inline __m256i Shade8(__m256i theTexels, __m256i theDest, const Tint8& theTint)
 {
-    const __m256i aLowBytes = _mm256_set1_epi32(0x00FF00FF);
-    const __m256i k255 = _mm256_set1_epi16(255), k256 = _mm256_set1_epi16(256);
+    const __m256i aLowBytes = theTint.mLowBytes, k255 = theTint.m255, k256 = theTint.m256;
     __m256i tRB = _mm256_srli_epi16(
         _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(theTexels, aLowBytes), theTint.mRB), theTint.mRB), 8);
     __m256i tGA = _mm256_srli_epi16(
         _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(theTexels, 8), theTint.mGA), theTint.mAddGA), 8);
-    __m256i sa = AlphaOf(tGA);
+    __m256i sa = AlphaOf(tGA, theTint);
     __m256i inv = _mm256_sub_epi16(k256, sa);
     __m256i dRB = _mm256_and_si256(theDest, aLowBytes), dGA = _mm256_srli_epi16(theDest, 8);
     __m256i dInvGA = _mm256_mullo_epi16(dGA, inv);
@@ -217,31 +234,30 @@ __attribute__((target("avx2"))) inline __m256i Shade8(__m256i theTexels, __m256i
 template <bool Additive>
 __attribute__((target("avx2"))) inline __m256i Shade8Opaque(__m256i theTexels, __m256i theDest, const Tint8& theTint)
 {
-    const __m256i aLowBytes = _mm256_set1_epi32(0x00FF00FF);
+    const __m256i aLowBytes = theTint.mLowBytes;
     __m256i tRB = _mm256_srli_epi16(
         _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(theTexels, aLowBytes), theTint.mRB), theTint.mRB), 8);
     __m256i tGA = _mm256_srli_epi16(
         _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(theTexels, 8), theTint.mGA), theTint.mAddGA), 8);
-    __m256i sa = AlphaOf(tGA);
+    __m256i sa = AlphaOf(tGA, theTint);
     __m256i dRB = _mm256_and_si256(theDest, aLowBytes), dGA = _mm256_srli_epi16(theDest, 8);
     if constexpr (Additive)
     {
         // The alpha words hold 255 plus something, which the saturation
         // makes 255.
-        const __m256i k255 = _mm256_set1_epi16(255);
+        const __m256i k255 = theTint.m255;
         __m256i rb = _mm256_min_epu16(_mm256_add_epi16(dRB, _mm256_srli_epi16(_mm256_mullo_epi16(tRB, sa), 8)), k255);
         __m256i ga = _mm256_min_epu16(_mm256_add_epi16(dGA, _mm256_srli_epi16(_mm256_mullo_epi16(tGA, sa), 8)), k255);
         return _mm256_or_si256(rb, _mm256_slli_epi16(ga, 8));
     }
     else
     {
-        __m256i inv = _mm256_sub_epi16(_mm256_set1_epi16(256), sa);
+        __m256i inv = _mm256_sub_epi16(theTint.m256, sa);
         __m256i rb = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(tRB, sa), _mm256_mullo_epi16(dRB, inv)), 8);
         // Green's sum has the result in its high byte already: that byte
         // is taken into red, blue and an alpha of 255.
         __m256i g = _mm256_add_epi16(_mm256_mullo_epi16(tGA, sa), _mm256_mullo_epi16(dGA, inv));
-        return _mm256_blendv_epi8(_mm256_or_si256(rb, _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u))), g,
-                                  _mm256_set1_epi32(0x0000FF00));
+        return _mm256_blendv_epi8(_mm256_or_si256(rb, theTint.mAlphaBits), g, theTint.mGreenByte);
     }
 }
 
@@ -294,7 +310,7 @@ __attribute__((target("avx2"))) inline void Put8(uint32_t* theDest, const Group8
     if (isWhole)
     {
         __m256i aPixels = _mm256_loadu_si256(aDest);
-        __m256i aResult = _mm256_testc_si256(aPixels, _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u)))
+        __m256i aResult = _mm256_testc_si256(aPixels, theTint.mAlphaBits)
                               ? Shade8Opaque<Additive>(theSource, aPixels, theTint)
                               : Shade8<Additive>(theSource, aPixels, theTint);
         _mm256_storeu_si256(aDest, g.mFull ? aResult : _mm256_blendv_epi8(aPixels, aResult, g.mMask));
@@ -316,7 +332,7 @@ __attribute__((target("avx2"))) inline void PutPair(uint32_t* theFirst, uint32_t
     auto* aSecond = reinterpret_cast<__m128i*>(theSecond);
     __m256i aPixels =
         _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(aFirst)), _mm_loadu_si128(aSecond), 1);
-    __m256i aResult = _mm256_testc_si256(aPixels, _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u)))
+    __m256i aResult = _mm256_testc_si256(aPixels, theTint.mAlphaBits)
                           ? Shade8Opaque<Additive>(theSource, aPixels, theTint)
                           : Shade8<Additive>(theSource, aPixels, theTint);
     if (!g.mFull)
