@@ -1,10 +1,12 @@
 // The particle spans. The scalar walk is the reference; the AVX2 walk does
 // eight pixels at once: the texels read from their clamped positions, then
-// each pixel's four channels in 16-bit lanes (b, g, r, a), where every
-// product of the scalar form fits, so each step maps lane for lane onto the
-// same truncating arithmetic. Saturation (additive colour, alpha) is the
-// pack to bytes. Pixels of a group outside the span are left as they were
-// (PutSpan8, Put8).
+// each pixel's four channels in 16-bit lanes, where every product of the
+// scalar form fits, so each step maps lane for lane onto the same truncating
+// arithmetic. Turned quads unpack the pixels to (b, g, r, a) words and
+// saturate in the pack to bytes (PutSpan8); quads that are not turned (most
+// particles) split them by masks and shifts into (b, r) and (g, a) words and
+// saturate with min (Put8), and are found and drawn whole (UprightQuadAvx2).
+// Pixels of a group outside the span are left as they were.
 #include "framework/particles/ParticleSpans.h"
 #include "framework/particles/ParticleSpans512.h"
 #include "platform/os/SimdLevel.h"
