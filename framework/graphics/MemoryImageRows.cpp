@@ -8,6 +8,7 @@
 #include "framework/graphics/MemoryImageRows.h"
 
 #include "framework/graphics/MemoryImagePixels.h"
+#include "platform/os/SimdLevel.h"
 
 #include <algorithm>
 #include <atomic>
@@ -191,8 +192,7 @@ void CoverageOntoOpaqueScalar(uint32_t* __restrict d, const uint8_t* __restrict 
 
 bool HasAvx2()
 {
-    static const bool sHas = __builtin_cpu_supports("avx2");
-    return sHas;
+    return HasSimd(SimdLevel::Avx2);
 }
 
 // Each pixel's alpha in all four of its 16-bit lanes.
@@ -331,8 +331,7 @@ __attribute__((target("avx2"))) void BlendCombinedAvx2(uint32_t* __restrict d, c
 
 bool HasAvx512()
 {
-    static const bool sHas = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-    return sHas;
+    return HasSimd(SimdLevel::Avx512);
 }
 
 VORN_ROWS_AVX512 inline __m512i PixelShuffle16(int b0, int b1, int b2, int b3)

@@ -5,7 +5,7 @@
 #include "framework/particles/ParticleRaster.h"
 
 #include "framework/particles/ParticleSpans.h"
-#include "framework/particles/ParticleSpans512.h"
+#include "platform/os/SimdLevel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -88,12 +88,13 @@ constexpr int kRows = 64; // rows handed to the kernel at once
 // How the quads of a batch are drawn: the span kernel; mWide: the quads
 // are set up eight at a time (with AVX2) and the rows of a quad that is not
 // turned found four at a time (else each quad alone and its rows one by
-// one, the reference); mWhole512: such a quad is found and drawn whole by
-// UprightQuad512.
+// one, the reference); mUpright: where set, such a quad is found and drawn
+// whole by it.
 struct QuadPath
 {
     ParticleSpanKernel mKernel;
-    bool mAdditive, mWide, mWhole512;
+    ParticleUprightKernel mUpright;
+    bool mWide;
 };
 
 // The rows of a quad that is not turned: every row has the same count and
@@ -118,11 +119,10 @@ void DrawUprightRows(const ParticleTarget& d, const ParticleTexels& t, const Par
     uint32_t* const aPixels = d.mPixels;
     const size_t aPitch = static_cast<size_t>(d.mWidth);
     size_t anOffset = static_cast<size_t>(y0) * aPitch + static_cast<size_t>(theQuad.mXa);
-    if (thePath.mWhole512 && aSpans.mUpright)
+    if (thePath.mUpright != nullptr && aSpans.mUpright)
     {
-        UprightQuad512(thePath.mAdditive, aSpans,
-                       ParticleUprightRows{aPixels + anOffset, aPitch, y0, y1, aCount, u, t00, tdy, aRowStep, aTexTop,
-                                           aTexH});
+        thePath.mUpright(aSpans, ParticleUprightRows{aPixels + anOffset, aPitch, y0, y1, aCount, u, t00, tdy,
+                                                     aRowStep, aTexTop, aTexH});
         return;
     }
     const ParticleSpanKernel theKernel = thePath.mKernel;
@@ -274,8 +274,7 @@ void DrawQuad(const ParticleTarget& d, const ParticleTexels& t, const ParticleQu
 
 bool HasAvx2()
 {
-    static const bool sHas = __builtin_cpu_supports("avx2");
-    return sHas;
+    return HasSimd(SimdLevel::Avx2);
 }
 
 // What SetUpEight found for a quad.
@@ -448,8 +447,9 @@ void DrawParticleQuads(const ParticleTarget& theTarget, const ParticleTexels& th
     if (d.mClipLeft >= d.mClipRight || d.mClipTop >= d.mClipBottom)
         return;
     const int aWidth = GetParticleSpanWidth();
-    const QuadPath aPath{ChooseParticleSpanKernel(theAdditive), theAdditive, aWidth > kParticleSpansScalar,
-                         aWidth >= kParticleSpans512 && HasParticleSpans512()};
+    const QuadPath aPath{ChooseParticleSpanKernel(theAdditive),
+                         aWidth > kParticleSpansScalar ? ChooseParticleUprightKernel(theAdditive) : nullptr,
+                         aWidth > kParticleSpansScalar};
     if (theCount <= 0)
         return;
     TexelRect aRect = TexelRectOf(theTexture, theQuads[0]);

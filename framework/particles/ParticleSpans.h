@@ -4,6 +4,7 @@
 // scalar form is the reference; where the processor has AVX2 eight pixels
 // are done at once with the same integer arithmetic, so the pixels are the
 // same to the bit.
+#include <cstddef>
 #include <cstdint>
 
 namespace Vorn
@@ -46,6 +47,29 @@ using ParticleSpanKernel = void (*)(const ParticleSpanQuad& theQuad, const Parti
 // (up to the width SetParticleSpanWidth allows), else pixel by pixel. Chosen
 // once per batch of quads.
 ParticleSpanKernel ChooseParticleSpanKernel(bool theAdditive);
+
+// A quad that is not turned, whole: rows mY0 to mY1 - 1 of mCount pixels,
+// the first at mFirst, the next mPitch pixels on, all from texel position
+// mU. Row y is drawn where t = mT00 + mTdy (y + 0.5) lies in [0, 1), from
+// texel position v = mTexTop + (t + mRowStep) mTexH (in 16.16, held to
+// +-1e9), as the set-up of the quads works them out row by row.
+struct ParticleUprightRows
+{
+    uint32_t* mFirst;
+    size_t mPitch;
+    int mY0, mY1, mCount;
+    int32_t mU;
+    float mT00, mTdy, mRowStep, mTexTop, mTexH;
+};
+
+// Finds the rows of such a quad (theQuad.mUpright is set) several at a time
+// and draws them, with the kernel's own arithmetic: the same pixels as the
+// rows found one by one and handed to the span kernel.
+using ParticleUprightKernel = void (*)(const ParticleSpanQuad& theQuad, const ParticleUprightRows& theRows);
+
+// The widest such kernel allowed (as ChooseParticleSpanKernel), or nullptr
+// where only the pixel-by-pixel walk is: the rows are then found one by one.
+ParticleUprightKernel ChooseParticleUprightKernel(bool theAdditive);
 
 // The widest path allowed: pixel by pixel (and every quad set up alone, its
 // rows found one by one: the reference), eight pixels (AVX2; quads set up

@@ -18,6 +18,7 @@
 #endif
 
 #include "framework/particles/ParticleSpans512.h"
+#include "platform/os/SimdLevel.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -270,8 +271,7 @@ __attribute__((target("avx512f,avx512bw"))) void UprightQuadAvx512(const Particl
 
 bool HasParticleSpans512()
 {
-    static const bool sHas = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-    return sHas;
+    return HasSimd(SimdLevel::Avx512);
 }
 
 void UprightSpans512(bool theAdditive, const ParticleSpanQuad& theQuad, const ParticleSpanRow* theRows, int theCount)

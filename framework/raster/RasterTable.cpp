@@ -1,5 +1,6 @@
 // The variant table and the dispatch of one triangle.
 #include "framework/raster/RasterSpan.h"
+#include "platform/os/SimdLevel.h"
 
 namespace Vorn
 {
@@ -39,12 +40,7 @@ void FillBlocks(TriangleRasterizer* theTable, RectangleRasterizer* theRectangles
 bool RasterDetail::RasterHasAvx2()
 {
 #if defined(__x86_64__) && defined(__GNUC__)
-    static const bool sHas = []
-    {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2");
-    }();
-    return sHas;
+    return HasSimd(SimdLevel::Avx2);
 #else
     return false;
 #endif
@@ -53,13 +49,7 @@ bool RasterDetail::RasterHasAvx2()
 bool RasterDetail::RasterHasAvx512()
 {
 #if defined(__x86_64__) && defined(__GNUC__)
-    static const bool sHas = []
-    {
-        __builtin_cpu_init();
-        return RasterHasAvx2() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
-               __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq");
-    }();
-    return sHas;
+    return HasSimd(SimdLevel::Avx512);
 #else
     return false;
 #endif

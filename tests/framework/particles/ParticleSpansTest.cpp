@@ -28,12 +28,19 @@ struct FastSpansBack
 // processor lacks one, the next narrower one stands in).
 const int kWideWidths[] = {kParticleSpans256, kParticleSpans512};
 
-std::vector<uint32_t> RandomPixels(std::mt19937& rng, size_t theCount)
+// Random pixels; isOpaque: all of alpha 255, as a screen is (the wide
+// kernels take a shorter way over opaque pixels).
+std::vector<uint32_t> RandomPixels(std::mt19937& rng, size_t theCount, bool isOpaque = false)
 {
     std::vector<uint32_t> aPixels(theCount);
     for (uint32_t& p : aPixels)
     {
         p = rng();
+        if (isOpaque)
+        {
+            p |= 0xFF000000u;
+            continue;
+        }
         switch (rng() % 5)
         {
         case 0: p |= 0xFF000000u; break; // opaque
@@ -104,7 +111,7 @@ TEST(ParticleSpansTest, WideSpansMatchThePixelByPixelOnes)
         const int aLongest = aRound % 4 == 0 ? 80 : 30;
         int aCount = static_cast<int>(rng() % aLongest);
         int32_t u = static_cast<int32_t>(rng() % (60 << 16)) - (10 << 16);
-        const std::vector<uint32_t> aBefore = RandomPixels(rng, static_cast<size_t>(kPitch * kRows));
+        const std::vector<uint32_t> aBefore = RandomPixels(rng, static_cast<size_t>(kPitch * kRows), aRound % 5 < 2);
         // Rows as offsets into the picture. Sometimes the picture begins
         // right before the first row's span and ends right after the last
         // one's (a span of the last row then ends it).
@@ -185,7 +192,7 @@ TEST(ParticleSpansTest, WideQuadsMatchThePixelByPixelOnes)
             q.mColor = rng();
         }
         const int kSide = 64;
-        const std::vector<uint32_t> aBefore = RandomPixels(rng, kSide * kSide);
+        const std::vector<uint32_t> aBefore = RandomPixels(rng, kSide * kSide, aRound % 3 == 0);
         bool isAdditive = aRound % 2 == 0;
         auto aDraw = [&](int theWidth) {
             std::vector<uint32_t> aPicture = aBefore;
@@ -207,12 +214,13 @@ TEST(ParticleSpansTest, WideQuadsMatchThePixelByPixelOnes)
 
 } // namespace
 
-// Quads that are not turned take the quick set-up (rows found four at a
+// Quads that are not turned take the quick set-up (rows found several at a
 // time) and the widest kernel: at the edges where either could part from
 // the reference (pixel centres exactly on an edge, rows around a multiple of
-// four, quads taller than one batch of rows, clip and picture edges, mirrored
-// and tiny textures, corners given the other way round, spans longer than a
-// group of sixteen), the pixels must be the reference's.
+// four or eight, quads taller than one batch of rows, clip and picture edges,
+// mirrored and tiny textures, corners given the other way round, spans longer
+// than a group of sixteen), over mixed and over opaque pixels, the pixels
+// must be the reference's.
 TEST(ParticleSpansTest, UprightQuadsAtTheirEdgesMatchThePixelByPixelOnes)
 {
     FastSpansBack aRestore;
@@ -248,36 +256,39 @@ TEST(ParticleSpansTest, UprightQuadsAtTheirEdgesMatchThePixelByPixelOnes)
         {"outside the clip", 90.5f, 10.5f, 99.5f, 20.5f, 0, 0, 0.25f, 0.5f},
     };
     const int kSide = 80;
-    const std::vector<uint32_t> aBefore = RandomPixels(rng, kSide * kSide);
-    for (const ParticleTarget& aClip :
-         {ParticleTarget{nullptr, kSide, kSide, 0, 0, kSide, kSide}, ParticleTarget{nullptr, kSide, kSide, 3, 2, 75, 77}})
-        for (const Case& c : kCases)
-            for (bool isAdditive : {false, true})
-            {
-                SCOPED_TRACE(std::string(c.mName) + (isAdditive ? ", additive" : ", blended") + ", clip " +
-                             std::to_string(aClip.mClipLeft));
-                ParticleQuad q{{c.mLeft, c.mRight, c.mRight, c.mLeft},
-                               {c.mTop, c.mTop, c.mBottom, c.mBottom},
-                               c.mTexLeft,
-                               c.mTexTop,
-                               c.mTexRight,
-                               c.mTexBottom,
-                               0xD0F08040u};
-                auto aDraw = [&](int theWidth) {
-                    std::vector<uint32_t> aPicture = aBefore;
-                    ParticleTarget aTarget = aClip;
-                    aTarget.mPixels = aPicture.data();
-                    SetParticleSpanWidth(theWidth);
-                    DrawParticleQuads(aTarget, aTexture, &q, 1, isAdditive);
-                    return aPicture;
-                };
-                const std::vector<uint32_t> aSingle = aDraw(kParticleSpansScalar);
-                for (int aWidth : kWideWidths)
+    const std::vector<uint32_t> aMixed = RandomPixels(rng, kSide * kSide);
+    const std::vector<uint32_t> anOpaque = RandomPixels(rng, kSide * kSide, true);
+    for (const std::vector<uint32_t>* aBefore : {&aMixed, &anOpaque})
+        for (const ParticleTarget& aClip :
+             {ParticleTarget{nullptr, kSide, kSide, 0, 0, kSide, kSide},
+              ParticleTarget{nullptr, kSide, kSide, 3, 2, 75, 77}})
+            for (const Case& c : kCases)
+                for (bool isAdditive : {false, true})
                 {
-                    const std::vector<uint32_t> aWide = aDraw(aWidth);
-                    for (size_t i = 0; i < aWide.size(); i++)
-                        ASSERT_EQ(aWide[i], aSingle[i]) << "width " << aWidth << " pixel " << i % kSide << ","
-                                                        << i / kSide;
+                    SCOPED_TRACE(std::string(c.mName) + (isAdditive ? ", additive" : ", blended") + ", clip " +
+                                 std::to_string(aClip.mClipLeft) + (aBefore == &anOpaque ? ", opaque" : ", mixed"));
+                    ParticleQuad q{{c.mLeft, c.mRight, c.mRight, c.mLeft},
+                                   {c.mTop, c.mTop, c.mBottom, c.mBottom},
+                                   c.mTexLeft,
+                                   c.mTexTop,
+                                   c.mTexRight,
+                                   c.mTexBottom,
+                                   0xD0F08040u};
+                    auto aDraw = [&](int theWidth) {
+                        std::vector<uint32_t> aPicture = *aBefore;
+                        ParticleTarget aTarget = aClip;
+                        aTarget.mPixels = aPicture.data();
+                        SetParticleSpanWidth(theWidth);
+                        DrawParticleQuads(aTarget, aTexture, &q, 1, isAdditive);
+                        return aPicture;
+                    };
+                    const std::vector<uint32_t> aSingle = aDraw(kParticleSpansScalar);
+                    for (int aWidth : kWideWidths)
+                    {
+                        const std::vector<uint32_t> aWide = aDraw(aWidth);
+                        for (size_t i = 0; i < aWide.size(); i++)
+                            ASSERT_EQ(aWide[i], aSingle[i]) << "width " << aWidth << " pixel " << i % kSide << ","
+                                                            << i / kSide;
+                    }
                 }
-            }
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/raster/RasterSpan.h"
+#include "platform/os/SimdLevel.h"
 #include "tests/framework/raster/RasterTestSupport.h"
 
 using namespace Vorn;
@@ -340,4 +341,43 @@ TEST_F(RasterWideAvx2, SpansMatchTheBaseline)
                 }
             }
     }
+}
+
+// Under a lower level the wider builds are not taken: asked for AVX-512, the
+// table holds the variants of the level in force.
+TEST(RasterSimdLevel, TheTableTakesNoBuildAboveTheLevelInForce)
+{
+    using RasterDetail::RasterIsa;
+    struct Case
+    {
+        SimdLevel level;
+        RasterIsa expected;
+    };
+    const Case kCases[] = {{SimdLevel::Baseline, RasterIsa::Baseline},
+                           {SimdLevel::Avx2, RasterIsa::Avx2},
+                           {SimdLevel::Avx512, RasterIsa::Avx512}};
+    const SimdLevel aBefore = GetSimdLevel();
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(SimdLevelName(c.level));
+        if (static_cast<int>(GetProcessorSimdLevel()) < static_cast<int>(c.level))
+            continue;
+        SetSimdLevelForTests(c.level);
+        EXPECT_EQ(RasterDetail::RasterHasAvx2(), c.level != SimdLevel::Baseline);
+        EXPECT_EQ(RasterDetail::RasterHasAvx512(), c.level == SimdLevel::Avx512);
+        auto widest = std::make_unique<TriangleRasterizer[]>(RasterTableSize);
+        auto widestRectangles = std::make_unique<RectangleRasterizer[]>(RasterTableSize);
+        RasterDetail::FillRasterizerTable(widest.get(), widestRectangles.get(), RasterIsa::Avx512);
+        // The expected build, filled with the processor's full level.
+        SetSimdLevelForTests(SimdLevel::Avx512);
+        auto expected = std::make_unique<TriangleRasterizer[]>(RasterTableSize);
+        auto expectedRectangles = std::make_unique<RectangleRasterizer[]>(RasterTableSize);
+        RasterDetail::FillRasterizerTable(expected.get(), expectedRectangles.get(), c.expected);
+        for (int entry = 0; entry < RasterTableSize; ++entry)
+        {
+            EXPECT_EQ(widest[entry], expected[entry]) << "entry " << entry;
+            EXPECT_EQ(widestRectangles[entry], expectedRectangles[entry]) << "entry " << entry;
+        }
+    }
+    SetSimdLevelForTests(aBefore);
 }
