@@ -205,6 +205,10 @@ public:
     bool IsBrushSelected() const { return mBrushSelected; }
     float GetIdleTime() const { return mIdleTime; }
     float GetTutorialHintTimer() const { return mTutorialHintTimer; }
+    // Where a description panel shows, in design pixels.
+    Rect GetDescriptionPanelRect(const CDescriptionPanel& thePanel);
+    // The money counter's text, in design pixels.
+    Rect GetMoneyCounterRect() const;
     // The cup picture the progress panel shows.
     std::string GetProgressCupImage() const;
 
@@ -265,6 +269,8 @@ private:
     void DrawVariantButtons(Graphics* g);
     void DrawGroupIcons(Graphics* g);
     void DrawDescriptionPanel(Graphics* g, const CDescriptionPanel& thePanel);
+    // The panel's top-left corner in design pixels; false when it has nothing to show.
+    bool PlaceDescriptionPanel(const CDescriptionPanel& thePanel, float& x, float& y);
     void DrawDesignPanel(Graphics* g);
     void DrawFlyingItem(Graphics* g);
     void DrawLetter(Graphics* g);
@@ -273,6 +279,8 @@ private:
     void AdvanceTutorial();
     void FadeOutTutorialObjects(const char* theName);
     void UpdateTutorialSteps();
+    // A visitor at a bought place, when none is there yet.
+    void ShowFirstClient();
     void UpdateCentralTableGuide();
     void MoveGuideArrow(float theUpX, float theUpY, float theDownX, float theDownY, bool theFaster);
     void SetClickable(ButtonWidget* theButton, bool isClickable);

@@ -366,4 +366,43 @@ TEST_F(StoreEventsTest, TheCentralTableGuideUnlocksTheStoreOnceTheTableIsBought)
     EXPECT_TRUE(mStore->GetOfferButtons()[3]->mMouseVisible);
 }
 
+TEST_F(StoreEventsTest, TheTrophyHintFollowsTheCupTheCompetitionAwards)
+{
+    mFolder.Write("data/dialogs/competitions/show_to_trophy_room.xml",
+                  "<guide><phrases><phrase text=\"1\" show_time=\"1\"/></phrases></guide>");
+    WriteStore("");
+    CPlayerProfile* aProfile = MakeProfile(0);
+    auto aReopen = [this] {
+        mApp->LoadLevel("data/levels/main_menu/mainmenu.xml");
+        mApp->ProcessDeferredDeletes();
+        OpenStore();
+        Steps(2);
+    };
+    // The swap competition's cup, as its level awards it, but no awards
+    // place to show it on yet: nothing.
+    aProfile->AwardCup("cup_1", "present");
+    OpenStore();
+    Steps(2);
+    EXPECT_EQ(mStore->GetGuide(), nullptr);
+
+    // The store's own cups and another competition's bring no hint.
+    aProfile->RemoveFlag("cup_cup_1");
+    aProfile->SetPurchase("awards_place", 1, 250);
+    aProfile->AwardCup("6", "gold");
+    aProfile->AwardCup("cup_2", "present");
+    aReopen();
+    EXPECT_EQ(mStore->GetGuide(), nullptr);
+    EXPECT_TRUE(aProfile->GetFlag("tropgy_help").empty());
+
+    // The competition's cup with the awards place: the keeper shows the way, once.
+    aProfile->AwardCup("cup_1", "gold");
+    aReopen();
+    ASSERT_NE(mStore->GetGuide(), nullptr);
+    EXPECT_EQ(aProfile->GetFlag("tropgy_help"), "started");
+    for (int i = 0; i < 1000 && mStore->GetGuide() != nullptr; i++)
+        Steps(1);
+    aReopen();
+    EXPECT_EQ(mStore->GetGuide(), nullptr);
+}
+
 } // namespace
