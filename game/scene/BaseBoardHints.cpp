@@ -66,9 +66,6 @@ bool CBaseBoard::IsReadyForHelp()
 {
     if (gAppBase != nullptr && gAppBase->mWidgetManager != nullptr && gAppBase->mWidgetManager->mDownButtons != 0)
         return false;
-    // One bubble at a time.
-    if (IsDialogOpen(DialogId::Help))
-        return false;
     return CanShowHintMessage();
 }
 

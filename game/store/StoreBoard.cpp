@@ -578,6 +578,16 @@ void CStoreBoard::MouseDown(int x, int y, int theClickCode)
     }
 }
 
+void CStoreBoard::MouseMove(int x, int y)
+{
+    CBaseBoard::MouseMove(x, y);
+    // The tutorial scene picks what lies under the pointer at once, by the
+    // pictures' masks as a click does: a thing lights up only where a click
+    // takes it, never over a gap in it.
+    if (mTutorialScene != nullptr)
+        mTutorialScene->MouseMove(x, y);
+}
+
 void CStoreBoard::KeyDown(int theKey)
 {
     if (!IsLeaving() && theKey == 27)

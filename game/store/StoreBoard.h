@@ -123,6 +123,7 @@ public:
     void DrawOverlay(Graphics* g) override;
     void KeyDown(int theKey) override;
     void MouseDown(int x, int y, int theClickCode) override;
+    void MouseMove(int x, int y) override;
     void OnMiniGameClosed(const std::string& theName) override;
     void StartItemFly(Image* theImage, float x, float y) override;
     bool DrawObjectOverride(Graphics* g, CDrawableObject* theObject) override;

@@ -609,7 +609,10 @@ void CHoBoard::UpdateSceneScripts()
     }
 }
 
-bool CHoBoard::CanShowHintMessage() { return mFlights.empty() && mHeldItemName.empty() && !mWon && !mLost; }
+bool CHoBoard::CanShowHintMessage()
+{
+    return mFlights.empty() && mHeldItemName.empty() && !mWon && !mLost && !IsDialogOpen(DialogId::Help);
+}
 
 void CHoBoard::UpdateHelpPrompts()
 {

@@ -405,4 +405,42 @@ TEST_F(StoreEventsTest, TheTrophyHintFollowsTheCupTheCompetitionAwards)
     EXPECT_EQ(mStore->GetGuide(), nullptr);
 }
 
+TEST_F(StoreEventsTest, ATutorialThingLightsUpOnlyWhereAClickTakesIt)
+{
+    TutorialFiles();
+    // A chair with a gap in its back: a transparent strip down its middle.
+    MemoryImage* aChair = Picture("images/t/chair_1", 20, 20);
+    for (int y = 0; y < 20; y++)
+        for (int x = 8; x < 12; x++)
+            aChair->GetPixels()[y * 20 + x] = 0;
+    Picture("images/t/chair_1_over", 20, 20);
+    Groups(Names(4), {10, 20});
+    WriteStore("");
+    mProfile = MakeProfile(100);
+    mProfile->SetFlag("start_tutorial_step", "collect_chairs");
+    OpenStore();
+    mApp->mWidgetManager->SetFocus(mStore);
+    CDrawableObject* aChairObject = mStore->GetTutorialScene()->FindObject("chair_1");
+    ASSERT_NE(aChairObject, nullptr);
+    WidgetManager& m = *mApp->mWidgetManager;
+    m.MouseMove(103, 105); // the seat's left part
+    Steps(60);
+    EXPECT_EQ(aChairObject->GetHoverAlpha(), 255);
+    // Onto the gap: the light goes at once, as a click there takes nothing.
+    m.MouseMove(110, 105);
+    Steps(5);
+    EXPECT_LT(aChairObject->GetHoverAlpha(), 255);
+    Steps(60);
+    EXPECT_EQ(aChairObject->GetHoverAlpha(), 0);
+    Click(110, 105);
+    EXPECT_EQ(CountSounds("sounds/tutorial_sounds/click_wrong"), 1);
+    EXPECT_EQ(mStore->CountChairs(), 2);
+    // Back on the wood: it lights up, and a click there takes it.
+    m.MouseMove(116, 105);
+    Steps(30);
+    EXPECT_EQ(aChairObject->GetHoverAlpha(), 255);
+    Click(116, 105);
+    EXPECT_EQ(CountSounds("sounds/tutorial_sounds/click_right"), 1);
+}
+
 } // namespace
