@@ -166,6 +166,10 @@ public:
     virtual void OnHelpClosed(const std::string&) {}
     virtual void OnHelpContinue(const std::string&) {}
     virtual bool CanShowHintMessage() { return true; }
+    // A help bubble may open now: no mouse button is held (a drag or a
+    // press under way is never cut off) and the board is idle
+    // (CanShowHintMessage).
+    bool IsReadyForHelp();
     virtual void OnLevelAbandoned() {}
     virtual bool IsBusy() { return false; }
     // The no-moves dialog has closed: a board with a grid shuffles it.

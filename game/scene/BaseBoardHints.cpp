@@ -6,6 +6,7 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/ImageFont.h"
 #include "framework/widgets/Dialog.h"
+#include "framework/widgets/WidgetManager.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameGlobals.h"
 #include "game/app/GameHelpers.h"
@@ -61,13 +62,20 @@ void CBaseBoard::LoadHintMessages(CXmlNode* theElement)
     }
 }
 
+bool CBaseBoard::IsReadyForHelp()
+{
+    if (gAppBase != nullptr && gAppBase->mWidgetManager != nullptr && gAppBase->mWidgetManager->mDownButtons != 0)
+        return false;
+    return CanShowHintMessage();
+}
+
 void CBaseBoard::ShowDueHintMessages(float thePlayTime)
 {
     if (!mPendingLevel.empty())
         return;
     for (size_t i = 0; i < mHintMessages.size(); i++)
     {
-        if (thePlayTime < mHintMessages[i].mStartTime || !CanShowHintMessage())
+        if (thePlayTime < mHintMessages[i].mStartTime || !IsReadyForHelp())
             continue;
         CHintMessage aMessage = mHintMessages[i];
         mHintMessages.erase(mHintMessages.begin() + static_cast<long>(i));

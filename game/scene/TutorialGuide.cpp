@@ -82,9 +82,17 @@ void CTutorialPhrase::Draw(Graphics* g, const CTutorialGuide& theGuide)
     int aWidth = aPicture != nullptr ? aPicture->mWidth : kNoPictureWidth;
     int aHeight = aPicture != nullptr ? aPicture->mHeight : kNoPictureHeight;
     Vector2 aPos = theGuide.GetPosition();
-    int d = mTextHeight != 0 ? (aHeight - mTextHeight) / 2 : 0;
     g->SetColor(Color(255, 255, 255, static_cast<int>(mAlpha * 255)));
     g->SetFont(aFont);
+    // The text is measured before its first draw, so that it stands centred
+    // on the picture from its first frame on, however many frames were
+    // drawn before.
+    if (mTextHeight == 0 && !mText.empty())
+        mTextHeight = static_cast<int>(
+            static_cast<float>(Graphics::GetWrappedTextHeight(g, static_cast<int>(static_cast<float>(aWidth - 20) * gScale),
+                                                              mText, static_cast<int>(19 * gScale))) /
+            gScale);
+    int d = mTextHeight != 0 ? (aHeight - mTextHeight) / 2 : 0;
     int aUsed = g->DrawWrappedText(mText, static_cast<int>((aPos.x + 10) * gScale),
                                    static_cast<int>((aPos.y + static_cast<float>(d) + 3) * gScale),
                                    static_cast<int>(static_cast<float>(aWidth - 20) * gScale),

@@ -494,6 +494,19 @@ void CStoreBoard::DrawHud(Graphics* g)
                               mOfferPanelOffset * gScale));
 }
 
+Rect CStoreBoard::GetMoneyCounterRect() const
+{
+    CPlayerProfile* aProfile = Profile();
+    Font* aFont = gAppBase != nullptr ? gAppBase->mSimpleFont : nullptr;
+    if (aProfile == nullptr || aFont == nullptr)
+        return Rect(78, 35, 0, 0);
+    int aWidth = static_cast<int>(static_cast<float>(aFont->GetStringWidth(std::to_wstring(aProfile->mDrawMoney))) / gScale);
+    int aHeight = static_cast<int>(static_cast<float>(aFont->GetHeight()) / gScale);
+    int anAscent = static_cast<int>(static_cast<float>(aFont->GetAscent()) / gScale);
+    // The text stands on its baseline at y 35.
+    return Rect(78 - aWidth / 2, 35 - anAscent, aWidth, aHeight);
+}
+
 void CStoreBoard::DrawStartButtonBlink(Graphics* g)
 {
     int aFrame = static_cast<int>(mGlintFrame);
@@ -563,6 +576,16 @@ void CStoreBoard::MouseDown(int x, int y, int theClickCode)
         CollapseVariantButtons();
         mVariantChoiceOpen = false;
     }
+}
+
+void CStoreBoard::MouseMove(int x, int y)
+{
+    CBaseBoard::MouseMove(x, y);
+    // The tutorial scene picks what lies under the pointer at once, by the
+    // pictures' masks as a click does: a thing lights up only where a click
+    // takes it, never over a gap in it.
+    if (mTutorialScene != nullptr)
+        mTutorialScene->MouseMove(x, y);
 }
 
 void CStoreBoard::KeyDown(int theKey)

@@ -123,6 +123,7 @@ public:
     void DrawOverlay(Graphics* g) override;
     void KeyDown(int theKey) override;
     void MouseDown(int x, int y, int theClickCode) override;
+    void MouseMove(int x, int y) override;
     void OnMiniGameClosed(const std::string& theName) override;
     void StartItemFly(Image* theImage, float x, float y) override;
     bool DrawObjectOverride(Graphics* g, CDrawableObject* theObject) override;
@@ -205,6 +206,10 @@ public:
     bool IsBrushSelected() const { return mBrushSelected; }
     float GetIdleTime() const { return mIdleTime; }
     float GetTutorialHintTimer() const { return mTutorialHintTimer; }
+    // Where a description panel shows, in design pixels.
+    Rect GetDescriptionPanelRect(const CDescriptionPanel& thePanel);
+    // The money counter's text, in design pixels.
+    Rect GetMoneyCounterRect() const;
     // The cup picture the progress panel shows.
     std::string GetProgressCupImage() const;
 
@@ -265,6 +270,8 @@ private:
     void DrawVariantButtons(Graphics* g);
     void DrawGroupIcons(Graphics* g);
     void DrawDescriptionPanel(Graphics* g, const CDescriptionPanel& thePanel);
+    // The panel's top-left corner in design pixels; false when it has nothing to show.
+    bool PlaceDescriptionPanel(const CDescriptionPanel& thePanel, float& x, float& y);
     void DrawDesignPanel(Graphics* g);
     void DrawFlyingItem(Graphics* g);
     void DrawLetter(Graphics* g);
@@ -273,6 +280,8 @@ private:
     void AdvanceTutorial();
     void FadeOutTutorialObjects(const char* theName);
     void UpdateTutorialSteps();
+    // A visitor at a bought place, when none is there yet.
+    void ShowFirstClient();
     void UpdateCentralTableGuide();
     void MoveGuideArrow(float theUpX, float theUpY, float theDownX, float theDownY, bool theFaster);
     void SetClickable(ButtonWidget* theButton, bool isClickable);

@@ -37,6 +37,9 @@ constexpr const char* kStartDialog = "data/dialogs/tutorial_dialogs/start_dialog
 constexpr const char* kCentralTableDialog = "data/dialogs/tutorial_dialogs/buy_cebtral_table_dialog.xml";
 constexpr const char* kNoPassDialog = "data/dialogs/tutorial_dialogs/no_pass_first_level.xml";
 constexpr const char* kTrophyHintDialog = "data/dialogs/competitions/show_to_trophy_room.xml";
+// The cup of the first competition (its level awards it as "cup_1"): once
+// won, the keeper shows the way to the trophy room.
+constexpr const char* kTrophyHintCup = "cup_1";
 constexpr const char* kKeeperImage = "images/store/persons/morvin_tutorial/morvin_1";
 constexpr const char* kLetterImage = "images/interface/letter/letter_close";
 constexpr const char* kCupPresent = "images/interface/letter/letter_open_cup";
@@ -71,6 +74,10 @@ void SetTableKeepersEnabled(bool isEnabled)
 bool NameHas(const std::string& theText, const char* theWord) { return theText.find(theWord) != std::string::npos; }
 
 bool IsGone(const CDrawableObject* theObject) { return !theObject->IsEnabled() || theObject->IsFadingOut(); }
+
+// Phrases of the store tutorial's guide that its steps wait on.
+constexpr int kOpenOffersPhrase = 5;
+constexpr int kFirstClientPhrase = 8;
 
 } // namespace
 
@@ -257,7 +264,7 @@ void CStoreBoard::UpdateTutorial()
     CPlayerProfile* aProfile = Profile();
     if (aProfile == nullptr)
         return;
-    if (mGuide == nullptr && aProfile->GetFlag("tropgy_help").empty() && !aProfile->GetCup("1").empty() &&
+    if (mGuide == nullptr && aProfile->GetFlag("tropgy_help").empty() && !aProfile->GetCup(kTrophyHintCup).empty() &&
         aProfile->HasPurchase("awards_place"))
     {
         aProfile->SetFlag("tropgy_help", "started");
@@ -371,14 +378,19 @@ void CStoreBoard::UpdateTutorialSteps()
             SaveTutorialState();
             if (mGuide != nullptr)
             {
-                mGuide->SkipPhrase();
+                // "Open the offers" is done; "choose and buy" stays until
+                // the purchase (resumed in the choice, it is already showing).
+                if (mGuide->GetProgress() <= kOpenOffersPhrase)
+                    mGuide->SkipPhrase();
                 mGuide->HideArrow();
             }
         }
     }
     else if (aStep == "buy_selected_aquarium")
     {
-        if (!mVariantChoiceOpen)
+        // Only a purchase closes the choice for good: the phrase asking for
+        // it stays until then (the offer opens the choice again).
+        if (!mVariantChoiceOpen && aProfile->GetPurchaseCount() > 0)
         {
             SetTutorialStep("show_first_client");
             AdvanceTutorial();
@@ -394,6 +406,9 @@ void CStoreBoard::UpdateTutorialSteps()
             SetTutorialStep("show_where_money");
             SaveTutorialState();
         }
+        // "Look, our first client!": the client comes as the keeper says it.
+        if (aProgress >= kFirstClientPhrase)
+            ShowFirstClient();
     }
     else if (aStep == "show_where_money")
     {
@@ -403,6 +418,19 @@ void CStoreBoard::UpdateTutorialSteps()
             SetTutorialStep("show_to_start_button");
             SetClickable(mStartButton, true);
         }
+    }
+}
+
+void CStoreBoard::ShowFirstClient()
+{
+    // One bought place is too few for the store's own visitors, so the
+    // tutorial brings its first client itself, once per visit.
+    if (mVisitorsShown > 0)
+        return;
+    if (CPersonPoint* aPoint = PickPersonPoint(false))
+    {
+        mVisitorsShown++;
+        aPoint->Show(0);
     }
 }
 

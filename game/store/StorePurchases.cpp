@@ -288,8 +288,8 @@ void CStoreBoard::ButtonMouseEnter(int theId)
 {
     if (!mButtonMoves.empty())
         return;
-    if (mTutorialScene != nullptr && mGuide != nullptr && mGuide->GetProgress() == 6)
-        mGuide->SkipPhrase();
+    // The tutorial's "choose and buy" phrase waits for the purchase itself
+    // (the tutorial steps end it), not for the pointer passing over a variant.
     if (theId == StoreButton::Design || theId == StoreButton::Start || theId == StoreButton::Options ||
         theId == StoreButton::Next || theId == StoreButton::Previous || theId == StoreButton::CloseDesign)
         PlaySound("sounds/game_sounds/button_enter");
@@ -430,26 +430,63 @@ void CStoreBoard::UpdateDescriptionPanels()
     }
 }
 
-void CStoreBoard::DrawDescriptionPanel(Graphics* g, const CDescriptionPanel& thePanel)
+bool CStoreBoard::PlaceDescriptionPanel(const CDescriptionPanel& thePanel, float& x, float& y)
 {
-    if (gAppBase == nullptr || thePanel.mButton == nullptr)
-        return;
     if (mDescBack == nullptr)
         mDescBack = CachedImage("images/store/desc_back");
-    CPlayerProfile* aProfile = Profile();
     const float s = gScale;
     float P = ImageWidth(mDescBack), H = ImageHeight(mDescBack);
+    if (thePanel.mButton == nullptr || (thePanel.mGroup == nullptr && thePanel.mItem == nullptr))
+        return false;
     float bx = static_cast<float>(thePanel.mButton->mX) / s, by = static_cast<float>(thePanel.mButton->mY) / s;
     float bw = static_cast<float>(thePanel.mButton->mWidth) / s, bh = static_cast<float>(thePanel.mButton->mHeight) / s;
-    float x, y;
-    std::wstring aHeader, aText, aPrice;
-    int aCompare = 0;
     if (thePanel.mGroup != nullptr)
     {
         x = bx + static_cast<float>(thePanel.mButton->mWidth / 2) / s - P / 2;
         y = by - (H + 10);
         if (y < 0)
             y += bh + H;
+    }
+    else if (mSelectedGroup.mVerticalOrientation)
+    {
+        x = bx + bw + 10;
+        y = std::max(0.0f, by + bh / 2 - H / 2);
+        if (x + P > 1024)
+            x -= bw + P + 20;
+    }
+    else
+    {
+        x = std::max(0.0f, bx + bw / 2 - P / 2);
+        y = by - (H + 10);
+        if (y < 0)
+            y += bh + H + 20;
+    }
+    return true;
+}
+
+Rect CStoreBoard::GetDescriptionPanelRect(const CDescriptionPanel& thePanel)
+{
+    float x = 0, y = 0;
+    if (!PlaceDescriptionPanel(thePanel, x, y))
+        return Rect(0, 0, 0, 0);
+    return Rect(static_cast<int>(x), static_cast<int>(y), static_cast<int>(ImageWidth(mDescBack)),
+                static_cast<int>(ImageHeight(mDescBack)));
+}
+
+void CStoreBoard::DrawDescriptionPanel(Graphics* g, const CDescriptionPanel& thePanel)
+{
+    if (gAppBase == nullptr || thePanel.mButton == nullptr)
+        return;
+    float x = 0, y = 0;
+    if (!PlaceDescriptionPanel(thePanel, x, y))
+        return;
+    CPlayerProfile* aProfile = Profile();
+    const float s = gScale;
+    float P = ImageWidth(mDescBack), H = ImageHeight(mDescBack);
+    std::wstring aHeader, aText, aPrice;
+    int aCompare = 0;
+    if (thePanel.mGroup != nullptr)
+    {
         aHeader = thePanel.mGroup->mHeaderText;
         aText = thePanel.mGroup->mDescText;
         if (!thePanel.mGroup->mItems.empty())
@@ -458,20 +495,6 @@ void CStoreBoard::DrawDescriptionPanel(Graphics* g, const CDescriptionPanel& the
     }
     else if (thePanel.mItem != nullptr)
     {
-        if (mSelectedGroup.mVerticalOrientation)
-        {
-            x = bx + bw + 10;
-            y = std::max(0.0f, by + bh / 2 - H / 2);
-            if (x + P > 1024)
-                x -= bw + P + 20;
-        }
-        else
-        {
-            x = std::max(0.0f, bx + bw / 2 - P / 2);
-            y = by - (H + 10);
-            if (y < 0)
-                y += bh + H + 20;
-        }
         aHeader = thePanel.mItem->mHeaderText;
         aText = thePanel.mItem->mDescText;
         int aCost = mDesignMode ? mSelectedGroup.mLargestCost - mSelectedGroup.mSmallestCost : thePanel.mItem->mCost;

@@ -140,5 +140,53 @@ TEST_F(HelpDialogTest, AMissingTextGivesAnEmptyBubbleAndTheTextBlockIsCentredWit
     EXPECT_EQ(aHelp->GetTextY(), 290 / 2);
 }
 
+// The arrow pictures of the game: the plain bubble with a 44-pixel tail
+// beside it, toward the target. The button and the text stay on the
+// bubble, never on the tail's side of it.
+TEST_F(HelpDialogTest, InEveryPointingFormTheButtonAndTextStayOnTheBubble)
+{
+    Picture("images/interface/help_dialog/helpdialog_back", 478, 320);
+    for (const char* aName : {"help_left_up", "help_left_down", "help_right_up", "help_right_down"})
+        Picture(std::string("images/interface/help_dialog/") + aName, 522, 364);
+    struct Case
+    {
+        float px, py;
+        Rect mBody;
+    } const kCases[] = {
+        {100, 100, Rect(44, 44, 478, 320)}, // left up: the tail on the left and above
+        {100, 700, Rect(44, 0, 478, 320)},  // left down: on the left and below
+        {900, 100, Rect(0, 44, 478, 320)},  // right up
+        {900, 700, Rect(0, 0, 478, 320)},   // right down
+    };
+    for (float aScale : {1.0f, 0.625f})
+        for (const Case& c : kCases)
+        {
+            SCOPED_TRACE(testing::Message() << c.px << "," << c.py << " at scale " << aScale);
+            gScale = aScale;
+            CHelpDialog* aHelp = Open("");
+            ASSERT_NE(aHelp, nullptr);
+            aHelp->PointAt(c.px, c.py);
+            Rect aBody = aHelp->GetBodyRect();
+            auto S = [aScale](int v) { return static_cast<int>(static_cast<float>(v) * aScale); };
+            EXPECT_EQ(aBody, Rect(S(c.mBody.mX), S(c.mBody.mY), S(c.mBody.mWidth), S(c.mBody.mHeight)));
+            const Widget* aButton = aHelp->GetButton(1);
+            int bx = aButton->mX - aHelp->mX, by = aButton->mY - aHelp->mY;
+            EXPECT_GE(bx, aBody.mX);
+            EXPECT_GE(by, aBody.mY);
+            EXPECT_LE(bx + aButton->mWidth, aBody.mX + aBody.mWidth);
+            EXPECT_LE(by + aButton->mHeight, aBody.mY + aBody.mHeight);
+            // Centred on the bubble, 2 to the right, 70 above its bottom.
+            EXPECT_NEAR(bx + aButton->mWidth / 2, aBody.mX + aBody.mWidth / 2 + S(2), 2);
+            EXPECT_NEAR(by, aBody.mY + aBody.mHeight - S(70), 1);
+            // The text's column lies on the bubble too.
+            aHelp->RenderSnapshot();
+            EXPECT_GE(aHelp->GetTextY(), aBody.mY);
+            EXPECT_LE(aHelp->GetTextY(), aBody.mY + aBody.mHeight);
+            mApp->CloseDialog(DialogId::Help);
+            mApp->ProcessDeferredDeletes();
+        }
+    gScale = 1.0f;
+}
+
 } // namespace
 } // namespace DialogTest

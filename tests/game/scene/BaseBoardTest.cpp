@@ -564,6 +564,64 @@ TEST_F(BaseBoardTest, HintMessagesLoadWithCarriedValuesAndShowOnePerCall)
     EXPECT_TRUE(mBoard->HasHintMessages());
 }
 
+// A board that logs the drag it is given and can be busy.
+class DragBoard : public CBaseBoard
+{
+public:
+    DragBoard() : CBaseBoard("data/levels/test.xml", false) {}
+    void MouseDrag(int x, int y) override
+    {
+        CBaseBoard::MouseDrag(x, y);
+        mDrags++;
+    }
+    bool CanShowHintMessage() override { return !mBusy; }
+    int mDrags = 0;
+    bool mBusy = false;
+};
+
+TEST_F(BaseBoardTest, ADueBubbleWaitsForTheButtonToBeReleasedAndTheBoardToBeStill)
+{
+    auto* aBoard = new DragBoard();
+    aBoard->Resize(0, 0, 1024, 768);
+    mApp->mWidgetManager->AddWidget(aBoard);
+    ScratchFolder aFolder;
+    aFolder.Write("level.xml", R"(<level><Help><m text_id="10" start_time="1"/><m text_id="11" start_time="1"/></Help></level>)");
+    std::unique_ptr<CXmlNode> aRoot = LoadXmlFile(aFolder.Path("level.xml"));
+    aBoard->LoadHintMessages(aRoot->FindChild("Help"));
+    int aShown = 0;
+    CBaseBoard::SetDialogMaker(DialogId::Help, [&](Image*, const BoardDialogArgs&) {
+        aShown++;
+        return new PointingHelp();
+    });
+
+    // A drag begun before the bubble is due goes on to its end undisturbed.
+    WidgetManager& m = *mApp->mWidgetManager;
+    m.MouseMove(300, 300);
+    m.MouseDown(300, 300, 1);
+    for (int i = 0; i < 50; i++)
+    {
+        aBoard->ShowDueHintMessages(5);
+        m.MouseDrag(300 + i, 300);
+    }
+    EXPECT_EQ(aShown, 0);
+    EXPECT_EQ(aBoard->mDrags, 50);
+    m.MouseUp(350, 300, 1);
+    aBoard->ShowDueHintMessages(5);
+    EXPECT_EQ(aShown, 1) << "once the button is up";
+
+    // A busy board holds the next one back.
+    mApp->CloseDialog(DialogId::Help);
+    mApp->ProcessDeferredDeletes();
+    aBoard->mBusy = true;
+    aBoard->ShowDueHintMessages(5);
+    EXPECT_EQ(aShown, 1);
+    aBoard->mBusy = false;
+    aBoard->ShowDueHintMessages(5);
+    EXPECT_EQ(aShown, 2);
+    mApp->mWidgetManager->RemoveWidget(aBoard);
+    delete aBoard;
+}
+
 TEST_F(BaseBoardTest, TheHintTextSlidesInStaysAndSlidesOut)
 {
     mBoard->ShowHintText(L"Find the shell");

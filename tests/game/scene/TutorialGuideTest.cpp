@@ -229,7 +229,7 @@ TEST_F(GuideFixture, Drawing)
     aBare->Draw(&g);
 }
 
-TEST_F(GuideFixture, PhraseTextIsCentredOnThePictureFromItsSecondFrame)
+TEST_F(GuideFixture, PhraseTextIsCentredOnThePictureFromItsFirstFrame)
 {
     mApp->GetTexts()->LoadText(L"700 Scene objects open, blink, fade and swim along their paths.\r\n");
     mFolder.Write("text_guide.xml", "<guide image=\"images/guide\" pos=\"0 0\"><phrases><p text=\"700\"/></phrases></guide>");
@@ -248,8 +248,8 @@ TEST_F(GuideFixture, PhraseTextIsCentredOnThePictureFromItsSecondFrame)
     int aHeight = aGuide.GetCurrentPhrase()->mTextHeight;
     EXPECT_GT(aHeight, 19) << "wrapped over more than one line of 19";
     EXPECT_LT(aHeight, 100);
-    // The first frame starts at the top (y + 3), the next ones are centred:
-    // the text's last row moves down by (picture height - text height) / 2.
+    // Measured before its first draw: the first frame stands where the next
+    // ones do, centred, however many frames were drawn before.
     auto aBottomRowWithText = [&] {
         for (int y = 99; y >= 0; y--)
             for (int x = 10; x < 190; x++)
@@ -268,7 +268,7 @@ TEST_F(GuideFixture, PhraseTextIsCentredOnThePictureFromItsSecondFrame)
     aGuide.Draw(&g);
     int aCentredBottom = aBottomRowWithText();
     EXPECT_GE(aFirstBottom, 0);
-    EXPECT_EQ(aCentredBottom - aFirstBottom, (100 - aHeight) / 2);
+    EXPECT_EQ(aCentredBottom, aFirstBottom);
 }
 
 } // namespace

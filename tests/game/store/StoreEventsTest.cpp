@@ -366,4 +366,81 @@ TEST_F(StoreEventsTest, TheCentralTableGuideUnlocksTheStoreOnceTheTableIsBought)
     EXPECT_TRUE(mStore->GetOfferButtons()[3]->mMouseVisible);
 }
 
+TEST_F(StoreEventsTest, TheTrophyHintFollowsTheCupTheCompetitionAwards)
+{
+    mFolder.Write("data/dialogs/competitions/show_to_trophy_room.xml",
+                  "<guide><phrases><phrase text=\"1\" show_time=\"1\"/></phrases></guide>");
+    WriteStore("");
+    CPlayerProfile* aProfile = MakeProfile(0);
+    auto aReopen = [this] {
+        mApp->LoadLevel("data/levels/main_menu/mainmenu.xml");
+        mApp->ProcessDeferredDeletes();
+        OpenStore();
+        Steps(2);
+    };
+    // The swap competition's cup, as its level awards it, but no awards
+    // place to show it on yet: nothing.
+    aProfile->AwardCup("cup_1", "present");
+    OpenStore();
+    Steps(2);
+    EXPECT_EQ(mStore->GetGuide(), nullptr);
+
+    // The store's own cups and another competition's bring no hint.
+    aProfile->RemoveFlag("cup_cup_1");
+    aProfile->SetPurchase("awards_place", 1, 250);
+    aProfile->AwardCup("6", "gold");
+    aProfile->AwardCup("cup_2", "present");
+    aReopen();
+    EXPECT_EQ(mStore->GetGuide(), nullptr);
+    EXPECT_TRUE(aProfile->GetFlag("tropgy_help").empty());
+
+    // The competition's cup with the awards place: the keeper shows the way, once.
+    aProfile->AwardCup("cup_1", "gold");
+    aReopen();
+    ASSERT_NE(mStore->GetGuide(), nullptr);
+    EXPECT_EQ(aProfile->GetFlag("tropgy_help"), "started");
+    for (int i = 0; i < 1000 && mStore->GetGuide() != nullptr; i++)
+        Steps(1);
+    aReopen();
+    EXPECT_EQ(mStore->GetGuide(), nullptr);
+}
+
+TEST_F(StoreEventsTest, ATutorialThingLightsUpOnlyWhereAClickTakesIt)
+{
+    TutorialFiles();
+    // A chair with a gap in its back: a transparent strip down its middle.
+    MemoryImage* aChair = Picture("images/t/chair_1", 20, 20);
+    for (int y = 0; y < 20; y++)
+        for (int x = 8; x < 12; x++)
+            aChair->GetPixels()[y * 20 + x] = 0;
+    Picture("images/t/chair_1_over", 20, 20);
+    Groups(Names(4), {10, 20});
+    WriteStore("");
+    mProfile = MakeProfile(100);
+    mProfile->SetFlag("start_tutorial_step", "collect_chairs");
+    OpenStore();
+    mApp->mWidgetManager->SetFocus(mStore);
+    CDrawableObject* aChairObject = mStore->GetTutorialScene()->FindObject("chair_1");
+    ASSERT_NE(aChairObject, nullptr);
+    WidgetManager& m = *mApp->mWidgetManager;
+    m.MouseMove(103, 105); // the seat's left part
+    Steps(60);
+    EXPECT_EQ(aChairObject->GetHoverAlpha(), 255);
+    // Onto the gap: the light goes at once, as a click there takes nothing.
+    m.MouseMove(110, 105);
+    Steps(5);
+    EXPECT_LT(aChairObject->GetHoverAlpha(), 255);
+    Steps(60);
+    EXPECT_EQ(aChairObject->GetHoverAlpha(), 0);
+    Click(110, 105);
+    EXPECT_EQ(CountSounds("sounds/tutorial_sounds/click_wrong"), 1);
+    EXPECT_EQ(mStore->CountChairs(), 2);
+    // Back on the wood: it lights up, and a click there takes it.
+    m.MouseMove(116, 105);
+    Steps(30);
+    EXPECT_EQ(aChairObject->GetHoverAlpha(), 255);
+    Click(116, 105);
+    EXPECT_EQ(CountSounds("sounds/tutorial_sounds/click_right"), 1);
+}
+
 } // namespace

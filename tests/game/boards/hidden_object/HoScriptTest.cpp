@@ -374,6 +374,62 @@ TEST_F(HoScriptTest, HelpPromptsComeOncePerProfileAndPointAtTheirObject)
     EXPECT_EQ(anOpened, 2);
 }
 
+// A help bubble that remembers where it was pointed.
+class PointedHelp : public Dialog, public CHelpPointing
+{
+public:
+    PointedHelp() : Dialog(nullptr, nullptr, DialogId::Help, true, L"", L"", L"", 0) {}
+    void PointAt(float x, float y) override
+    {
+        mPointX = x;
+        mPointY = y;
+    }
+    void PointAtCell(float, float) override {}
+    bool IsPointing() const override { return mPointX >= 0; }
+    float mPointX = -1, mPointY = -1;
+};
+
+TEST_F(HoScriptTest, ThePromptsPointAtACoinInSightAndWaitForTheButtonToBeReleased)
+{
+    for (const char* aName : {"wheel_01", "wheel_02", "murene_attack", "murene_rubber_fish"})
+        Picture(std::string("images/") + aName, 40, 40);
+    // One coin behind a closed cupboard door, one in sight; an oxygen tank.
+    WriteSceneAt(kScene11,
+                 Thing("money", 200, 100) + Thing("door_bort", 200, 100, 2) + Thing("money_2", 600, 500) +
+                     Thing("oxygen", 900, 200) + Thing("clock", 400, 400),
+                 R"(<e image_name="clock"/>)", "");
+    MakeProfile();
+    std::vector<PointedHelp*> aShown;
+    std::vector<int> aTexts;
+    CBaseBoard::SetDialogMaker(DialogId::Help, [&](Image*, const BoardDialogArgs& theArgs) -> Dialog* {
+        aShown.push_back(new PointedHelp());
+        aTexts.push_back(theArgs.mTextId);
+        return aShown.back();
+    });
+    MakeAt(kScene11);
+    // The oxygen prompt is due at 20 s, but the player is holding the button.
+    mApp->mWidgetManager->mDownButtons = 1;
+    Ticks(2100);
+    EXPECT_TRUE(aShown.empty());
+    EXPECT_TRUE(Player().GetFlag("oxy_help").empty());
+    mApp->mWidgetManager->mDownButtons = 0;
+    Ticks(1);
+    ASSERT_EQ(aShown.size(), 1u);
+    EXPECT_EQ(aShown[0]->mPointX, 920); // the tank's centre
+    // The coins prompt waits for the oxygen bubble to go, then points at
+    // the coin in sight, not at the door in front of the other.
+    Ticks(1000);
+    EXPECT_EQ(aShown.size(), 1u);
+    mApp->CloseDialog(DialogId::Help);
+    mApp->ProcessDeferredDeletes();
+    for (int i = 0; i < 1500 && aShown.size() < 2; i++)
+        Ticks(1);
+    ASSERT_EQ(aShown.size(), 2u);
+    EXPECT_EQ(aShown[1]->mPointX, 620);
+    EXPECT_EQ(aShown[1]->mPointY, 520);
+    EXPECT_EQ(Player().GetFlag("coins_help"), "started");
+}
+
 // ---------------------------------------------------------------------------
 // The hint button and the spark
 
