@@ -222,6 +222,9 @@ private:
     CEmitterPool mEmitterPool;
     std::map<std::string, int> mSongMap;
     int32_t mCurrentSongId = -1;
+    // The effects PlaySound started in update step mSoundsStartedStep.
+    std::vector<int> mSoundsStarted;
+    int mSoundsStartedStep = -1;
     SoundInstance* mScatLoopSound = nullptr;
     float mScatLoopVolume = 0;
     bool mScatLoopOn = false;

@@ -1,5 +1,7 @@
 // Music by scene with cross-fades, sound effects by name, and the looping
 // scat sound whose volume glides in and out.
+#include <algorithm>
+
 #include "framework/core/Common.h"
 #include "framework/core/Random.h"
 #include "framework/sound/MusicInterface.h"
@@ -18,6 +20,18 @@ void CGameApp::PlaySound(const std::string& theName)
     int anId = mSoundManager->LoadSoundByName(StringToLower(theName));
     if (anId < 0)
         return;
+    // Copies of one effect started in the same update step would start on
+    // the same sample and add up to one sound several times as loud (a row
+    // of cells born at once plays its birth sound for each): the first copy
+    // stands for them all, and the mix keeps its headroom.
+    if (mUpdateCount != mSoundsStartedStep)
+    {
+        mSoundsStartedStep = mUpdateCount;
+        mSoundsStarted.clear();
+    }
+    if (std::find(mSoundsStarted.begin(), mSoundsStarted.end(), anId) != mSoundsStarted.end())
+        return;
+    mSoundsStarted.push_back(anId);
     if (SoundInstance* anInstance = mSoundManager->CreateInstance(anId))
         anInstance->Play(false, true);
 }

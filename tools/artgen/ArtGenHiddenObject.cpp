@@ -372,6 +372,79 @@ Canvas Helmet()
     return c;
 }
 
+// The scene's result picture: the helmet found, rocking on the sand while a
+// glint sweeps its porthole and bubbles rise from its valve. A 6 x 6 sheet of
+// 120 x 120 cels, one cel after the other in reading order, the loop closing
+// on itself (the result dialog plays it cel by cel).
+constexpr int kHelmetCel = 120;
+constexpr int kHelmetCels = 36;
+
+Canvas HelmetSheet()
+{
+    Canvas aSheet(kHelmetCel * 6, kHelmetCel * 6);
+    for (int f = 0; f < kHelmetCels; f++)
+    {
+        float aPhase = 2 * kPi * static_cast<float>(f) / kHelmetCels;
+        Canvas aHelmet = Helmet();
+        // The glint crosses the porthole in the first half of the loop.
+        float aSweep = static_cast<float>(f) / (kHelmetCels / 2);
+        if (aSweep < 1)
+            Highlight(aHelmet, 38 + 34 * aSweep, 38 + 20 * aSweep, 5, 9, 0.55f * std::sin(aSweep * kPi));
+        int ox = f % 6 * kHelmetCel, oy = f / 6 * kHelmetCel;
+        // Rock about the middle of the base, bob a little; each sheet pixel
+        // samples the helmet picture bilinearly (premultiplied).
+        float anAngle = 0.10f * std::sin(aPhase);
+        float aBob = 3 * std::sin(2 * aPhase);
+        float ca = std::cos(anAngle), sa = std::sin(anAngle);
+        const float px = 55, py = 100;
+        for (int y = 0; y < kHelmetCel; y++)
+            for (int x = 0; x < kHelmetCel; x++)
+            {
+                float dx = static_cast<float>(x) + 0.5f - 60, dy = static_cast<float>(y) + 0.5f - (108 + aBob);
+                float sx = ca * dx + sa * dy + px - 0.5f, sy = -sa * dx + ca * dy + py - 0.5f;
+                int ix = static_cast<int>(std::floor(sx)), iy = static_cast<int>(std::floor(sy));
+                float fx = sx - static_cast<float>(ix), fy = sy - static_cast<float>(iy);
+                Pixel aSum;
+                for (int k = 0; k < 4; k++)
+                {
+                    int qx = ix + (k & 1), qy = iy + (k >> 1);
+                    if (qx < 0 || qy < 0 || qx >= aHelmet.Width() || qy >= aHelmet.Height())
+                        continue;
+                    float w = ((k & 1) != 0 ? fx : 1 - fx) * ((k >> 1) != 0 ? fy : 1 - fy);
+                    const Pixel& q = aHelmet.At(qx, qy);
+                    aSum.mRed += q.mRed * q.mAlpha * w;
+                    aSum.mGreen += q.mGreen * q.mAlpha * w;
+                    aSum.mBlue += q.mBlue * q.mAlpha * w;
+                    aSum.mAlpha += q.mAlpha * w;
+                }
+                if (aSum.mAlpha <= 0)
+                    continue;
+                Pixel aColor{aSum.mRed / aSum.mAlpha, aSum.mGreen / aSum.mAlpha, aSum.mBlue / aSum.mAlpha, 1};
+                aSheet.Blend(ox + x, oy + y, aColor, Clamp01(aSum.mAlpha));
+            }
+        // Three bubbles on their way up from the valve, each a third of the
+        // loop behind the one before.
+        for (int b = 0; b < 3; b++)
+        {
+            float t = std::fmod(static_cast<float>(f) / kHelmetCels + static_cast<float>(b) / 3, 1.0f);
+            float bx = static_cast<float>(ox) + 84 + 4 * std::sin(t * 4 * kPi + static_cast<float>(b));
+            float by = static_cast<float>(oy) + 40 - 36 * t;
+            float r = 3.5f + 3 * t;
+            float anOpacity = 0.9f * Clamp01((1 - t) * 4);
+            Fill(
+                aSheet, bx - r - 1, by - r - 1, bx + r + 1, by + r + 1,
+                [=](float x, float y) { return Circle(x, y, bx, by, r); },
+                [](float, float, float) { return Rgb(0.75f, 0.9f, 1.0f); }, anOpacity * 0.3f);
+            Fill(
+                aSheet, bx - r - 1, by - r - 1, bx + r + 1, by + r + 1,
+                [=](float x, float y) { return Ring(x, y, bx, by, r, 1.6f); },
+                [](float, float, float) { return Rgb(0.85f, 0.95f, 1.0f); }, anOpacity);
+            Highlight(aSheet, bx - r * 0.35f, by - r * 0.35f, r * 0.3f, r * 0.3f, anOpacity * 0.8f);
+        }
+    }
+    return aSheet;
+}
+
 // A seahorse of circles along its curve, head on the left (or the right with theMirror).
 Canvas Seahorse(bool theMirror, const Pixel& theColor)
 {
@@ -1028,6 +1101,7 @@ std::vector<Entry> Entries()
     anAdd("lantern", 64, 110, Lantern, true);
     anAdd("spyglass", 140, 44, Spyglass, true);
     anAdd("helmet", 110, 110, Helmet, true);
+    anAdd("helmet_stats", kHelmetCel * 6, kHelmetCel * 6, HelmetSheet, false);
     anAdd(
         "seahorse_1", 56, 96, [] { return Seahorse(false, Rgb(1.0f, 0.55f, 0.2f)); }, true);
     anAdd(

@@ -137,7 +137,17 @@ const Effect kEffects[] = {
     {"sounds/minigames/rotate", 'o', 0.2, 600, 700, 1, 12},
 };
 
-Pcm SynthesiseEffect(const Effect& theEffect, int theRate, int theChannels)
+// The game mixes several effects over its music, and the busiest moments
+// of the sample path (a chain level's refill under its song, a swap level's
+// cascade) add four or five of them at once: the effects are made at this
+// peak (the fixtures keep the louder kFixtureLevel) and the songs at
+// kSongPeak, so that such a moment stays below full scale at the volumes a
+// new player starts with.
+constexpr double kFixtureLevel = 0.7;
+constexpr double kEffectLevel = 0.42;
+constexpr double kSongPeak = 24000;
+
+Pcm SynthesiseEffect(const Effect& theEffect, int theRate, int theChannels, double theLevel = kFixtureLevel)
 {
     Pcm aPcm;
     aPcm.mChannels = theChannels;
@@ -167,7 +177,7 @@ Pcm SynthesiseEffect(const Effect& theEffect, int theRate, int theChannels)
             break;
         default: v = 0.6 * std::sin(aPhase) + 0.3 * std::sin(2.01 * aPhase) + 0.15 * std::sin(3.98 * aPhase); break;
         }
-        double s = std::clamp(v * anEnvelope * 0.7, -1.0, 1.0);
+        double s = std::clamp(v * anEnvelope * theLevel, -1.0, 1.0);
         for (int c = 0; c < theChannels; c++)
         {
             // Stereo effects drift slightly from one side to the other.
@@ -228,8 +238,8 @@ Pcm SynthesiseSong(const Song& theSong)
         double anArp = 0.22 * std::sin(2 * kPi * aNote * t) * std::exp(-6.0 * inStep);
         double aLeft = aBass + aPad * 1.1 + anArp * 0.6;
         double aRight = aBass + aPad * 0.9 + anArp * 1.2;
-        aPcm.mSamples[2 * size_t(i)] = static_cast<int16_t>(std::lround(std::clamp(aLeft, -1.0, 1.0) * 30000));
-        aPcm.mSamples[2 * size_t(i) + 1] = static_cast<int16_t>(std::lround(std::clamp(aRight, -1.0, 1.0) * 30000));
+        aPcm.mSamples[2 * size_t(i)] = static_cast<int16_t>(std::lround(std::clamp(aLeft, -1.0, 1.0) * kSongPeak));
+        aPcm.mSamples[2 * size_t(i) + 1] = static_cast<int16_t>(std::lround(std::clamp(aRight, -1.0, 1.0) * kSongPeak));
     }
     return aPcm;
 }
@@ -383,9 +393,9 @@ bool GenerateContent(const std::string& theFolder, std::string& theError)
         bool anOk = false;
         switch (anEffect.mForm)
         {
-        case 'w': anOk = WriteWav(aBase + ".wav", SynthesiseEffect(anEffect, 22050, 1)); break;
-        case 'a': anOk = WriteAu(aBase + ".au", SynthesiseEffect(anEffect, 22050, 1)); break;
-        default: anOk = WriteOgg(aBase + ".ogg", SynthesiseEffect(anEffect, 44100, 2)); break;
+        case 'w': anOk = WriteWav(aBase + ".wav", SynthesiseEffect(anEffect, 22050, 1, kEffectLevel)); break;
+        case 'a': anOk = WriteAu(aBase + ".au", SynthesiseEffect(anEffect, 22050, 1, kEffectLevel)); break;
+        default: anOk = WriteOgg(aBase + ".ogg", SynthesiseEffect(anEffect, 44100, 2, kEffectLevel)); break;
         }
         if (!anOk)
         {

@@ -94,6 +94,10 @@ Image* GetMirroredCellImage(const std::string& theName)
     if (aPlain == nullptr)
         return nullptr;
     Image* aCopy = gAppBase->CopyImage(aPlain);
+    // A copy keeps the cel grid but not the frame delay: without it the
+    // mirrored cells would step at the 0.1 s default, slower than the plain
+    // cells of the same sheet.
+    aCopy->mFrameDelay = aPlain->mFrameDelay;
     gAppBase->MirrorImage(aCopy);
     gAppBase->RegisterImage(aCopy, aKey);
     return aCopy;

@@ -483,6 +483,35 @@ public:
     std::vector<std::unique_ptr<FakeInstance>> mInstances;
 };
 
+// An effect started again in the same update step would start on the same
+// sample and only make the one sound louder: it plays once a step.
+TEST_F(GameAppFixture, AnEffectStartsOnceAnUpdateStep)
+{
+    class NamedSounds : public FakeSounds
+    {
+    public:
+        int LoadSoundByName(const std::string& theName) override
+        {
+            FakeSounds::LoadSoundByName(theName);
+            return theName == "sounds/birth" ? 3 : 4;
+        }
+    };
+    auto* aSounds = new NamedSounds();
+    mApp->mSoundManager = aSounds; // the application deletes it
+    mApp->mUpdateCount = 40;
+    for (int i = 0; i < 5; i++)
+        mApp->PlaySound("sounds/birth");
+    mApp->PlaySound("sounds/move");
+    mApp->PlaySound("Sounds/Birth");
+    EXPECT_EQ(aSounds->mInstances.size(), 2u) << "one birth and one move";
+    mApp->mUpdateCount = 41;
+    mApp->PlaySound("sounds/birth");
+    mApp->PlaySound("sounds/birth");
+    EXPECT_EQ(aSounds->mInstances.size(), 3u) << "the next step starts it again, once";
+    for (const auto& anInstance : aSounds->mInstances)
+        EXPECT_EQ(anInstance->mPlays, 1);
+}
+
 TEST_F(GameAppFixture, SoundsByNameAndTheScatLoop)
 {
     auto* aSounds = new FakeSounds();

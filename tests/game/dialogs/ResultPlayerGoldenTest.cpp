@@ -54,9 +54,9 @@ TEST_F(ResultPlayerGoldenTest, TheLoseAndNoMovesBubbles)
 
 TEST_F(ResultPlayerGoldenTest, ThePlayerListNewPlayerAndDeletePlayer)
 {
-    for (const wchar_t* aName : {L"Marina", L"Coral", L"Finn"})
+    for (const wchar_t* aName : {L"Marina", L"Ailsa", L"Tova"})
         mApp->GetUserManager()->CreateProfile(aName, false);
-    mApp->GetUserManager()->SelectProfile(L"Coral");
+    mApp->GetUserManager()->SelectProfile(L"Ailsa");
     mApp->ShowUserManagerDialog();
     auto* aList = dynamic_cast<CGameDialog*>(mApp->FindDialog(kDialogUserManager));
     Steps(aList, 51);
@@ -66,12 +66,12 @@ TEST_F(ResultPlayerGoldenTest, ThePlayerListNewPlayerAndDeletePlayer)
     auto* aCreate = dynamic_cast<CCreateUserDialog*>(mApp->FindDialog(kDialogCreateUser));
     Steps(aCreate, 51);
     EXPECT_TRUE(Matches("new_player", aCreate));
-    aCreate->GetNameField()->SetText(L"Coral");
-    aCreate->AllowText(1, L"Coral");
+    aCreate->GetNameField()->SetText(L"Ailsa");
+    aCreate->AllowText(1, L"Ailsa");
     aCreate->ButtonDepress(CCreateUserDialog::kRelaxed);
     EXPECT_TRUE(Matches("new_player_taken", aCreate));
 
-    mApp->ShowDeleteUserDialog(L"Finn");
+    mApp->ShowDeleteUserDialog(L"Tova");
     auto* aDelete = dynamic_cast<CGameDialog*>(mApp->FindDialog(kDialogDeleteUser));
     Steps(aDelete, 51);
     EXPECT_TRUE(Matches("delete_player", aDelete));

@@ -65,7 +65,7 @@ void ExpectPathEnd(const FlowRun& theRun)
     EXPECT_NE(theRun.mBoardKind.find("CStoreBoard"), std::string::npos) << theRun.mBoardKind;
     EXPECT_EQ(theRun.mDialogs, 0);
     ASSERT_TRUE(theRun.mHasProfile);
-    EXPECT_EQ(theRun.mName, L"Marin");
+    EXPECT_EQ(theRun.mName, L"Jorun");
     EXPECT_EQ(theRun.mMoney, kEndMoney);
     EXPECT_EQ(theRun.mLevel, kEndLevel);
     ASSERT_EQ(theRun.mPurchases.size(), 2u);

@@ -54,7 +54,7 @@ class ScriptedPlayer
 {
 public:
     // The new player's name and what the path buys (variant numbers from 1).
-    static constexpr const char* kPlayerName = "Marin";
+    static constexpr const char* kPlayerName = "Jorun";
     static constexpr int kAquariumVariant = 2;
     static constexpr int kCentralTableVariant = 1;
     // Update steps the whole path may take before the player gives up.

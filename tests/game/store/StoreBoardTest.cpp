@@ -350,26 +350,26 @@ TEST_F(StoreBoardTest, ItemScenesReplaceTheirAnchorsAndCrossFade)
 TEST_F(StoreBoardTest, TheGuideFindsTheFishOfABoughtItem)
 {
     Picture("images/store/g/g_1_1", 10, 10);
-    Picture("images/f/nemo", 10, 10);
-    mFolder.Write("data/store_fishes/nemo.xml", "<fish name=\"nemo\" image=\"images/f/nemo\"><MovePoints/></fish>");
-    gStoreFishNames = {"nemo"};
+    Picture("images/f/tetra", 10, 10);
+    mFolder.Write("data/store_fishes/tetra.xml", "<fish name=\"tetra\" image=\"images/f/tetra\"><MovePoints/></fish>");
+    gStoreFishNames = {"tetra"};
     Groups({"g"}, {100});
-    mFolder.Write("data/levels/store/g_1_1.xml", "<scene>" + Object("images/f/nemo", 0, 0) + "</scene>");
+    mFolder.Write("data/levels/store/g_1_1.xml", "<scene>" + Object("images/f/tetra", 0, 0) + "</scene>");
     LoadStoreItemBoards();
     WriteStore(Object("images/store/g/g_1_1", 200, 100));
     CPlayerProfile* aProfile = MakeProfile(100);
     OpenStore();
-    EXPECT_FLOAT_EQ(mStore->FindStoreFishItemPos("nemo").x, -1) << "not bought: hidden";
+    EXPECT_FLOAT_EQ(mStore->FindStoreFishItemPos("tetra").x, -1) << "not bought: hidden";
     aProfile->SetPurchase("g", 1, 100);
     mStore->ApplyPurchases(false, false);
-    Vector2 aPos = mStore->FindStoreFishItemPos("nemo");
+    Vector2 aPos = mStore->FindStoreFishItemPos("tetra");
     EXPECT_FLOAT_EQ(aPos.x, 205);
     EXPECT_FLOAT_EQ(aPos.y, 105);
     EXPECT_FLOAT_EQ(mStore->FindStoreFishItemPos("other").x, -1);
 
     // The guide asks the board through the finder the scene library installs.
     InstallSceneServices(*mApp);
-    mFolder.Write("data/fish_guide.xml", "<guide show_to_fish=\"nemo\"><phrases><phrase text=\"1\"/></phrases></guide>");
+    mFolder.Write("data/fish_guide.xml", "<guide show_to_fish=\"tetra\"><phrases><phrase text=\"1\"/></phrases></guide>");
     CTutorialGuide aGuide("data/fish_guide.xml");
     aGuide.PointAtFish(mStore);
     EXPECT_FLOAT_EQ(aGuide.GetArrowPos().x, 205);

@@ -155,6 +155,7 @@ TEST_F(CellConfigTest, MirrorDrawNeedsTheFlagAndADrawAboveFifty)
 TEST_F(CellConfigTest, MirroredSheetIsBuiltOnceAndShared)
 {
     MemoryImage* aSheet = Picture("images/cells/red", 4, 2, 0xFF000000, 2, 1);
+    aSheet->mFrameDelay = 0.06f;
     uint32_t* aBits = aSheet->GetPixels();
     for (int i = 0; i < 8; i++)
         aBits[i] = 0xFF000000u | static_cast<uint32_t>(i);
@@ -168,6 +169,7 @@ TEST_F(CellConfigTest, MirroredSheetIsBuiltOnceAndShared)
     auto* aMemory = dynamic_cast<MemoryImage*>(aMirrored);
     ASSERT_NE(aMemory, nullptr);
     EXPECT_EQ(aMemory->mNumCols, 2) << "the cel grid is copied";
+    EXPECT_FLOAT_EQ(aMemory->mFrameDelay, 0.06f) << "mirrored cells step as fast as the plain ones";
     const uint32_t* aOut = aMemory->GetPixels();
     EXPECT_EQ(aOut[0] & 0xFF, 3u);
     EXPECT_EQ(aOut[3] & 0xFF, 0u);
