@@ -61,13 +61,14 @@ std::vector<std::string> GetAttributeValues(const CXmlNode* theNode);
 // saves. The parser looks each new attribute up among the ones its element
 // already has, so many attributes cost their count squared: the attributes
 // of one element and the name comparisons of the whole file are bounded
-// before it runs (a file at both bounds parses in about 0.3 s). The largest
-// sample file has 90 elements, 24 attributes on one element, names of 37
-// bytes and values of 56 bytes; a profile holds a few hundred elements per
-// player.
+// before it runs, and the elements of a file, so that the largest file that
+// loads costs well under a second (two elements of 4096 attributes, 0.2 s of
+// processor time; 65,535 elements, 0.9 s). The largest sample file has 90
+// elements, 24 attributes on one element, names of 37 bytes and values of
+// 56 bytes; a profile holds a few hundred elements per player.
 constexpr size_t kMaxXmlFileBytes = 16u * 1024u * 1024u;
 constexpr int kMaxXmlDepth = 200;
-constexpr int kMaxXmlElements = 1 << 18;                  // in one file
+constexpr int kMaxXmlElements = 1 << 16;                  // in one file
 constexpr int kMaxXmlAttributes = 4096;                   // on one element
 constexpr long long kMaxXmlAttributePairs = 1LL << 24;    // n(n-1)/2 summed over the elements
 constexpr size_t kMaxXmlNameBytes = 256;                  // an element's or an attribute's name

@@ -119,7 +119,7 @@ TEST(XmlNodeTest, HostileDocumentsAreRefusedWithAClearMessage)
         {"many attributes on the players' element",
          "<root>\n<user name_symbols=\"65 \"" + ManyAttributes(kMaxXmlAttributes + 1, "").substr(1) + "</root>",
          "line 2: element <user> has more than 4096 attributes"},
-        {"many elements", "<r>" + Repeated("<a/>", kMaxXmlElements) + "</r>", "more than 262144 elements"},
+        {"many elements", "<r>" + Repeated("<a/>", kMaxXmlElements) + "</r>", "more than 65536 elements"},
         {"many full elements", "<r>" + Repeated(ManyAttributes(kMaxXmlAttributes), 3) + "</r>",
          "name comparisons"},
         {"long element name", "<" + aLongName + "/>", "an element name longer than 256 bytes"},
