@@ -1,5 +1,6 @@
 // Profile files of any content: every "user" element reads without harm,
-// and what a profile writes reads back into the same file text.
+// and what a profile writes reads back into the same file text (unless the
+// saver would refuse it as past the bounds).
 #include <cstdint>
 #include <cstdlib>
 
@@ -45,6 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* theData, size_t theSize)
     if (!aRoot)
         return 0;
     std::string aFirst = Written(ReadAll(*aRoot));
+    // A written file past the bounds (a name's symbols can grow when written
+    // again) is one the saver refuses: there is nothing to read back.
+    if (!CheckXmlBounds(aFirst.data(), aFirst.size()).empty())
+        return 0;
     std::unique_ptr<CXmlNode> aBack = ParseXmlText(aFirst.data(), aFirst.size());
     Check(aBack != nullptr);
     Check(aBack->GetChildCount() == aRoot->GetChildCount());

@@ -1,7 +1,9 @@
 // The HTTP reply parser and the transfer's worker thread.
 #include "framework/core/HTTPTransfer.h"
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -414,20 +416,33 @@ void HTTPTransfer::Worker(ServerAddress theAddress, std::string theRequest)
         }
     };
 
+    // Every wait is cut to what is left before the transfer's deadline; none
+    // starts once it has passed.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point aDeadline = Clock::now() + std::chrono::milliseconds(std::max(0, mTransferTimeoutMs));
+    auto aWaitFor = [&aDeadline](int theStepMs) {
+        long long aLeft = std::chrono::duration_cast<std::chrono::milliseconds>(aDeadline - Clock::now()).count();
+        return static_cast<int>(std::clamp<long long>(aLeft, 0, std::max(0, theStepMs)));
+    };
+
     Platform::TcpSocket aSocket;
     int aResult = RESULT_DONE;
     if (theAddress.mHost.empty() || theAddress.mPort <= 0)
         aResult = RESULT_INVALID_ADDR;
+    else if (aWaitFor(mConnectTimeoutMs) == 0)
+        aResult = RESULT_TIMED_OUT;
     else
     {
         NetResult aConnect = aSocket.Connect(theAddress.mHost, static_cast<uint16_t>(theAddress.mPort),
-                                             mConnectTimeoutMs, &mAborted);
+                                             aWaitFor(mConnectTimeoutMs), &mAborted);
         if (aConnect != NetResult::Ok)
             aResult = aFailure(aConnect, RESULT_CONNECT_FAIL);
     }
+    if (aResult == RESULT_DONE && aWaitFor(mSendTimeoutMs) == 0)
+        aResult = RESULT_TIMED_OUT;
     if (aResult == RESULT_DONE)
     {
-        NetResult aSend = aSocket.SendAll(theRequest.data(), theRequest.size(), mSendTimeoutMs, &mAborted);
+        NetResult aSend = aSocket.SendAll(theRequest.data(), theRequest.size(), aWaitFor(mSendTimeoutMs), &mAborted);
         if (aSend != NetResult::Ok)
             aResult = aFailure(aSend, RESULT_DISCONNECTED);
     }
@@ -439,7 +454,13 @@ void HTTPTransfer::Worker(ServerAddress theAddress, std::string theRequest)
                aParser.GetState() == HttpReplyParser::State::Body)
         {
             size_t aGot = 0;
-            NetResult aReceive = aSocket.Receive(aBuffer, sizeof(aBuffer), &aGot, mReceiveTimeoutMs, &mAborted);
+            int aWait = aWaitFor(mReceiveTimeoutMs);
+            if (aWait == 0)
+            {
+                aResult = RESULT_TIMED_OUT;
+                break;
+            }
+            NetResult aReceive = aSocket.Receive(aBuffer, sizeof(aBuffer), &aGot, aWait, &mAborted);
             if (aReceive == NetResult::Closed)
                 aParser.Finish();
             else if (aReceive != NetResult::Ok)

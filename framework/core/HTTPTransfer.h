@@ -6,7 +6,9 @@
 //
 // The reply is read by HttpReplyParser, fed from memory, which bounds every
 // line, the headers and the body. Connect, send and each receive wait at
-// most their time-out, so a silent or vanished server ends the transfer.
+// most their time-out, so a silent or vanished server ends the transfer, and
+// one deadline bounds the whole transfer from connect to the last byte, so a
+// server that trickles its reply cannot hold it open either.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -118,7 +120,7 @@ public:
         RESULT_CONNECT_FAIL = 8,
         RESULT_DISCONNECTED = 9,   // sending failed
         RESULT_BAD_REPLY = 10,     // no reply, a malformed or truncated one, or one past its bounds
-        RESULT_TIMED_OUT = 11,     // connect, send or receive waited past its time-out
+        RESULT_TIMED_OUT = 11,     // connect, send or receive waited past its time-out, or the transfer past its deadline
     };
 
     struct ServerAddress
@@ -157,10 +159,13 @@ public:
     // recorded result (the update count does not move while it waits).
     void WaitFinished();
 
-    // Time-outs in milliseconds and the reply's bounds.
+    // Time-outs in milliseconds and the reply's bounds. Each step waits at
+    // most its own time-out and never past the transfer's deadline, which
+    // ends the transfer (result 11) mTransferTimeoutMs after it started.
     int mConnectTimeoutMs = 10000;
     int mSendTimeoutMs = 10000;
     int mReceiveTimeoutMs = 30000;
+    int mTransferTimeoutMs = 120000;
     HttpReplyParser::Limits mLimits;
 
 private:

@@ -29,14 +29,12 @@ void ReadIntList(const CXmlNode& theNode, const char* theName, int (&theValues)[
 
 void ReadInt(const CXmlNode& theNode, const char* theName, int& theValue)
 {
-    if (CXmlAttribute* anAttribute = theNode.FindAttribute(theName))
-        theValue = std::atoi(anAttribute->mValue.c_str());
+    theValue = GetXmlInt(theNode, theName, theValue);
 }
 
 void ReadFloat(const CXmlNode& theNode, const char* theName, float& theValue)
 {
-    if (CXmlAttribute* anAttribute = theNode.FindAttribute(theName))
-        theValue = static_cast<float>(std::atof(anAttribute->mValue.c_str()));
+    theValue = GetXmlFloat(theNode, theName, theValue);
 }
 
 void ReadFlag(const CXmlNode& theNode, const char* theName, bool& theValue)

@@ -101,8 +101,7 @@ void CImageCache::ApplySideFile(Image* theImage, const CXmlNode& theRoot)
         theImage->mNumCols = 1;
     if (theImage->mNumRows < 1)
         theImage->mNumRows = 1;
-    if (CXmlAttribute* aDelay = theRoot.FindAttribute("frame_delay"))
-        theImage->mFrameDelay = static_cast<float>(std::atof(aDelay->mValue.c_str()));
+    theImage->mFrameDelay = GetXmlFloat(theRoot, "frame_delay", theImage->mFrameDelay);
     if (CXmlAttribute* anAlpha = theRoot.FindAttribute("alpha_from"))
     {
         Image* aMask = GetImage(anAlpha->mValue, true);

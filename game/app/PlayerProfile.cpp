@@ -42,14 +42,12 @@ void WriteList(CXmlNode& theParent, const char* theName, const char* theItemForm
 
 int ReadInt(const CXmlNode& theNode, const char* theName, int theDefault)
 {
-    CXmlAttribute* anAttribute = theNode.FindAttribute(theName);
-    return anAttribute != nullptr ? std::atoi(anAttribute->mValue.c_str()) : theDefault;
+    return GetXmlInt(theNode, theName, theDefault);
 }
 
 float ReadFloat(const CXmlNode& theNode, const char* theName, float theDefault)
 {
-    CXmlAttribute* anAttribute = theNode.FindAttribute(theName);
-    return anAttribute != nullptr ? static_cast<float>(std::atof(anAttribute->mValue.c_str())) : theDefault;
+    return GetXmlFloat(theNode, theName, theDefault);
 }
 
 } // namespace
@@ -68,7 +66,11 @@ std::wstring SymbolsToName(const std::string& theSymbols)
     SplitOnSpaces(theSymbols, anItems);
     std::wstring aName;
     for (const std::string& anItem : anItems)
-        aName += static_cast<wchar_t>(static_cast<uint16_t>(std::atoi(anItem.c_str())));
+    {
+        int aUnit = 0;
+        if (ParseXmlInt(anItem, aUnit))
+            aName += static_cast<wchar_t>(static_cast<uint16_t>(aUnit));
+    }
     return aName;
 }
 
@@ -93,7 +95,8 @@ std::string CPlayerProfile::GetFlag(const std::string& theKey) const
 int CPlayerProfile::GetLetterTextId() const
 {
     std::string aValue = GetFlag("letter_text_id");
-    return aValue.empty() ? -1 : std::atoi(aValue.c_str());
+    int anId = -1;
+    return !aValue.empty() && ParseXmlInt(aValue, anId) ? anId : -1;
 }
 
 std::string CPlayerProfile::GetCup(const std::string& theCompetition) const { return GetFlag("cup_" + theCompetition); }
@@ -314,8 +317,12 @@ void CPlayerProfile::ReadXml(const CXmlNode& theNode)
             auto aRecord = std::make_unique<CPurchaseRecord>();
             aRecord->mName = aNode.GetValue("name");
             aRecord->mGroup = ReadInt(aNode, "group", 1);
-            if (CXmlAttribute* aCost = aNode.FindAttribute("maximal_cost"))
-                aRecord->mMaximalCost = std::atoi(aCost->mValue.c_str());
+            int aCost = 0;
+            if (CXmlAttribute* aCostText = aNode.FindAttribute("maximal_cost"))
+            {
+                if (ParseXmlInt(aCostText->mValue, aCost))
+                    aRecord->mMaximalCost = aCost;
+            }
             else if (const CPurchaseGroup* aGroup = FindPurchaseGroup(aRecord->mName))
             {
                 if (aRecord->mGroup >= 1 && static_cast<size_t>(aRecord->mGroup) <= aGroup->mItems.size())
@@ -342,7 +349,11 @@ void CPlayerProfile::ReadXml(const CXmlNode& theNode)
             anInfo->mDisabledZoneNames = GetAttributeValues(aNode.FindChild("disabled_tz_names"));
             anInfo->mOpenedObjectNames = GetAttributeValues(aNode.FindChild("opened_object_names"));
             for (const std::string& anId : GetAttributeValues(aNode.FindChild("collected_coins_id")))
-                anInfo->mCollectedCoinIds.push_back(std::atoi(anId.c_str()));
+            {
+                int aCoin = 0;
+                if (ParseXmlInt(anId, aCoin))
+                    anInfo->mCollectedCoinIds.push_back(aCoin);
+            }
             std::string aKey = anInfo->mXml;
             mHoBoards[aKey] = std::move(anInfo);
         }
@@ -355,10 +366,11 @@ void CPlayerProfile::ReadXml(const CXmlNode& theNode)
         {
             std::vector<std::string> anItems;
             SplitOnSpaces(aPos->mValue, anItems);
-            if (anItems.size() == 2)
+            float anX = 0, aY = 0;
+            if (anItems.size() == 2 && ParseXmlFloat(anItems[0], anX) && ParseXmlFloat(anItems[1], aY))
             {
-                mTutorial->mArrowX = static_cast<float>(std::atof(anItems[0].c_str()));
-                mTutorial->mArrowY = static_cast<float>(std::atof(anItems[1].c_str()));
+                mTutorial->mArrowX = anX;
+                mTutorial->mArrowY = aY;
             }
         }
         for (const std::string& aName : GetAttributeValues(aTutorial->FindChild("disabled_names")))

@@ -2,9 +2,12 @@
 #include "game/app/UserManager.h"
 
 #include "framework/core/Common.h"
+#include "game/app/GameApp.h"
+#include "game/app/GameGlobals.h"
 #include "game/app/PlayerProfile.h"
 #include "game/app/XmlNode.h"
 #include "platform/os/Files.h"
+#include "platform/window/MessageBox.h"
 
 namespace Vorn
 {
@@ -20,6 +23,8 @@ CUserManager::CUserManager(const std::wstring& theFolder) : mFolder(theFolder)
 
 CUserManager::~CUserManager()
 {
+    // The game is going down: a failure now goes to the debug output only.
+    mClosing = true;
     Save();
     mCurrent = nullptr;
     mProfiles.clear();
@@ -28,11 +33,13 @@ CUserManager::~CUserManager()
 void CUserManager::Load()
 {
     std::string aPath = WStringToString(GetFilePath());
-    std::unique_ptr<CXmlNode> aRoot = LoadXmlFileW(GetFilePath());
+    std::string anError;
+    std::unique_ptr<CXmlNode> aRoot = LoadXmlFileW(GetFilePath(), &anError);
     if (!aRoot)
     {
         if (!aPath.empty() && Platform::FileExists(aPath))
         {
+            mLoadError = anError;
             // Damaged or unreadable: keep it, under a name nothing else uses.
             std::string anAside = aPath + ".bad";
             for (int i = 2; Platform::FileExists(anAside) && i < 1000; i++)
@@ -43,6 +50,13 @@ void CUserManager::Load()
                 mSaveBlocked = true;
             DebugPrint(L"profiles: %s could not be read; %s\r\n", aPath.c_str(),
                        mSaveBlocked ? "it is left alone and nothing is saved in this run" : "kept aside");
+            std::wstring aText = L"The players' file could not be read (" + StringToWString(anError) + L").\n\n";
+            if (mSaveBlocked)
+                aText += L"It could not be moved aside either, so it is left as it is, and nothing is saved "
+                         L"until the game is started again.";
+            else
+                aText += L"It has been kept as " + mKeptAside + L", and the game starts without players.";
+            TellPlayer(aText);
         }
         return;
     }
@@ -72,11 +86,28 @@ bool CUserManager::Save()
         aRoot.AddAttribute("active_user", NameToSymbols(mCurrent->mName));
     for (const auto& aProfile : mProfiles)
         aProfile->WriteXml(*aRoot.AddChild("user"));
-    if (SaveXmlFile(GetFilePath(), aRoot))
+    mSaveError.clear();
+    if (SaveXmlFile(GetFilePath(), aRoot, &mSaveError))
         return true;
     mFailedSaves++;
-    DebugPrint(L"profiles: could not write %ls\r\n", GetFilePath().c_str());
+    DebugPrint(L"profiles: could not write %ls: %s\r\n", GetFilePath().c_str(), mSaveError.c_str());
+    if (!mToldSaveFailure && !mClosing)
+    {
+        mToldSaveFailure = true;
+        TellPlayer(L"Your progress can't be saved: the players' file " + GetFilePath() + L" was not written (" +
+                   StringToWString(mSaveError) +
+                   L").\n\nYou can play on, but what you do from now on may not be kept; the last saved file stays "
+                   L"as it was.");
+    }
     return false;
+}
+
+void CUserManager::TellPlayer(const std::wstring& theText)
+{
+    if (gAppBase != nullptr)
+        gAppBase->ShowMessageBox(theText, gAppBase->mTitle, VMB_OK | VMB_ICONWARNING);
+    else
+        ShowMessageBox(0, theText, L"Players", VMB_OK | VMB_ICONWARNING);
 }
 
 CPlayerProfile* CUserManager::GetProfileAt(int theIndex) const

@@ -5,7 +5,10 @@
 // the old one, so a crash or kill at any moment leaves either the old or the
 // new file. A file that exists but cannot be read is moved aside to
 // "profiles.xml.bad" (or ".bad.2", ...) and never overwritten; when it cannot
-// be moved, nothing is saved in this run.
+// be moved, nothing is saved in this run. Either way the player is told in a
+// message box, and told once, the first time a save fails, that progress
+// can't be saved and why (a file past the readers' bounds is not written, so
+// the last one that fitted stays).
 #include <functional>
 #include <memory>
 #include <string>
@@ -53,9 +56,14 @@ public:
     std::wstring GetKeptAsidePath() const { return mKeptAside; }
     bool IsSaveBlocked() const { return mSaveBlocked; }
     int GetFailedSaveCount() const { return mFailedSaves; }
+    // Why the file was not read, or why the last save failed ("" when none).
+    const std::string& GetLoadError() const { return mLoadError; }
+    const std::string& GetSaveError() const { return mSaveError; }
 
 private:
     void NotifyPlayerChanged();
+    // A message box over the game's window (or none, without the game).
+    void TellPlayer(const std::wstring& theText);
 
     std::wstring mFolder;
     std::vector<std::unique_ptr<CPlayerProfile>> mProfiles;
@@ -63,6 +71,10 @@ private:
     std::wstring mKeptAside;
     bool mSaveBlocked = false;
     int mFailedSaves = 0;
+    std::string mLoadError;
+    std::string mSaveError;
+    bool mToldSaveFailure = false;
+    bool mClosing = false;
 };
 
 } // namespace Vorn

@@ -2,7 +2,13 @@
 // bounded file loaders and the atomic saver built on them.
 #include "game/app/XmlNode.h"
 
-#include <limits>
+#include <algorithm>
+#include <cerrno>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 #include <tinyxml.h>
@@ -133,68 +139,154 @@ size_t SkipInstruction(const char* theText, size_t theSize, size_t i, bool& theR
     return anEnd < theSize ? anEnd + 1 : theSize;
 }
 
-// The deepest element nesting of the text, counted the way the parser walks
-// it (comments, CDATA, declarations, other markup and quoted attribute values
-// skipped exactly where the parser skips them). It can only err upward, which
-// refuses a file rather than overflowing the parser's recursion.
-int NestingDepth(const char* theText, size_t theSize)
+// What one walk over the text found: the first bound it passed, if any.
+class CXmlBoundsScan
 {
-    int aDepth = 0;
-    int aMaxDepth = 0;
-    size_t i = 0;
-    while (i < theSize)
+public:
+    CXmlBoundsScan(const char* theText, size_t theSize) : mText(theText), mSize(theSize) {}
+
+    // Walks the text the way the parser does (comments, CDATA, declarations,
+    // other markup and quoted attribute values skipped exactly where it skips
+    // them) and stops at the first bound passed. Its counts can only err
+    // upward, which refuses a file rather than letting the parser recurse or
+    // compare past its bounds.
+    std::string Run();
+
+private:
+    bool Refuse(size_t thePos, const std::string& theWhat);
+    bool OpeningTag(size_t& i);
+
+    const char* mText;
+    size_t mSize;
+    std::string mError;
+    int mDepth = 0;
+    int mElements = 0;
+    long long mPairs = 0;
+};
+
+bool CXmlBoundsScan::Refuse(size_t thePos, const std::string& theWhat)
+{
+    // The line is counted only for the message.
+    long long aLine = 1 + std::count(mText, mText + std::min(thePos, mSize), '\n');
+    mError = "line " + std::to_string(aLine) + ": " + theWhat;
+    return false;
+}
+
+// An opening tag at mText[i]: counts the element, its attributes and their
+// name comparisons, and checks its name, attribute names and values; i ends
+// after its '>'. False once a bound is passed.
+bool CXmlBoundsScan::OpeningTag(size_t& i)
+{
+    size_t aStart = i;
+    if (++mDepth > kMaxXmlDepth)
+        return Refuse(i, "elements nested deeper than " + std::to_string(kMaxXmlDepth));
+    if (++mElements > kMaxXmlElements)
+        return Refuse(i, "more than " + std::to_string(kMaxXmlElements) + " elements in the file");
+    size_t j = i + 1;
+    while (j < mSize && !IsXmlSpace(mText[j]) && mText[j] != '/' && mText[j] != '>')
+        j++;
+    std::string aName(mText + i + 1, std::min<size_t>(j - i - 1, 40));
+    if (j - i - 1 > kMaxXmlNameBytes)
+        return Refuse(i, "an element name longer than " + std::to_string(kMaxXmlNameBytes) + " bytes");
+
+    // Outside quotes, a word is a run of bytes up to a space, '=', quote, '/'
+    // or '>'; each '=' ends an attribute's name (the word before it) and
+    // counts one attribute. The parser takes unquoted values too, so a word
+    // is held to the value bound, and a quoted run as well.
+    long long anAttributes = 0;
+    size_t aWord = 0;
+    size_t aLastWord = 0;
+    char aQuote = 0;
+    size_t aQuoted = 0;
+    for (; j < mSize; j++)
     {
-        if (theText[i] != '<')
+        char c = mText[j];
+        if (aQuote != 0)
         {
-            i++;
+            if (c == aQuote)
+                aQuote = 0;
+            else if (++aQuoted > kMaxXmlValueBytes)
+                return Refuse(j, "an attribute value of <" + aName + "> longer than " +
+                                     std::to_string(kMaxXmlValueBytes) + " bytes");
             continue;
         }
-        std::string_view aRest(theText + i, theSize - i);
+        if (c == '>')
+            break;
+        if (c == '"' || c == '\'')
+        {
+            aQuote = c;
+            aQuoted = 0;
+        }
+        else if (c == '=')
+        {
+            if ((aWord > 0 ? aWord : aLastWord) > kMaxXmlNameBytes)
+                return Refuse(j, "an attribute name of <" + aName + "> longer than " +
+                                     std::to_string(kMaxXmlNameBytes) + " bytes");
+            if (++anAttributes > kMaxXmlAttributes)
+                return Refuse(aStart, "element <" + aName + "> has more than " + std::to_string(kMaxXmlAttributes) +
+                                          " attributes");
+        }
+        else if (!IsXmlSpace(c) && c != '/')
+        {
+            if (++aWord > kMaxXmlValueBytes)
+                return Refuse(j, "an attribute value of <" + aName + "> longer than " +
+                                     std::to_string(kMaxXmlValueBytes) + " bytes");
+            continue;
+        }
+        if (aWord > 0)
+            aLastWord = aWord;
+        aWord = 0;
+    }
+    mPairs += anAttributes * (anAttributes - 1) / 2;
+    if (mPairs > kMaxXmlAttributePairs)
+        return Refuse(aStart, "the elements up to <" + aName + "> hold too many attributes together (more than " +
+                                  std::to_string(kMaxXmlAttributePairs) + " name comparisons)");
+    if (j < mSize && j > i + 1 && mText[j - 1] == '/' && aQuote == 0)
+        mDepth--;
+    i = j + 1;
+    return true;
+}
+
+std::string CXmlBoundsScan::Run()
+{
+    size_t i = 0;
+    while (i < mSize)
+    {
+        const char* aLess = static_cast<const char*>(std::memchr(mText + i, '<', mSize - i));
+        if (aLess == nullptr)
+            break;
+        i = static_cast<size_t>(aLess - mText);
+        std::string_view aRest(mText + i, mSize - i);
         if (aRest.starts_with("<!--"))
-            i = SkipPast(theText, theSize, i + 4, "-->");
+            i = SkipPast(mText, mSize, i + 4, "-->");
         else if (aRest.starts_with("<![CDATA["))
-            i = SkipPast(theText, theSize, i + 9, "]]>");
+            i = SkipPast(mText, mSize, i + 9, "]]>");
         else if (aRest.starts_with("<?"))
         {
             bool aRefuse = false;
-            i = SkipInstruction(theText, theSize, i, aRefuse);
+            i = SkipInstruction(mText, mSize, i, aRefuse);
             if (aRefuse)
-                return std::numeric_limits<int>::max();
+            {
+                Refuse(i, "a declaration whose quoted value runs past its end");
+                return mError;
+            }
         }
         else if (aRest.starts_with("<!"))
-            i = SkipPast(theText, theSize, i + 2, ">");
+            i = SkipPast(mText, mSize, i + 2, ">");
         else if (aRest.starts_with("</"))
         {
-            aDepth = aDepth > 0 ? aDepth - 1 : 0;
-            i = SkipPast(theText, theSize, i + 2, ">");
+            mDepth = mDepth > 0 ? mDepth - 1 : 0;
+            i = SkipPast(mText, mSize, i + 2, ">");
         }
-        else if (i + 1 >= theSize || !StartsElementName(theText[i + 1]))
+        else if (i + 1 >= mSize || !StartsElementName(mText[i + 1]))
         {
             // Not an element: the parser reads it up to its first '>'.
-            i = SkipPast(theText, theSize, i + 1, ">");
+            i = SkipPast(mText, mSize, i + 1, ">");
         }
-        else
-        {
-            // An opening tag: walk to its '>' outside quotes.
-            aMaxDepth = std::max(aMaxDepth, ++aDepth);
-            char aQuote = 0;
-            size_t j = i + 1;
-            for (; j < theSize; j++)
-            {
-                char c = theText[j];
-                if (aQuote != 0)
-                    aQuote = c == aQuote ? 0 : aQuote;
-                else if (c == '"' || c == '\'')
-                    aQuote = c;
-                else if (c == '>')
-                    break;
-            }
-            if (j < theSize && j > i + 1 && theText[j - 1] == '/' && aQuote == 0)
-                aDepth--;
-            i = j + 1;
-        }
+        else if (!OpeningTag(i))
+            return mError;
     }
-    return aMaxDepth;
+    return std::string();
 }
 
 std::unique_ptr<CXmlNode> ConvertElement(const TiXmlElement* theElement)
@@ -226,28 +318,49 @@ void CopyToElement(const CXmlNode& theNode, TiXmlNode& theParent)
         CopyToElement(*theNode.GetChildAt(i), *anInserted);
 }
 
-std::unique_ptr<CXmlNode> ParseBytes(const std::vector<uint8_t>& theBytes)
+std::unique_ptr<CXmlNode> ParseBytes(const std::vector<uint8_t>& theBytes, std::string* theError)
 {
-    return ParseXmlText(reinterpret_cast<const char*>(theBytes.data()), theBytes.size());
+    return ParseXmlText(reinterpret_cast<const char*>(theBytes.data()), theBytes.size(), theError);
+}
+
+std::unique_ptr<CXmlNode> Refused(std::string* theError, const std::string& theReason)
+{
+    if (theError != nullptr)
+        *theError = theReason;
+    return nullptr;
 }
 
 } // namespace
 
-std::unique_ptr<CXmlNode> ParseXmlText(const char* theText, size_t theSize)
+std::string CheckXmlBounds(const char* theText, size_t theSize)
 {
-    if (theText == nullptr || theSize == 0 || theSize > kMaxXmlFileBytes)
-        return nullptr;
+    if (theSize > kMaxXmlFileBytes)
+        return "larger than " + std::to_string(kMaxXmlFileBytes) + " bytes, the most a file may hold";
+    if (theText == nullptr)
+        return std::string();
+    return CXmlBoundsScan(theText, theSize).Run();
+}
+
+std::unique_ptr<CXmlNode> ParseXmlText(const char* theText, size_t theSize, std::string* theError)
+{
+    if (theText == nullptr || theSize == 0)
+        return Refused(theError, "empty");
+    if (theSize > kMaxXmlFileBytes)
+        return Refused(theError, CheckXmlBounds(theText, theSize));
     // The parser reads a terminated string: a NUL inside ends the text.
     std::string aText(theText, theSize);
-    if (NestingDepth(aText.c_str(), aText.size()) > kMaxXmlDepth)
-        return nullptr;
+    aText.resize(std::strlen(aText.c_str()));
+    std::string aBounds = CheckXmlBounds(aText.c_str(), aText.size());
+    if (!aBounds.empty())
+        return Refused(theError, aBounds);
     TiXmlDocument aDocument;
     aDocument.Parse(aText.c_str(), nullptr, TIXML_ENCODING_LEGACY);
     if (aDocument.Error())
-        return nullptr;
+        return Refused(theError, std::string("not well-formed XML (") +
+                                     (aDocument.ErrorDesc() != nullptr ? aDocument.ErrorDesc() : "?") + ")");
     const TiXmlElement* aFirst = aDocument.FirstChildElement();
     if (aFirst == nullptr)
-        return nullptr;
+        return Refused(theError, "no root element");
     // The first top-level element is the root; later top-level elements join
     // it as further children.
     std::unique_ptr<CXmlNode> aRoot = ConvertElement(aFirst);
@@ -266,20 +379,35 @@ std::vector<std::string> GetAttributeValues(const CXmlNode* theNode)
     return aValues;
 }
 
-std::unique_ptr<CXmlNode> LoadXmlFile(const std::string& thePath)
+std::unique_ptr<CXmlNode> LoadXmlFile(const std::string& thePath, std::string* theError)
 {
     std::vector<uint8_t> aBytes;
     if (!Platform::ReadWholeFile(thePath, aBytes, kMaxXmlFileBytes))
-        return nullptr;
-    return ParseBytes(aBytes);
+    {
+        // Absent files are common (image side files): only a present one is reported.
+        if (!Platform::FileExists(thePath))
+            return Refused(theError, thePath + ": no such file");
+        std::string aReason = thePath + ": cannot be read, or larger than " + std::to_string(kMaxXmlFileBytes) + " bytes";
+        DebugPrint(L"XML refused: %s\r\n", aReason.c_str());
+        return Refused(theError, aReason);
+    }
+    std::string aReason;
+    std::unique_ptr<CXmlNode> aRoot = ParseBytes(aBytes, &aReason);
+    if (!aRoot)
+    {
+        aReason = thePath + ": " + aReason;
+        DebugPrint(L"XML refused: %s\r\n", aReason.c_str());
+        return Refused(theError, aReason);
+    }
+    return aRoot;
 }
 
-std::unique_ptr<CXmlNode> LoadXmlFileW(const std::wstring& thePath)
+std::unique_ptr<CXmlNode> LoadXmlFileW(const std::wstring& thePath, std::string* theError)
 {
     std::string aPath = WStringToString(thePath);
     if (aPath.empty())
-        return nullptr;
-    return LoadXmlFile(aPath);
+        return Refused(theError, "no file name");
+    return LoadXmlFile(aPath, theError);
 }
 
 std::unique_ptr<CXmlNode> LoadXmlFileFromPak(const std::string& thePath)
@@ -305,7 +433,7 @@ std::unique_ptr<CXmlNode> LoadXmlFileFromPak(const std::string& thePath)
     PakCloseFile(aFile);
     if (aTooLarge)
         return nullptr;
-    return ParseBytes(aBytes);
+    return ParseBytes(aBytes, nullptr);
 }
 
 std::string PrintXmlTree(const CXmlNode& theRoot)
@@ -325,21 +453,76 @@ std::string PrintXmlTree(const CXmlNode& theRoot)
     return aPrinter.Str();
 }
 
-bool SaveXmlFile(const std::wstring& thePath, const CXmlNode& theRoot)
+bool SaveXmlFile(const std::wstring& thePath, const CXmlNode& theRoot, std::string* theError)
 {
     std::string aPath = WStringToString(thePath);
     if (aPath.empty())
-        return false;
-    std::string aText = PrintXmlTree(theRoot);
-    // What is saved must load again: a file past the readers' bound is not
-    // written, and the last one that fits stays.
-    if (aText.size() > kMaxXmlFileBytes)
     {
-        DebugPrint(L"%s would take %zu bytes, more than the %zu a file may hold: the change is not saved\r\n",
-                   aPath.c_str(), aText.size(), kMaxXmlFileBytes);
+        if (theError != nullptr)
+            *theError = "no file name";
         return false;
     }
-    return Platform::WriteFileAtomically(aPath, aText.data(), aText.size());
+    std::string aText = PrintXmlTree(theRoot);
+    // What is saved must load again: a tree past the readers' bounds is not
+    // written, and the last file that fitted stays.
+    std::string aBounds = CheckXmlBounds(aText.data(), aText.size());
+    if (!aBounds.empty())
+    {
+        DebugPrint(L"%s is not saved: the file would be past the bounds every file keeps (%s)\r\n", aPath.c_str(),
+                   aBounds.c_str());
+        if (theError != nullptr)
+            *theError = aBounds;
+        return false;
+    }
+    if (Platform::WriteFileAtomically(aPath, aText.data(), aText.size()))
+        return true;
+    if (theError != nullptr)
+        *theError = "the file could not be written";
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Numbers of data
+
+bool ParseXmlInt(const std::string& theText, int& theValue)
+{
+    // "nan", "inf" or "1e999" is no whole number either, though atoi reads
+    // 0 or 1 from them.
+    if (!std::isfinite(std::strtod(theText.c_str(), nullptr)))
+        return false;
+    errno = 0;
+    long long aValue = std::strtoll(theText.c_str(), nullptr, 10);
+    if (errno == ERANGE || aValue < INT_MIN || aValue > INT_MAX)
+        return false;
+    theValue = static_cast<int>(aValue);
+    return true;
+}
+
+bool ParseXmlFloat(const std::string& theText, float& theValue)
+{
+    double aValue = std::strtod(theText.c_str(), nullptr);
+    if (!std::isfinite(aValue) || std::fabs(aValue) > static_cast<double>(FLT_MAX))
+        return false;
+    theValue = static_cast<float>(aValue);
+    return true;
+}
+
+int GetXmlInt(const CXmlNode& theNode, const char* theName, int theDefault)
+{
+    const CXmlAttribute* anAttribute = theNode.FindAttribute(theName);
+    int aValue = theDefault;
+    if (anAttribute != nullptr && ParseXmlInt(anAttribute->mValue, aValue))
+        return aValue;
+    return theDefault;
+}
+
+float GetXmlFloat(const CXmlNode& theNode, const char* theName, float theDefault)
+{
+    const CXmlAttribute* anAttribute = theNode.FindAttribute(theName);
+    float aValue = theDefault;
+    if (anAttribute != nullptr && ParseXmlFloat(anAttribute->mValue, aValue))
+        return aValue;
+    return theDefault;
 }
 
 } // namespace Vorn

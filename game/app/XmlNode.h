@@ -57,19 +57,51 @@ private:
 // empty for a null node.
 std::vector<std::string> GetAttributeValues(const CXmlNode* theNode);
 
-// Files larger than this, or nested deeper than kMaxXmlDepth, are refused.
+// The bounds of every document the game reads, and so of every one it
+// saves. The parser looks each new attribute up among the ones its element
+// already has, so many attributes cost their count squared: the attributes
+// of one element and the name comparisons of the whole file are bounded
+// before it runs, and the elements of a file, so that the largest file that
+// loads costs well under a second (two elements of 4096 attributes, 0.2 s of
+// processor time; 65,535 elements, 0.9 s). The largest sample file has 90
+// elements, 24 attributes on one element, names of 37 bytes and values of
+// 56 bytes; a profile holds a few hundred elements per player.
 constexpr size_t kMaxXmlFileBytes = 16u * 1024u * 1024u;
 constexpr int kMaxXmlDepth = 200;
+constexpr int kMaxXmlElements = 1 << 16;                  // in one file
+constexpr int kMaxXmlAttributes = 4096;                   // on one element
+constexpr long long kMaxXmlAttributePairs = 1LL << 24;    // n(n-1)/2 summed over the elements
+constexpr size_t kMaxXmlNameBytes = 256;                  // an element's or an attribute's name
+constexpr size_t kMaxXmlValueBytes = 64u * 1024u;         // one attribute value: every name, path or list read from data
+
+// Whether the text keeps the bounds above, read the way the parser walks it
+// (comments, CDATA and declarations skipped where it skips them); it can only
+// err toward refusing. Empty when it does, else what is past its bound.
+std::string CheckXmlBounds(const char* theText, size_t theSize);
 
 // Parses a document held in memory (single-byte text, passed through as it
-// is); null when it is empty, malformed, too deep or has no root element.
-std::unique_ptr<CXmlNode> ParseXmlText(const char* theText, size_t theSize);
+// is); null when it is empty, past a bound, malformed or has no root
+// element, with the reason in theError when one is given.
+std::unique_ptr<CXmlNode> ParseXmlText(const char* theText, size_t theSize, std::string* theError = nullptr);
 
-// Reads a file from the disk (narrow UTF-8 path, or UTF-16 path).
-std::unique_ptr<CXmlNode> LoadXmlFile(const std::string& thePath);
-std::unique_ptr<CXmlNode> LoadXmlFileW(const std::wstring& thePath);
+// Reads a file from the disk (narrow UTF-8 path, or UTF-16 path). A file that
+// exists but is refused is reported to the debug output; theError, when given,
+// gets the path and the reason.
+std::unique_ptr<CXmlNode> LoadXmlFile(const std::string& thePath, std::string* theError = nullptr);
+std::unique_ptr<CXmlNode> LoadXmlFileW(const std::wstring& thePath, std::string* theError = nullptr);
 // Reads a file through the archive first, then the disk.
 std::unique_ptr<CXmlNode> LoadXmlFileFromPak(const std::string& thePath);
+
+// Numbers of data, read as atoi and atof read them (C locale), when the game
+// can hold them: false (theValue untouched) for a number that is not finite
+// or does not fit the type: "nan", "inf" or "1e999" for either, "1e39" for a
+// float, "3000000000" for an int. Other text that is no number reads as 0.
+bool ParseXmlInt(const std::string& theText, int& theValue);
+bool ParseXmlFloat(const std::string& theText, float& theValue);
+// An attribute's number; theDefault when the attribute is absent or its
+// number fails the above, so such a number counts as absent.
+int GetXmlInt(const CXmlNode& theNode, const char* theName, int theDefault);
+float GetXmlFloat(const CXmlNode& theNode, const char* theName, float theDefault);
 
 // The tree as the profile file stores it: the declaration (version "1.0",
 // encoding "windows-1251", standalone "no"), then the elements, CR LF line ends.
@@ -77,8 +109,9 @@ std::string PrintXmlTree(const CXmlNode& theRoot);
 
 // Writes the printed tree to a temporary file beside thePath and renames it
 // over thePath; true only when the whole file was written and renamed. A
-// tree that would print to more than kMaxXmlFileBytes is refused (false,
-// with a message), so that every saved file loads again.
-bool SaveXmlFile(const std::wstring& thePath, const CXmlNode& theRoot);
+// tree that would print past the readers' bounds is refused (false, the
+// reason in theError and the debug output), so that every saved file loads
+// again and the last one that fitted stays.
+bool SaveXmlFile(const std::wstring& thePath, const CXmlNode& theRoot, std::string* theError = nullptr);
 
 } // namespace Vorn

@@ -44,8 +44,7 @@ void CBaseBoard::LoadHintMessages(CXmlNode* theElement)
             aTextId = std::atoi(a->mValue.c_str());
         if (CXmlAttribute* a = aChild->FindAttribute("special_marker"))
             aMessage.mSpecialMarker = a->mValue;
-        if (CXmlAttribute* a = aChild->FindAttribute("start_time"))
-            aStartTime = static_cast<float>(std::atof(a->mValue.c_str()));
+        aStartTime = GetXmlFloat(*aChild, "start_time", aStartTime);
         if (CXmlAttribute* a = aChild->FindAttribute("link_to"))
         {
             std::vector<std::string> anItems;

@@ -122,9 +122,9 @@ void CDrawableObject::BuildMasks(Image* theCollisionImage)
 void CDrawableObject::ApplyCommandWords(const std::vector<std::string>& theWords)
 {
     if (theWords.size() == 2 && theWords[0] == "disable_first_n_seconds")
-        mHiddenDelay = static_cast<float>(atof(theWords[1].c_str()));
+        ParseXmlFloat(theWords[1], mHiddenDelay);
     else if (theWords.size() == 2 && theWords[0] == "disable_after_n_second")
-        mDisableTimer = static_cast<float>(atof(theWords[1].c_str()));
+        ParseXmlFloat(theWords[1], mDisableTimer);
     else if (theWords.size() == 1 && theWords[0] == "disable")
         mDisabled = true;
 }
@@ -199,8 +199,7 @@ void CDrawableObject::LoadFromXml(const CXmlNode& theElement)
             SetColorAlpha(mAnimation->GetAlpha() * mAlpha);
         }
     }
-    if (CXmlAttribute* aSpeed = theElement.FindAttribute("scroll_x_speed"))
-        mScrollSpeedX = static_cast<float>(atof(aSpeed->mValue.c_str()));
+    mScrollSpeedX = GetXmlFloat(theElement, "scroll_x_speed", mScrollSpeedX);
     if (CXmlAttribute* aCollidable = theElement.FindAttribute("colladable"))
         mCollidable = atoi(aCollidable->mValue.c_str()) != 0;
     std::string aBlend = theElement.GetValue("blend_mode");
@@ -208,8 +207,7 @@ void CDrawableObject::LoadFromXml(const CXmlNode& theElement)
         mBlendMode = 0;
     else if (aBlend == "additive")
         mBlendMode = 1;
-    if (CXmlAttribute* aSpeed = theElement.FindAttribute("scroll_y_speed"))
-        mScrollSpeedY = static_cast<float>(atof(aSpeed->mValue.c_str()));
+    mScrollSpeedY = GetXmlFloat(theElement, "scroll_y_speed", mScrollSpeedY);
 
     float x = 0, y = 0;
     if (ReadNumberPair(theElement.GetValue("pos"), x, y, false))

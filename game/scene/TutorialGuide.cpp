@@ -140,10 +140,8 @@ void CTutorialGuide::Load()
     {
         const CXmlNode& aNode = *aPhrases->GetChildAt(i);
         CTutorialPhrase aPhrase;
-        if (CXmlAttribute* a = aNode.FindAttribute("show_time"))
-            aPhrase.mShowTime = static_cast<float>(atof(a->mValue.c_str()));
-        if (CXmlAttribute* a = aNode.FindAttribute("dont_show_time"))
-            aPhrase.mWaitTime = static_cast<float>(atof(a->mValue.c_str()));
+        aPhrase.mShowTime = GetXmlFloat(aNode, "show_time", aPhrase.mShowTime);
+        aPhrase.mWaitTime = GetXmlFloat(aNode, "dont_show_time", aPhrase.mWaitTime);
         if (CXmlAttribute* a = aNode.FindAttribute("hide_by_time"))
             aPhrase.mHideByTime = atoi(a->mValue.c_str()) != 0;
         if (CXmlAttribute* a = aNode.FindAttribute("hide_by_click"))

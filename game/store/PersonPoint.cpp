@@ -34,8 +34,7 @@ constexpr float kVisitorFade = 3;
 
 float ReadSeconds(const CXmlNode& theElement, const char* theName, float theDefault)
 {
-    CXmlAttribute* anAttribute = theElement.FindAttribute(theName);
-    return anAttribute != nullptr ? static_cast<float>(std::atof(anAttribute->mValue.c_str())) : theDefault;
+    return GetXmlFloat(theElement, theName, theDefault);
 }
 
 CPlayerProfile* CurrentProfile() { return gAppBase != nullptr ? gAppBase->GetCurrentProfile() : nullptr; }

@@ -35,8 +35,7 @@ CCellConfig ReadCellConfig(const CXmlNode& theRoot)
     aConfig.locked = ReadFlag(theRoot, "locked", aConfig.locked);
     aConfig.onChain = ReadFlag(theRoot, "on_chain", aConfig.onChain);
     aConfig.collectPart = ReadFlag(theRoot, "collect_part", aConfig.collectPart);
-    if (CXmlAttribute* anOxygen = theRoot.FindAttribute("oxygen"))
-        aConfig.oxygen = static_cast<float>(std::atof(anOxygen->mValue.c_str()));
+    aConfig.oxygen = GetXmlFloat(theRoot, "oxygen", aConfig.oxygen);
     return aConfig;
 }
 

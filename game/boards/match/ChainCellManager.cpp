@@ -59,7 +59,7 @@ void CChainCellManager::ReadSettings(CXmlNode* theSettings)
             {
                 CXmlNode* aType = anItem->GetChildAt(k);
                 std::string aPath = aType->GetValue("config");
-                float aWeight = static_cast<float>(std::atof(aType->GetValue("prob", "0").c_str()));
+                float aWeight = GetXmlFloat(*aType, "prob", 0);
                 mCellTypes.Add(aPath, aWeight);
                 mCellTypeEntries.emplace_back(aPath, aWeight);
             }
@@ -71,7 +71,7 @@ void CChainCellManager::ReadSettings(CXmlNode* theSettings)
             {
                 CXmlNode* aLength = anItem->GetChildAt(k);
                 mAiLengths.Add(aLength->GetValue("lenght"),
-                               static_cast<float>(std::atof(aLength->GetValue("prob", "0").c_str())));
+                               GetXmlFloat(*aLength, "prob", 0));
             }
         }
         else if (anItem->mName == "MaxEquals")

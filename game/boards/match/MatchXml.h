@@ -1,6 +1,8 @@
 #pragma once
 // Attribute reads of the match boards' level files: a missing attribute
-// keeps the default, any other value reads as atoi / atof would.
+// keeps the default, any other value reads as atoi / atof would, and a
+// number that is not finite or does not fit counts as missing (GetXmlInt,
+// GetXmlFloat).
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -13,14 +15,12 @@ namespace Vorn
 
 inline int ReadXmlInt(const CXmlNode& theNode, const char* theName, int theDefault)
 {
-    CXmlAttribute* anAttribute = theNode.FindAttribute(theName);
-    return anAttribute != nullptr ? std::atoi(anAttribute->mValue.c_str()) : theDefault;
+    return GetXmlInt(theNode, theName, theDefault);
 }
 
 inline float ReadXmlFloat(const CXmlNode& theNode, const char* theName, float theDefault)
 {
-    CXmlAttribute* anAttribute = theNode.FindAttribute(theName);
-    return anAttribute != nullptr ? static_cast<float>(std::atof(anAttribute->mValue.c_str())) : theDefault;
+    return GetXmlFloat(theNode, theName, theDefault);
 }
 
 // A pair of items separated by spaces; false (both left as they are) for

@@ -279,6 +279,57 @@ TEST(HttpTransfer, AbortEndsASilentTransferAndResetMakesItIdle)
 namespace
 {
 
+// Answers with a reply that never completes, one byte every 50 ms, each far
+// within the client's receive time-out; ends when the client goes away.
+void Trickle(TcpSocket& s)
+{
+    const std::string aHead = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n";
+    if (s.SendAll(aHead.data(), aHead.size(), 2000) != NetResult::Ok)
+        return;
+    for (int i = 0; i < 1200; i++)
+    {
+        char c;
+        size_t aGot = 0;
+        if (s.Receive(&c, 1, &aGot, 50) != NetResult::TimedOut || s.SendAll("x", 1, 2000) != NetResult::Ok)
+            return;
+    }
+}
+
+} // namespace
+
+// One deadline bounds the whole transfer: neither a peer that trickles its
+// reply under the receive time-out nor one that never answers keeps it open.
+TEST(HttpTransfer, DeadlineEndsATransferThatEachReceiveWouldKeepOpen)
+{
+    struct Case
+    {
+        const char* mName;
+        ScriptedServer::Script mScript;
+    } aCases[] = {
+        {"trickling peer", Trickle},
+        {"silent peer", Silent},
+    };
+    for (const Case& aCase : aCases)
+    {
+        SCOPED_TRACE(aCase.mName);
+        ScriptedServer aServer(aCase.mScript);
+        HTTPTransfer aTransfer;
+        aTransfer.mReceiveTimeoutMs = 60000;
+        aTransfer.mTransferTimeoutMs = 300;
+        EXPECT_EQ(RunTransfer(aTransfer, aServer.Port()), HTTPTransfer::RESULT_TIMED_OUT);
+        EXPECT_LT(aTransfer.GetContent().size(), 100000u);
+    }
+    // A reply that comes whole within the deadline is read as before.
+    ScriptedServer aServer(Reply("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"));
+    HTTPTransfer aTransfer;
+    aTransfer.mTransferTimeoutMs = 60000;
+    EXPECT_EQ(RunTransfer(aTransfer, aServer.Port()), HTTPTransfer::RESULT_DONE);
+    EXPECT_EQ(aTransfer.GetContent(), "ok");
+}
+
+namespace
+{
+
 // Records results as events, and replays due events by transfer id.
 class FakeDemoSync : public HttpDemoSync
 {

@@ -16,6 +16,7 @@
 #include "game/app/UserManager.h"
 #include "game/app/XmlNode.h"
 #include "platform/os/Files.h"
+#include "platform/window/MessageBox.h"
 
 namespace
 {
@@ -25,14 +26,31 @@ using namespace Vorn;
 class ProfileTest : public testing::Test
 {
 protected:
-    void SetUp() override { ResetGameSettings(); }
-    void TearDown() override { ResetGameSettings(); }
+    void SetUp() override
+    {
+        ResetGameSettings();
+        SetMessageBoxSink([this](const MessageBoxRequest& theBox) {
+            mBoxes.push_back(theBox.mText);
+            return static_cast<int>(VID_OK);
+        });
+    }
+    void TearDown() override
+    {
+        SetMessageBoxSink(nullptr);
+        ResetGameSettings();
+    }
 
     std::wstring Folder() const { return StringToWString(mFolder.Path("")); }
     std::unique_ptr<CUserManager> Open() { return std::make_unique<CUserManager>(Folder()); }
 
     ScratchFolder mFolder;
+    std::vector<std::wstring> mBoxes; // the texts of the message boxes shown
 };
+
+bool Contains(const std::wstring& theText, const std::wstring& thePart)
+{
+    return theText.find(thePart) != std::wstring::npos;
+}
 
 TEST_F(ProfileTest, OperationsFollowTheirRules)
 {
@@ -215,6 +233,32 @@ TEST_F(ProfileTest, ReaderIsLenient)
     EXPECT_FLOAT_EQ(p->GetTutorialInfo()->mArrowX, -1);
 }
 
+// Numbers the game cannot hold count as absent: the defaults stay.
+TEST_F(ProfileTest, NumbersThatAreNotFiniteOrTooLargeKeepTheDefaults)
+{
+    mFolder.Write("profiles.xml",
+                  "<root><user money=\"99999999999\" draw_money=\"nan\" level=\"-3000000000\" timed_mode=\"0\">"
+                  "<ho_boards_info><board_info xml=\"s.xml\" oxygen=\"nan\" play_time=\"inf\" "
+                  "time_from_use_hint=\"1e999\" collected_money=\"7\">"
+                  "<collected_coins_id a=\"3\" b=\"99999999999\" c=\"4\"/></board_info></ho_boards_info>"
+                  "<tutorial_board_info arrow_pos=\"nan 5\"/></user></root>");
+    auto aManager = Open();
+    CPlayerProfile* p = aManager->GetCurrentProfile();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->mMoney, gGameSettings.mNewPlayerMoney);
+    EXPECT_EQ(p->mDrawMoney, gGameSettings.mNewPlayerMoney);
+    EXPECT_EQ(p->mLevel, 0);
+    CHoBoardInfo* anInfo = p->FindHoBoardInfo("s.xml");
+    ASSERT_NE(anInfo, nullptr);
+    EXPECT_EQ(anInfo->mOxygen, 100.0f);
+    EXPECT_EQ(anInfo->mPlayTime, 0.0f);
+    EXPECT_EQ(anInfo->mTimeFromUseHint, 0.0f);
+    EXPECT_EQ(anInfo->mCollectedMoney, 7);
+    EXPECT_EQ(anInfo->mCollectedCoinIds, (std::vector<int32_t>{3, 4}));
+    EXPECT_EQ(p->GetTutorialInfo()->mArrowX, -1.0f);
+    EXPECT_EQ(p->GetTutorialInfo()->mArrowY, -1.0f);
+}
+
 TEST_F(ProfileTest, ListChanges)
 {
     int aNotices = 0;
@@ -249,18 +293,42 @@ TEST_F(ProfileTest, ListChanges)
 
 TEST_F(ProfileTest, DamagedFileIsKeptAsideAndNeverOverwritten)
 {
-    const std::string aDamaged[] = {"<root><user name_symbols=\"65 \">", "", std::string("\0\0\0", 3)};
-    int i = 0;
-    for (const std::string& aBytes : aDamaged)
+    // A hostile file: one player with 200,000 extra attributes (about 3 MB)
+    // would keep the parser busy for minutes.
+    std::string aHostile = "<root><user name_symbols=\"65 \"";
+    for (int k = 1; k <= 200000; k++)
+        aHostile += " image_name_" + std::to_string(k) + "=\"x\"";
+    aHostile += "/></root>";
+    struct Case
     {
+        std::string mBytes;
+        const char* mReason;
+    } aDamaged[] = {
+        {"<root><user name_symbols=\"65 \">", "not well-formed XML"},
+        {"", "empty"},
+        {std::string("\0\0\0", 3), "empty"},
+        {aHostile, "element <user> has more than 4096 attributes"},
+    };
+    int i = 0;
+    for (const Case& aCase : aDamaged)
+    {
+        const std::string& aBytes = aCase.mBytes;
         SCOPED_TRACE(i);
         mFolder.Write("profiles.xml", aBytes);
+        mBoxes.clear();
         {
             auto aManager = Open();
             EXPECT_EQ(aManager->GetProfileCount(), 0);
             EXPECT_FALSE(aManager->GetKeptAsidePath().empty());
+            EXPECT_NE(aManager->GetLoadError().find(aCase.mReason), std::string::npos) << aManager->GetLoadError();
+            // The player is told what happened and where the file went.
+            ASSERT_EQ(mBoxes.size(), 1u);
+            EXPECT_TRUE(Contains(mBoxes[0], L"could not be read")) << WStringToString(mBoxes[0]);
+            EXPECT_TRUE(Contains(mBoxes[0], StringToWString(aCase.mReason))) << WStringToString(mBoxes[0]);
+            EXPECT_TRUE(Contains(mBoxes[0], aManager->GetKeptAsidePath())) << WStringToString(mBoxes[0]);
             ASSERT_TRUE(aManager->CreateProfile(L"New", false));
         }
+        EXPECT_EQ(mBoxes.size(), 1u);
         std::string anAside = i == 0 ? "profiles.xml.bad" : "profiles.xml.bad." + std::to_string(i + 1);
         EXPECT_EQ(mFolder.Read(anAside), aBytes) << anAside;
         EXPECT_EQ(Open()->GetCurrentName(), L"New");
@@ -283,46 +351,74 @@ TEST_F(ProfileTest, UnmovableDamagedFileBlocksSaving)
         aManager->CreateProfile(L"X", false);
         EXPECT_FALSE(aManager->Save());
     }
+    ASSERT_EQ(mBoxes.size(), 1u);
+    EXPECT_TRUE(Contains(mBoxes[0], L"nothing is saved")) << WStringToString(mBoxes[0]);
     EXPECT_EQ(mFolder.Read("profiles.xml"), "<root>");
     EXPECT_EQ(mFolder.Read("profiles.xml.bad"), "older");
 }
 
-// The saver keeps to the loader's bound: a file of exactly the bound saves
-// and loads again; a change that would pass it is refused (and reported),
-// and the file on disk stays the last one that fits.
+// The saver keeps to the loader's bounds: a file of exactly the size bound
+// loads again and saves; a change that would pass it is refused, the file on
+// disk stays the last one that fits, and the player is told once.
 TEST_F(ProfileTest, WhatIsSavedAtTheBoundLoadsAgainAndAChangePastItIsRefused)
 {
     const std::string aPath = mFolder.Path("profiles.xml");
-    size_t anEmptySize = 0;
+    // The file is built as the manager writes it, from a profile that saves
+    // nothing itself, with flags of at most kPiece bytes (values have their
+    // own bound) filling it to the byte.
+    const size_t kPiece = 60000;
+    CPlayerProfile aProfile(nullptr);
+    aProfile.mName = L"Wren";
+    auto aText = [&aProfile] {
+        CXmlNode aRoot;
+        aRoot.mName = "root";
+        aRoot.AddAttribute("active_user", NameToSymbols(aProfile.mName));
+        aProfile.WriteXml(*aRoot.AddChild("user"));
+        return PrintXmlTree(aRoot);
+    };
+    auto aFlag = [](int i) { return FormatString("log%04d", i); };
+    aProfile.SetFlag(aFlag(0), std::string(kPiece, 'k'));
+    const size_t aOneFlagSize = aText().size();
+    aProfile.SetFlag(aFlag(1), std::string(kPiece, 'k'));
+    const size_t aFlagSize = aText().size() - aOneFlagSize;
+    const size_t anOverhead = aFlagSize - kPiece;
+    int aCount = static_cast<int>((kMaxXmlFileBytes - aOneFlagSize) / aFlagSize) + 1;
+    for (int i = 2; i < aCount; i++)
+        aProfile.SetFlag(aFlag(i), std::string(kPiece, 'k'));
+    size_t aRest = kMaxXmlFileBytes - aText().size();
+    if (aRest <= anOverhead)
     {
-        auto aManager = Open();
-        ASSERT_TRUE(aManager->CreateProfile(L"Wren", false));
-        aManager->GetCurrentProfile()->SetFlag("log", "");
-        anEmptySize = mFolder.Read("profiles.xml").size();
+        aProfile.SetFlag(aFlag(0), std::string(kPiece - anOverhead - 1, 'k'));
+        aRest += anOverhead + 1;
     }
-    ASSERT_LT(anEmptySize, kMaxXmlFileBytes);
-    const std::string aLong(kMaxXmlFileBytes - anEmptySize, 'k');
+    aProfile.SetFlag(aFlag(aCount), std::string(aRest - anOverhead, 'k'));
+    const std::string aFull = aText();
+    ASSERT_EQ(aFull.size(), kMaxXmlFileBytes);
+    mFolder.Write("profiles.xml", aFull);
     {
         auto aManager = Open();
-        aManager->GetCurrentProfile()->SetFlag("log", aLong);
-        EXPECT_EQ(aManager->GetFailedSaveCount(), 0);
-        EXPECT_EQ(Platform::GetFileSize(aPath), int64_t(kMaxXmlFileBytes));
-    }
-    {
-        auto aManager = Open();
-        ASSERT_TRUE(aManager->GetKeptAsidePath().empty());
+        ASSERT_TRUE(aManager->GetKeptAsidePath().empty()) << aManager->GetLoadError();
         ASSERT_EQ(aManager->GetProfileCount(), 1);
-        EXPECT_EQ(aManager->GetCurrentProfile()->GetFlag("log"), aLong);
-        // One byte more would not load: it is not written.
+        EXPECT_TRUE(aManager->Save());
+        EXPECT_EQ(mFolder.Read("profiles.xml"), aFull);
+        // One byte more would not load: it is not written, and the player
+        // hears of it once, however often the game tries again.
         aManager->GetCurrentProfile()->SetFlag("more", "x");
         EXPECT_EQ(aManager->GetFailedSaveCount(), 1);
         EXPECT_FALSE(aManager->Save());
+        aManager->GetCurrentProfile()->AddMoney(5);
+        EXPECT_EQ(aManager->GetFailedSaveCount(), 3);
         EXPECT_EQ(Platform::GetFileSize(aPath), int64_t(kMaxXmlFileBytes));
+        ASSERT_EQ(mBoxes.size(), 1u);
+        EXPECT_TRUE(Contains(mBoxes[0], L"Your progress can't be saved")) << WStringToString(mBoxes[0]);
+        EXPECT_TRUE(Contains(mBoxes[0], L"larger than 16777216 bytes")) << WStringToString(mBoxes[0]);
+        EXPECT_TRUE(Contains(mBoxes[0], Folder())) << WStringToString(mBoxes[0]);
     }
+    EXPECT_EQ(mBoxes.size(), 1u); // nor again when the game closes
     auto aManager = Open();
     EXPECT_TRUE(aManager->GetKeptAsidePath().empty());
     ASSERT_EQ(aManager->GetProfileCount(), 1);
-    EXPECT_EQ(aManager->GetCurrentProfile()->GetFlag("log"), aLong);
+    EXPECT_EQ(aManager->GetCurrentProfile()->GetFlag(aFlag(1)), std::string(kPiece, 'k'));
     EXPECT_EQ(aManager->GetCurrentProfile()->GetFlag("more"), "");
     EXPECT_FALSE(Platform::FileExists(aPath + ".bad"));
 }
@@ -335,6 +431,9 @@ TEST_F(ProfileTest, FailedSaveIsReported)
     EXPECT_EQ(aManager->GetFailedSaveCount(), 1);
     EXPECT_FALSE(aManager->Save());
     EXPECT_EQ(aManager->GetFailedSaveCount(), 2);
+    ASSERT_EQ(mBoxes.size(), 1u);
+    EXPECT_TRUE(Contains(mBoxes[0], L"Your progress can't be saved")) << WStringToString(mBoxes[0]);
+    EXPECT_TRUE(Contains(mBoxes[0], L"could not be written")) << WStringToString(mBoxes[0]);
 }
 
 // A writer process changes and saves the profile as fast as it can and is

@@ -2,6 +2,7 @@
 // that a saved tree reads back with its attribute order and bytes.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "support/ScratchFolder.h"
@@ -80,6 +81,198 @@ TEST(XmlNodeTest, DeepNestingBehindOtherMarkupIsRefused)
     // Declarations and instructions as files hold them still parse.
     EXPECT_NE(Parse("<?xml version=\"1.0\" encoding='windows-1251' standalone=\"no\" ?>\r\n<r/>"), nullptr);
     EXPECT_NE(Parse("<?xml version=\"1.0\"?><?pi some data?><r a=\"x>y\"><b/></r>"), nullptr);
+}
+
+// One element with theCount attributes named like a hidden-object list's.
+std::string ManyAttributes(int theCount, const std::string& theElement = "object")
+{
+    std::string s = "<" + theElement;
+    for (int i = 1; i <= theCount; i++)
+        s += " image_name_" + std::to_string(i) + "=\"x\"";
+    return s + "/>";
+}
+
+std::string Repeated(const std::string& thePiece, int theCount)
+{
+    std::string s;
+    s.reserve(thePiece.size() * static_cast<size_t>(theCount));
+    for (int i = 0; i < theCount; i++)
+        s += thePiece;
+    return s;
+}
+
+// Documents built to stall or swell the parser are refused before it runs,
+// each with a message naming the bound; the same documents just within the
+// bounds load.
+TEST(XmlNodeTest, HostileDocumentsAreRefusedWithAClearMessage)
+{
+    const std::string aLongName(kMaxXmlNameBytes + 1, 'n');
+    const std::string aLongValue(kMaxXmlValueBytes + 1, 'v');
+    struct Case
+    {
+        const char* mName;
+        std::string mText;
+        const char* mMessage;
+    } aCases[] = {
+        {"many attributes on one element", "<list>" + ManyAttributes(kMaxXmlAttributes + 1) + "</list>",
+         "element <object> has more than 4096 attributes"},
+        {"many attributes on the players' element",
+         "<root>\n<user name_symbols=\"65 \"" + ManyAttributes(kMaxXmlAttributes + 1, "").substr(1) + "</root>",
+         "line 2: element <user> has more than 4096 attributes"},
+        {"many elements", "<r>" + Repeated("<a/>", kMaxXmlElements) + "</r>", "more than 65536 elements"},
+        {"many full elements", "<r>" + Repeated(ManyAttributes(kMaxXmlAttributes), 3) + "</r>",
+         "name comparisons"},
+        {"long element name", "<" + aLongName + "/>", "an element name longer than 256 bytes"},
+        {"long attribute name", "<r " + aLongName + "=\"1\"/>", "an attribute name of <r> longer than 256 bytes"},
+        {"long attribute name before spaces", "<r " + aLongName + "  =  \"1\"/>", "attribute name of <r>"},
+        {"long value", "<cell name=\"" + aLongValue + "\"/>", "an attribute value of <cell> longer than 65536 bytes"},
+        {"long value in single quotes", "<cell name='" + aLongValue + "'/>", "attribute value of <cell>"},
+        {"long value without quotes", "<cell name=" + aLongValue + "/>", "attribute value of <cell>"},
+        {"larger than a file may hold", std::string(kMaxXmlFileBytes + 1, ' '), "larger than 16777216 bytes"},
+        {"too deep", Nested(kMaxXmlDepth + 1), "nested deeper than 200"},
+        {"malformed", "<root>\n<a b=\"1></root>", "not well-formed XML"},
+        {"no root", "<!-- nothing -->", "no root element"},
+    };
+    for (const Case& aCase : aCases)
+    {
+        SCOPED_TRACE(aCase.mName);
+        std::string anError;
+        EXPECT_EQ(ParseXmlText(aCase.mText.data(), aCase.mText.size(), &anError), nullptr);
+        EXPECT_NE(anError.find(aCase.mMessage), std::string::npos) << anError;
+    }
+
+    const std::string aName(kMaxXmlNameBytes, 'n');
+    const std::string aValue(kMaxXmlValueBytes, 'v');
+    struct Fits
+    {
+        const char* mName;
+        std::string mText;
+    } aFits[] = {
+        {"attributes at the bound", "<list>" + ManyAttributes(kMaxXmlAttributes) + "</list>"},
+        {"two full elements", "<r>" + Repeated(ManyAttributes(kMaxXmlAttributes), 2) + "</r>"},
+        {"elements at the bound", "<r>" + Repeated("<a/>", kMaxXmlElements - 1) + "</r>"},
+        {"names and values at the bound", "<" + aName + " " + aName + "=\"" + aValue + "\"/>"},
+        // Markup the parser skips is not counted: '=' in text, comments and CDATA.
+        {"skipped markup", "<r>" + Repeated("a=b ", 5000) + "<!--" + ManyAttributes(5000) + "--><![CDATA[" +
+                               ManyAttributes(5000) + "]]></r>"},
+    };
+    for (const Fits& aFit : aFits)
+    {
+        SCOPED_TRACE(aFit.mName);
+        std::string anError;
+        EXPECT_NE(ParseXmlText(aFit.mText.data(), aFit.mText.size(), &anError), nullptr) << anError;
+        EXPECT_EQ(anError, "");
+    }
+}
+
+// A refused file is reported with its path; an absent one is not an error
+// worth a line, but still says why.
+TEST(XmlNodeTest, LoaderNamesTheFileItRefuses)
+{
+    ScratchFolder aFolder;
+    aFolder.Write("objects.xml", "<list>" + ManyAttributes(kMaxXmlAttributes + 1) + "</list>");
+    std::string anError;
+    EXPECT_EQ(LoadXmlFile(aFolder.Path("objects.xml"), &anError), nullptr);
+    EXPECT_EQ(anError.rfind(aFolder.Path("objects.xml") + ": line 1: element <object> has more than", 0), 0u)
+        << anError;
+    EXPECT_EQ(LoadXmlFile(aFolder.Path("missing.xml"), &anError), nullptr);
+    EXPECT_NE(anError.find("no such file"), std::string::npos) << anError;
+}
+
+// The saver refuses what the loader would: the file on disk stays the last
+// one that fitted, and the reason is given.
+TEST(XmlNodeTest, SaverRefusesATreePastTheBounds)
+{
+    ScratchFolder aFolder;
+    std::wstring aPath = StringToWString(aFolder.Path("out.xml"));
+    CXmlNode aRoot;
+    aRoot.mName = "root";
+    aRoot.AddAttribute("a", "1");
+    ASSERT_TRUE(SaveXmlFile(aPath, aRoot));
+    const std::string aSaved = aFolder.Read("out.xml");
+
+    struct Case
+    {
+        const char* mName;
+        std::function<void(CXmlNode&)> mGrow;
+        const char* mMessage;
+    } aCases[] = {
+        {"many attributes",
+         [](CXmlNode& r) {
+             for (int i = 0; i <= kMaxXmlAttributes; i++)
+                 r.AddAttribute("k" + std::to_string(i), "");
+         },
+         "attributes"},
+        {"many elements",
+         [](CXmlNode& r) {
+             for (int i = 0; i < kMaxXmlElements; i++)
+                 r.AddChild("e");
+         },
+         "elements"},
+        {"long value", [](CXmlNode& r) { r.AddAttribute("v", std::string(kMaxXmlValueBytes + 1, 'v')); },
+         "attribute value"},
+    };
+    for (const Case& aCase : aCases)
+    {
+        SCOPED_TRACE(aCase.mName);
+        CXmlNode aBig;
+        aBig.mName = "root";
+        aCase.mGrow(aBig);
+        std::string anError;
+        EXPECT_FALSE(SaveXmlFile(aPath, aBig, &anError));
+        EXPECT_NE(anError.find(aCase.mMessage), std::string::npos) << anError;
+        EXPECT_EQ(aFolder.Read("out.xml"), aSaved);
+    }
+}
+
+// Numbers read from data: as atoi / atof read them, but a number the game
+// cannot hold counts as absent and leaves the default.
+TEST(XmlNodeTest, NumbersThatAreNotFiniteOrDoNotFitCountAsAbsent)
+{
+    struct Case
+    {
+        const char* mText;
+        bool mIntRead;
+        int mInt;
+        bool mFloatRead;
+        float mFloat;
+    } aCases[] = {
+        {"12", true, 12, true, 12.0f},
+        {" -7.5", true, -7, true, -7.5f},
+        {"3abc", true, 3, true, 3.0f},
+        {"abc", true, 0, true, 0.0f},
+        {"", true, 0, true, 0.0f},
+        {"2147483647", true, 2147483647, true, 2147483647.0f},
+        {"-2147483648", true, -2147483647 - 1, true, -2147483648.0f},
+        {"3.4e38", true, 3, true, 3.4e38f},
+        {"1e5", true, 1, true, 1e5f},
+        {"nan", false, 0, false, 0},
+        {"NaN", false, 0, false, 0},
+        {"-nan(7)", false, 0, false, 0},
+        {"inf", false, 0, false, 0},
+        {"-Infinity", false, 0, false, 0},
+        {"1e999", false, 0, false, 0},
+        {"-1e999", false, 0, false, 0},
+        {"1e39", true, 1, false, 0},
+        {"2147483648", false, 0, true, 2147483648.0f},
+        {"-2147483649", false, 0, true, -2147483649.0f},
+        {"99999999999999999999999", false, 0, true, static_cast<float>(1e23)},
+    };
+    for (const Case& aCase : aCases)
+    {
+        SCOPED_TRACE(aCase.mText);
+        CXmlNode aNode;
+        aNode.AddAttribute("n", aCase.mText);
+        EXPECT_EQ(GetXmlInt(aNode, "n", -99), aCase.mIntRead ? aCase.mInt : -99);
+        float aFloat = GetXmlFloat(aNode, "n", -99.0f);
+        EXPECT_EQ(aFloat, aCase.mFloatRead ? aCase.mFloat : -99.0f);
+        int anInt = 55;
+        EXPECT_EQ(ParseXmlInt(aCase.mText, anInt), aCase.mIntRead);
+        EXPECT_EQ(anInt, aCase.mIntRead ? aCase.mInt : 55);
+    }
+    CXmlNode anEmpty;
+    EXPECT_EQ(GetXmlInt(anEmpty, "n", 4), 4);
+    EXPECT_EQ(GetXmlFloat(anEmpty, "n", 4.5f), 4.5f);
 }
 
 TEST(XmlNodeTest, TreeKeepsElementsAndAttributesInOrder)

@@ -430,12 +430,13 @@ TEST_F(BaseBoardTest, ObjectFilesAddEveryObjectElementWithItsIndex)
     EXPECT_EQ(y, 20);
 }
 
-// A hostile scene: a name of a megabyte and very many objects. The name is
-// refused at once (no path is that long), and a quit request stops the load.
+// A hostile scene: a name as long as a value may be (a longer one refuses
+// the whole file) and very many objects. The name is refused at once (no path
+// is that long), and a quit request stops the load.
 TEST_F(BaseBoardTest, AHostileSceneLoadsBoundedAndGivesWayToAQuitRequest)
 {
     ScratchFolder aFolder;
-    std::string aScene = "<scene><Object image=\"" + std::string(1u << 20, 'a') + "\" pos=\"1 1\"/>";
+    std::string aScene = "<scene><Object image=\"" + std::string(kMaxXmlValueBytes, 'a') + "\" pos=\"1 1\"/>";
     for (int i = 0; i < 1000; i++)
         aScene += "<Object image=\"images/weed\" pos=\"1 1\"/>";
     aFolder.Write("scene.xml", aScene + "</scene>");
