@@ -263,6 +263,14 @@ void CChainCellManager::FillCells(bool isInitial, bool* theBorn)
             for (int r = gChainGridRows - 1; r >= 0; r--)
                 if (IsFreeSlot(c, r))
                 {
+                    // The first grid is part of the level's load: a new
+                    // type's file and picture are read here.
+                    if (LoadGivesWay())
+                    {
+                        if (theBorn != nullptr)
+                            *theBorn = false;
+                        return;
+                    }
                     CChainCell* aCell = MakeCell(PickCellType());
                     SetCell(c, r, aCell);
                     aCell->Place(c, r);

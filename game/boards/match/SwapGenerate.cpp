@@ -95,6 +95,10 @@ bool CSwapCellManager::Refill(bool thePlaceAtOnce)
         {
             if (GetCell(c, r) != nullptr || IsFreeCell(c, r) || IsUnderChain(c, r))
                 continue;
+            // The first grid is part of the level's load: a new type's file
+            // and picture are read here, so it gives way between cells.
+            if (thePlaceAtOnce && LoadGivesWay())
+                return aCreated;
             CCellConfig aType = mConfigCache.GetCellConfig(NextCellPath());
             CSwapCell* aCell = new CSwapCell(aType, this);
             SetCell(c, r, aCell);

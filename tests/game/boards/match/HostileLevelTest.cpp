@@ -273,7 +273,8 @@ TEST_F(HostileSwapLevelTest, AQuitRequestDuringTheLoadEndsIt)
         ASSERT_NE(mBoard, nullptr);
         EXPECT_EQ(mBoard->GetCellManager(), nullptr);
     }
-    // Later on, the background scene stops loading at once.
+    // Raised while the first grid is made: the grid stops short, and the
+    // background scene after it does not load.
     std::string aScene = "<scene>";
     for (int i = 0; i < 500; i++)
         aScene += "<Object image=\"images/weed\" pos=\"1 1\"/>";
@@ -282,8 +283,10 @@ TEST_F(HostileSwapLevelTest, AQuitRequestDuringTheLoadEndsIt)
         QuitAtCheck aQuit(3);
         Open(Level("", "", "<LevelGoals><g name=\"f\" count=\"99\"/></LevelGoals>", "backgrounds=\"many.xml\""));
         ASSERT_NE(mBoard, nullptr);
-        EXPECT_LT(mBoard->GetObjects().size(), 10u);
-        EXPECT_LT(aQuit.mChecks, 20);
+        ASSERT_NE(mBoard->GetCellManager(), nullptr);
+        EXPECT_EQ(mBoard->GetCellManager()->CountEmptySlots(), 63) << "the request came after the first cell";
+        EXPECT_TRUE(mBoard->GetObjects().empty());
+        EXPECT_LT(aQuit.mChecks, 10);
     }
     // Without a request, the same level loads whole.
     QuitReset aReset;
