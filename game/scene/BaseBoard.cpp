@@ -3,6 +3,7 @@
 #include "game/scene/BaseBoard.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "framework/display/DDInterface.h"
 #include "framework/graphics/Graphics.h"
@@ -90,7 +91,7 @@ void LoadSceneObjects(const std::string& thePath, CBaseBoard* theOwner, std::vec
     {
         // A scene of very many objects loads for long without a message
         // pumped: a quit request stops it (the loop then ends the run).
-        if (QuitSignalled())
+        if (LoadGivesWay())
         {
             DebugPrint(L"%s: the load stopped at object %d of %d for a quit request\r\n", thePath.c_str(), i,
                        aRoot->GetChildCount());
@@ -104,6 +105,33 @@ void LoadSceneObjects(const std::string& thePath, CBaseBoard* theOwner, std::vec
         anObject->SetIndex(static_cast<int>(theObjects.size()));
         theObjects.push_back(anObject);
     }
+}
+
+namespace
+{
+
+std::function<void()>& LoadCheckHook()
+{
+    static std::function<void()> aHook;
+    return aHook;
+}
+
+} // namespace
+
+bool LoadGivesWay()
+{
+    if (LoadCheckHook())
+        LoadCheckHook()();
+    return QuitSignalled();
+}
+
+void SetLoadCheckHook(std::function<void()> theHook) { LoadCheckHook() = std::move(theHook); }
+
+float HoldLevelQuantity(float theValue, float theAbsent)
+{
+    if (std::isnan(theValue))
+        theValue = std::isnan(theAbsent) ? 0.0f : theAbsent;
+    return std::clamp(theValue, 0.0f, kMaxLevelQuantity);
 }
 
 void CBaseBoard::LoadObjects(const std::string& thePath) { LoadSceneObjects(thePath, this, mObjects); }

@@ -303,6 +303,22 @@ void LoadSceneObjects(const std::string& thePath, CBaseBoard* theOwner, std::vec
 // nothing when no board, or no scene board, is current.
 void DisableZoneIfBoard(const std::string& theZone, const std::string& theLevelFile);
 
+// Whether a level's load should stop for a quit request (SIGINT or SIGTERM).
+// A load pumps no messages, so the quit event waits until it returns: every
+// loop of a load whose length the data decides asks this between steps and,
+// on true, leaves its board partly built; the main loop then ends the run.
+bool LoadGivesWay();
+// Tests: a hook called at every LoadGivesWay question before it is answered
+// (it may raise the quit flag); an empty function removes it.
+void SetLoadCheckHook(std::function<void()> theHook);
+
+// Quantities a level file gives for a reserve, a time or a count that the HUD
+// prints as whole numbers: finite, and within 0..kMaxLevelQuantity, a range a
+// float holds exactly and converts back to int without overflow.
+constexpr float kMaxLevelQuantity = 1000000.0f;
+// theValue held to that range; theAbsent (itself held) for NaN.
+float HoldLevelQuantity(float theValue, float theAbsent);
+
 // Keeps gParticleGraphics on a pass's Graphics for the pass, and puts the
 // previous value back after it, so no pointer to a finished pass's Graphics
 // is left behind.

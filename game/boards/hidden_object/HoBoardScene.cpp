@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <unordered_map>
 
 #include "framework/core/Common.h"
 #include "game/app/GameApp.h"
@@ -32,6 +33,7 @@ int ReadInt(const CXmlAttribute& theAttribute)
 
 void CHoBoard::LoadSceneFile()
 {
+    DebugPrint(L"Loading level %s\r\n", mLevelPath.c_str());
     std::unique_ptr<CXmlNode> aRoot = LoadXmlFile(mLevelPath);
     if (!aRoot)
         return;
@@ -41,8 +43,9 @@ void CHoBoard::LoadSceneFile()
         mLetterTextIdAfterWin = ReadInt(*a);
     if (CXmlAttribute* a = aRoot->FindAttribute("max_oxygen"))
     {
-        // A whole number, as atoi reads it; a reserve below 0 is none.
-        mMaxOxygen = static_cast<float>(std::max(0, ReadInt(*a)));
+        // A whole number, as atoi reads it; a reserve below 0 is none, and
+        // one past what the HUD prints as a whole number is held to it.
+        mMaxOxygen = HoldLevelQuantity(static_cast<float>(std::max(0, ReadInt(*a))), 100);
         mOxygen = mMaxOxygen;
     }
     if (CXmlAttribute* a = aRoot->FindAttribute("stats_dialog_text_id"))
@@ -55,10 +58,23 @@ void CHoBoard::LoadSceneFile()
     {
         std::vector<std::string> aNames;
         SplitOnSpaces(a->mValue, aNames);
+        // Each name switches off the first object of that name, as FindObject
+        // finds it: the scene is indexed once rather than searched per name.
+        std::unordered_map<std::string, CDrawableObject*> aFirstByName;
+        if (!aNames.empty())
+            for (CDrawableObject* anObject : mObjects)
+                aFirstByName.emplace(anObject->GetName(), anObject);
         for (const std::string& aName : aNames)
-            if (CDrawableObject* anObject = FindObject(aName))
-                anObject->Disable(true);
+        {
+            if (LoadGivesWay())
+                return;
+            auto aFound = aFirstByName.find(aName);
+            if (aFound != aFirstByName.end())
+                aFound->second->Disable(true);
+        }
     }
+    if (LoadGivesWay())
+        return;
     std::string aFolder = GetFileFolder(mLevelPath, true);
     if (CXmlAttribute* a = aRoot->FindAttribute("hiden_objects"))
         LoadHiddenObjectList(aFolder + a->mValue);
@@ -73,7 +89,7 @@ void CHoBoard::LoadHiddenObjectList(const std::string& thePath)
     std::unique_ptr<CXmlNode> aRoot = LoadXmlFile(thePath);
     if (!aRoot)
         return;
-    for (int i = 0; i < aRoot->GetChildCount(); i++)
+    for (int i = 0; i < aRoot->GetChildCount() && !LoadGivesWay(); i++)
     {
         if (static_cast<int>(mHiddenObjects.size()) >= kMaxHiddenObjectEntries)
             break;

@@ -488,9 +488,11 @@ void CHoBoard::RestoreOrStartScene()
     const CHoBoardInfo* anInfo = aProfile != nullptr ? aProfile->FindHoBoardInfo(mLevelPath) : nullptr;
     if (anInfo != nullptr)
     {
-        mOxygen = std::clamp(anInfo->mOxygen, 0.0f, mMaxOxygen);
-        mPlayTime = std::max(anInfo->mPlayTime, 0.0f);
-        mHintCharge = std::max(anInfo->mTimeFromUseHint, 0.0f);
+        // Saved numbers are held as the scene's own are (a damaged one,
+        // NaN, would reach the HUD's whole-number conversions).
+        mOxygen = std::min(HoldLevelQuantity(anInfo->mOxygen, mMaxOxygen), mMaxOxygen);
+        mPlayTime = HoldLevelQuantity(anInfo->mPlayTime, 0);
+        mHintCharge = HoldLevelQuantity(anInfo->mTimeFromUseHint, 0);
         mCollectedMoney = anInfo->mCollectedMoney;
         mCollectedCoinIds.clear();
         for (int anId : anInfo->mCollectedCoinIds)

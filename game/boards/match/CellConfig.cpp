@@ -1,14 +1,18 @@
 // Cell type files, the per-level type cache and the mirrored cell sheets.
 #include "game/boards/match/CellConfig.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "framework/app/VornAppBase.h"
+#include "framework/core/Common.h"
 #include "framework/core/Random.h"
 #include "framework/display/DDImage.h"
 #include "framework/graphics/Image.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameGlobals.h"
+#include "game/app/GameHelpers.h"
 #include "game/app/XmlNode.h"
 
 namespace Vorn
@@ -29,7 +33,12 @@ CCellConfig ReadCellConfig(const CXmlNode& theRoot)
 {
     CCellConfig aConfig;
     if (CXmlAttribute* aName = theRoot.FindAttribute("name"))
-        aConfig.name = aName->mValue;
+    {
+        aConfig.name = BoundedCellText(aName->mValue);
+        if (aConfig.name.size() != aName->mValue.size())
+            DebugPrint(L"A cell type name of %u bytes is longer than any picture path: read as none\r\n",
+                       static_cast<unsigned>(aName->mValue.size()));
+    }
     aConfig.electric = ReadFlag(theRoot, "electric", aConfig.electric);
     aConfig.canMirrored = ReadFlag(theRoot, "can_mirrored", aConfig.canMirrored);
     aConfig.locked = ReadFlag(theRoot, "locked", aConfig.locked);
@@ -47,8 +56,11 @@ CCellConfig LoadCellConfig(const std::string& thePath)
     return ReadCellConfig(*aRoot);
 }
 
-CCellConfig CCellConfigCache::GetCellConfig(const std::string& thePath)
+CCellConfig CCellConfigCache::GetCellConfig(const std::string& theAskedPath)
 {
+    // A path longer than any names no file: it is the empty path's type.
+    static const std::string kNoPath;
+    const std::string& thePath = theAskedPath.size() > kMaxCellTextLength ? kNoPath : theAskedPath;
     auto aFound = mConfigs.find(thePath);
     if (aFound != mConfigs.end())
         return aFound->second;
@@ -68,6 +80,75 @@ int CCellConfigCache::GetTypeId(const std::string& theText)
     int anId = static_cast<int>(mIds.size());
     mIds.emplace(theText, anId);
     return anId;
+}
+
+std::string BoundedCellText(const std::string& theText)
+{
+    return theText.size() > kMaxCellTextLength ? std::string() : theText;
+}
+
+float HoldCellWeight(float theWeight)
+{
+    if (!std::isfinite(theWeight) || theWeight < 0)
+        return 0;
+    return std::min(theWeight, kMaxCellWeight);
+}
+
+void AddCellTypeWeight(CellTypeWeights& theWeights, const std::string& thePath, float theWeight)
+{
+    theWeights.emplace_back(BoundedCellText(thePath), HoldCellWeight(theWeight));
+}
+
+void EvenOutZeroWeights(CellTypeWeights& theWeights)
+{
+    for (const auto& anEntry : theWeights)
+        if (anEntry.second > 0)
+            return;
+    for (auto& anEntry : theWeights)
+        anEntry.second = 1;
+}
+
+std::string DrawCellType(CWeightedList& theList, const CellTypeWeights& theWeights,
+                         const std::function<bool(const std::string&)>& isFull, int theMaxDraws)
+{
+    // Which types are at their limits, asked once per path.
+    std::map<std::string, bool> aFull;
+    double aTotal = 0;
+    double aFreeWeight = 0;
+    for (const auto& anEntry : theWeights)
+    {
+        aTotal += anEntry.second;
+        if (!(anEntry.second > 0))
+            continue;
+        auto aKnown = aFull.find(anEntry.first);
+        if (aKnown == aFull.end())
+            aKnown = aFull.emplace(anEntry.first, isFull(anEntry.first)).first;
+        if (!aKnown->second)
+            aFreeWeight += anEntry.second;
+    }
+    std::string aPath = theList.Pick();
+    if (aFreeWeight <= 0)
+        return aPath;
+    auto IsFull = [&](const std::string& thePath) {
+        auto aKnown = aFull.find(thePath);
+        if (aKnown == aFull.end())
+            aKnown = aFull.emplace(thePath, isFull(thePath)).first;
+        return aKnown->second;
+    };
+    if (aFreeWeight >= 0.5 * aTotal)
+    {
+        // Each draw finds a free type with a chance of one half or more.
+        for (int aDraw = 1; aDraw < theMaxDraws && IsFull(aPath); aDraw++)
+            aPath = theList.Pick();
+        return aPath;
+    }
+    if (!IsFull(aPath))
+        return aPath;
+    CWeightedList aFreeTypes;
+    for (const auto& anEntry : theWeights)
+        if (anEntry.second > 0 && !IsFull(anEntry.first))
+            aFreeTypes.Add(anEntry.first, anEntry.second);
+    return aFreeTypes.Pick();
 }
 
 bool DrawCellMirrored(const CCellConfig& theConfig)

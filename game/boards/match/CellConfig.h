@@ -3,12 +3,17 @@
 // (the root element's attributes only), the per-level cache that reads each
 // file once and numbers names and paths, and the mirrored picture sheets the
 // cells of both boards share.
+#include <cstddef>
+#include <functional>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Vorn
 {
 
+class CWeightedList;
 class CXmlNode;
 class Image;
 
@@ -54,6 +59,38 @@ private:
     std::map<std::string, CCellConfig> mConfigs;
     std::map<std::string, int> mIds;
 };
+
+// The longest type name and type file path read from data. A name is part of
+// a picture path, so neither can be longer than the longest path the file
+// layer looks up; a longer one names nothing and is read as absent (empty),
+// so that no cell carries or looks up megabytes of text.
+constexpr size_t kMaxCellTextLength = 4096;
+// theText, or an empty text when it is longer than kMaxCellTextLength.
+std::string BoundedCellText(const std::string& theText);
+
+// A level's weighted list of cell types ("CellsConfigs"): type path and
+// weight, in file order.
+using CellTypeWeights = std::vector<std::pair<std::string, float>>;
+// The largest weight one type gets: the sum of a list's weights stays finite.
+constexpr float kMaxCellWeight = 1e30f;
+// A "prob" as the draw uses it: NaN, infinite and negative weights count as
+// absent (0); others are held to kMaxCellWeight.
+float HoldCellWeight(float theWeight);
+// Adds an entry with its held weight and path to theWeights.
+void AddCellTypeWeight(CellTypeWeights& theWeights, const std::string& thePath, float theWeight);
+// A list with entries but no positive weight would draw its last type for
+// every cell: each entry then gets the same weight, 1, so that the board
+// still has all its kinds.
+void EvenOutZeroWeights(CellTypeWeights& theWeights);
+
+// The type of a new cell, drawn by weight from theList (the same entries as
+// theWeights) so that a type at its "MaxEquals" limit (isFull) is not made:
+// a type at its limit that is drawn is drawn again, up to theMaxDraws times.
+// When no type with a weight is below its limit, the first draw is taken.
+// The draws are bounded whatever the weights: when the types at their limits
+// hold most of the weight, the draw is made once among the others instead.
+std::string DrawCellType(CWeightedList& theList, const CellTypeWeights& theWeights,
+                         const std::function<bool(const std::string&)>& isFull, int theMaxDraws);
 
 // Whether a new cell of the type is drawn mirrored: only types that may be,
 // and then when a draw of RandomFloat(100) is above 50.

@@ -89,11 +89,12 @@ bool CChainBoard::IsStartedFromTrophyRoom() const
 
 void CChainBoard::LoadLevelFile()
 {
+    DebugPrint(L"Loading level %s\r\n", mLevelPath.c_str());
     std::unique_ptr<CXmlNode> aRoot = LoadXmlFile(mLevelPath);
     if (!aRoot)
         return;
     bool isFromTrophyRoom = IsStartedFromTrophyRoom();
-    for (int i = 0; i < aRoot->GetAttributeCount(); i++)
+    for (int i = 0; i < aRoot->GetAttributeCount() && !LoadGivesWay(); i++)
     {
         const CXmlAttribute* anAttribute = aRoot->GetAttributeAt(i);
         const std::string& aName = anAttribute->mName;
@@ -121,7 +122,8 @@ void CChainBoard::LoadLevelFile()
         }
         else if (aName == "max_oxygen")
         {
-            float aMax = static_cast<float>(std::atoi(aValue.c_str()));
+            // The HUD prints the reserve as a whole number.
+            float aMax = HoldLevelQuantity(static_cast<float>(std::atoi(aValue.c_str())), 100);
             mPlayerMaxOxygen = mPlayerOxygen = mAiMaxOxygen = mAiOxygen = aMax;
         }
         else if (aName == "backgrounds")
@@ -137,7 +139,7 @@ void CChainBoard::LoadLevelFile()
     }
     ReadCup(*aRoot, "cup_on_lose", mCupOnLose);
     ReadCup(*aRoot, "cup_on_win", mCupOnWin);
-    for (int i = 0; i < aRoot->GetChildCount(); i++)
+    for (int i = 0; i < aRoot->GetChildCount() && !LoadGivesWay(); i++)
     {
         CXmlNode* aChild = aRoot->GetChildAt(i);
         if (aChild->mName == "CellManagerSettings")

@@ -13,6 +13,7 @@
 #include "game/app/GameApp.h"
 #include "game/app/GameGlobals.h"
 #include "game/app/XmlNode.h"
+#include "game/scene/BaseBoard.h"
 
 namespace Vorn
 {
@@ -26,6 +27,8 @@ namespace
 // A type drawn this many times over, every time at its limit, is placed
 // anyway: a weight too small to come up must not hold the game.
 constexpr int kMaxTypeDraws = 1000;
+// A level's lists are bounded: more entries than this are not read.
+constexpr int kMaxListEntries = 256;
 
 int Index(int theCol, int theRow) { return theCol + theRow * gChainGridColumns; }
 
@@ -51,36 +54,38 @@ void CChainCellManager::ReadSettings(CXmlNode* theSettings)
         return;
     if (CXmlAttribute* aNeed = theSettings->FindAttribute("need_collect"))
         mNeedCollect = std::atoi(aNeed->mValue.c_str());
-    for (int i = 0; i < theSettings->GetChildCount(); i++)
+    for (int i = 0; i < theSettings->GetChildCount() && !LoadGivesWay(); i++)
     {
         CXmlNode* anItem = theSettings->GetChildAt(i);
         if (anItem->mName == "CellsConfigs")
-            for (int k = 0; k < anItem->GetChildCount(); k++)
+            for (int k = 0; k < anItem->GetChildCount() && k < kMaxListEntries; k++)
             {
                 CXmlNode* aType = anItem->GetChildAt(k);
-                std::string aPath = aType->GetValue("config");
-                float aWeight = GetXmlFloat(*aType, "prob", 0);
-                mCellTypes.Add(aPath, aWeight);
-                mCellTypeEntries.emplace_back(aPath, aWeight);
+                AddCellTypeWeight(mCellTypeEntries, aType->GetValue("config"), GetXmlFloat(*aType, "prob", 0));
             }
         else if (anItem->mName == "AiSettings")
         {
             if (CXmlAttribute* aFirst = anItem->FindAttribute("first_turn_by_ai"))
                 mAiTurn = std::atoi(aFirst->mValue.c_str()) != 0;
-            for (int k = 0; k < anItem->GetChildCount(); k++)
+            for (int k = 0; k < anItem->GetChildCount() && k < kMaxListEntries; k++)
             {
                 CXmlNode* aLength = anItem->GetChildAt(k);
-                mAiLengths.Add(aLength->GetValue("lenght"),
-                               GetXmlFloat(*aLength, "prob", 0));
+                // Only the number of the text is read: a long one is none.
+                mAiLengths.Add(BoundedCellText(aLength->GetValue("lenght")),
+                               HoldCellWeight(GetXmlFloat(*aLength, "prob", 0)));
             }
         }
         else if (anItem->mName == "MaxEquals")
-            for (int k = 0; k < anItem->GetAttributeCount(); k++)
+            for (int k = 0; k < anItem->GetAttributeCount() && k < kMaxListEntries; k++)
             {
                 CXmlAttribute* aLimit = anItem->GetAttributeAt(k);
                 mMaxEquals["data/cells/" + aLimit->mName + ".xml"] = std::atoi(aLimit->mValue.c_str());
             }
     }
+    // Each "CellsConfigs" element adds to the one list, read in file order.
+    EvenOutZeroWeights(mCellTypeEntries);
+    for (const auto& anEntry : mCellTypeEntries)
+        mCellTypes.Add(anEntry.first, anEntry.second);
 }
 
 Image* CChainCellManager::CachedImage(Image*& theSlot, const char* thePath)
@@ -235,31 +240,12 @@ int CChainCellManager::CountCellsOfType(const std::string& thePath)
 
 std::string CChainCellManager::PickCellType()
 {
-    std::string aPath;
-    for (int i = 0; i < kMaxTypeDraws; i++)
-    {
-        aPath = mCellTypes.Pick();
-        auto aLimit = mMaxEquals.find(aPath);
-        if (aLimit == mMaxEquals.end() || CountCellsOfType(aPath) < aLimit->second)
-            return aPath;
-        // Every type that can be drawn is at its limit: the drawn one is
-        // placed anyway, or the choice would never end.
-        bool isAnyFree = false;
-        for (const auto& anEntry : mCellTypeEntries)
-        {
-            if (!(anEntry.second > 0))
-                continue;
-            auto anEntryLimit = mMaxEquals.find(anEntry.first);
-            if (anEntryLimit == mMaxEquals.end() || CountCellsOfType(anEntry.first) < anEntryLimit->second)
-            {
-                isAnyFree = true;
-                break;
-            }
-        }
-        if (!isAnyFree)
-            return aPath;
-    }
-    return aPath;
+    // Every type that can be drawn at its limit: the drawn one is placed
+    // anyway, or the choice would never end.
+    return DrawCellType(mCellTypes, mCellTypeEntries, [this](const std::string& thePath) {
+        auto aLimit = mMaxEquals.find(thePath);
+        return aLimit != mMaxEquals.end() && CountCellsOfType(thePath) >= aLimit->second;
+    }, kMaxTypeDraws);
 }
 
 CChainCell* CChainCellManager::MakeCell(const std::string& thePath)
@@ -276,6 +262,14 @@ void CChainCellManager::FillCells(bool isInitial, bool* theBorn)
             for (int r = gChainGridRows - 1; r >= 0; r--)
                 if (IsFreeSlot(c, r))
                 {
+                    // The first grid is part of the level's load: a new
+                    // type's file and picture are read here.
+                    if (LoadGivesWay())
+                    {
+                        if (theBorn != nullptr)
+                            *theBorn = false;
+                        return;
+                    }
                     CChainCell* aCell = MakeCell(PickCellType());
                     SetCell(c, r, aCell);
                     aCell->Place(c, r);

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "framework/core/Common.h"
 #include "framework/core/Random.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameGlobals.h"
@@ -68,10 +69,11 @@ CSwapBoard::~CSwapBoard()
 
 void CSwapBoard::LoadLevelFile()
 {
+    DebugPrint(L"Loading level %s\r\n", GetLevelPath().c_str());
     std::unique_ptr<CXmlNode> aRoot = LoadXmlFile(GetLevelPath());
     if (!aRoot)
         return;
-    if (CXmlNode* aSettings = aRoot->FindChild("CellManagerSettings"))
+    if (CXmlNode* aSettings = aRoot->FindChild("CellManagerSettings"); aSettings != nullptr && !LoadGivesWay())
     {
         mCellManager.reset();
         mCellManager = std::make_unique<CSwapCellManager>(*aSettings, this);
@@ -105,9 +107,11 @@ void CSwapBoard::LoadLevelFile()
             return aRelaxed ? static_cast<int>(aMoney * gGameSettings.mRelaxMoneyCoeff) : aMoney;
         };
         mMoney = Money("money");
-        mGoldTime = ReadXmlFloat(*aRoot, "gold_time", mGoldTime);
+        // Times the clock prints: held to what its whole minutes and
+        // seconds can show.
+        mGoldTime = HoldLevelQuantity(ReadXmlFloat(*aRoot, "gold_time", mGoldTime), mGoldTime);
         mGoldMoney = Money("gold_time_money");
-        mSilverTime = ReadXmlFloat(*aRoot, "silver_time", mSilverTime);
+        mSilverTime = HoldLevelQuantity(ReadXmlFloat(*aRoot, "silver_time", mSilverTime), mSilverTime);
         mSilverMoney = Money("silver_time_money");
     }
     else
@@ -124,7 +128,8 @@ void CSwapBoard::LoadLevelFile()
             mAiImage = gAppBase != nullptr ? gAppBase->GetImage(anImage->mValue, true) : nullptr;
     }
 
-    mMaxOxygen = static_cast<float>(ReadXmlInt(*aRoot, "max_oxygen", 100));
+    // The HUD prints the reserve as a whole number.
+    mMaxOxygen = HoldLevelQuantity(static_cast<float>(ReadXmlInt(*aRoot, "max_oxygen", 100)), 100);
     mOxygen = mMaxOxygen;
     mAiOxygen = mMaxOxygen;
 

@@ -37,19 +37,22 @@ void DrainInflow(float& theValue, float& theInflow)
     theInflow = std::max(theInflow, 0.0f);
 }
 
-std::wstring ClockText(float theSeconds)
-{
-    int aMinutes = static_cast<int>(theSeconds / 60);
-    int aSeconds = static_cast<int>(theSeconds - 60 * aMinutes);
-    return SwapFormat("%i:%.2i", aMinutes, aSeconds);
-}
-
 bool StartedFromTrophyRoom(CPlayerProfile* theProfile)
 {
     return theProfile != nullptr && theProfile->GetFlag("level_started_from") == "trophy_room";
 }
 
 } // namespace
+
+// A time from the level file is held first to the range whose whole
+// minutes convert to int.
+std::wstring ClockText(float theSeconds)
+{
+    float aTime = HoldLevelQuantity(theSeconds, 0);
+    int aMinutes = static_cast<int>(aTime / 60);
+    int aSeconds = static_cast<int>(aTime - 60 * aMinutes);
+    return SwapFormat("%i:%.2i", aMinutes, aSeconds);
+}
 
 void CSwapBoard::AddOxygen(float theAmount, bool forOpponent) { (forOpponent ? mAiOxygenInflow : mOxygenInflow) += theAmount; }
 

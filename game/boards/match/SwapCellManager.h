@@ -313,6 +313,7 @@ public:
     std::vector<std::string>& GetForcedCells() { return mForcedCells; }
     const std::map<std::string, int>& GetTypeLimits() const { return mTypeLimits; }
     CWeightedList& GetCellWeights() { return mCellWeights; }
+    const CellTypeWeights& GetCellWeightEntries() const { return mCellWeightEntries; }
     const std::vector<std::string>& GetCollectParts() const { return mCollectParts; }
     const std::set<std::string>& GetCollectPartNames() const { return mCollectPartNames; }
     void GetCollectPartBirthPos(int& x, int& y) const
@@ -383,7 +384,7 @@ private:
     std::vector<CSwapCell*> mGrid;
     CWeightedList mCellWeights;
     // The same entries, for the "MaxEquals" check of a drawn type.
-    std::vector<std::pair<std::string, float>> mCellWeightEntries;
+    CellTypeWeights mCellWeightEntries;
     CCellConfigCache mConfigCache;
     std::vector<std::string> mForcedCells;
     std::map<std::string, int> mTypeLimits;

@@ -25,5 +25,8 @@ void DrawSwapImagePart(Graphics* g, Image* theImage, float x, float y, float the
 void DrawSwapTextCentred(Graphics* g, Font* theFont, const std::wstring& theText, float x, float y);
 void DrawSwapTextRight(Graphics* g, Font* theFont, const std::wstring& theText, float x, float y);
 std::wstring SwapFormat(const char* theFormat, int a, int b);
+// A time as the HUD's clock shows it, minutes and two-digit seconds ("1:05");
+// times past the level quantities' range show as its end, NaN as "0:00".
+std::wstring ClockText(float theSeconds);
 
 } // namespace Vorn

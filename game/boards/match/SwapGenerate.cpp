@@ -3,6 +3,8 @@
 #include "game/boards/match/SwapBoard.h"
 #include "game/boards/match/SwapCellManager.h"
 
+#include <map>
+
 namespace Vorn
 {
 
@@ -64,22 +66,23 @@ std::string CSwapCellManager::NextCellPath()
         mForcedCells.erase(mForcedCells.begin());
         return aPath;
     }
-    bool aFreeTypeLeft = false;
-    for (const auto& anEntry : mCellWeightEntries)
-    {
-        auto aLimit = mTypeLimits.find(anEntry.first);
-        if (anEntry.second > 0 && (aLimit == mTypeLimits.end() || CountCellsOfType(anEntry.first) < aLimit->second))
-            aFreeTypeLeft = true;
-    }
-    std::string aPath;
-    for (int aDraw = 0; aDraw < kMaxLimitedDraws; aDraw++)
-    {
-        aPath = mCellWeights.Pick();
-        auto aLimit = mTypeLimits.find(aPath);
-        if (!aFreeTypeLeft || aLimit == mTypeLimits.end() || CountCellsOfType(aPath) < aLimit->second)
-            break;
-    }
-    return aPath;
+    // The grid is counted once per choice, by type file, for all limits.
+    std::map<int, int> aCounts;
+    bool isCounted = false;
+    return DrawCellType(mCellWeights, mCellWeightEntries, [&](const std::string& thePath) {
+        auto aLimit = mTypeLimits.find(thePath);
+        if (aLimit == mTypeLimits.end())
+            return false;
+        if (!isCounted)
+        {
+            for (CSwapCell* aCell : mGrid)
+                if (aCell != nullptr)
+                    aCounts[aCell->GetConfig().fileId]++;
+            isCounted = true;
+        }
+        auto aCount = aCounts.find(mConfigCache.GetTypeId(thePath));
+        return (aCount != aCounts.end() ? aCount->second : 0) >= aLimit->second;
+    }, kMaxLimitedDraws);
 }
 
 bool CSwapCellManager::Refill(bool thePlaceAtOnce)
@@ -92,6 +95,10 @@ bool CSwapCellManager::Refill(bool thePlaceAtOnce)
         {
             if (GetCell(c, r) != nullptr || IsFreeCell(c, r) || IsUnderChain(c, r))
                 continue;
+            // The first grid is part of the level's load: a new type's file
+            // and picture are read here, so it gives way between cells.
+            if (thePlaceAtOnce && LoadGivesWay())
+                return aCreated;
             CCellConfig aType = mConfigCache.GetCellConfig(NextCellPath());
             CSwapCell* aCell = new CSwapCell(aType, this);
             SetCell(c, r, aCell);
@@ -156,7 +163,7 @@ void CSwapCellManager::RegenerateFalling()
 
 void CSwapCellManager::RemoveReadyLines()
 {
-    for (int aPass = 0; aPass < kMaxLinePasses; aPass++)
+    for (int aPass = 0; aPass < kMaxLinePasses && !LoadGivesWay(); aPass++)
     {
         CSwapCellSet aLines;
         if (!FindLines(&aLines))
@@ -185,7 +192,7 @@ void CSwapCellManager::ApplyFirstLevelRule()
 {
     // Bounded: a level whose types can never give an oxygen move keeps its
     // last grid.
-    for (int aRound = 0; aRound < kMaxOxygenRounds && !HasOxygenMove(); aRound++)
+    for (int aRound = 0; aRound < kMaxOxygenRounds && !HasOxygenMove() && !LoadGivesWay(); aRound++)
     {
         CSwapCellSet anAll;
         for (CSwapCell* aCell : mGrid)

@@ -56,14 +56,16 @@ void CSwapCellManager::LoadSettings(const CXmlNode& theSettings)
     ReadFreeCells(theSettings.FindChild("FreeCells"), mFreeCells);
     ReadFreeCells(theSettings.FindChild("FreeCellsAfterCollectPart"), mFreeCellsAfterCollectPart);
     if (const CXmlNode* aConfigs = theSettings.FindChild("CellsConfigs"))
+    {
         for (int i = 0; i < aConfigs->GetChildCount() && i < kMaxListEntries; i++)
         {
             const CXmlNode* anEntry = aConfigs->GetChildAt(i);
-            std::string aPath = anEntry->GetValue("config");
-            float aWeight = ReadXmlFloat(*anEntry, "prob", 0);
-            mCellWeights.Add(aPath, aWeight);
-            mCellWeightEntries.emplace_back(aPath, aWeight);
+            AddCellTypeWeight(mCellWeightEntries, anEntry->GetValue("config"), ReadXmlFloat(*anEntry, "prob", 0));
         }
+        EvenOutZeroWeights(mCellWeightEntries);
+        for (const auto& anEntry : mCellWeightEntries)
+            mCellWeights.Add(anEntry.first, anEntry.second);
+    }
     if (const CXmlNode* aLimits = theSettings.FindChild("MaxEquals"))
         for (int i = 0; i < aLimits->GetAttributeCount() && i < kMaxListEntries; i++)
         {
@@ -72,7 +74,7 @@ void CSwapCellManager::LoadSettings(const CXmlNode& theSettings)
         }
     for (const std::string& aPart : GetAttributeValues(theSettings.FindChild("CollectParts")))
         if (mCollectParts.size() < kMaxCollectParts)
-            mCollectParts.push_back("data/cells/" + aPart + ".xml");
+            mCollectParts.push_back(BoundedCellText("data/cells/" + aPart + ".xml"));
     std::string aColumn, aRow;
     if (ReadXmlPair(theSettings, "collect_part_birth_pos", aColumn, aRow))
     {
