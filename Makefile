@@ -31,7 +31,8 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # Benchmarks build optimised in their own folder and end with one
-# "ratio <case> <ours/peer>" line per comparison.
+# "ratio <case> <median> [<low>-<high>]" line per comparison, the targeted
+# ones again under VORN_SIMD=avx2 ("<case>_avx2"), and a line per target.
 bench: deps
 	@if [ ! -f build-bench/build.ninja ]; then cmake -S . -B build-bench $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DVORN_BENCH=ON -DVORN_TESTS=OFF; fi
 	cmake --build build-bench -j $(JOBS)

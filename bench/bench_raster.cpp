@@ -16,7 +16,8 @@
 //   affine transform with the bilinear filter);
 // - 1000 blended, vertex-coloured, textured 64 x 64 quads, upright or turned,
 //   beside Mesa's llvmpipe on one thread through SDL's OpenGL renderer on the
-//   offscreen video driver (glFinish inside the timing).
+//   offscreen video driver (glFinish inside the timing, which counts the CPU
+//   time of every thread of the process).
 //
 // Before timing, each pair draws one frame on both sides and compares the
 // pixels either side changed (BenchCheck.h), so a side that draws nothing or
@@ -768,13 +769,15 @@ int RegisterAll()
         for (bool ours : {true, false})
         {
             const std::string name = turned ? "llvmpipe_quads1000_turned" : "llvmpipe_quads1000_upright";
-            // Wall time: llvmpipe draws on a thread of its own.
+            // The process's CPU time: llvmpipe draws on a thread of its own,
+            // whose time counts, and a loaded machine's waits for a core do
+            // not (the wall clock moved single rounds by a factor of ten).
             benchmark::RegisterBenchmark((name + (ours ? "/ours" : "/peer")).c_str(),
                                          [ours, name, turned](benchmark::State& s) {
                                              RunGlPair(s, ours, name,
                                                        turned ? QuadSet::Turned1000 : QuadSet::Upright1000);
                                          })
-                ->UseRealTime();
+                ->MeasureProcessCPUTime();
         }
     return 0;
 }

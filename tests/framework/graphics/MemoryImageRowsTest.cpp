@@ -210,3 +210,40 @@ TEST(MemoryImageRows, WideKernelsMatchForEveryAlphaPairAndExtremeColours)
     for (int aForm : {1, 2})
         ASSERT_EQ(aResults[aForm], aResults[0]) << kForms[aForm] << ": additive";
 }
+
+// The combined blend's weight and new alpha come from a division in the
+// wide kernels: every pair of source and destination alpha, in groups that
+// take each of their paths (all sources or all destinations opaque, mixed),
+// against the pixel-by-pixel form.
+TEST(MemoryImageRows, CombinedBlendMatchesForEveryPairOfAlphas)
+{
+    std::vector<uint32_t> aSource, aDest;
+    std::mt19937 aRandom(31);
+    for (uint32_t sa = 0; sa < 256; sa++)
+        for (uint32_t da = 0; da < 256; da++)
+        {
+            aSource.push_back(sa << 24 | (aRandom() & 0xFFFFFF));
+            aDest.push_back(da << 24 | (aRandom() & 0xFFFFFF));
+        }
+    // Whole groups of opaque sources, of opaque destinations, and of both
+    // kinds mixed, beside the translucent ones.
+    for (size_t i = 0; i < 64; i++)
+    {
+        aSource.push_back(0xFF000000u | (aRandom() & 0xFFFFFF));
+        aDest.push_back(uint32_t(aRandom() % 255) << 24 | (aRandom() & 0xFFFFFF));
+        aSource.push_back(uint32_t(aRandom() % 256) << 24 | (aRandom() & 0xFFFFFF));
+        aDest.push_back(0xFF000000u | (aRandom() & 0xFFFFFF));
+    }
+    std::vector<uint32_t> aResults[3];
+    EveryForm(aResults,
+              [&]
+              {
+                  std::vector<uint32_t> aRow = aDest;
+                  Pixels::BlendRowCombined(aRow.data(), aSource.data(), int(aRow.size()));
+                  return aRow;
+              });
+    for (int aForm : {1, 2})
+        for (size_t i = 0; i < aSource.size(); i++)
+            ASSERT_EQ(aResults[aForm][i], aResults[0][i])
+                << kForms[aForm] << ": source " << std::hex << aSource[i] << " onto " << aDest[i];
+}
