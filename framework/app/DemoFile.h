@@ -100,8 +100,13 @@ struct DemoEvent
 enum DemoUserDataKind
 {
     kDemoUserFile = 1,     // a file of the per-user data folder, by its bare name
-    kDemoUserSettings = 2, // the program's settings key (named by it), serialised
+    kDemoUserSettings = 2, // the values of the program's settings key, serialised
 };
+// The name of the settings entry, and the key its serialised values stand
+// under: the same whatever the program's key (the version text already ties a
+// demo to its program), so a demo's bytes do not depend on the key's name.
+constexpr char kDemoSettingsEntry[] = "settings";
+constexpr char kDemoSettingsKeyPath[] = "Settings";
 
 // One piece of the per-user data the recorded run started from. An entry
 // that is not present says the file (or key) did not exist then.

@@ -575,9 +575,9 @@ DemoUserEntry VornAppBase::CaptureSettingsKey(const std::string& theRegKey)
 {
     DemoUserEntry anEntry;
     anEntry.mKind = kDemoUserSettings;
-    anEntry.mName = theRegKey;
     if (theRegKey.empty())
         return anEntry;
+    anEntry.mName = kDemoSettingsEntry;
     const std::string aKeyPath = "SOFTWARE\\" + theRegKey;
     SettingsStore* aStore = GetSettingsStore();
     if (!aStore->KeyExists(aKeyPath))
@@ -590,9 +590,9 @@ DemoUserEntry VornAppBase::CaptureSettingsKey(const std::string& theRegKey)
         uint32_t aType = 0;
         std::vector<uint8_t> aData;
         if (aStore->GetValue(aKeyPath, aName, aType, aData) == Platform::SettingsResult::Ok)
-            aKey.SetValue(aKeyPath, aName, aType, aData.data(), aData.size());
+            aKey.SetValue(kDemoSettingsKeyPath, aName, aType, aData.data(), aData.size());
     }
-    aKey.OpenKey(aKeyPath, true);
+    aKey.OpenKey(kDemoSettingsKeyPath, true);
     std::string aText = aKey.Serialize();
     if (aText.size() > kDemoMaxBlock)
         return anEntry;
@@ -618,7 +618,7 @@ void VornAppBase::UseReplaySettingsCopy()
     // and the settings start-up read come from it instead.
     const DemoUserEntry* aRecorded = nullptr;
     for (const DemoUserEntry& anEntry : mDemoUserData)
-        if (anEntry.mKind == kDemoUserSettings && Platform::FoldCase(anEntry.mName) == Platform::FoldCase(mRegKey))
+        if (anEntry.mKind == kDemoUserSettings && anEntry.mName == kDemoSettingsEntry)
             aRecorded = &anEntry;
     if (aRecorded == nullptr)
         return;
@@ -628,11 +628,11 @@ void VornAppBase::UseReplaySettingsCopy()
     SettingsStore aKey("");
     if (aRecorded->mPresent)
         aKey.Parse(std::string(aRecorded->mData.begin(), aRecorded->mData.end()));
-    for (const std::string& aName : aKey.GetValueNames(aKeyPath))
+    for (const std::string& aName : aKey.GetValueNames(kDemoSettingsKeyPath))
     {
         uint32_t aType = 0;
         std::vector<uint8_t> aData;
-        if (aKey.GetValue(aKeyPath, aName, aType, aData) == Platform::SettingsResult::Ok)
+        if (aKey.GetValue(kDemoSettingsKeyPath, aName, aType, aData) == Platform::SettingsResult::Ok)
             mSettingsStore->SetValue(aKeyPath, aName, aType, aData.data(), aData.size());
     }
     const StartupSettings& aBefore = mSettingsBeforeLoad;
@@ -671,7 +671,7 @@ void VornAppBase::CaptureDemoUserData()
         }
         mDemoUserData.push_back(std::move(anEntry));
     }
-    if (!mSettingsAtStart.mName.empty() && mSettingsAtStart.mName.size() <= kDemoMaxUserName)
+    if (!mSettingsAtStart.mName.empty())
         mDemoUserData.push_back(mSettingsAtStart);
 }
 
