@@ -27,10 +27,23 @@ namespace Vorn
 
 static const char kInvalidDemo[] = "Invalid demo file.";
 
-static bool EndsWithNoCase(const std::string& theText, const std::string& theEnd)
+// Whether a demo's per-user data holds every file in theNames (present or
+// not): a demo without them cannot start where its recording started.
+static bool DemoCarriesUserDataIn(const std::vector<DemoUserEntry>& theEntries, const std::vector<std::string>& theNames,
+                                  std::string& theError)
 {
-    return theText.size() >= theEnd.size() &&
-           Platform::FoldCase(theText.substr(theText.size() - theEnd.size())) == Platform::FoldCase(theEnd);
+    for (const std::string& aName : theNames)
+    {
+        bool aFound = false;
+        for (const DemoUserEntry& anEntry : theEntries)
+            aFound |= anEntry.mKind == kDemoUserFile && Platform::FoldCase(anEntry.mName) == Platform::FoldCase(aName);
+        if (!aFound)
+        {
+            theError = kDemoOldFormatText;
+            return false;
+        }
+    }
+    return true;
 }
 
 bool VornAppBase::LoadDemo(std::string& theError)
@@ -67,7 +80,10 @@ bool VornAppBase::LoadDemoBytes(const uint8_t* theData, size_t theSize, std::str
         theError = kInvalidDemo;
         return false;
     }
+    if (!DemoCarriesUserDataIn(aContents.mUserData, mDemoUserFiles, theError))
+        return false;
     std::lock_guard<std::recursive_mutex> aGuard(mDemoLock);
+    mDemoUserData = std::move(aContents.mUserData);
     mRandSeed = aContents.mSeed;
     SeedRandom(mRandSeed);
     mDemoMarkerList = std::move(aContents.mMarkers);
@@ -97,6 +113,7 @@ bool VornAppBase::SaveDemo()
         aContents.mSeed = mRandSeed;
         aContents.mVersionText = mProductVersion;
         aContents.mMarkers = mDemoMarkerList;
+        aContents.mUserData = mDemoUserData;
         aContents.mLength = mUpdateCount;
         if (mDemoBuffer.GetDataLen() == 0)
             mDemoBuffer.WriteNumBits(0, 8); // a stream holds at least one byte
@@ -554,6 +571,36 @@ void DemoSyncBool(bool& theValue)
     theValue = aBuffer.ReadBoolean();
 }
 
+DemoUserEntry VornAppBase::CaptureSettingsKey(const std::string& theRegKey)
+{
+    DemoUserEntry anEntry;
+    anEntry.mKind = kDemoUserSettings;
+    if (theRegKey.empty())
+        return anEntry;
+    anEntry.mName = kDemoSettingsEntry;
+    const std::string aKeyPath = "SOFTWARE\\" + theRegKey;
+    SettingsStore* aStore = GetSettingsStore();
+    if (!aStore->KeyExists(aKeyPath))
+        return anEntry;
+    // The key's own values (its subkeys are read through the recorded
+    // answers), in the settings file's text.
+    SettingsStore aKey("");
+    for (const std::string& aName : aStore->GetValueNames(aKeyPath))
+    {
+        uint32_t aType = 0;
+        std::vector<uint8_t> aData;
+        if (aStore->GetValue(aKeyPath, aName, aType, aData) == Platform::SettingsResult::Ok)
+            aKey.SetValue(kDemoSettingsKeyPath, aName, aType, aData.data(), aData.size());
+    }
+    aKey.OpenKey(kDemoSettingsKeyPath, true);
+    std::string aText = aKey.Serialize();
+    if (aText.size() > kDemoMaxBlock)
+        return anEntry;
+    anEntry.mPresent = true;
+    anEntry.mData.assign(aText.begin(), aText.end());
+    return anEntry;
+}
+
 void VornAppBase::UseReplaySettingsCopy()
 {
     if (mRegKey.empty())
@@ -566,6 +613,66 @@ void VornAppBase::UseReplaySettingsCopy()
     aCopy->Parse(aPlayers->Serialize());
     mOwnSettingsStore = std::move(aCopy);
     mSettingsStore = mOwnSettingsStore.get();
+
+    // The program's key as the recorded run found it replaces the player's,
+    // and the settings start-up read come from it instead.
+    const DemoUserEntry* aRecorded = nullptr;
+    for (const DemoUserEntry& anEntry : mDemoUserData)
+        if (anEntry.mKind == kDemoUserSettings && anEntry.mName == kDemoSettingsEntry)
+            aRecorded = &anEntry;
+    if (aRecorded == nullptr)
+        return;
+    const std::string aKeyPath = "SOFTWARE\\" + mRegKey;
+    for (const std::string& aName : mSettingsStore->GetValueNames(aKeyPath))
+        mSettingsStore->DeleteValue(aKeyPath, aName);
+    SettingsStore aKey("");
+    if (aRecorded->mPresent)
+        aKey.Parse(std::string(aRecorded->mData.begin(), aRecorded->mData.end()));
+    for (const std::string& aName : aKey.GetValueNames(kDemoSettingsKeyPath))
+    {
+        uint32_t aType = 0;
+        std::vector<uint8_t> aData;
+        if (aKey.GetValue(kDemoSettingsKeyPath, aName, aType, aData) == Platform::SettingsResult::Ok)
+            mSettingsStore->SetValue(aKeyPath, aName, aType, aData.data(), aData.size());
+    }
+    const StartupSettings& aBefore = mSettingsBeforeLoad;
+    mMusicVolume = aBefore.mMusicVolume;
+    mSfxVolume = aBefore.mSfxVolume;
+    mMuteCount = aBefore.mMuteCount;
+    mIsWindowed = aBefore.mIsWindowed;
+    mPreferredX = aBefore.mPreferredX;
+    mPreferredY = aBefore.mPreferredY;
+    mCustomCursorsEnabled = aBefore.mCustomCursors;
+    mWaitForVSync = aBefore.mWaitForVSync;
+    LoadSettings();
+}
+
+void VornAppBase::CaptureDemoUserData()
+{
+    mDemoUserData.clear();
+    std::string aFolder = WStringToString(GetAppDataFolder());
+    for (const std::string& aName : mDemoUserFiles)
+    {
+        if (!IsDemoUserFileName(aName))
+            continue;
+        DemoUserEntry anEntry;
+        anEntry.mKind = kDemoUserFile;
+        anEntry.mName = aName;
+        if (Platform::FileExists(aFolder + aName))
+        {
+            anEntry.mPresent = Platform::ReadWholeFile(aFolder + aName, anEntry.mData, kDemoMaxBlock);
+            // A file the demo cannot carry: its replay starts without it
+            // (and parts from the recorded run where that shows).
+            if (!anEntry.mPresent)
+            {
+                anEntry.mData.clear();
+                DebugPrint(L"A per-user file too large for the demo: %ls\r\n", StringToWString(aName).c_str());
+            }
+        }
+        mDemoUserData.push_back(std::move(anEntry));
+    }
+    if (!mSettingsAtStart.mName.empty())
+        mDemoUserData.push_back(mSettingsAtStart);
 }
 
 void VornAppBase::UseReplayScratchFolder()
@@ -577,26 +684,13 @@ void VornAppBase::UseReplayScratchFolder()
     std::string aScratchPath = WStringToString(aScratch);
     DeleteDirectoryTree(aScratchPath);
     CreateDirectories(aScratch);
-    // The player's files are read as they are (a replay starts from them)
-    // but every write lands in the copy.
-    std::string aFolder = WStringToString(mPlayerDataFolder);
-    Platform::FindData aData;
-    Platform::FindHandle aFind = Platform::FindFirstFile(aFolder + "*", &aData);
-    if (aFind == Platform::kInvalidFindHandle)
-    {
-        SetAppDataFolder(aScratch);
-        return;
-    }
-    do
-    {
-        std::string aName = aData.mFileName;
-        if ((aData.mFileAttributes & Platform::kFileAttributeDirectory) != 0 || EndsWithNoCase(aName, ".dmo"))
-            continue;
-        std::vector<uint8_t> aBytes;
-        if (Platform::ReadWholeFile(aFolder + aName, aBytes, size_t(64) << 20))
-            Platform::WriteFileAtomically(aScratchPath + aName, aBytes.data(), aBytes.size());
-    } while (Platform::FindNextFile(aFind, &aData));
-    Platform::FindClose(aFind);
+    // The replay starts from the per-user files the recorded run started
+    // from, as the demo carries them; the player's own files are neither
+    // read nor written.
+    for (const DemoUserEntry& anEntry : mDemoUserData)
+        if (anEntry.mKind == kDemoUserFile && anEntry.mPresent && IsDemoUserFileName(anEntry.mName) &&
+            !Platform::WriteFileAtomically(aScratchPath + anEntry.mName, anEntry.mData.data(), anEntry.mData.size()))
+            DebugPrint(L"The replay's copy of %ls could not be written\r\n", StringToWString(anEntry.mName).c_str());
     SetAppDataFolder(aScratch);
 }
 

@@ -22,6 +22,9 @@ class CPlayerProfile;
 class CUserManager
 {
 public:
+    // The file's name in the per-user data folder.
+    static constexpr char kFileName[] = "profiles.xml";
+
     // Reads theFolder + "profiles.xml"; the default folder is the per-user
     // data folder.
     CUserManager();

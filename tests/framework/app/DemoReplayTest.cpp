@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <unistd.h>
 
 #include "AppTestSupport.h"
@@ -50,6 +51,9 @@ bool gScriptSkipScore = false;
 // instead of a closed window.
 bool gScriptEndsSession = false;
 int gScriptReplayEndsSessionAt = 0; // a replay's session ends at this step
+// Whether the scripted program reads a players' file of its per-user data
+// folder at its first update (and saves it at step 60), as a game does.
+bool gScriptReadsPlayerFile = false;
 
 class ScriptApp : public VornAppBase
 {
@@ -64,6 +68,8 @@ public:
         mWidth = 320;
         mHeight = 240;
         mColorDepth = 32;
+        if (gScriptReadsPlayerFile)
+            mDemoUserFiles = {"player.txt"};
     }
     ~ScriptApp() override
     {
@@ -101,6 +107,20 @@ public:
         {
             int aScore = -1;
             aLine += RegistryReadInteger("Score", &aScore) ? " s" + std::to_string(aScore) : " s?";
+        }
+        if (gScriptReadsPlayerFile && mUpdateCount == 1)
+        {
+            std::vector<uint8_t> aPlayer;
+            bool aRead = Platform::ReadWholeFile(WStringToString(GetAppDataFolder()) + "player.txt", aPlayer);
+            aLine += aRead ? " p:" + std::string(aPlayer.begin(), aPlayer.end()) : " p-";
+            // A setting start-up read before the command line said "replay".
+            aLine += " v" + std::to_string(int(mMusicVolume * 100 + 0.5));
+        }
+        if (gScriptReadsPlayerFile && mUpdateCount == 60)
+        {
+            std::string aSave = mScripted ? "saved by the recording" : "saved by the replay";
+            Platform::WriteFileAtomically(WStringToString(GetAppDataFolder()) + "player.txt", aSave.data(),
+                                          aSave.size());
         }
         aLine += " h" + std::to_string(mHandOverDone) + " " + mWidget->mLog;
         aLine += " x" + std::to_string(mWidgetManager->mLastMouseX) + "," + std::to_string(mWidgetManager->mLastMouseY);
@@ -310,14 +330,107 @@ TEST_F(DemoReplay, ARecordedRunReplaysStepForStepAfterTheWorldChanged)
     EXPECT_EQ(aScore, 7);
 }
 
+// The player goes on playing after a recording (or the demo comes from
+// someone else): the replay starts from the players' file as the recording
+// found it, carried in the demo, and leaves the player's own file as it is.
+TEST_F(DemoReplay, AReplayStartsFromThePlayersFileAsTheRecordingFoundIt)
+{
+    struct ReadsPlayerFile
+    {
+        ReadsPlayerFile() { gScriptReadsPlayerFile = true; }
+        ~ReadsPlayerFile() { gScriptReadsPlayerFile = false; }
+    } aScope;
+    std::string aData = Platform::GetUserDataFolder();
+    ASSERT_FALSE(aData.empty());
+    if (aData.back() == '/')
+        aData.pop_back();
+    aData += "/" + mName + "/";
+    const std::string aPlayerFile = aData + "player.txt";
+    const std::string aPlayedOn = "level 9, the counter bought";
+
+    for (const char* aStart : {"level 3, the aquarium bought", static_cast<const char*>(nullptr)})
+    {
+        SCOPED_TRACE(aStart != nullptr ? aStart : "no players' file");
+        Platform::CreateFolders(aData);
+        if (aStart != nullptr)
+            ASSERT_TRUE(Platform::WriteFileAtomically(aPlayerFile, aStart, std::strlen(aStart)));
+        else
+            Platform::DeleteFile(aPlayerFile);
+        ScriptApp(mName, mScratch.Root().string()).RegistryWriteInteger("MusicVolume", 30);
+        RunResult aRecorded = RunScript(mName, mScratch.Root().string(), mDemo, true);
+        ASSERT_GE(aRecorded.mStates.size(), 60u);
+        EXPECT_NE(aRecorded.mStates[0].find((aStart != nullptr ? std::string(" p:") + aStart : " p-") + " v30"),
+                  std::string::npos)
+            << aRecorded.mStates[0];
+
+        // The player plays on, and turns the music up.
+        ASSERT_TRUE(Platform::WriteFileAtomically(aPlayerFile, aPlayedOn.data(), aPlayedOn.size()));
+        ScriptApp(mName, mScratch.Root().string()).RegistryWriteInteger("MusicVolume", 90);
+        const std::string aStorePath = Platform::SettingsStore::DefaultFilePath("vorn");
+        std::vector<uint8_t> aStoreBefore;
+        ASSERT_TRUE(Platform::ReadWholeFile(aStorePath, aStoreBefore));
+        RunResult aReplayed = RunScript(mName, mScratch.Root().string(), mDemo, false);
+        EXPECT_FALSE(aReplayed.mFailed) << aReplayed.mError;
+        EXPECT_EQ(aReplayed.mShown, "");
+        EXPECT_EQ(aReplayed.mStates, aRecorded.mStates);
+        // The player's file is as they left it; the replay's save went to
+        // the scratch copy.
+        std::vector<uint8_t> aBytes;
+        ASSERT_TRUE(Platform::ReadWholeFile(aPlayerFile, aBytes));
+        EXPECT_EQ(std::string(aBytes.begin(), aBytes.end()), aPlayedOn);
+        ASSERT_TRUE(Platform::ReadWholeFile(aData + "_replay/player.txt", aBytes));
+        EXPECT_EQ(std::string(aBytes.begin(), aBytes.end()), "saved by the replay");
+        ASSERT_TRUE(Platform::ReadWholeFile(aStorePath, aBytes));
+        EXPECT_EQ(aBytes, aStoreBefore);
+    }
+}
+
+// A demo made before demos carried the per-user data is refused as it
+// loads, with words that say why, before anything of the run happens.
+TEST_F(DemoReplay, ADemoWithoutThePlayersFileIsRefusedAtOnce)
+{
+    RunResult aRecorded = RunScript(mName, mScratch.Root().string(), mDemo, true);
+    ASSERT_GE(aRecorded.mUpdateCount, 150);
+    {
+        // Recorded by a program that read no per-user file.
+        struct ReadsPlayerFile
+        {
+            ReadsPlayerFile() { gScriptReadsPlayerFile = true; }
+            ~ReadsPlayerFile() { gScriptReadsPlayerFile = false; }
+        } aScope;
+        RunResult aReplayed = RunScript(mName, mScratch.Root().string(), mDemo, false);
+        EXPECT_FALSE(aReplayed.mStarted);
+        EXPECT_EQ(aReplayed.mError, kDemoOldFormatText);
+    }
+    // The same run in the format before this one (version 2: no per-user block).
+    std::vector<uint8_t> aBytes;
+    ASSERT_TRUE(Platform::ReadWholeFile(mDemo, aBytes));
+    size_t aUserBlock = 4 + 4 + 4 + 2 + std::string("script 1").size() + 4 + 4;
+    ASSERT_GT(aBytes.size(), aUserBlock + 4);
+    uint32_t aUserLength = 0;
+    std::memcpy(&aUserLength, &aBytes[aUserBlock], 4);
+    ASSERT_GT(aBytes.size(), aUserBlock + 4 + aUserLength);
+    aBytes.erase(aBytes.begin() + aUserBlock, aBytes.begin() + aUserBlock + 4 + aUserLength);
+    aBytes[4] = 2;
+    std::string anOld = mScratch.Path("old.dmo");
+    ASSERT_TRUE(Platform::WriteFileAtomically(anOld, aBytes.data(), aBytes.size()));
+    RunResult aReplayed = RunScript(mName, mScratch.Root().string(), anOld, false);
+    EXPECT_FALSE(aReplayed.mStarted);
+    EXPECT_EQ(aReplayed.mError, kDemoOldFormatText);
+}
+
 TEST_F(DemoReplay, AChangedByteEndsTheReplayWithTheErrorNeverACrash)
 {
     RunResult aRecorded = RunScript(mName, mScratch.Root().string(), mDemo, true);
     ASSERT_GE(aRecorded.mUpdateCount, 150);
     std::vector<uint8_t> aBytes;
     ASSERT_TRUE(Platform::ReadWholeFile(mDemo, aBytes));
-    // Magic, version, seed, version text, marker block (empty), length.
-    size_t anEvents = 4 + 4 + 4 + 2 + std::string("script 1").size() + 4 + 4 + 4;
+    // The event stream follows the head (magic, version, seed, version
+    // text, markers, per-user data, length).
+    DemoFileContents aContents;
+    std::string anError;
+    ASSERT_TRUE(ParseDemoFile(aBytes.data(), aBytes.size(), "script 1", aContents, anError)) << anError;
+    size_t anEvents = aBytes.size() - aContents.mEvents.size();
     ASSERT_GT(aBytes.size(), anEvents + 20);
 
     std::string aChanged = mScratch.Path("changed.dmo");

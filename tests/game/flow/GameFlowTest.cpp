@@ -89,6 +89,43 @@ void ExpectPathEnd(const FlowRun& theRun)
     EXPECT_EQ(theRun.mProfileOnDisk, theRun.mProfileInMemory);
 }
 
+std::vector<uint8_t> ReadBytes(const std::string& thePath)
+{
+    std::vector<uint8_t> aBytes;
+    Platform::ReadWholeFile(thePath, aBytes);
+    return aBytes;
+}
+
+// The per-user data folder of a flow run (FlowApp's product name) below
+// theFolder's per-user data.
+std::string FlowDataFolder(const ScratchFolder& theFolder)
+{
+    return theFolder.Path("data") + "/VornFlow" + std::to_string(getpid()) + "/";
+}
+
+// A player who has played for a while, in the players' file of theFolder:
+// at level 3, the aquarium and the counter bought, the store tutorial done.
+// Returns the file's bytes.
+std::vector<uint8_t> WritePlayedProfile(const std::string& theFolder)
+{
+    std::filesystem::create_directories(theFolder);
+    {
+        CUserManager aPlayers(StringToWString(theFolder));
+        aPlayers.CreateProfile(L"Perrin", false);
+        CPlayerProfile* aProfile = aPlayers.GetCurrentProfile();
+        if (aProfile == nullptr)
+            return {};
+        aProfile->mLevel = 3;
+        aProfile->AddMoney(480);
+        aProfile->SetPurchase("aquarium", VornTest::ScriptedPlayer::kAquariumVariant, 200);
+        aProfile->SetPurchase("central_table", VornTest::ScriptedPlayer::kCentralTableVariant, 120);
+        aProfile->SetFlag("start_tutorial_step", "end_tutorial");
+        aProfile->AwardCup("cup_2", "gold");
+        aPlayers.Save();
+    }
+    return ReadBytes(theFolder + "profiles.xml");
+}
+
 std::vector<uint32_t> ReadHashes(const std::string& thePath)
 {
     std::vector<uint32_t> aHashes;
@@ -174,12 +211,13 @@ TEST(GameFlowTest, TheSamplePathPlaysToItsEndAndReplaysStepForStep)
     if (const char* aRemake = std::getenv("VORN_REMAKE_SAMPLE_DEMO"))
         WriteRemake(aRemake, aDemo, aRecorded);
 
-    // The replay starts as the recording did, from empty per-user folders
-    // (a replay reads the players' file from there).
-    std::error_code anError;
-    std::filesystem::rename(aFolder.Path("data"), aFolder.Path("data_recorded"), anError);
-    ASSERT_FALSE(anError) << anError.message();
-    std::filesystem::rename(aFolder.Path("config"), aFolder.Path("config_recorded"), anError);
+    // The replay runs beside the players' file the recording left (a
+    // player at the path's end): it starts from the empty folder the
+    // recording started from, which the demo carries, and leaves the
+    // player's file as it is.
+    const std::string aPlayersFile = FlowDataFolder(aFolder) + "profiles.xml";
+    const std::vector<uint8_t> aPlayersBytes = ReadBytes(aPlayersFile);
+    ASSERT_FALSE(aPlayersBytes.empty());
 
     // A fresh application replays the demo: the same state at every update,
     // the same end, the same frame, players' file and random generator.
@@ -197,6 +235,7 @@ TEST(GameFlowTest, TheSamplePathPlaysToItsEndAndReplaysStepForStep)
     EXPECT_EQ(aReplayed.mFrameStep, aRecorded.mFrameStep);
     ASSERT_EQ(aReplayed.mFrame.size(), aRecorded.mFrame.size());
     EXPECT_TRUE(VornTest::PicturesMatch(1024, 768, aRecorded.mFrame.data(), aReplayed.mFrame.data()));
+    EXPECT_EQ(ReadBytes(aPlayersFile), aPlayersBytes);
 }
 
 // The committed demo (re-made by scripts/remake-sample-demo when the content
@@ -224,6 +263,13 @@ TEST(GameFlowTest, TheCommittedDemoReplaysStepForStep)
     }
     EXPECT_EQ(aNames, std::vector<std::string>(std::begin(kCheckpoints), std::end(kCheckpoints)));
 
+    // Whoever replays it has played themselves: the demo starts from the
+    // players' file its recording found, not from theirs, and leaves theirs
+    // byte for byte as it was.
+    const std::string aData = FlowDataFolder(aFolder);
+    const std::vector<uint8_t> aPlayersBytes = WritePlayedProfile(aData);
+    ASSERT_FALSE(aPlayersBytes.empty());
+
     FlowRun aReplayed = VornTest::RunFlow(kCommittedDemo + ".dmo", false);
     ASSERT_TRUE(aReplayed.mStarted) << aReplayed.mDemoError;
     EXPECT_FALSE(aReplayed.mDemoFailed) << aReplayed.mDemoError;
@@ -231,6 +277,8 @@ TEST(GameFlowTest, TheCommittedDemoReplaysStepForStep)
     EXPECT_EQ(FirstParting(aCommitted, aReplayed.mHashes), "")
         << "a change of the content or the rules on purpose: run scripts/remake-sample-demo";
     ExpectPathEnd(aReplayed);
+    EXPECT_EQ(ReadBytes(aData + "profiles.xml"), aPlayersBytes);
+    EXPECT_FALSE(std::filesystem::exists(aData + "profiles.xml.bad"));
 }
 
 } // namespace
