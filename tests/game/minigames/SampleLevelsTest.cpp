@@ -40,8 +40,8 @@ std::vector<std::string> LevelList(const char* theElement)
     if (aSettings == nullptr)
         return aList;
     if (CXmlNode* aNode = aSettings->FindChild(theElement))
-        for (const auto& anAttribute : aNode->mAttributes)
-            aList.push_back(anAttribute->mValue);
+        for (int i = 0; i < aNode->GetAttributeCount(); i++)
+            aList.push_back(aNode->GetAttributeAt(i)->mValue);
     return aList;
 }
 
@@ -124,8 +124,8 @@ TEST(SampleLevelsTest, TextsNameEachThingOnceAndTellOneRule)
     CXmlNode* aPhrases = aGuide->FindChild("phrases");
     ASSERT_NE(aPhrases, nullptr);
     std::wstring aKeeper;
-    for (const auto& aPhrase : aPhrases->mChildren)
-        aKeeper += Lower(aTexts.Get(std::atoi(aPhrase->GetValue("text").c_str()))) + L" ";
+    for (int i = 0; i < aPhrases->GetChildCount(); i++)
+        aKeeper += Lower(aTexts.Get(std::atoi(aPhrases->GetChildAt(i)->GetValue("text").c_str()))) + L" ";
     std::wstring aGame = Lower(aTexts.Get(1503));
     for (const std::wstring& aText : {aKeeper, aGame})
     {
@@ -145,8 +145,8 @@ TEST(SampleLevelsTest, TextsNameEachThingOnceAndTellOneRule)
     for (int anId : {1241, 1242, 1201, 1239})
         EXPECT_NE(Lower(aTexts.Get(anId)).find(aName), std::wstring::npos) << anId;
     // Only the central table is where the customers pay.
-    for (const auto& aGroup : aPurchases->mChildren)
-        if (aGroup->mName != "central_table")
+    for (int i = 0; i < aPurchases->GetChildCount(); i++)
+        if (CXmlNode* aGroup = aPurchases->GetChildAt(i); aGroup->mName != "central_table")
             EXPECT_EQ(Lower(aTexts.Get(std::atoi(aGroup->GetValue("desc_text").c_str()))).find(L"customers pay"),
                       std::wstring::npos)
                 << aGroup->mName;
