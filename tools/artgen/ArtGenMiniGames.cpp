@@ -266,14 +266,18 @@ Canvas PaintRoe()
 }
 
 // The net's bag (drawn behind the fish) and its rim with the handle (in front).
+// The picture is 190 wide and the game centres it at x 120 on the left bank,
+// so everything drawn keeps right of x 75 of the picture: the net stays
+// clear of the frame's rope. The bag's middle lies near the picture's centre
+// + 35, where a carried fish swims.
 Canvas PaintNet(bool theRim)
 {
     Canvas c(190, 150);
-    const float cx = 90, cy = 70;
+    const float cx = 128, cy = 70;
     if (!theRim)
     {
         Shape(
-            c, 10, 30, 170, 145, [&](float x, float y) { return EllipseDistance(x, y, cx, cy + 22, 78, 52); },
+            c, 76, 40, 182, 140, [&](float x, float y) { return EllipseDistance(x, y, cx, cy + 20, 48, 44); },
             [&](float x, float y, float) {
                 float u = std::fabs(std::fmod(x + y + 400, 14.0f) - 7), v = std::fabs(std::fmod(x - y + 400, 14.0f) - 7);
                 float aThread = std::min(u, v) < 1.2f ? 0.9f : 0.12f;
@@ -281,9 +285,9 @@ Canvas PaintNet(bool theRim)
             });
         return c;
     }
-    Line(c, 160, 40, 188, 6, 7, Tone(0.55f, 0.36f, 0.18f));
-    Ring(c, cx, cy - 10, 78, 26, 6, Tone(0.8f, 0.62f, 0.3f));
-    Ring(c, cx, cy - 12, 78, 26, 1.5f, Tone(1, 0.9f, 0.6f));
+    Line(c, 170, 52, 186, 8, 7, Tone(0.55f, 0.36f, 0.18f));
+    Ring(c, cx, cy - 10, 48, 20, 6, Tone(0.8f, 0.62f, 0.3f));
+    Ring(c, cx, cy - 12, 48, 20, 1.5f, Tone(1, 0.9f, 0.6f));
     return c;
 }
 

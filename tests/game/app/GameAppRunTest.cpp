@@ -68,7 +68,7 @@ TEST(GameAppRunTest, StartsWithTheGamesDataAndSavesThePlayers)
         anApp.Init();
         ASSERT_TRUE(anApp.mInitialized);
         EXPECT_EQ(anApp.mTitle, L"ZELK");
-        EXPECT_EQ(gLevels.size(), 4u);
+        EXPECT_EQ(gLevels.size(), 5u);
         EXPECT_EQ(gGameSettings.mNewPlayerMoney, 250);
         ASSERT_NE(anApp.GetUserManager(), nullptr);
         EXPECT_EQ(anApp.GetUserManager()->GetProfileCount(), 0);

@@ -31,20 +31,21 @@ using namespace Vorn;
 using VornTest::FlowRun;
 
 // The checkpoints of the path, in the order a player meets them.
-const char* const kCheckpoints[] = {"load_screen", "main_menu",   "store_tutorial",      "swap_level",
-                                    "swap_result", "store_central_table", "chain_level", "competition_result",
-                                    "ho_scene",    "ho_result",   "minigame",            "letter",
-                                    "store_end"};
+const char* const kCheckpoints[] = {"load_screen",        "main_menu",         "store_tutorial",
+                                    "swap_level",         "swap_result",       "store_central_table",
+                                    "chain_level",        "competition_result", "minigame_contours",
+                                    "ho_scene",           "ho_result",         "minigame_move_fish",
+                                    "letter",             "store_end"};
 
 // The money at the path's end: "new_payer_money" 250, the aquarium's second
 // variant -200, the swap tutorial's 100 and its gold medal's 50 in relaxed
 // play (0.8 of them: 120), the central table's first variant -120, the chain
-// level's 150 (relaxed: 120), and two pearls the visitors pay at the central
-// table while the player is in the store.
-constexpr int kEndMoney = 172;
-// A level: the swap tutorial won, the chain level won (it leads on into the
-// scene and does not count), the scene won, the letter's second button.
-constexpr int kEndLevel = 3;
+// level's 150 (relaxed: 120), and three pearls the visitors pay at the central
+// table while the player is in the store (the contour game is played there).
+constexpr int kEndMoney = 173;
+// A level each: the swap tutorial won, the chain race won, the scene won, the
+// letter's second button.
+constexpr int kEndLevel = 4;
 
 const std::string kCommittedDemo = std::string(VORN_FIXTURES_DIR) + "/demos/sample_game";
 

@@ -1,9 +1,9 @@
 #pragma once
 // A player who plays the sample game's path from a first start: the load
 // screen, the start comics, a name in the main menu, the store's first-visit
-// tutorial, the swap tutorial level, the central table, the chain level, the
-// hidden-object scene, the move-fish game and the lagoon's letter, answered
-// with its second button. It looks only at the game's state and acts only
+// tutorial, the swap tutorial level, the central table, the chain race (won),
+// the contour game the keeper asks for after it, the hidden-object scene, the
+// move-fish game and the lagoon's letter, answered with its second button. It looks only at the game's state and acts only
 // through simulated input (mouse moves, clicks, drags, typed text), so a
 // demo recorded meanwhile holds nothing but a player's input.
 //
@@ -36,6 +36,7 @@
 #include "game/dialogs/GameDialog.h"
 #include "game/dialogs/HelpDialog.h"
 #include "game/dialogs/LetterDialog.h"
+#include "game/minigames/ContourGame.h"
 #include "game/minigames/MoveFishGame.h"
 #include "game/scene/BaseBoard.h"
 #include "game/scene/DrawableObject.h"
@@ -214,11 +215,13 @@ private:
     {
         Vorn::CPlayerProfile* aProfile = Profile();
         bool aGuideShown = theStore.GetGuide() != nullptr && theStore.GetGuide()->GetAlpha() >= 1;
-        if (OpenDialog(13) != nullptr)
+        if (Vorn::CMiniGameDialog* aGame = OpenMiniGame())
         {
-            Enter("minigame");
-            if (SettledDialog(13) != nullptr)
-                Checkpoint("minigame");
+            // One stage and checkpoint for each game met ("minigame_contours").
+            const std::string aStage = "minigame_" + aGame->GetInfo().mShortName;
+            Enter(aStage);
+            if (aGame->IsOpen())
+                Checkpoint(aStage);
         }
         else if (OpenDialog(Vorn::DialogId::Letter) != nullptr || theStore.GetLetter() != nullptr)
         {
@@ -262,8 +265,20 @@ private:
         if (mLetterAnswered)
             return true;
         Vorn::CPlayerProfile* aProfile = Profile();
+        // Four levels: the swap tutorial, the chain race, the scene and the
+        // letter's second button.
         return aProfile != nullptr && aProfile->GetFlags().count("letter_text_id") != 0 &&
-               aProfile->GetLetterTextId() == -1 && aProfile->mLevel >= 3;
+               aProfile->GetLetterTextId() == -1 && aProfile->mLevel >= 4;
+    }
+
+    // The mini-game dialog open over the store, if any.
+    Vorn::CMiniGameDialog* OpenMiniGame() const
+    {
+        for (int anId : {Vorn::MiniGameId::MoveFish, Vorn::MiniGameId::Water, Vorn::MiniGameId::Oxygen,
+                         Vorn::MiniGameId::Contours, Vorn::MiniGameId::Trinkets})
+            if (auto* aGame = dynamic_cast<Vorn::CMiniGameDialog*>(OpenDialog(anId)))
+                return aGame;
+        return nullptr;
     }
 
     // --- acting ------------------------------------------------------------------
@@ -367,10 +382,16 @@ private:
     // --- the store --------------------------------------------------------------------
     void ActInStore(Vorn::CStoreBoard& theStore)
     {
-        if (auto* aGame = dynamic_cast<Vorn::CMoveFishMiniGamesDialog*>(OpenDialog(13)))
+        if (Vorn::CMiniGameDialog* aGame = OpenMiniGame())
         {
-            if (aGame->IsOpen())
-                PlayMoveFish(*aGame);
+            if (!aGame->IsOpen())
+                return;
+            if (auto* aMoveFish = dynamic_cast<Vorn::CMoveFishMiniGamesDialog*>(aGame))
+                PlayMoveFish(*aMoveFish);
+            else if (auto* aContours = dynamic_cast<Vorn::CContourMiniGameDialog*>(aGame))
+                PlayContours(*aContours);
+            else
+                Fail("a mini-game the player does not play: " + aGame->GetInfo().mShortName);
             return;
         }
         if (auto* aLetter = SettledDialog(Vorn::DialogId::Letter))
@@ -599,6 +620,67 @@ private:
         Wait(40);
     }
 
+    // Each creature in turn is picked up, carried until it rests on its
+    // outline, and dropped there with a second click.
+    void PlayContours(Vorn::CContourMiniGameDialog& theGame)
+    {
+        Vorn::CBaseBoard* aScene = theGame.GetScene();
+        if (aScene == nullptr || theGame.IsWon() || theGame.IsDoneShown() || theGame.GetRemaining().empty())
+        {
+            Wait(10);
+            return;
+        }
+        if (Vorn::CDrawableObject* aHeld = theGame.GetHeld())
+        {
+            Vorn::CDrawableObject* anOutline = aScene->FindObject(aHeld->GetName() + "_contour");
+            if (anOutline == nullptr)
+            {
+                Fail("the contour game has no outline for " + aHeld->GetName());
+                return;
+            }
+            // The held creature's centre keeps the pick point's offset from
+            // the mouse; once it rests on the outline's centre, drop it.
+            Vorn::Vector2 aTarget = anOutline->GetCentre(), aNow = aHeld->GetCentre();
+            Vorn::Vector2 aMouse{aTarget.x + mGrab.x, aTarget.y + mGrab.y};
+            if (std::fabs(aNow.x - aTarget.x) <= 1 && std::fabs(aNow.y - aTarget.y) <= 1)
+            {
+                ClickDesign(aMouse.x, aMouse.y);
+                Wait(30);
+                return;
+            }
+            if (++mCarrySteps > 20)
+            {
+                Fail("the contour game's " + aHeld->GetName() + " does not follow the mouse to its outline");
+                return;
+            }
+            MoveDesign(aMouse.x, aMouse.y);
+            Wait(5);
+            return;
+        }
+        Vorn::CDrawableObject* aCreature = aScene->FindObject(*theGame.GetRemaining().begin());
+        if (aCreature == nullptr)
+        {
+            Fail("the contour game lacks " + *theGame.GetRemaining().begin());
+            return;
+        }
+        // A point where the scene picks this creature, its middle first.
+        Vorn::Vector2 c = aCreature->GetCentre();
+        for (int r = 0; r < 60; r += 3)
+            for (int k = 0; k < 9; k++)
+            {
+                int x = static_cast<int>(c.x) + (k % 3 - 1) * r, y = static_cast<int>(c.y) + (k / 3 - 1) * r;
+                if (aScene->PickObjectByRect(x, y) == aCreature)
+                {
+                    ClickDesign(static_cast<float>(x), static_cast<float>(y));
+                    mGrab = Vorn::Vector2{static_cast<float>(x) - c.x, static_cast<float>(y) - c.y};
+                    mCarrySteps = 0;
+                    Wait(15);
+                    return;
+                }
+            }
+        Fail("no point of the contour game's " + aCreature->GetName() + " picks it");
+    }
+
     // --- the swap level ---------------------------------------------------------------------
     void ActOnSwapBoard(Vorn::CSwapBoard& theBoard)
     {
@@ -815,6 +897,10 @@ private:
     bool mModeChosen = false;
     bool mBrushOver = false;
     bool mLetterAnswered = false;
+    // The contour game: the pick point minus the held creature's centre, and
+    // the moves made to carry it.
+    Vorn::Vector2 mGrab{};
+    int mCarrySteps = 0;
     std::vector<Vorn::CDrawableObject*> mOpened;
 };
 

@@ -135,6 +135,45 @@ TEST_F(MiniGameGoldenTest, MoveFish)
     EXPECT_TRUE(Matches("move_fish_won", aGame));
 }
 
+// At the left bank the net (its bag and its rim) lies inside the frame's
+// window: none of its drawn pixels falls on the frame or its rope.
+TEST_F(MiniGameGoldenTest, TheNetAtTheLeftBankKeepsClearOfTheRopeFrame)
+{
+    auto* aGame = OpenGame<CMoveFishMiniGamesDialog>(MiniGameId::MoveFish);
+    Play(aGame, 300);
+    ClickAt(aGame, Find(aGame, "fish_papa")->GetCentre());
+    Play(aGame, 900);
+    ASSERT_EQ(aGame->GetState(), "stay_left") << "the father was carried over";
+    auto* aFrame = dynamic_cast<MemoryImage*>(mApp->GetImage("images/interface/mini_game_dialog/mini_game_background", false));
+    ASSERT_NE(aFrame, nullptr);
+    const uint32_t* aFramePixels = aFrame->GetPixels();
+    float aDialogX = static_cast<float>(aGame->mX) / gScale, aDialogY = static_cast<float>(aGame->mY) / gScale;
+    for (const char* aName : {"net", "net_2"})
+    {
+        CDrawableObject* aNet = Find(aGame, aName);
+        ASSERT_NE(aNet, nullptr);
+        EXPECT_NEAR(aNet->GetCentre().x - aDialogX, 120, 0.5) << "the left bank's place of the net";
+        auto* aPicture = dynamic_cast<MemoryImage*>(aNet->GetMainImage());
+        ASSERT_NE(aPicture, nullptr);
+        const uint32_t* aPixels = aPicture->GetPixels();
+        int aLeft = static_cast<int>(aNet->GetCentre().x - aDialogX) - aPicture->mWidth / 2;
+        int aTop = static_cast<int>(aNet->GetCentre().y - aDialogY) - aPicture->mHeight / 2;
+        int aClashes = 0, aLeftmost = 1024;
+        for (int y = 0; y < aPicture->mHeight; y++)
+            for (int x = 0; x < aPicture->mWidth; x++)
+            {
+                if ((aPixels[y * aPicture->mWidth + x] >> 24) == 0)
+                    continue;
+                int fx = aLeft + x, fy = aTop + y;
+                aLeftmost = std::min(aLeftmost, fx);
+                if (fx >= 0 && fy >= 0 && fx < aFrame->mWidth && fy < aFrame->mHeight &&
+                    (aFramePixels[fy * aFrame->mWidth + fx] >> 24) != 0)
+                    aClashes++;
+            }
+        EXPECT_EQ(aClashes, 0) << aName << ": pixels on the frame; leftmost drawn x " << aLeftmost;
+    }
+}
+
 TEST_F(MiniGameGoldenTest, Water)
 {
     auto* aGame = OpenGame<CWaterMiniGamesDialog>(MiniGameId::Water);
