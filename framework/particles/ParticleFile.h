@@ -1,6 +1,6 @@
 #pragma once
 // The particle file: named emitters in folders, read from our own XML format
-// (see README, "Particles"). Reading bounds every count and value and refuses
+// (see docs/scenes.md, "The particle library"). Reading bounds every count and value and refuses
 // texture names that could leave the texture folder; a file that breaks a
 // rule is refused as a whole with a message, never half read.
 #include <cstdint>

@@ -46,7 +46,7 @@ public:
 class CChainCellManager
 {
 public:
-    // Path searches the opponent may run in one turn (see the README); the
+    // Path searches the opponent may run in one turn (see docs/match-boards.md); the
     // search keeps the best chain it found within them.
     // Above every one of 100,000 drawn grids of the sample chain level (the
     // most searches any needed: 17,364; median 364, 99.9th percentile 5,030),
