@@ -507,22 +507,31 @@ bool ParseXmlFloat(const std::string& theText, float& theValue)
     return true;
 }
 
-int GetXmlInt(const CXmlNode& theNode, const char* theName, int theDefault)
+namespace
+{
+
+// The attribute read by theParse, or theDefault when it is absent or is no
+// number the type holds.
+template <typename T>
+T GetXmlNumber(const CXmlNode& theNode, const char* theName, T theDefault, bool (*theParse)(const std::string&, T&))
 {
     const CXmlAttribute* anAttribute = theNode.FindAttribute(theName);
-    int aValue = theDefault;
-    if (anAttribute != nullptr && ParseXmlInt(anAttribute->mValue, aValue))
+    T aValue = theDefault;
+    if (anAttribute != nullptr && theParse(anAttribute->mValue, aValue))
         return aValue;
     return theDefault;
 }
 
+} // namespace
+
+int GetXmlInt(const CXmlNode& theNode, const char* theName, int theDefault)
+{
+    return GetXmlNumber(theNode, theName, theDefault, &ParseXmlInt);
+}
+
 float GetXmlFloat(const CXmlNode& theNode, const char* theName, float theDefault)
 {
-    const CXmlAttribute* anAttribute = theNode.FindAttribute(theName);
-    float aValue = theDefault;
-    if (anAttribute != nullptr && ParseXmlFloat(anAttribute->mValue, aValue))
-        return aValue;
-    return theDefault;
+    return GetXmlNumber(theNode, theName, theDefault, &ParseXmlFloat);
 }
 
 } // namespace Vorn

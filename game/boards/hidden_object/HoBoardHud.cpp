@@ -14,7 +14,7 @@
 #include "game/app/GameGlobals.h"
 #include "game/app/GameTexts.h"
 #include "game/boards/hidden_object/HoBoard.h"
-#include "game/boards/match/HudText.h"
+#include "game/scene/HudText.h"
 
 namespace Vorn
 {

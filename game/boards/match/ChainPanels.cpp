@@ -12,7 +12,7 @@
 #include "game/app/GameApp.h"
 #include "game/app/GameGlobals.h"
 #include "game/boards/match/ChainCellManager.h"
-#include "game/boards/match/HudText.h"
+#include "game/scene/HudText.h"
 
 namespace Vorn
 {

@@ -13,7 +13,7 @@
 #include "game/app/GameGlobals.h"
 #include "game/app/GameHelpers.h"
 #include "game/app/PlayerProfile.h"
-#include "game/boards/match/HudText.h"
+#include "game/scene/HudText.h"
 #include "game/boards/match/SwapBoard.h"
 #include "game/boards/match/SwapCellManager.h"
 #include "game/boards/match/SwapDrawing.h"

@@ -54,7 +54,7 @@ TEST_F(ResultPlayerGoldenTest, TheLoseAndNoMovesBubbles)
 
 TEST_F(ResultPlayerGoldenTest, ThePlayerListNewPlayerAndDeletePlayer)
 {
-    for (const wchar_t* aName : {L"Marina", L"Ailsa", L"Tova"})
+    for (const wchar_t* aName : {L"Brenna", L"Ailsa", L"Tova"})
         mApp->GetUserManager()->CreateProfile(aName, false);
     mApp->GetUserManager()->SelectProfile(L"Ailsa");
     mApp->ShowUserManagerDialog();

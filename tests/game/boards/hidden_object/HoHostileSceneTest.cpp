@@ -76,16 +76,17 @@ TEST_F(HoHostileSceneTest, SavedNumbersThatAreNotNumbersRestoreAsTheSceneDefault
 
 TEST_F(HoHostileSceneTest, ManyNamesSwitchOffTheFirstObjectOfEachName)
 {
-    // The scene is indexed once: 100,000 names over 2,000 objects cost no
+    // The scene is indexed once: 6,000 names over 2,000 objects cost no
     // search of the scene per name. (Each object's own load looks its
-    // picture up on disk, so the objects stay fewer than the names.)
+    // picture up on disk, so the objects stay fewer than the names; the XML
+    // reader takes a value of at most 64 KiB, so the names are short.)
     constexpr int kCount = 2000;
-    constexpr int kNames = 100000;
+    constexpr int kNames = 6000;
     std::string aNames;
     for (int i = kCount - 1; i >= 0; i -= 2)
         aNames += " o" + std::to_string(i);
     for (int i = 0; i < kNames - kCount / 2; i++)
-        aNames += " missing_" + std::to_string(i);
+        aNames += " m" + std::to_string(i);
     aNames += " o1 o1";
     // A second object named o1 stays on: only the first of a name is meant.
     WriteScene("objects_to_disable=\"" + aNames + "\"", ManyObjects(kCount) + "<Object image=\"images/o1\" pos=\"5 5\"/>",

@@ -188,11 +188,12 @@ TEST_F(HostileSwapLevelTest, UsualWeightsDrawAsBefore)
     }
 }
 
-TEST_F(HostileSwapLevelTest, TypeNamesAndPathsOfMegabytesAreReadAsNone)
+TEST_F(HostileSwapLevelTest, TypeNamesAndPathsPastTheirBoundAreReadAsNone)
 {
-    Type("long", "name=\"" + std::string(10u << 20, 'n') + "\"");
-    // Two of these stay under the bound of a whole file.
-    std::string aHuge(5u << 20, 'p');
+    // Longer than a name or path may be, yet short enough for the XML reader
+    // to take the file (a value of megabytes has the whole file refused).
+    Type("long", "name=\"" + std::string(60u << 10, 'n') + "\"");
+    std::string aHuge(60u << 10, 'p');
     std::string aLevel = "<level level_type=\"swap_board\"><CellManagerSettings><CellsConfigs>"
                          "<c config=\"data/cells/long.xml\" prob=\"1\"/><c config=\"data/cells/" +
                          aHuge + ".xml\" prob=\"1\"/><c config=\"data/cells/a.xml\" prob=\"1\"/>"
@@ -220,8 +221,9 @@ TEST_F(HostileSwapLevelTest, TimesAndReservesOutOfRangeAreHeldToWhatTheHudPrints
     };
     const Case kCases[] = {
         {"gold_time=\"nan\" silver_time=\"nan\"", 60, 120, 100},
-        {"gold_time=\"1e30\" silver_time=\"inf\"", kMaxLevelQuantity, kMaxLevelQuantity, 100},
-        {"gold_time=\"-1\" silver_time=\"-inf\"", 0, 0, 100},
+        // A number that is not finite counts as absent: the default stays.
+        {"gold_time=\"1e30\" silver_time=\"inf\"", kMaxLevelQuantity, 120, 100},
+        {"gold_time=\"-1\" silver_time=\"-inf\"", 0, 120, 100},
         {"gold_time=\"30\" max_oxygen=\"2147483647\"", 30, 120, kMaxLevelQuantity},
         {"max_oxygen=\"-5\"", 60, 120, 0},
         {"max_oxygen=\"1e30\"", 60, 120, 1},

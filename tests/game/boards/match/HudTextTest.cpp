@@ -9,7 +9,7 @@
 #include "framework/core/PakInterface.h"
 #include "framework/graphics/ImageFont.h"
 #include "game/app/GameTexts.h"
-#include "game/boards/match/HudText.h"
+#include "game/scene/HudText.h"
 
 namespace
 {
