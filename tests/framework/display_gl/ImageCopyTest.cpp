@@ -109,28 +109,32 @@ TEST_F(ImageCopyTest, CopiesMadeOnTheSurfacePathKeepTheirAlphaAndDrawLikeSoftwar
     aDisplay->mD3DInterface->Flush();
     std::vector<uint32_t> aThreeD(aScreen->GetPixels(), aScreen->GetPixels() + 3 * kSide * kSide);
 
-    MemoryImage aSoftware;
-    aSoftware.Create(3 * kSide, kSide);
-    MemoryImage aPlain, aFlipped, aCut;
-    std::vector<uint32_t> aFlippedPixels(aPixels.size()), aCutPixels(aPixels.size(), 0);
-    for (int y = 0; y < kSide; y++)
-        for (int x = 0; x < kSide; x++)
-        {
-            aFlippedPixels[size_t(y) * kSide + x] = SpritePixel(kSide - 1 - x, y);
-            if (x + 16 < kSide && y >= 4)
-                aCutPixels[size_t(y) * kSide + x] = SpritePixel(x + 16, y - 4);
-        }
-    aPlain.SetPixels(aPixels.data(), kSide, kSide, true);
-    aFlipped.SetPixels(aFlippedPixels.data(), kSide, kSide, true);
-    aCut.SetPixels(aCutPixels.data(), kSide, kSide, true);
+    // The software pictures are the application's images too: they go
+    // before the display the application still points at is closed.
     {
-        Graphics g(&aSoftware);
-        aDraw(g, &aPlain, &aFlipped, &aCut);
+        MemoryImage aSoftware;
+        aSoftware.Create(3 * kSide, kSide);
+        MemoryImage aPlain, aFlipped, aCut;
+        std::vector<uint32_t> aFlippedPixels(aPixels.size()), aCutPixels(aPixels.size(), 0);
+        for (int y = 0; y < kSide; y++)
+            for (int x = 0; x < kSide; x++)
+            {
+                aFlippedPixels[size_t(y) * kSide + x] = SpritePixel(kSide - 1 - x, y);
+                if (x + 16 < kSide && y >= 4)
+                    aCutPixels[size_t(y) * kSide + x] = SpritePixel(x + 16, y - 4);
+            }
+        aPlain.SetPixels(aPixels.data(), kSide, kSide, true);
+        aFlipped.SetPixels(aFlippedPixels.data(), kSide, kSide, true);
+        aCut.SetPixels(aCutPixels.data(), kSide, kSide, true);
+        {
+            Graphics g(&aSoftware);
+            aDraw(g, &aPlain, &aFlipped, &aCut);
+        }
+        std::vector<uint32_t> aSoft(aSoftware.GetPixels(), aSoftware.GetPixels() + 3 * kSide * kSide);
+        for (uint32_t& aPixel : aSoft)
+            aPixel |= 0xFF000000u;
+        EXPECT_TRUE(VornTest::PicturesMatch(3 * kSide, kSide, aSoft.data(), aThreeD.data(), 3));
     }
-    std::vector<uint32_t> aSoft(aSoftware.GetPixels(), aSoftware.GetPixels() + 3 * kSide * kSide);
-    for (uint32_t& aPixel : aSoft)
-        aPixel |= 0xFF000000u;
-    EXPECT_TRUE(VornTest::PicturesMatch(3 * kSide, kSide, aSoft.data(), aThreeD.data(), 3));
 
     aCopy.reset();
     aMirrored.reset();
