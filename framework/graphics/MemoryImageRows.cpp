@@ -291,36 +291,91 @@ __attribute__((target("avx2"))) inline __m256i MixWeighted8(__m256i sp, __m256i 
     return _mm256_or_si256(_mm256_or_si256(rb, g), theAlpha);
 }
 
+// A value the compiler must keep as it is: constants passed through it stay
+// in a register (or are read from the stack) instead of being built again
+// inside a loop that has run out of registers.
+__attribute__((target("avx2"), always_inline)) inline __m256i Kept(__m256i theValue)
+{
+    __asm__("" : "+x"(theValue));
+    return theValue;
+}
+
+// The weight w (in both 16-bit halves of each pixel's word) and the new
+// alpha na (in the alpha byte) of the combined blend of eight pixels:
+// na = da + (255 - da) * a / 255 (the product fits the low 16-bit half, the
+// division by 255 is the multiply of Div255) and w = a * 255 / na in floats,
+// exact for these small integers. An alpha of 0 must give w = 0, which keeps
+// the pixel: 0 / na is 0, and 0 / 0 is not a number, which the conversion
+// turns into 0x80000000, whose low byte (the only one the weight is taken
+// from) is 0 as well. The alphas are moved down and up with shifts, which
+// leave the shuffle units to the weights. kMask holds 255 in every word,
+// kDiv 0x8081, kSpread PixelShuffle(0, -1, 0, -1).
+__attribute__((target("avx2"), always_inline)) inline void CombinedWeights(__m256i sp, __m256i dp, __m256i kMask,
+                                                                            __m256i kDiv, __m256i kSpread,
+                                                                            __m256i& theWeight, __m256i& theAlpha)
+{
+    const __m256i a = _mm256_srli_epi32(sp, 24);
+    const __m256i da = _mm256_srli_epi32(dp, 24);
+    const __m256i x = _mm256_mullo_epi16(_mm256_xor_si256(da, kMask), a);
+    const __m256i na = _mm256_add_epi32(da, _mm256_srli_epi32(_mm256_mulhi_epu16(x, kDiv), 7));
+    const __m256 aNumerator = _mm256_cvtepi32_ps(_mm256_mullo_epi16(a, kMask));
+    const __m256i w = _mm256_cvttps_epi32(_mm256_div_ps(aNumerator, _mm256_cvtepi32_ps(na)));
+    theWeight = _mm256_shuffle_epi8(w, kSpread);
+    theAlpha = _mm256_slli_epi32(na, 24);
+}
+
 // The combined blend of eight pixels. Where every destination is opaque, na
 // is 255 and w is a (destinations are mostly alike along a row, so the test
 // predicts well; a test for opaque sources, which change along a sprite's
-// rows, cost more in mispredictions than it saved). Otherwise
-// na = da + (255 - da) * a / 255 (the product fits the low 16-bit half, the
-// division by 255 is the multiply of Div255) and w = a * 255 / na in floats,
-// exact for these small integers; a divisor held at 1 makes an alpha of 0
-// give w = 0, which keeps the pixel. The alphas are moved about with byte
-// shuffles.
-__attribute__((target("avx2"))) inline __m256i Combined8(__m256i sp, __m256i dp)
+// rows, cost more in mispredictions than it saved), else as CombinedWeights
+// gives them.
+__attribute__((target("avx2"), always_inline)) inline __m256i Combined8(__m256i sp, __m256i dp)
 {
     const __m256i anAlpha = _mm256_set1_epi32(int(0xFF000000u));
-    const __m256i k255 = _mm256_set1_epi32(255);
     if (_mm256_testc_si256(dp, anAlpha))
         return MixWeighted8(sp, dp, _mm256_shuffle_epi8(sp, PixelShuffle(3, -1, 3, -1)), anAlpha);
-    const __m256i aDown = PixelShuffle(3, -1, -1, -1);
-    const __m256i a = _mm256_shuffle_epi8(sp, aDown);
-    const __m256i da = _mm256_shuffle_epi8(dp, aDown);
-    const __m256i x = _mm256_mullo_epi16(_mm256_sub_epi32(k255, da), a);
-    const __m256i na = _mm256_add_epi32(da, _mm256_srli_epi32(_mm256_mulhi_epu16(x, _mm256_set1_epi32(0x8081)), 7));
-    const __m256 aNumerator = _mm256_cvtepi32_ps(_mm256_mullo_epi16(a, k255));
-    const __m256 aDivisor = _mm256_cvtepi32_ps(_mm256_max_epi32(na, _mm256_set1_epi32(1)));
-    const __m256i w = _mm256_cvttps_epi32(_mm256_div_ps(aNumerator, aDivisor));
-    return MixWeighted8(sp, dp, _mm256_shuffle_epi8(w, PixelShuffle(0, -1, 0, -1)),
-                        _mm256_shuffle_epi8(na, PixelShuffle(-1, -1, -1, 0)));
+    __m256i w, na;
+    CombinedWeights(sp, dp, _mm256_set1_epi32(255), _mm256_set1_epi32(0x8081), PixelShuffle(0, -1, 0, -1), w, na);
+    return MixWeighted8(sp, dp, w, na);
 }
 
+// The combined blend over a row sixteen pixels at a time (two groups of
+// eight side by side, so that one group's division overlaps the other's
+// arithmetic, with the constants held in registers), then the rest as
+// EachEight does. Sixteen sources of alpha 0 leave the destination unread;
+// sixteen opaque destinations take the shortcut of Combined8.
 __attribute__((target("avx2"))) void BlendCombinedAvx2(uint32_t* __restrict d, const uint32_t* __restrict s, int n)
 {
-    EachEight<Combined8>(d, s, n);
+    const __m256i kAlpha = Kept(_mm256_set1_epi32(int(0xFF000000u)));
+    const __m256i kMask = Kept(_mm256_set1_epi32(255));
+    const __m256i kDiv = Kept(_mm256_set1_epi32(0x8081));
+    const __m256i kSpread = Kept(PixelShuffle(0, -1, 0, -1));
+    const __m256i kSpreadAlpha = Kept(PixelShuffle(3, -1, 3, -1));
+    int i = 0;
+    for (; i + 16 <= n; i += 16)
+    {
+        const __m256i s0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        const __m256i s1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i + 8));
+        if (_mm256_testz_si256(_mm256_or_si256(s0, s1), kAlpha))
+            continue;
+        const __m256i d0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        const __m256i d1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i + 8));
+        __m256i w0, w1, a0, a1;
+        if (_mm256_testc_si256(_mm256_and_si256(d0, d1), kAlpha))
+        {
+            w0 = _mm256_shuffle_epi8(s0, kSpreadAlpha);
+            w1 = _mm256_shuffle_epi8(s1, kSpreadAlpha);
+            a0 = a1 = kAlpha;
+        }
+        else
+        {
+            CombinedWeights(s0, d0, kMask, kDiv, kSpread, w0, a0);
+            CombinedWeights(s1, d1, kMask, kDiv, kSpread, w1, a1);
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), MixWeighted8(s0, d0, w0, a0));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i + 8), MixWeighted8(s1, d1, w1, a1));
+    }
+    EachEight<Combined8>(d + i, s + i, n - i);
 }
 
 // Sixteen pixels at a time where the processor has the 512-bit

@@ -225,6 +225,15 @@ TEST(MemoryImageRows, CombinedBlendMatchesForEveryPairOfAlphas)
             aSource.push_back(sa << 24 | (aRandom() & 0xFFFFFF));
             aDest.push_back(da << 24 | (aRandom() & 0xFFFFFF));
         }
+    // The same pairs the other way round, so that a source alpha of 0 (over
+    // every destination alpha, 0 too) shares its group with drawn pixels
+    // instead of making up a whole group that is skipped.
+    for (uint32_t da = 0; da < 256; da++)
+        for (uint32_t sa = 0; sa < 256; sa++)
+        {
+            aSource.push_back(sa << 24 | (aRandom() & 0xFFFFFF));
+            aDest.push_back(da << 24 | (aRandom() & 0xFFFFFF));
+        }
     // Whole groups of opaque sources, of opaque destinations, and of both
     // kinds mixed, beside the translucent ones.
     for (size_t i = 0; i < 64; i++)
