@@ -521,6 +521,12 @@ __attribute__((always_inline)) inline void TexturedSpan256(const Rule& theRule, 
     const int64_t groups = (int64_t(theCount) + 7) >> 3;
     auto run = [&](auto theSource) {
         constexpr TexelSource kSource = decltype(theSource)::value;
+        // A gathering span (turned or scaled) passes from transparent texels
+        // to visible ones every few pixels, so a test for a group with
+        // nothing to draw mispredicts often, and the group's blend (which
+        // writes its skipped lanes back as they were) costs less than the
+        // miss; a row's texels come in long runs, where the test pays.
+        constexpr bool kNoEarlyOut = kSource != TexelSource::Row;
         const uint32_t* rowTexels = nullptr;
         if constexpr (kSource == TexelSource::Row)
             rowTexels = t.bits + (uint32_t(t.width) * (q[5] >> 16) + (q[4] >> 16));
@@ -605,7 +611,7 @@ __attribute__((always_inline)) inline void TexturedSpan256(const Rule& theRule, 
             {
                 skip = _mm256_or_si256(
                     skip, _mm256_cmpeq_epi32(_mm256_min_epu32(texels, _mm256_set1_epi32(0x08FFFFFF)), texels));
-                if (_mm256_testc_si256(skip, allOnes))
+                if (!kNoEarlyOut && _mm256_testc_si256(skip, allOnes))
                     continue;
             }
             else
@@ -628,7 +634,7 @@ __attribute__((always_inline)) inline void TexturedSpan256(const Rule& theRule, 
             // Source alpha 0 is left; 240 and more is written opaque.
             const __m256i alpha = _mm256_srli_epi32(c, 24);
             skip = _mm256_or_si256(skip, _mm256_cmpeq_epi32(alpha, zero));
-            if (_mm256_testc_si256(skip, allOnes))
+            if (!kNoEarlyOut && _mm256_testc_si256(skip, allOnes))
                 continue;
             const __m256i opaque = _mm256_cmpgt_epi32(alpha, _mm256_set1_epi32(239));
             if (!partial && _mm256_testc_si256(opaque, allOnes))
