@@ -181,6 +181,8 @@ inline void WalkTriangle(const RasterVertex* theVertices, void* thePixels, int32
         gQ[4] = 0x10000;
     if (exactV)
         gQ[5] = 0;
+    if constexpr (requires { theRule.PrepareSpans(gQ); })
+        theRule.PrepareSpans(gQ);
 
     // 7. Destination rows.
     const ptrdiff_t rowStep = ptrdiff_t((uint32_t(thePitch) / sizeof(Pixel)) * sizeof(Pixel));
@@ -421,6 +423,11 @@ struct TexturedRule
 #if VORN_RASTER_WIDE
     Wide::TextureBounds mBounds;
 #endif
+#if VORN_RASTER_SPANS
+    // The spans' shared steps, set by PrepareSpans for each triangle (or
+    // upright quad) before its first span.
+    mutable Wide::SpanSteps mSteps;
+#endif
 
     TexturedRule(const RasterTexture& theTexture, const RasterColor& theColor)
         : mTexture(theTexture), mMa(uint32_t(theColor.a)), mMr(uint32_t(theColor.r)), mMg(uint32_t(theColor.g)),
@@ -447,6 +454,17 @@ struct TexturedRule
     // gathered with 32-bit signed indices, so a texture of 2^31 texels or
     // more takes the groups below.
     static constexpr bool kWideSpan = VORN_RASTER_SPANS && !kBilinearSample;
+    // Called with a triangle's final gradients before its first span.
+    void PrepareSpans([[maybe_unused]] const int32_t* g) const
+    {
+#if VORN_RASTER_SPANS
+        if constexpr (kWideSpan)
+        {
+            const uint32_t modulation[4] = {mMb, mMg, mMr, mMa};
+            Wide::PrepareSpanSteps(g, kVertex && kModulate ? modulation : nullptr, mSteps);
+        }
+#endif
+    }
 
     template <bool kClamp>
     bool DrawSpan([[maybe_unused]] Pixel* d, [[maybe_unused]] int32_t theCount,
@@ -459,7 +477,7 @@ struct TexturedRule
                 return false;
             const uint32_t modulation[4] = {mMb, mMg, mMr, mMa};
             Wide::TexturedSpan256<Format, kBlend, kVertex, kModulate, kClamp>(*this, d, theCount, q, g, mTexture,
-                                                                             mBounds, modulation);
+                                                                             mBounds, modulation, mSteps);
             return true;
         }
 #endif
@@ -712,6 +730,7 @@ void TexturedRectangleVariant(const RasterVertex& theCorner, int32_t theWidth, i
     const ptrdiff_t rowStep = ptrdiff_t((uint32_t(thePitch) / sizeof(Pixel)) * sizeof(Pixel));
     uint8_t* row = static_cast<uint8_t*>(thePixels) + ptrdiff_t(theCorner.y >> 16) * rowStep;
     const int32_t gQ[6] = {0, 0, 0, 0, 0x10000, 0};
+    rule.PrepareSpans(gQ);
     for (int32_t j = 0; j < theHeight; ++j, row += rowStep)
     {
         uint32_t q[6] = {0, 0, 0, 0, uint32_t(theCorner.u), uint32_t(theCorner.v) + (uint32_t(j) << 16)};

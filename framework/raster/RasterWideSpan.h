@@ -86,6 +86,46 @@ inline void InterleavedColours(const uint32_t* q, const int32_t* g, const uint32
     theStep = _mm256_slli_epi32(pixelStep, 3);
 }
 
+// What every span of a triangle shares (its gradients g are the same for
+// all), worked out once per triangle rather than once per span: the texel
+// positions' offsets over a group's lanes and their steps per group, and the
+// colour interpolants' offsets as InterleavedColours lays them out, with
+// their step per group: [0] of g itself, [1] of the products theScale x g
+// where a scale is given (spans without clamps carry those).
+struct SpanSteps
+{
+    __m256i uLanes, vLanes;
+    __m256i uStep, vStep;
+    __m256i colourLanes[2][4];
+    __m256i colourStep[2];
+};
+
+inline void PrepareSpanSteps(const int32_t* g, const uint32_t* theScale, SpanSteps& theSteps)
+{
+    const __m256i iota = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    theSteps.uLanes = _mm256_mullo_epi32(_mm256_set1_epi32(g[4]), iota);
+    theSteps.vLanes = _mm256_mullo_epi32(_mm256_set1_epi32(g[5]), iota);
+    theSteps.uStep = _mm256_set1_epi32(int32_t(8 * uint32_t(g[4])));
+    theSteps.vStep = _mm256_set1_epi32(int32_t(8 * uint32_t(g[5])));
+    const uint32_t zero[4] = {0, 0, 0, 0};
+    InterleavedColours(zero, g, nullptr, theSteps.colourLanes[0], theSteps.colourStep[0]);
+    if (theScale)
+        InterleavedColours(zero, g, theScale, theSteps.colourLanes[1], theSteps.colourStep[1]);
+}
+
+// The colour interpolants of a span (as InterleavedColours gives them) from
+// the offsets of theSteps: q's a, r, g, b as b, g, r, a (times theScale,
+// lane by lane, where a scale is given) plus each register's offsets.
+inline void SpanColours(const uint32_t* q, const __m128i* theScale, const SpanSteps& theSteps, __m256i* theColour)
+{
+    __m128i base = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), 0x1B);
+    if (theScale)
+        base = _mm_mullo_epi32(base, *theScale);
+    const __m256i both = _mm256_set_m128i(base, base);
+    for (int j = 0; j < 4; ++j)
+        theColour[j] = _mm256_add_epi32(both, theSteps.colourLanes[theScale ? 1 : 0][j]);
+}
+
 // Held to 0..0xFFFFFF (ClampChannel).
 inline __m256i ClampColour(__m256i x)
 {
@@ -425,7 +465,7 @@ template <int Format, bool kBlend, bool kVertex, bool kModulate, bool kClamp, cl
 __attribute__((always_inline)) inline void TexturedSpan256(const Rule& theRule, typename Rule::Pixel* d,
                                                            int32_t theCount, const uint32_t* q,
                             const int32_t* g, const RasterTexture& t, const TextureBounds& theBounds,
-                            const uint32_t* theModulation)
+                            const uint32_t* theModulation, const SpanSteps& theSteps)
 {
     // Every family on every format: 0x8888 and 0x888 by WriteGroup, 0x565
     // and 0x555 by WriteGroup16, the opaque family written as it is.
@@ -437,10 +477,10 @@ __attribute__((always_inline)) inline void TexturedSpan256(const Rule& theRule, 
     const __m256i iota = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
 
     // Texel positions of the group's pixels, and their step per group.
-    __m256i u = Interpolate256(q[4], g[4]);
-    __m256i v = Interpolate256(q[5], g[5]);
-    const __m256i uStep = _mm256_set1_epi32(int32_t(8 * uint32_t(g[4])));
-    const __m256i vStep = _mm256_set1_epi32(int32_t(8 * uint32_t(g[5])));
+    __m256i u = _mm256_add_epi32(_mm256_set1_epi32(int32_t(q[4])), theSteps.uLanes);
+    __m256i v = _mm256_add_epi32(_mm256_set1_epi32(int32_t(q[5])), theSteps.vLanes);
+    const __m256i uStep = theSteps.uStep;
+    const __m256i vStep = theSteps.vStep;
 
     // Colour interpolants (InterleavedColours); with the modulation and
     // without clamps the products M x q.
@@ -451,15 +491,18 @@ __attribute__((always_inline)) inline void TexturedSpan256(const Rule& theRule, 
     // and as the 16-bit factors of two pixels (modulation alone).
     __m256i modulation32 = zero;
     __m256i constantFactors = zero;
+    __m128i m = _mm_setzero_si128();
     if constexpr (kModulate)
     {
-        const __m128i m = _mm_setr_epi32(int32_t(theModulation[0]), int32_t(theModulation[1]),
-                                         int32_t(theModulation[2]), int32_t(theModulation[3]));
+        m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(theModulation));
         modulation32 = _mm256_set_m128i(m, m);
         constantFactors = _mm256_packus_epi32(modulation32, modulation32);
     }
     if constexpr (kVertex)
-        InterleavedColours(q, g, kProducts ? theModulation : nullptr, colour, colourStep);
+    {
+        SpanColours(q, kProducts ? &m : nullptr, theSteps, colour);
+        colourStep = theSteps.colourStep[kProducts ? 1 : 0];
+    }
     auto factor = [&](__m256i x) {
         if constexpr (kClamp)
         {
@@ -478,6 +521,12 @@ __attribute__((always_inline)) inline void TexturedSpan256(const Rule& theRule, 
     const int64_t groups = (int64_t(theCount) + 7) >> 3;
     auto run = [&](auto theSource) {
         constexpr TexelSource kSource = decltype(theSource)::value;
+        // A gathering span (turned or scaled) passes from transparent texels
+        // to visible ones every few pixels, so a test for a group with
+        // nothing to draw mispredicts often, and the group's blend (which
+        // writes its skipped lanes back as they were) costs less than the
+        // miss; a row's texels come in long runs, where the test pays.
+        constexpr bool kNoEarlyOut = kSource != TexelSource::Row;
         const uint32_t* rowTexels = nullptr;
         if constexpr (kSource == TexelSource::Row)
             rowTexels = t.bits + (uint32_t(t.width) * (q[5] >> 16) + (q[4] >> 16));
@@ -562,7 +611,7 @@ __attribute__((always_inline)) inline void TexturedSpan256(const Rule& theRule, 
             {
                 skip = _mm256_or_si256(
                     skip, _mm256_cmpeq_epi32(_mm256_min_epu32(texels, _mm256_set1_epi32(0x08FFFFFF)), texels));
-                if (_mm256_testc_si256(skip, allOnes))
+                if (!kNoEarlyOut && _mm256_testc_si256(skip, allOnes))
                     continue;
             }
             else
@@ -585,7 +634,7 @@ __attribute__((always_inline)) inline void TexturedSpan256(const Rule& theRule, 
             // Source alpha 0 is left; 240 and more is written opaque.
             const __m256i alpha = _mm256_srli_epi32(c, 24);
             skip = _mm256_or_si256(skip, _mm256_cmpeq_epi32(alpha, zero));
-            if (_mm256_testc_si256(skip, allOnes))
+            if (!kNoEarlyOut && _mm256_testc_si256(skip, allOnes))
                 continue;
             const __m256i opaque = _mm256_cmpgt_epi32(alpha, _mm256_set1_epi32(239));
             if (!partial && _mm256_testc_si256(opaque, allOnes))
