@@ -4,6 +4,7 @@
 #include <set>
 
 #include "framework/core/Common.h"
+#include "framework/core/Random.h"
 #include "framework/widgets/Dialog.h"
 #include "game/app/GameTexts.h"
 #include "game/scene/TutorialGuide.h"
@@ -29,6 +30,9 @@ protected:
     void SetUp() override
     {
         StoreFixture::SetUp();
+        // The keeper's poses and the visitors are drawn at random: the same
+        // draws in any order of the tests.
+        SeedRandom(2026);
         gFirstMainMenuUpdate = true;
         gStartComicsWithoutPlayer = false;
         gKeeperTalkPose = false;

@@ -33,6 +33,7 @@
 #include "game/store/StoreItemScenes.h"
 #include "platform/os/Files.h"
 #include "platform/os/Utf16.h"
+#include "support/ScopedArchive.h"
 #include "support/ScratchFolder.h"
 
 namespace
@@ -80,9 +81,7 @@ protected:
     {
         mOldFolder = Platform::GetCurrentFolder();
         ASSERT_TRUE(Platform::SetCurrentFolder(std::string(VORN_BINARY_DIR) + "/content"));
-        static bool sArchiveAdded = false;
-        if (!sArchiveAdded)
-            sArchiveAdded = gPakInterface->AddArchive("main.pak");
+        mArchive = std::make_unique<VornTest::ScopedArchive>("main.pak");
         gScale = 1.0f;
         SeedRandom(5);
         ResetKeeperPoses();
@@ -122,6 +121,7 @@ protected:
         gCentralTableGuided = false;
         gVisitorCount = 0;
         GetSceneObjectLinks() = MakeDefaultSceneObjectLinks();
+        mArchive.reset();
         Platform::SetCurrentFolder(mOldFolder);
     }
 
@@ -258,6 +258,7 @@ protected:
 
     ScratchFolder mFolder;
     std::string mOldFolder;
+    std::unique_ptr<VornTest::ScopedArchive> mArchive;
     std::unique_ptr<CGameApp> mApp;
     CPlayerProfile* mProfile = nullptr;
     CStoreBoard* mStore = nullptr;
