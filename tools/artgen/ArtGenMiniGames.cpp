@@ -548,8 +548,7 @@ Canvas PaintCreature(const std::string& theName)
 }
 
 // A picture made from a creature: 0 its dark outline, 1 the outline glowing
-// (hover), 2 the outline with the creature in it ("right"), 3 the finished
-// creature with a golden rim.
+// (hover), 2 the outline with the creature in it ("right").
 Canvas OutlineVariant(const Canvas& aCreature, int theKind)
 {
     if (theKind == 2)
@@ -567,13 +566,6 @@ Canvas OutlineVariant(const Canvas& aCreature, int theKind)
                 aNear = std::min(aNear, nx < 0 || ny < 0 || nx >= c.Width() || ny >= c.Height() ? 0 : aCreature.At(nx, ny).mAlpha);
             }
             float anEdge = Sat01(a - aNear);
-            if (theKind == 3)
-            {
-                c.At(x, y) = aCreature.At(x, y);
-                if (anEdge > 0)
-                    c.Blend(x, y, Tone(1, 0.85f, 0.3f), anEdge);
-                continue;
-            }
             Pixel aFill = theKind == 1 ? Tone(1, 0.95f, 0.5f) : Tone(0.02f, 0.12f, 0.22f);
             c.At(x, y) = Tone(aFill.mRed, aFill.mGreen, aFill.mBlue, a * (theKind == 1 ? 0.45f : 0.5f));
             if (anEdge > 0)
@@ -590,6 +582,26 @@ const char* const kCreatures[] = {"blue_tang_fish", "butterflyfish", "clown_fish
 Canvas CreatureVariant(const std::string& theName, int theKind)
 {
     return OutlineVariant(PaintCreature(theName), theKind);
+}
+
+// What a placed creature leaves at its starting place: the creature itself
+// now shows on its outline, so here only a few bubbles rise where it was,
+// with a glint of gold that tells the place is done.
+Canvas PaintLeftBehind(int theSeed)
+{
+    Canvas c(kCreatureW, kCreatureH);
+    const float cx = float(kCreatureW) / 2, cy = float(kCreatureH) / 2;
+    for (int i = 0; i < 5; i++)
+    {
+        float x = cx - 18 + Noise(theSeed, i) * 36;
+        float y = cy + 22 - float(i) * 10;
+        float aRadius = 2.5f + Noise(theSeed, i + 7) * 4;
+        Ring(c, x, y, aRadius, aRadius, 1.3f, Tone(0.8f, 0.96f, 1.0f, 0.55f));
+        Flat(c, x - aRadius * 0.35f, y - aRadius * 0.35f, aRadius * 0.3f, aRadius * 0.3f, Tone(1, 1, 1, 0.6f));
+    }
+    Line(c, cx + 14, cy + 4, cx + 14, cy + 16, 1.5f, Tone(1, 0.88f, 0.45f, 0.8f));
+    Line(c, cx + 8, cy + 10, cx + 20, cy + 10, 1.5f, Tone(1, 0.88f, 0.45f, 0.8f));
+    return c;
 }
 
 // ---------------------------------------------------------------------------
@@ -835,15 +847,16 @@ std::vector<Entry> MiniGameEntries()
         }
     }
     const std::string aContours = "images/minigames/minigame_3/";
-    for (const char* aCreature : kCreatures)
+    for (const char* const& aCreature : kCreatures)
     {
         const std::string aName = aCreature;
         Add(aContours + aName, kCreatureW, kCreatureH, [aName] { return PaintCreature(aName); });
         Add(aContours + aName + "_contour", kCreatureW, kCreatureH, [aName] { return CreatureVariant(aName, 0); });
         Add(aContours + aName + "_contour_over", kCreatureW, kCreatureH, [aName] { return CreatureVariant(aName, 1); });
         Add(aContours + aName + "_contour_right", kCreatureW, kCreatureH, [aName] { return CreatureVariant(aName, 2); });
+        const int aSeed = static_cast<int>(&aCreature - kCreatures);
         Add("images/minigames/minigame_4/" + aName + "_complete", kCreatureW, kCreatureH,
-            [aName] { return CreatureVariant(aName, 3); });
+            [aSeed] { return PaintLeftBehind(aSeed); });
     }
     const std::string aTrinkets = "images/minigames/minigame_5/";
     struct Piece

@@ -119,6 +119,50 @@ protected:
     {
         return theGame->GetScene()->FindObject(theName);
     }
+
+    // The design rectangle of an object's drawn (not fully transparent)
+    // pixels, relative to the dialog: left, top, right, bottom (exclusive).
+    struct Drawn
+    {
+        int mLeft = 1 << 20, mTop = 1 << 20, mRight = -(1 << 20), mBottom = -(1 << 20);
+        int mOnFrame = 0; // drawn pixels that fall on the frame or its rope
+        bool Meets(const Drawn& theOther) const
+        {
+            return mLeft < theOther.mRight && theOther.mLeft < mRight && mTop < theOther.mBottom &&
+                   theOther.mTop < mBottom;
+        }
+    };
+    Drawn DrawnPixels(CMiniGameDialog* theGame, CDrawableObject* theObject)
+    {
+        Drawn aDrawn;
+        auto* aFrame = dynamic_cast<MemoryImage*>(
+            mApp->GetImage("images/interface/mini_game_dialog/mini_game_background", false));
+        auto* aPicture = dynamic_cast<MemoryImage*>(theObject->GetCurrentImage());
+        EXPECT_NE(aFrame, nullptr);
+        EXPECT_NE(aPicture, nullptr);
+        if (aFrame == nullptr || aPicture == nullptr)
+            return aDrawn;
+        float aDialogX = static_cast<float>(theGame->mX) / gScale, aDialogY = static_cast<float>(theGame->mY) / gScale;
+        int aLeft = static_cast<int>(theObject->GetCentre().x - aDialogX) - aPicture->mWidth / 2;
+        int aTop = static_cast<int>(theObject->GetCentre().y - aDialogY) - aPicture->mHeight / 2;
+        const uint32_t* aPixels = aPicture->GetPixels();
+        const uint32_t* aFramePixels = aFrame->GetPixels();
+        for (int y = 0; y < aPicture->mHeight; y++)
+            for (int x = 0; x < aPicture->mWidth; x++)
+            {
+                if ((aPixels[y * aPicture->mWidth + x] >> 24) == 0)
+                    continue;
+                int fx = aLeft + x, fy = aTop + y;
+                aDrawn.mLeft = std::min(aDrawn.mLeft, fx);
+                aDrawn.mTop = std::min(aDrawn.mTop, fy);
+                aDrawn.mRight = std::max(aDrawn.mRight, fx + 1);
+                aDrawn.mBottom = std::max(aDrawn.mBottom, fy + 1);
+                bool anInside = fx >= 0 && fy >= 0 && fx < aFrame->mWidth && fy < aFrame->mHeight;
+                if (!anInside || (aFramePixels[fy * aFrame->mWidth + fx] >> 24) != 0)
+                    aDrawn.mOnFrame++;
+            }
+        return aDrawn;
+    }
 };
 
 TEST_F(MiniGameGoldenTest, MoveFish)
@@ -172,6 +216,46 @@ TEST_F(MiniGameGoldenTest, TheNetAtTheLeftBankKeepsClearOfTheRopeFrame)
             }
         EXPECT_EQ(aClashes, 0) << aName << ": pixels on the frame; leftmost drawn x " << aLeftmost;
     }
+}
+
+// Wherever a fish lands, at either bank, the three lie apart and inside the
+// frame's window (the spots are fixed; the pictures' sizes are the content's).
+// On the way up to its spot the father passes mother and roe; they are drawn
+// above him, so the roe never disappears under him.
+TEST_F(MiniGameGoldenTest, TheFishRestApartOnBothBanks)
+{
+    auto* aGame = OpenGame<CMoveFishMiniGamesDialog>(MiniGameId::MoveFish);
+    Play(aGame, 300);
+    const char* kFish[] = {"fish_papa", "fish_mama", "ikra"};
+    auto CheckRest = [&](const std::string& theWhen) {
+        SCOPED_TRACE(theWhen);
+        std::vector<Drawn> aDrawn;
+        for (const char* aName : kFish)
+        {
+            aDrawn.push_back(DrawnPixels(aGame, Find(aGame, aName)));
+            EXPECT_EQ(aDrawn.back().mOnFrame, 0) << aName << " on the frame";
+        }
+        for (size_t i = 0; i < aDrawn.size(); i++)
+            for (size_t j = i + 1; j < aDrawn.size(); j++)
+                EXPECT_FALSE(aDrawn[i].Meets(aDrawn[j])) << kFish[i] << " and " << kFish[j] << " overlap";
+    };
+    CheckRest("at the start");
+    for (const char* aFish : {"fish_papa", "fish_mama", "fish_papa", "ikra", "fish_papa"})
+    {
+        ClickAt(aGame, Find(aGame, aFish)->GetCentre());
+        Play(aGame, 900);
+        CheckRest(std::string("after carrying ") + aFish);
+    }
+    ASSERT_TRUE(aGame->IsWon());
+    // Drawn later means drawn above: by render queue, then in list order.
+    const std::vector<CDrawableObject*>& anObjects = aGame->GetScene()->GetObjects();
+    auto Order = [&](const char* theName) {
+        CDrawableObject* anObject = Find(aGame, theName);
+        size_t anIndex = std::find(anObjects.begin(), anObjects.end(), anObject) - anObjects.begin();
+        return std::make_pair(anObject->GetRenderQueue(), anIndex);
+    };
+    EXPECT_LT(Order("fish_papa"), Order("ikra"));
+    EXPECT_LT(Order("fish_papa"), Order("fish_mama"));
 }
 
 TEST_F(MiniGameGoldenTest, Water)
@@ -247,6 +331,59 @@ TEST_F(MiniGameGoldenTest, Trinkets)
     ASSERT_TRUE(aGame->IsWon());
     Play(aGame, 300);
     EXPECT_TRUE(Matches("trinkets_won", aGame));
+}
+
+// A placed creature shows on its outline; at its starting place it leaves
+// only a few bubbles, so no creature shows twice once the game is won.
+TEST_F(MiniGameGoldenTest, APlacedCreatureShowsOnlyOnItsOutline)
+{
+    auto* aGame = OpenGame<CContourMiniGameDialog>(MiniGameId::Contours);
+    Play(aGame, 300);
+    auto Opaque = [](Image* theImage) {
+        auto* aPicture = dynamic_cast<MemoryImage*>(theImage);
+        EXPECT_NE(aPicture, nullptr);
+        int aCount = 0;
+        for (int i = 0; aPicture != nullptr && i < aPicture->mWidth * aPicture->mHeight; i++)
+            aCount += (aPicture->GetPixels()[i] >> 24) >= 128 ? 1 : 0;
+        return aCount;
+    };
+    for (const std::string& aName : CContourMiniGameDialog::CreatureNames())
+    {
+        SCOPED_TRACE(aName);
+        CDrawableObject* aCreature = Find(aGame, aName);
+        const int aBody = Opaque(aCreature->GetCurrentImage());
+        Carry(aGame, aCreature, Find(aGame, aName + "_contour")->GetCentre());
+        CloseHelp();
+        ASSERT_EQ(aGame->GetRemaining().count(aName), 0u);
+        // What is left where it started covers a small part of its body.
+        EXPECT_LT(Opaque(aCreature->GetCurrentImage()) * 5, aBody);
+    }
+}
+
+// The six aquariums around the pipes board lie inside the frame's window,
+// empty at the start and filled once won: no pixel of theirs is on the rope.
+TEST_F(MiniGameGoldenTest, TheAquariumsLieInsideTheFramesWindow)
+{
+    auto* aGame = OpenGame<COxygenDeliveringGame>(MiniGameId::Oxygen);
+    Play(aGame, 300);
+    auto Check = [&](const std::string& theWhen) {
+        SCOPED_TRACE(theWhen);
+        ASSERT_EQ(aGame->GetAquariums().size(), 6u);
+        for (CDrawableObject* anAquarium : aGame->GetAquariums())
+            EXPECT_EQ(DrawnPixels(aGame, anAquarium).mOnFrame, 0)
+                << "aquarium at " << anAquarium->GetTopLeft().x << ", " << anAquarium->GetTopLeft().y;
+    };
+    Check("empty");
+    for (const OxygenTurn& aTurn : OxygenSolution())
+        for (int i = 0; i < aTurn.mTurns && !aGame->IsWon(); i++)
+        {
+            Vector2 aCell = CPipeCell::Position(aTurn.mColumn, aTurn.mRow);
+            ClickAt(aGame, Vector2(aCell.x + 20, aCell.y));
+            Play(aGame, 1);
+        }
+    ASSERT_TRUE(aGame->IsWon());
+    Play(aGame, 100);
+    Check("filled");
 }
 
 TEST_F(MiniGameGoldenTest, Oxygen)

@@ -159,4 +159,23 @@ TEST(SampleLevelsTest, TextsNameEachThingOnceAndTellOneRule)
     }
 }
 
+// In the contour, trinket and water games a click picks a thing up and a
+// second click puts it down; a drag and release leaves it on the pointer.
+// Their introductions say so.
+TEST(SampleLevelsTest, TheGamesThatPickAndPutSayClickThenClick)
+{
+    CGameTexts aTexts;
+    ASSERT_TRUE(aTexts.Load(Content() + "data/gametexts.txt"));
+    for (int anId : {1510, 1530, 1540})
+    {
+        std::wstring aText = Lower(aTexts.Get(anId));
+        SCOPED_TRACE(std::string(aText.begin(), aText.end()));
+        size_t aPick = aText.find(L"click");
+        ASSERT_NE(aPick, std::wstring::npos);
+        EXPECT_NE(aText.find(L"then click", aPick + 1), std::wstring::npos);
+        for (const wchar_t* aWrong : {L"drag", L"carry", L"hold the", L"release"})
+            EXPECT_EQ(aText.find(aWrong), std::wstring::npos);
+    }
+}
+
 } // namespace

@@ -2,11 +2,13 @@
 // (the build's program folder with its generated art), at half scale,
 // against their golden pictures: the load screen's scene with its progress
 // bar once the logos are over, and the first comics page with its first
-// frame and caption.
+// frame and caption; and where the sample pages' captions fall.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "framework/core/PakInterface.h"
 #include "framework/graphics/Graphics.h"
@@ -157,6 +159,61 @@ TEST_F(OpeningScreensGoldenTest, CaptionsAndTheClosingLineIgnoreTheFramesClip)
     EXPECT_GT(LitPixels(aScreen, 170, 215), 100);
     EXPECT_EQ(LitPixels(aScreen, 0, 150), 0);
     mBoard = std::move(aPage);
+}
+
+// The pixels of a full-size screen that a caption covers at least half
+// (y x 1024 + x), drawn alone where the page draws its captions. The faint
+// rim of a descender may touch the line below, as in any paragraph.
+std::set<int> CaptionPixels(ImageFont* theFont, const std::wstring& theCaption)
+{
+    MemoryImage aScreen;
+    aScreen.Create(1024, 768);
+    {
+        Graphics g(&aScreen);
+        g.SetFont(theFont);
+        g.SetColor(Color(255, 255, 255, 255));
+        g.DrawWrappedText(theCaption, 35, 710, 930, -1, JUSTIFY_LEFT);
+    }
+    std::set<int> aLit;
+    for (int i = 0; i < 1024 * 768; i++)
+        if ((aScreen.GetPixels()[i] >> 24) >= 128)
+            aLit.insert(i);
+    return aLit;
+}
+
+// Every caption of a page is drawn at the same place, and the caption going
+// out fades while the next comes in. The sample pages give each frame's
+// caption a line of its own, so two captions never lie over each other
+// during the fade, however fast the player clicks.
+TEST_F(OpeningScreensGoldenTest, TheCaptionsOfAPageCrossFadeOnLinesOfTheirOwn)
+{
+    gScale = 1.0f;
+    std::unique_ptr<ImageFont> aFont(new ImageFont(mApp.get(), "fonts/comixFont.txt"));
+    for (const char* aPath : {"data/start_comix/page_1.xml", "data/start_comix/page_2.xml"})
+    {
+        SCOPED_TRACE(aPath);
+        CFrameComicsBoard aPage(aPath);
+        const std::vector<std::wstring>& aCaptions = aPage.GetCaptions();
+        ASSERT_EQ(aCaptions.size(), 3u);
+        std::vector<std::set<int>> aLit;
+        for (const std::wstring& aCaption : aCaptions)
+        {
+            aLit.push_back(CaptionPixels(aFont.get(), aCaption));
+            EXPECT_FALSE(aLit.back().empty()) << "a caption that shows nothing";
+        }
+        for (size_t i = 0; i < aLit.size(); i++)
+            for (size_t j = i + 1; j < aLit.size(); j++)
+            {
+                int aShared = 0;
+                for (int aPixel : aLit[i])
+                    aShared += static_cast<int>(aLit[j].count(aPixel));
+                EXPECT_EQ(aShared, 0) << "pixels lit by both captions " << i << " and " << j;
+            }
+        // The lowest line still ends on the screen.
+        for (const std::set<int>& aSet : aLit)
+            if (!aSet.empty())
+                EXPECT_LT(*aSet.rbegin() / 1024, 767);
+    }
 }
 
 } // namespace
