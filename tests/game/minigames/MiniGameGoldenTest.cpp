@@ -120,6 +120,19 @@ protected:
         return theGame->GetScene()->FindObject(theName);
     }
 
+    // Turns the pipes as the sample board's solution says, clicking beside
+    // each cell's centre.
+    void Solve(COxygenDeliveringGame* theGame)
+    {
+        for (const OxygenTurn& aTurn : OxygenSolution())
+            for (int i = 0; i < aTurn.mTurns && !theGame->IsWon(); i++)
+            {
+                Vector2 aCell = CPipeCell::Position(aTurn.mColumn, aTurn.mRow);
+                ClickAt(theGame, Vector2(aCell.x + 20, aCell.y));
+                Play(theGame, 1);
+            }
+    }
+
     // The design rectangle of an object's drawn (not fully transparent)
     // pixels, relative to the dialog: left, top, right, bottom (exclusive).
     struct Drawn
@@ -188,33 +201,14 @@ TEST_F(MiniGameGoldenTest, TheNetAtTheLeftBankKeepsClearOfTheRopeFrame)
     ClickAt(aGame, Find(aGame, "fish_papa")->GetCentre());
     Play(aGame, 900);
     ASSERT_EQ(aGame->GetState(), "stay_left") << "the father was carried over";
-    auto* aFrame = dynamic_cast<MemoryImage*>(mApp->GetImage("images/interface/mini_game_dialog/mini_game_background", false));
-    ASSERT_NE(aFrame, nullptr);
-    const uint32_t* aFramePixels = aFrame->GetPixels();
-    float aDialogX = static_cast<float>(aGame->mX) / gScale, aDialogY = static_cast<float>(aGame->mY) / gScale;
+    float aDialogX = static_cast<float>(aGame->mX) / gScale;
     for (const char* aName : {"net", "net_2"})
     {
         CDrawableObject* aNet = Find(aGame, aName);
         ASSERT_NE(aNet, nullptr);
         EXPECT_NEAR(aNet->GetCentre().x - aDialogX, 120, 0.5) << "the left bank's place of the net";
-        auto* aPicture = dynamic_cast<MemoryImage*>(aNet->GetMainImage());
-        ASSERT_NE(aPicture, nullptr);
-        const uint32_t* aPixels = aPicture->GetPixels();
-        int aLeft = static_cast<int>(aNet->GetCentre().x - aDialogX) - aPicture->mWidth / 2;
-        int aTop = static_cast<int>(aNet->GetCentre().y - aDialogY) - aPicture->mHeight / 2;
-        int aClashes = 0, aLeftmost = 1024;
-        for (int y = 0; y < aPicture->mHeight; y++)
-            for (int x = 0; x < aPicture->mWidth; x++)
-            {
-                if ((aPixels[y * aPicture->mWidth + x] >> 24) == 0)
-                    continue;
-                int fx = aLeft + x, fy = aTop + y;
-                aLeftmost = std::min(aLeftmost, fx);
-                if (fx >= 0 && fy >= 0 && fx < aFrame->mWidth && fy < aFrame->mHeight &&
-                    (aFramePixels[fy * aFrame->mWidth + fx] >> 24) != 0)
-                    aClashes++;
-            }
-        EXPECT_EQ(aClashes, 0) << aName << ": pixels on the frame; leftmost drawn x " << aLeftmost;
+        Drawn aDrawn = DrawnPixels(aGame, aNet);
+        EXPECT_EQ(aDrawn.mOnFrame, 0) << aName << ": pixels on the frame; leftmost drawn x " << aDrawn.mLeft;
     }
 }
 
@@ -374,13 +368,7 @@ TEST_F(MiniGameGoldenTest, TheAquariumsLieInsideTheFramesWindow)
                 << "aquarium at " << anAquarium->GetTopLeft().x << ", " << anAquarium->GetTopLeft().y;
     };
     Check("empty");
-    for (const OxygenTurn& aTurn : OxygenSolution())
-        for (int i = 0; i < aTurn.mTurns && !aGame->IsWon(); i++)
-        {
-            Vector2 aCell = CPipeCell::Position(aTurn.mColumn, aTurn.mRow);
-            ClickAt(aGame, Vector2(aCell.x + 20, aCell.y));
-            Play(aGame, 1);
-        }
+    Solve(aGame);
     ASSERT_TRUE(aGame->IsWon());
     Play(aGame, 100);
     Check("filled");
@@ -391,13 +379,7 @@ TEST_F(MiniGameGoldenTest, Oxygen)
     auto* aGame = OpenGame<COxygenDeliveringGame>(MiniGameId::Oxygen);
     Play(aGame, 300);
     EXPECT_TRUE(Matches("oxygen_start", aGame));
-    for (const OxygenTurn& aTurn : OxygenSolution())
-        for (int i = 0; i < aTurn.mTurns && !aGame->IsWon(); i++)
-        {
-            Vector2 aCell = CPipeCell::Position(aTurn.mColumn, aTurn.mRow);
-            ClickAt(aGame, Vector2(aCell.x + 20, aCell.y));
-            Play(aGame, 1);
-        }
+    Solve(aGame);
     ASSERT_TRUE(aGame->IsWon());
     Play(aGame, 100);
     EXPECT_TRUE(Matches("oxygen_won", aGame));
