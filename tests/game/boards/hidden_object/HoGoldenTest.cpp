@@ -13,6 +13,7 @@
 #include "game/app/GameApp.h"
 #include "game/app/GameGlobals.h"
 #include "game/app/GameTexts.h"
+#include "game/app/PlayerProfile.h"
 #include "game/app/ScreenFader.h"
 #include "game/app/UserManager.h"
 #include "game/boards/hidden_object/HoBoard.h"
@@ -197,6 +198,46 @@ TEST_F(HoSceneOne, ClicksFindWhatThePlayerSees)
     Click(340, 224);
     EXPECT_EQ(mSounds.back(), "sounds/ho_sounds/click_right");
     EXPECT_TRUE(mBoard->FindObject("hammer")->IsCollected());
+}
+
+TEST_F(HoSceneOne, OnceTheLiftBagHasTakenTheWheelAwayTheKeysTakeAClickWhereTheyLie)
+{
+    // The points of the keys that a player sees, taken before the wheel lifts
+    // (those the wheel lies over included: they show once it has gone).
+    CDrawableObject* aKeys = mBoard->FindObject("keys");
+    ASSERT_NE(aKeys, nullptr);
+    Vector2 c = aKeys->GetCentre();
+    // Even points: clicks at half scale land on them exactly.
+    std::vector<std::pair<int, int>> aPoints;
+    for (int dy = -30; dy <= 30; dy += 6)
+        for (int dx = -40; dx <= 40; dx += 8)
+        {
+            int x = (static_cast<int>(c.x) + dx) / 2 * 2, y = (static_cast<int>(c.y) + dy) / 2 * 2;
+            if (aKeys->HitTestMask(x, y))
+                aPoints.emplace_back(x, y);
+        }
+    ASSERT_GE(aPoints.size(), 10u);
+    Ticks(5);
+    Click(154, 370); // the lift bag from its slot ...
+    ASSERT_EQ(mBoard->GetHeldItemName(), "plastic_bag");
+    Click(410, 650); // ... on the wheel
+    ASSERT_EQ(mApp->GetCurrentProfile()->GetFlag("use_wheel_step"), "step_1");
+    // The bag fills, the wheel rises and floats off; well after its flight,
+    // nothing of it is left over the keys.
+    Ticks(700);
+    CDrawableObject* aWheel = mBoard->FindObject("wheel_02");
+    ASSERT_NE(aWheel, nullptr);
+    ASSERT_TRUE(aWheel->IsAnimationFinished());
+    EXPECT_LT(aWheel->GetDrawPosition().y + 80, 0) << "the wheel has left the scene";
+    for (auto [x, y] : aPoints)
+    {
+        SCOPED_TRACE(testing::Message() << x << "," << y);
+        EXPECT_EQ(mBoard->PickObjectByMask(x, y), aKeys);
+    }
+    mSounds.clear();
+    Click(aPoints[aPoints.size() / 2].first, aPoints[aPoints.size() / 2].second);
+    EXPECT_TRUE(aKeys->IsCollected());
+    EXPECT_EQ(mSounds.back(), "sounds/ho_sounds/click_right");
 }
 
 TEST_F(HoSceneOne, TwoFlightsUnderWayInSoftwareMatchTheGolden)
