@@ -109,9 +109,6 @@ public:
     void MouseMove(int x, int y) override;
     void MouseDown(int x, int y, int theClickCode) override;
     void MouseDrag(int x, int y) override;
-    // Help bubbles wait until nothing flies to the HUD, no item is held and
-    // no other bubble is open.
-    bool CanShowHintMessage() override;
     void ShowStateObject(const std::string& theName) override;
     void ButtonDepress(int theId) override;
     void ButtonMouseEnter(int theId) override;
