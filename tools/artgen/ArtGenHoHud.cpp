@@ -1,5 +1,5 @@
 // artgen: the hidden-object HUD: the panel on the left of a scene (coin
-// purse, clock window, oxygen gauge, the inventory shelf with its three
+// purse, clock window, oxygen plate and gauge, the inventory shelf with its three
 // slots, the slate of the list), the pieces of the stroke that crosses out a
 // found line, the hint spark, the panel of the board's hint text, the four
 // states of the hint button (a glowing pearl in a brass shell), the circle
@@ -125,11 +125,11 @@ void Rivet(Canvas& c, float x, float y)
         });
 }
 
-// A few gold coins in the purse plate.
-void Coins(Canvas& c)
+// Gold coins, each {centre x, centre y, radius}.
+template <size_t N>
+void Coins(Canvas& c, const float (&theCoins)[N][3])
 {
-    const float kCoins[][3] = {{74, 98, 13}, {112, 98, 13}, {93, 84, 14}};
-    for (const auto& k : kCoins)
+    for (const auto& k : theCoins)
     {
         float cx = k[0], cy = k[1], r = k[2];
         Paint(
@@ -141,6 +141,61 @@ void Coins(Canvas& c)
                 return aDepth < 2.5f ? Blend(p, Col(0.55f, 0.35f, 0.08f), 0.6f) : p;
             });
     }
+}
+
+// Signed distance to an ellipse (close enough near its edge).
+float EllipseD(float x, float y, float cx, float cy, float rx, float ry)
+{
+    return (std::hypot((x - cx) / rx, (y - cy) / ry) - 1) * std::min(rx, ry);
+}
+
+// The coin purse the coins fly into, around (93, 90): a leather pouch tied
+// with a brass cord, coins spilling at its foot. A picture, not a counter:
+// the scene keeps no count of its coins on the panel.
+void Purse(Canvas& c)
+{
+    Glow(c, 93, 92, 46, Col(0.9f, 0.75f, 0.3f, 0.16f));
+    const Pixel kLeather = Col(0.76f, 0.50f, 0.25f), kLeatherDark = Col(0.38f, 0.21f, 0.09f);
+    // The body, widest low down, and the gathered neck above it.
+    Paint(
+        c, 50, 50, 140, 134,
+        [](float x, float y) {
+            float aBody = EllipseD(x, y, 93, 101, 33, 27);
+            float aNeck = BoxD(x, y, 82, 66, 104, 84, 5);
+            return std::min(aBody, aNeck);
+        },
+        [&](float x, float y, float aDepth) {
+            // Lit from the upper left, darker toward the edge.
+            float t = Clamp01((x - 70 + (y - 80) * 0.8f) / 70);
+            Pixel p = Blend(kLeather, kLeatherDark, t);
+            return Blend(kLeatherDark, p, Clamp01(aDepth / 3));
+        });
+    // The frilled mouth above the cord.
+    Paint(
+        c, 68, 50, 120, 74, [](float x, float y) { return EllipseD(x, y, 93, 63, 19, 8); },
+        [&](float x, float, float aDepth) {
+            float aFold = 0.5f + 0.5f * std::sin(x * 0.9f);
+            return Blend(kLeatherDark, Blend(kLeather, kLeatherDark, 0.3f * aFold), Clamp01(aDepth / 2));
+        });
+    // The brass cord round the neck, its end hanging.
+    Paint(
+        c, 74, 70, 114, 96,
+        [](float x, float y) {
+            return std::min(LineD(x, y, 80, 76, 106, 76, 2.2f), LineD(x, y, 104, 77, 110, 92, 1.8f));
+        },
+        [](float, float y, float) { return Blend(Col(1, 0.88f, 0.55f), kBrassDark, Clamp01((y - 72) / 20)); });
+    // A stitched seam across the body.
+    for (int i = 0; i < 7; i++)
+    {
+        float x = 70 + 8 * static_cast<float>(i);
+        float y = 104 + 0.012f * (x - 93) * (x - 93);
+        Paint(
+            c, static_cast<int>(x) - 3, static_cast<int>(y) - 3, static_cast<int>(x) + 4, static_cast<int>(y) + 4,
+            [=](float px, float py) { return LineD(px, py, x - 2, y, x + 2, y, 0.7f); },
+            [](float, float, float) { return Col(0.85f, 0.7f, 0.45f, 0.8f); });
+    }
+    const float kSpilled[][3] = {{58, 124, 10}, {128, 122, 11}, {114, 130, 8}, {72, 131, 7}};
+    Coins(c, kSpilled);
 }
 
 // The panel on the left of the scene: 190 x 768.
@@ -163,15 +218,16 @@ Canvas HudBack()
     for (int y = 24; y < H; y += 62)
         Rivet(c, 176, static_cast<float>(y));
 
-    // Coin purse plate at the top (the coin counter's place, around (93, 90)).
-    Well(c, 20, 56, 168, 122, 14);
-    Glow(c, 93, 89, 42, Col(0.9f, 0.75f, 0.3f, 0.18f));
-    Coins(c);
-    // Clock window (the play time, around y 190..212).
-    Well(c, 40, 180, 154, 218, 10);
-    // Oxygen label and gauge (numbers at y 236..256, bar at (12, 271)).
-    Well(c, 8, 228, 182, 262, 8);
-    Well(c, 8, 266, 182, 296, 8);
+    // The coin purse at the top, where the coins fly (around (93, 90)).
+    Purse(c);
+    // Clock window (the play time, ink at y 189..208).
+    Well(c, 40, 181, 154, 216, 10);
+    // The oxygen plate: the label centred on x 48 and the figures on x 133,
+    // ink at y 235..257. It reaches from the panel's left edge to its brass
+    // rim, so that "100/100" (ink to x 179) keeps clear of its frame.
+    Well(c, 3, 220, 186, 264, 8);
+    // The gauge of the bar at (12, 271), 158 x 20.
+    Well(c, 6, 266, 182, 296, 8);
     // The inventory shelf with its three slots (4 + 60 i, 340), 58 x 58.
     Paint(
         c, 0, 312, W, 412, [](float x, float y) { return BoxD(x, y, 2, 316, 184, 408, 10); },

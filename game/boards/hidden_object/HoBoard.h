@@ -85,8 +85,8 @@ public:
     // Where the HUD's targets lie, design pixels.
     static constexpr float kOxygenBarX = 93, kOxygenBarY = 290;
     static constexpr float kCoinCounterX = 93, kCoinCounterY = 90;
-    // Baseline of the collected money drawn under the coin purse.
-    static constexpr float kCoinCountY = 140;
+    // Centres of the oxygen label and of its figures, and their top.
+    static constexpr float kOxygenLabelX = 48, kOxygenFiguresX = 133, kOxygenTextY = 252;
     // A state object whose animation never ends is taken away after this long.
     static constexpr float kMaxStateObjectSeconds = 10;
     // The level a won scene goes on to while no statistics dialog exists.
@@ -109,9 +109,6 @@ public:
     void MouseMove(int x, int y) override;
     void MouseDown(int x, int y, int theClickCode) override;
     void MouseDrag(int x, int y) override;
-    // Help bubbles wait until nothing flies to the HUD, no item is held and
-    // no other bubble is open.
-    bool CanShowHintMessage() override;
     void ShowStateObject(const std::string& theName) override;
     void ButtonDepress(int theId) override;
     void ButtonMouseEnter(int theId) override;

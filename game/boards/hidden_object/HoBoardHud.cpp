@@ -14,7 +14,6 @@
 #include "game/app/GameGlobals.h"
 #include "game/app/GameTexts.h"
 #include "game/boards/hidden_object/HoBoard.h"
-#include "game/scene/HudText.h"
 
 namespace Vorn
 {
@@ -80,13 +79,10 @@ void CHoBoard::DrawHud(Graphics* g)
     DrawScaledImage(g, HudImage("images/hud/hos_hud_back"), 0, 0);
     g->SetColor(Color(255, 255, 255));
     g->SetFont(gAppBase != nullptr ? gAppBase->mHudFont : nullptr);
+    DrawCentred(g, Format(L"%i/%i", static_cast<int>(mOxygen), static_cast<int>(mMaxOxygen)), kOxygenFiguresX,
+                kOxygenTextY);
     if (gAppBase != nullptr)
-        DrawHudLabelPair(g, gAppBase->mHudFont, gAppBase->GetText(kOxygenLabelText),
-                         Format(L"%i/%i", static_cast<int>(mOxygen), static_cast<int>(mMaxOxygen)), 48, 133, 252);
-    // The coins found so far, under the coin purse that their flights reach.
-    g->SetColor(Color(255, 255, 255));
-    g->SetFont(gAppBase != nullptr ? gAppBase->mHudFont : nullptr);
-    DrawCentred(g, Format(L"%i", mCollectedMoney, 0), kCoinCounterX, kCoinCountY);
+        DrawCentred(g, gAppBase->GetText(kOxygenLabelText), kOxygenLabelX, kOxygenTextY);
 
     gOxygenBlinkTimer += 0.01f;
     if (gOxygenBlinkTimer > 0.5f)

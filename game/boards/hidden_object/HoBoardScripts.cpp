@@ -611,11 +611,6 @@ void CHoBoard::UpdateSceneScripts()
     }
 }
 
-bool CHoBoard::CanShowHintMessage()
-{
-    return mFlights.empty() && mHeldItemName.empty() && !mWon && !mLost && !IsDialogOpen(DialogId::Help);
-}
-
 void CHoBoard::UpdateHelpPrompts()
 {
     if (HoSceneOf(mLevelPath) != HoScene::S1_1)
@@ -623,32 +618,25 @@ void CHoBoard::UpdateHelpPrompts()
     CPlayerProfile* aProfile = Profile();
     auto aPrompt = [this, aProfile](bool& theChecked, float theAfter, const char* theFlag, const char* theWord,
                                     int theText) {
-        // A prompt waits until the player's hands are free and the scene is
-        // still, so it never cuts off a click or a drag under way.
+        // A due prompt waits only while a mouse button is held, so that the
+        // bubble never takes the release of a press under way.
         if (theChecked || mPlayTime <= theAfter || !IsReadyForHelp())
             return;
+        theChecked = true;
         if (aProfile == nullptr || aProfile->GetFlag(theFlag) == "started")
-        {
-            theChecked = true;
             return;
-        }
-        // It points at a thing in sight: one behind a closed door, or under
-        // anything else, is not what it names. With none in sight yet it
-        // waits (a door may open).
+        aProfile->SetFlag(theFlag, "started");
         for (CDrawableObject* o : mObjects)
-        {
-            if (o->GetName().find(theWord) == std::string::npos || o->IsCollected())
-                continue;
-            Vector2 c = o->GetCentre();
-            if (PickSceneObject(static_cast<int>(c.x), static_cast<int>(c.y)) != o)
-                continue;
-            theChecked = true;
-            aProfile->SetFlag(theFlag, "started");
-            Dialog* aDialog = ShowHelpDialog(theText, "");
-            if (auto* aPointing = dynamic_cast<CHelpPointing*>(aDialog))
-                aPointing->PointAt(c.x, c.y);
-            return;
-        }
+            if (o->GetName().find(theWord) != std::string::npos && !o->IsCollected())
+            {
+                Dialog* aDialog = ShowHelpDialog(theText, "");
+                if (auto* aPointing = dynamic_cast<CHelpPointing*>(aDialog))
+                {
+                    Vector2 c = o->GetCentre();
+                    aPointing->PointAt(c.x, c.y);
+                }
+                return;
+            }
     };
     aPrompt(mCoinsHelpChecked, 30, "coins_help", "money", kCoinsHelpText);
     aPrompt(mOxygenHelpChecked, 20, "oxy_help", "oxygen", kOxygenHelpText);

@@ -1,8 +1,13 @@
 // The first scene of the game ("data/levels/ho_boards/scene_1/scene_1_1.xml"
 // with its art from the build's program folder) played a few clicks and
 // drawn in software at half scale with two flights under way, against its
-// golden picture; and what its clicks find.
+// golden picture; what its clicks find (the keys too, once the wheel has
+// floated off); the help prompts' first coin and tank in plain view; the HUD's
+// texts clear of the panel's frames.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <tuple>
 
 #include "framework/core/PakInterface.h"
 #include "framework/core/Random.h"
@@ -13,6 +18,7 @@
 #include "game/app/GameApp.h"
 #include "game/app/GameGlobals.h"
 #include "game/app/GameTexts.h"
+#include "game/app/PlayerProfile.h"
 #include "game/app/ScreenFader.h"
 #include "game/app/UserManager.h"
 #include "game/boards/hidden_object/HoBoard.h"
@@ -197,6 +203,150 @@ TEST_F(HoSceneOne, ClicksFindWhatThePlayerSees)
     Click(340, 224);
     EXPECT_EQ(mSounds.back(), "sounds/ho_sounds/click_right");
     EXPECT_TRUE(mBoard->FindObject("hammer")->IsCollected());
+}
+
+TEST_F(HoSceneOne, OnceTheLiftBagHasTakenTheWheelAwayTheKeysTakeAClickWhereTheyLie)
+{
+    // The points of the keys that a player sees, taken before the wheel lifts
+    // (those the wheel lies over included: they show once it has gone).
+    CDrawableObject* aKeys = mBoard->FindObject("keys");
+    ASSERT_NE(aKeys, nullptr);
+    Vector2 c = aKeys->GetCentre();
+    // Even points: clicks at half scale land on them exactly.
+    std::vector<std::pair<int, int>> aPoints;
+    for (int dy = -30; dy <= 30; dy += 6)
+        for (int dx = -40; dx <= 40; dx += 8)
+        {
+            int x = (static_cast<int>(c.x) + dx) / 2 * 2, y = (static_cast<int>(c.y) + dy) / 2 * 2;
+            if (aKeys->HitTestMask(x, y))
+                aPoints.emplace_back(x, y);
+        }
+    ASSERT_GE(aPoints.size(), 10u);
+    Ticks(5);
+    Click(154, 370); // the lift bag from its slot ...
+    ASSERT_EQ(mBoard->GetHeldItemName(), "plastic_bag");
+    Click(410, 650); // ... on the wheel
+    ASSERT_EQ(mApp->GetCurrentProfile()->GetFlag("use_wheel_step"), "step_1");
+    // The bag fills, the wheel rises and floats off; well after its flight,
+    // nothing of it is left over the keys.
+    Ticks(700);
+    CDrawableObject* aWheel = mBoard->FindObject("wheel_02");
+    ASSERT_NE(aWheel, nullptr);
+    ASSERT_TRUE(aWheel->IsAnimationFinished());
+    EXPECT_LT(aWheel->GetDrawPosition().y + 80, 0) << "the wheel has left the scene";
+    for (auto [x, y] : aPoints)
+    {
+        SCOPED_TRACE(testing::Message() << x << "," << y);
+        EXPECT_EQ(mBoard->PickObjectByMask(x, y), aKeys);
+    }
+    mSounds.clear();
+    Click(aPoints[aPoints.size() / 2].first, aPoints[aPoints.size() / 2].second);
+    EXPECT_TRUE(aKeys->IsCollected());
+    EXPECT_EQ(mSounds.back(), "sounds/ho_sounds/click_right");
+}
+
+TEST_F(HoSceneOne, ThePromptsFirstCoinAndFirstTankLieInPlainView)
+{
+    // The help prompts point at the centre of the first coin and the first
+    // oxygen tank in the scene's order: a click there takes that very thing.
+    for (const char* aWord : {"money", "oxygen"})
+    {
+        SCOPED_TRACE(aWord);
+        CDrawableObject* aFirst = nullptr;
+        for (CDrawableObject* o : mBoard->GetObjects())
+            if (o->GetName().find(aWord) != std::string::npos && !o->IsCollected())
+            {
+                aFirst = o;
+                break;
+            }
+        ASSERT_NE(aFirst, nullptr);
+        Vector2 c = aFirst->GetCentre();
+        EXPECT_EQ(mBoard->PickObjectByMask(static_cast<int>(c.x), static_cast<int>(c.y)), aFirst);
+        Click(static_cast<int>(c.x) / 2 * 2, static_cast<int>(c.y) / 2 * 2);
+        EXPECT_TRUE(aFirst->IsCollected());
+    }
+}
+
+// The columns where a text drawn in theFont at (x, y) leaves ink, in the
+// rows of theTop..theBottom of a canvas as wide as the HUD.
+std::pair<int, int> InkColumns(Font* theFont, const std::wstring& theText, int x, int y, int& theTop, int& theBottom)
+{
+    MemoryImage aCanvas;
+    aCanvas.Create(220, 320);
+    {
+        Graphics g(&aCanvas);
+        g.SetFont(theFont);
+        g.SetColor(Color(255, 255, 255));
+        g.DrawString(theText, x, y);
+    }
+    int aLeft = 1000, aRight = -1;
+    theTop = 1000;
+    theBottom = -1;
+    const uint32_t* aBits = aCanvas.GetPixels();
+    for (int py = 0; py < 320; py++)
+        for (int px = 0; px < 220; px++)
+            if ((aBits[py * 220 + px] >> 24) > 40)
+            {
+                aLeft = std::min(aLeft, px);
+                aRight = std::max(aRight, px);
+                theTop = std::min(theTop, py);
+                theBottom = std::max(theBottom, py);
+            }
+    return {aLeft, aRight};
+}
+
+TEST_F(HoSceneOne, TheHudTextsKeepClearOfTheirFramesAndOfEachOtherAtEveryValueTheSceneShows)
+{
+    // At full scale, with the HUD's own font and panel: where each text of
+    // the panel leaves ink (its shadow included), no brass frame of the panel
+    // lies within two pixels, and the oxygen label stays apart from its
+    // figures, whatever the reserve (0 to the scene's 100) or the clock shows.
+    gScale = 1;
+    ImageFont aFont(mApp.get(), "fonts/hudFont.txt");
+    auto* aBack = dynamic_cast<MemoryImage*>(mApp->GetImage("images/hud/hos_hud_back"));
+    ASSERT_NE(aBack, nullptr);
+    const uint32_t* aBackBits = aBack->GetPixels();
+    auto IsFrame = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= aBack->mWidth || y >= aBack->mHeight)
+            return false;
+        uint32_t p = aBackBits[y * aBack->mWidth + x];
+        return (p >> 24) > 128 && ((p >> 16) & 255) > 90;
+    };
+    struct Ink
+    {
+        int mLeft, mRight, mTop, mBottom;
+    };
+    auto Drawn = [&](const std::wstring& theText, float theCentre, int theY) {
+        Ink anInk;
+        std::tie(anInk.mLeft, anInk.mRight) = InkColumns(&aFont, theText,
+                                                         static_cast<int>(theCentre) - aFont.GetStringWidth(theText) / 2,
+                                                         theY, anInk.mTop, anInk.mBottom);
+        return anInk;
+    };
+    auto ExpectClear = [&](const Ink& theInk) {
+        ASSERT_LE(theInk.mLeft, theInk.mRight) << "drawn";
+        for (int y = theInk.mTop - 2; y <= theInk.mBottom + 2; y++)
+            for (int x = theInk.mLeft - 2; x <= theInk.mRight + 2; x++)
+                ASSERT_FALSE(IsFrame(x, y)) << "frame at " << x << "," << y;
+    };
+    Ink aLabel = Drawn(mApp->GetText(45), CHoBoard::kOxygenLabelX, static_cast<int>(CHoBoard::kOxygenTextY));
+    {
+        SCOPED_TRACE("the oxygen label");
+        ExpectClear(aLabel);
+    }
+    for (int anOxygen = 0; anOxygen <= 100; anOxygen++)
+    {
+        SCOPED_TRACE(testing::Message() << "oxygen " << anOxygen);
+        Ink aFigures = Drawn(std::to_wstring(anOxygen) + L"/100", CHoBoard::kOxygenFiguresX,
+                             static_cast<int>(CHoBoard::kOxygenTextY));
+        ExpectClear(aFigures);
+        EXPECT_GE(aFigures.mLeft - aLabel.mRight, 6) << "label and figures apart";
+    }
+    for (const wchar_t* aTime : {L"0:00", L"1:11", L"9:59", L"59:59"})
+    {
+        SCOPED_TRACE(testing::Message() << "play time");
+        ExpectClear(Drawn(aTime, 97, 206));
+    }
 }
 
 TEST_F(HoSceneOne, TwoFlightsUnderWayInSoftwareMatchTheGolden)

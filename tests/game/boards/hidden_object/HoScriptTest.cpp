@@ -389,14 +389,15 @@ public:
     float mPointX = -1, mPointY = -1;
 };
 
-TEST_F(HoScriptTest, ThePromptsPointAtACoinInSightAndWaitForTheButtonToBeReleased)
+TEST_F(HoScriptTest, ThePromptsPointAtTheFirstThingNotYetTakenAtOnceWaitingOnlyForAHeldButton)
 {
     for (const char* aName : {"wheel_01", "wheel_02", "murene_attack", "murene_rubber_fish"})
         Picture(std::string("images/") + aName, 40, 40);
-    // One coin behind a closed cupboard door, one in sight; an oxygen tank.
+    // The first coin already taken, the second behind the closed cupboard
+    // door, a third in sight; an oxygen tank.
     WriteSceneAt(kScene11,
-                 Thing("money", 200, 100) + Thing("door_bort", 200, 100, 2) + Thing("money_2", 600, 500) +
-                     Thing("oxygen", 900, 200) + Thing("clock", 400, 400),
+                 Thing("money_1", 600, 300) + Thing("money", 200, 100) + Thing("door_bort", 200, 100, 2) +
+                     Thing("money_2", 600, 500) + Thing("oxygen", 900, 200) + Thing("clock", 400, 400),
                  R"(<e image_name="clock"/>)", "");
     MakeProfile();
     std::vector<PointedHelp*> aShown;
@@ -407,6 +408,7 @@ TEST_F(HoScriptTest, ThePromptsPointAtACoinInSightAndWaitForTheButtonToBeRelease
         return aShown.back();
     });
     MakeAt(kScene11);
+    Object("money_1")->SetCollected(true);
     // The oxygen prompt is due at 20 s, but the player is holding the button.
     mApp->mWidgetManager->mDownButtons = 1;
     Ticks(2100);
@@ -415,19 +417,55 @@ TEST_F(HoScriptTest, ThePromptsPointAtACoinInSightAndWaitForTheButtonToBeRelease
     mApp->mWidgetManager->mDownButtons = 0;
     Ticks(1);
     ASSERT_EQ(aShown.size(), 1u);
+    EXPECT_EQ(aTexts[0], 66);
     EXPECT_EQ(aShown[0]->mPointX, 920); // the tank's centre
-    // The coins prompt waits for the oxygen bubble to go, then points at
-    // the coin in sight, not at the door in front of the other.
+    // The board stands still under the bubble; once it is closed, the coins
+    // prompt comes at 30 s of play and points at the first coin not taken,
+    // in the scene's order, whether or not a door stands before it.
     Ticks(1000);
     EXPECT_EQ(aShown.size(), 1u);
     mApp->CloseDialog(DialogId::Help);
     mApp->ProcessDeferredDeletes();
-    for (int i = 0; i < 1500 && aShown.size() < 2; i++)
-        Ticks(1);
+    Ticks(1000);
     ASSERT_EQ(aShown.size(), 2u);
-    EXPECT_EQ(aShown[1]->mPointX, 620);
-    EXPECT_EQ(aShown[1]->mPointY, 520);
+    EXPECT_EQ(aTexts[1], 65);
+    EXPECT_EQ(aShown[1]->mPointX, 220);
+    EXPECT_EQ(aShown[1]->mPointY, 120);
     EXPECT_EQ(Player().GetFlag("coins_help"), "started");
+}
+
+TEST_F(HoScriptTest, ADueHelpMessageOpensWhileThingsFlyOrAnItemIsHeldAndWaitsOnlyForAHeldButton)
+{
+    WriteSceneOne();
+    mFolder.Write(kScene11, "<scene level_type=\"ho\" background=\"" +
+                                std::string("bg_") + std::to_string(std::hash<std::string>()(kScene11) % 100000) +
+                                ".xml\" hiden_objects=\"list.xml\" transfert_zones=\"zones.xml\" "
+                                "max_oxygen=\"100\"><Help><Message text_id=\"1131\" start_time=\"1\"/>"
+                                "<Message text_id=\"1132\" start_time=\"2\"/></Help></scene>");
+    MakeProfile();
+    std::vector<int> aTexts;
+    CBaseBoard::SetDialogMaker(DialogId::Help, [&](Image*, const BoardDialogArgs& theArgs) -> Dialog* {
+        aTexts.push_back(theArgs.mTextId);
+        return nullptr;
+    });
+    MakeAt(kScene11);
+    // A coin flies to the purse and the crowbar is on the cursor when the
+    // first message falls due: it opens all the same.
+    Click(920, 120);
+    ASSERT_FALSE(mBoard->GetFlights().empty());
+    MouseAt(70, 370);
+    mBoard->MouseDown(70, 370, 1);
+    ASSERT_EQ(mBoard->GetHeldItemName(), "crowbar");
+    Ticks(101);
+    ASSERT_FALSE(mBoard->GetFlights().empty());
+    EXPECT_EQ(aTexts, (std::vector<int>{1131}));
+    // A held mouse button keeps the next one waiting until it is released.
+    mApp->mWidgetManager->mDownButtons = 1;
+    Ticks(200);
+    EXPECT_EQ(aTexts.size(), 1u);
+    mApp->mWidgetManager->mDownButtons = 0;
+    Ticks(1);
+    EXPECT_EQ(aTexts, (std::vector<int>{1131, 1132}));
 }
 
 // ---------------------------------------------------------------------------
