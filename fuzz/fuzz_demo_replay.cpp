@@ -59,7 +59,7 @@ public:
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* theData, size_t theSize)
 {
     // The fuzzer's bytes follow a valid head, so the stream itself is tried.
-    std::string aFile("\x78\xEF\xBE\x42\x03\x00\x00\x00\x05\x00\x00\x00\x04\x00"
+    std::string aFile("\x78\xEF\xBE\x42\x02\x00\x00\x00\x05\x00\x00\x00\x04\x00"
                       "fuzz",
                       18);
     bool aRaw = theSize > 0 && (theData[0] & 1) != 0;

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "framework/core/Buffer.h"
-#include "platform/os/Files.h"
 
 namespace Vorn
 {
@@ -42,21 +41,6 @@ public:
         if (Remaining() < theLength)
             return false;
         theText.assign(reinterpret_cast<const char*>(mData + mPos), theLength);
-        mPos += theLength;
-        return true;
-    }
-    bool ReadU8(uint8_t& theValue)
-    {
-        if (Remaining() < 1)
-            return false;
-        theValue = mData[mPos++];
-        return true;
-    }
-    bool ReadBytes(size_t theLength, std::vector<uint8_t>& theBytes)
-    {
-        if (Remaining() < theLength)
-            return false;
-        theBytes.assign(mData + mPos, mData + mPos + theLength);
         mPos += theLength;
         return true;
     }
@@ -102,53 +86,7 @@ bool ParseMarkers(const uint8_t* theData, size_t theSize, std::vector<DemoMarker
     return true;
 }
 
-// The per-user data block: a count, then per entry its kind (1 byte), name
-// (16-bit length and bytes), presence (1 byte), size (4 bytes) and bytes.
-// The block must hold exactly its entries.
-bool ParseUserData(const uint8_t* theData, size_t theSize, std::vector<DemoUserEntry>& theEntries)
-{
-    ByteReader aReader(theData, theSize);
-    uint32_t aCount = 0;
-    // Each entry takes at least 8 bytes: a count beyond that is a lie.
-    if (!aReader.ReadU32(aCount) || aCount > kDemoMaxUserEntries || aCount > aReader.Remaining() / 8)
-        return false;
-    for (uint32_t i = 0; i < aCount; i++)
-    {
-        DemoUserEntry anEntry;
-        uint8_t aKind = 0;
-        uint16_t aNameLength = 0;
-        uint8_t aPresent = 0;
-        uint32_t aSize = 0;
-        if (!aReader.ReadU8(aKind) || !aReader.ReadU16(aNameLength) || aNameLength > kDemoMaxUserName ||
-            !aReader.ReadText(aNameLength, anEntry.mName) || !aReader.ReadU8(aPresent) || aPresent > 1 ||
-            !aReader.ReadU32(aSize) || aSize > kDemoMaxBlock || (aPresent == 0 && aSize != 0) ||
-            !aReader.ReadBytes(aSize, anEntry.mData))
-            return false;
-        anEntry.mKind = aKind;
-        anEntry.mPresent = aPresent != 0;
-        if (aKind == kDemoUserFile ? !IsDemoUserFileName(anEntry.mName)
-                                   : aKind != kDemoUserSettings || anEntry.mName.empty())
-            return false;
-        for (const DemoUserEntry& anEarlier : theEntries)
-            if (anEarlier.mKind == anEntry.mKind &&
-                Platform::FoldCase(anEarlier.mName) == Platform::FoldCase(anEntry.mName))
-                return false;
-        theEntries.push_back(std::move(anEntry));
-    }
-    return aReader.Remaining() == 0;
-}
-
 } // namespace
-
-bool IsDemoUserFileName(const std::string& theName)
-{
-    if (theName.empty() || theName.size() > kDemoMaxUserName || theName == "." || theName == "..")
-        return false;
-    for (char c : theName)
-        if (c == '/' || c == '\\' || c == ':' || c == '\0')
-            return false;
-    return true;
-}
 
 bool ParseDemoFile(const uint8_t* theData, size_t theSize, const std::string& theAppVersion,
                    DemoFileContents& theContents, std::string& theError)
@@ -176,16 +114,7 @@ bool ParseDemoFile(const uint8_t* theData, size_t theSize, const std::string& th
         return false;
     }
 
-    // Versions 1 and 2 carry no per-user data; a version past this one is
-    // no file this program wrote.
-    if (theContents.mVersion < 3)
-    {
-        theError = kDemoOldFormatText;
-        return false;
-    }
-    if (theContents.mVersion > kDemoFormatVersion)
-        return false;
-
+    if (theContents.mVersion >= 2)
     {
         uint32_t aBlockLength = 0;
         if (!aReader.ReadU32(aBlockLength))
@@ -197,16 +126,6 @@ bool ParseDemoFile(const uint8_t* theData, size_t theSize, const std::string& th
         if (!ParseMarkers(aReader.Here(), aBlockLength, theContents.mMarkers))
             return false;
         aReader.Skip(aBlockLength);
-
-        uint32_t aUserLength = 0;
-        if (!aReader.ReadU32(aUserLength))
-            return false;
-        aRest = int64_t(aReader.Remaining());
-        if (int32_t(aUserLength) < 0 || int64_t(aUserLength) >= aRest - 4)
-            return false;
-        if (!ParseUserData(aReader.Here(), aUserLength, theContents.mUserData))
-            return false;
-        aReader.Skip(aUserLength);
     }
     uint32_t aLength = 0;
     if (!aReader.ReadU32(aLength) || int32_t(aLength) < 0 || int32_t(aLength) > kDemoMaxLength ||
@@ -238,20 +157,6 @@ std::vector<uint8_t> BuildDemoFile(const DemoFileContents& theContents)
     }
     PutU32(anOut, uint32_t(aMarkers.GetDataLen()));
     anOut.insert(anOut.end(), aMarkers.GetData(), aMarkers.GetData() + aMarkers.GetDataLen());
-
-    Buffer aUserData;
-    aUserData.WriteLong(int32_t(theContents.mUserData.size()));
-    for (const DemoUserEntry& anEntry : theContents.mUserData)
-    {
-        aUserData.WriteByte(uint8_t(anEntry.mKind));
-        aUserData.WriteString(anEntry.mName);
-        aUserData.WriteBoolean(anEntry.mPresent);
-        aUserData.WriteLong(anEntry.mPresent ? int32_t(anEntry.mData.size()) : 0);
-        if (anEntry.mPresent && !anEntry.mData.empty())
-            aUserData.WriteBytes(anEntry.mData.data(), anEntry.mData.size());
-    }
-    PutU32(anOut, uint32_t(aUserData.GetDataLen()));
-    anOut.insert(anOut.end(), aUserData.GetData(), aUserData.GetData() + aUserData.GetDataLen());
 
     PutU32(anOut, uint32_t(theContents.mLength));
     anOut.insert(anOut.end(), theContents.mEvents.begin(), theContents.mEvents.end());

@@ -16,18 +16,12 @@ namespace Vorn
 class Buffer;
 
 constexpr uint32_t kDemoMagic = 0x42BEEF78;
-// Version 3 added the per-user data block (the players' file and the
-// program's settings as the recorded run found them). Older demos hold no
-// such block and are refused with kDemoOldFormatText: their replay would
-// start from whatever the player's files say today and part from the
-// recorded run.
-constexpr uint32_t kDemoFormatVersion = 3;
-constexpr char kDemoOldFormatText[] =
-    "This demo was recorded by an older version of the game and does not hold the player data it started from, "
-    "so it cannot be replayed. Please record it again.";
+constexpr uint32_t kDemoFormatVersion = 2;
 constexpr size_t kDemoMaxVersionText = 255;
-// The largest block an answer may carry (registry values, synchronised data).
-constexpr uint32_t kDemoMaxBlock = 16u << 20;
+// The largest block an answer may carry (registry values, synchronised
+// data): a file as large as the game's readers take (16 MiB) with a few bytes
+// of head, such as the players' file a run starts from.
+constexpr uint32_t kDemoMaxBlock = (16u << 20) + 16;
 // The most events a demo may hold: hours of recorded input (a decoded
 // event takes some 50 bytes, so the list stays near 50 MiB).
 constexpr size_t kDemoMaxEvents = size_t(1) << 20;
@@ -37,10 +31,6 @@ constexpr size_t kDemoMaxEvents = size_t(1) << 20;
 constexpr size_t kDemoMaxFileSize = size_t(48) << 20;
 constexpr int32_t kDemoMaxLength = 8 * 3600 * 100;
 constexpr uint32_t kDemoMaxMarkers = 4096;
-// The per-user data a demo carries: a few named entries, each at most one
-// block's size.
-constexpr uint32_t kDemoMaxUserEntries = 64;
-constexpr size_t kDemoMaxUserName = 255;
 
 // Command codes of the event stream (kind 0).
 enum DemoCommand
@@ -96,52 +86,22 @@ struct DemoEvent
     std::vector<uint8_t> mData;
 };
 
-// Kinds of the per-user data entries.
-enum DemoUserDataKind
-{
-    kDemoUserFile = 1,     // a file of the per-user data folder, by its bare name
-    kDemoUserSettings = 2, // the values of the program's settings key, serialised
-};
-// The name of the settings entry, and the key its serialised values stand
-// under: the same whatever the program's key (the version text already ties a
-// demo to its program), so a demo's bytes do not depend on the key's name.
-constexpr char kDemoSettingsEntry[] = "settings";
-constexpr char kDemoSettingsKeyPath[] = "Settings";
-
-// One piece of the per-user data the recorded run started from. An entry
-// that is not present says the file (or key) did not exist then.
-struct DemoUserEntry
-{
-    int mKind = kDemoUserFile;
-    std::string mName;
-    bool mPresent = false;
-    std::vector<uint8_t> mData;
-
-    bool operator==(const DemoUserEntry&) const = default;
-};
-
-// Whether a name can stand for a file of the per-user data folder: a bare
-// name, never a path (a demo from elsewhere must not write outside that folder).
-bool IsDemoUserFileName(const std::string& theName);
-
 struct DemoFileContents
 {
     uint32_t mVersion = kDemoFormatVersion;
     uint32_t mSeed = 0;
     std::string mVersionText;
     std::vector<DemoMarker> mMarkers;
-    std::vector<DemoUserEntry> mUserData; // what the recorded run started from
     int32_t mLength = 0; // update steps of the recorded run
     std::vector<uint8_t> mEvents;
 };
 
 // Reads a demo file's bytes. theAppVersion must equal the recorded version
-// text. On failure theError is the text to show: "Invalid demo file.",
-// "This demo file appears to be for '<version>'", or kDemoOldFormatText for
-// a file of format version 1 or 2.
+// text. On failure theError is the text to show: "Invalid demo file." or
+// "This demo file appears to be for '<version>'".
 bool ParseDemoFile(const uint8_t* theData, size_t theSize, const std::string& theAppVersion,
                    DemoFileContents& theContents, std::string& theError);
-// The bytes of a demo file (format version 3).
+// The bytes of a demo file (format version 2).
 std::vector<uint8_t> BuildDemoFile(const DemoFileContents& theContents);
 
 // Recording: filler events while the gap to the last event is above 15

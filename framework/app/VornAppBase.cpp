@@ -228,11 +228,6 @@ void VornAppBase::Init()
     // until the command line says whether this run replays a demo: a replay
     // never writes the player's store.
     GetSettingsStore()->SetAutoFlush(false);
-    // What the settings are read over, and the program's key as they are
-    // read from it: a recording carries the key, a replay reads it again.
-    mSettingsBeforeLoad = {mMusicVolume, mSfxVolume,           mMuteCount,           mIsWindowed,
-                           mPreferredX,  mPreferredY,          mCustomCursorsEnabled, mWaitForVSync};
-    mSettingsAtStart = CaptureSettingsKey(WStringToString(GetString("RegistryKey", StringToWString(mRegKey))));
     LoadSettings();
 
     // Per-user data folder: the XDG data folder + publisher + product.
@@ -284,8 +279,6 @@ void VornAppBase::Init()
         UseReplaySettingsCopy();
         LoadDemoCheckpoints();
     }
-    else if (mRecordingDemo)
-        CaptureDemoUserData();
     if (GetSettingsStore()->IsDirty())
         GetSettingsStore()->Flush();
     GetSettingsStore()->SetAutoFlush(true);
@@ -316,6 +309,7 @@ void VornAppBase::Init()
     CreateMainWindow();
     if (DemoReplaying())
         ReadDemoDisplayMode();
+    SyncStartupSettings();
 
     if (mSoundManager == nullptr)
         mSoundManager = GetSoundFactory()->CreateSoundManager(mNoSoundNeeded ? nullptr : mMainWindow, mWantMP3);

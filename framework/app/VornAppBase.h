@@ -560,23 +560,19 @@ public:
     const DemoEvent* TakeDemoAnswer(int theCode);
     // Start-up of a replay: the recorded display mode replaces this machine's.
     void ReadDemoDisplayMode();
-    // A replay runs in a scratch folder beside the per-user data folder,
-    // filled with the per-user files the recorded run started from (carried
-    // in the demo); every file the replay writes lands there, never in the
-    // player's own files, and the player's files are not read.
+    // A replay runs in an empty scratch folder beside the per-user data
+    // folder: every file the replay writes lands there, never in the
+    // player's own files, and what start-up reads of the per-user data comes
+    // from the demo's stream instead of the player's files.
     void UseReplayScratchFolder();
-    // Recording: the per-user input the run is about to read (the files
-    // named in mDemoUserFiles), as it is now, for the demo to carry.
-    void CaptureDemoUserData();
     // A replay's settings store: a copy of the player's, in a file of its
-    // own beside theirs, so that every write of the replay lands there. The
-    // program's key in it is the one the recorded run started from (when
-    // the demo carries it), and the settings start-up read are read again
-    // from it.
+    // own beside theirs, so that nothing the replay does reaches theirs.
     void UseReplaySettingsCopy();
-    // The values of the program's settings key as they are now, as a demo
-    // carries them (the settings start-up reads before the command line).
-    DemoUserEntry CaptureSettingsKey(const std::string& theRegKey);
+    // The settings start-up read before the command line said "record" or
+    // "play" (volumes, mute, window place, cursors, vsync) pass through the
+    // stream as one data block right behind the display mode: a replay
+    // takes the recorded run's values, not this player's.
+    void SyncStartupSettings();
     void RecordDemoDisplayMode();
     // The hand-over of the loading thread as a replay performs it.
     void HandOverLoading();
@@ -632,26 +628,6 @@ public:
     int32_t mLastDemoUpdateCnt = 0;
     bool mDemoHasLoadingAnswers = false;
     std::wstring mPlayerDataFolder; // the per-user data folder (demos, screenshots)
-    // Bare names of the files of the per-user data folder that a run reads
-    // as its input (the game: its players' file). A recording carries them as
-    // they were at its start; a replay reads those copies.
-    std::vector<std::string> mDemoUserFiles;
-    std::vector<DemoUserEntry> mDemoUserData; // recorded at start, or loaded
-    // What LoadSettings sets, as it was before start-up read the settings: a
-    // replay puts it back before it reads the recorded ones.
-    struct StartupSettings
-    {
-        double mMusicVolume = 0;
-        double mSfxVolume = 0;
-        int mMuteCount = 0;
-        bool mIsWindowed = false;
-        int mPreferredX = 0;
-        int mPreferredY = 0;
-        bool mCustomCursors = false;
-        bool mWaitForVSync = false;
-    };
-    StartupSettings mSettingsBeforeLoad;
-    DemoUserEntry mSettingsAtStart; // the program's key as start-up read it
     int mDemoLength = 0;
     std::vector<DemoMarker> mDemoMarkerList;
     bool mDemoLoadingComplete = false;

@@ -10,6 +10,7 @@
 // out of step.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 #include "framework/app/VornAppBase.h"
@@ -26,25 +27,6 @@ namespace Vorn
 {
 
 static const char kInvalidDemo[] = "Invalid demo file.";
-
-// Whether a demo's per-user data holds every file in theNames (present or
-// not): a demo without them cannot start where its recording started.
-static bool DemoCarriesUserDataIn(const std::vector<DemoUserEntry>& theEntries, const std::vector<std::string>& theNames,
-                                  std::string& theError)
-{
-    for (const std::string& aName : theNames)
-    {
-        bool aFound = false;
-        for (const DemoUserEntry& anEntry : theEntries)
-            aFound |= anEntry.mKind == kDemoUserFile && Platform::FoldCase(anEntry.mName) == Platform::FoldCase(aName);
-        if (!aFound)
-        {
-            theError = kDemoOldFormatText;
-            return false;
-        }
-    }
-    return true;
-}
 
 bool VornAppBase::LoadDemo(std::string& theError)
 {
@@ -80,10 +62,7 @@ bool VornAppBase::LoadDemoBytes(const uint8_t* theData, size_t theSize, std::str
         theError = kInvalidDemo;
         return false;
     }
-    if (!DemoCarriesUserDataIn(aContents.mUserData, mDemoUserFiles, theError))
-        return false;
     std::lock_guard<std::recursive_mutex> aGuard(mDemoLock);
-    mDemoUserData = std::move(aContents.mUserData);
     mRandSeed = aContents.mSeed;
     SeedRandom(mRandSeed);
     mDemoMarkerList = std::move(aContents.mMarkers);
@@ -113,7 +92,6 @@ bool VornAppBase::SaveDemo()
         aContents.mSeed = mRandSeed;
         aContents.mVersionText = mProductVersion;
         aContents.mMarkers = mDemoMarkerList;
-        aContents.mUserData = mDemoUserData;
         aContents.mLength = mUpdateCount;
         if (mDemoBuffer.GetDataLen() == 0)
             mDemoBuffer.WriteNumBits(0, 8); // a stream holds at least one byte
@@ -571,36 +549,6 @@ void DemoSyncBool(bool& theValue)
     theValue = aBuffer.ReadBoolean();
 }
 
-DemoUserEntry VornAppBase::CaptureSettingsKey(const std::string& theRegKey)
-{
-    DemoUserEntry anEntry;
-    anEntry.mKind = kDemoUserSettings;
-    if (theRegKey.empty())
-        return anEntry;
-    anEntry.mName = kDemoSettingsEntry;
-    const std::string aKeyPath = "SOFTWARE\\" + theRegKey;
-    SettingsStore* aStore = GetSettingsStore();
-    if (!aStore->KeyExists(aKeyPath))
-        return anEntry;
-    // The key's own values (its subkeys are read through the recorded
-    // answers), in the settings file's text.
-    SettingsStore aKey("");
-    for (const std::string& aName : aStore->GetValueNames(aKeyPath))
-    {
-        uint32_t aType = 0;
-        std::vector<uint8_t> aData;
-        if (aStore->GetValue(aKeyPath, aName, aType, aData) == Platform::SettingsResult::Ok)
-            aKey.SetValue(kDemoSettingsKeyPath, aName, aType, aData.data(), aData.size());
-    }
-    aKey.OpenKey(kDemoSettingsKeyPath, true);
-    std::string aText = aKey.Serialize();
-    if (aText.size() > kDemoMaxBlock)
-        return anEntry;
-    anEntry.mPresent = true;
-    anEntry.mData.assign(aText.begin(), aText.end());
-    return anEntry;
-}
-
 void VornAppBase::UseReplaySettingsCopy()
 {
     if (mRegKey.empty())
@@ -613,66 +561,74 @@ void VornAppBase::UseReplaySettingsCopy()
     aCopy->Parse(aPlayers->Serialize());
     mOwnSettingsStore = std::move(aCopy);
     mSettingsStore = mOwnSettingsStore.get();
-
-    // The program's key as the recorded run found it replaces the player's,
-    // and the settings start-up read come from it instead.
-    const DemoUserEntry* aRecorded = nullptr;
-    for (const DemoUserEntry& anEntry : mDemoUserData)
-        if (anEntry.mKind == kDemoUserSettings && anEntry.mName == kDemoSettingsEntry)
-            aRecorded = &anEntry;
-    if (aRecorded == nullptr)
-        return;
-    const std::string aKeyPath = "SOFTWARE\\" + mRegKey;
-    for (const std::string& aName : mSettingsStore->GetValueNames(aKeyPath))
-        mSettingsStore->DeleteValue(aKeyPath, aName);
-    SettingsStore aKey("");
-    if (aRecorded->mPresent)
-        aKey.Parse(std::string(aRecorded->mData.begin(), aRecorded->mData.end()));
-    for (const std::string& aName : aKey.GetValueNames(kDemoSettingsKeyPath))
-    {
-        uint32_t aType = 0;
-        std::vector<uint8_t> aData;
-        if (aKey.GetValue(kDemoSettingsKeyPath, aName, aType, aData) == Platform::SettingsResult::Ok)
-            mSettingsStore->SetValue(aKeyPath, aName, aType, aData.data(), aData.size());
-    }
-    const StartupSettings& aBefore = mSettingsBeforeLoad;
-    mMusicVolume = aBefore.mMusicVolume;
-    mSfxVolume = aBefore.mSfxVolume;
-    mMuteCount = aBefore.mMuteCount;
-    mIsWindowed = aBefore.mIsWindowed;
-    mPreferredX = aBefore.mPreferredX;
-    mPreferredY = aBefore.mPreferredY;
-    mCustomCursorsEnabled = aBefore.mCustomCursors;
-    mWaitForVSync = aBefore.mWaitForVSync;
-    LoadSettings();
 }
 
-void VornAppBase::CaptureDemoUserData()
+// The block: music and sound-effect volumes (the 8 bytes of each double),
+// the mute count, the preferred x and y (4 bytes each), custom cursors and
+// vsync (1 byte each). The screen mode is not in it: the display-mode event
+// carries the wanted mode.
+static constexpr size_t kStartupSettingsBytes = 8 + 8 + 4 + 4 + 4 + 1 + 1;
+
+static void PutDouble(Buffer& theBuffer, double theValue)
 {
-    mDemoUserData.clear();
-    std::string aFolder = WStringToString(GetAppDataFolder());
-    for (const std::string& aName : mDemoUserFiles)
+    uint64_t aBits = 0;
+    std::memcpy(&aBits, &theValue, sizeof(aBits));
+    theBuffer.WriteLong(int32_t(uint32_t(aBits)));
+    theBuffer.WriteLong(int32_t(uint32_t(aBits >> 32)));
+}
+
+static double TakeDouble(Buffer& theBuffer)
+{
+    uint64_t aLow = uint32_t(theBuffer.ReadLong());
+    uint64_t aHigh = uint32_t(theBuffer.ReadLong());
+    uint64_t aBits = aLow | aHigh << 32;
+    double aValue = 0;
+    std::memcpy(&aValue, &aBits, sizeof(aValue));
+    return aValue;
+}
+
+void VornAppBase::SyncStartupSettings()
+{
+    if (!DemoRecording() && !DemoReplaying())
+        return;
+    Buffer aBlock;
+    PutDouble(aBlock, mMusicVolume);
+    PutDouble(aBlock, mSfxVolume);
+    aBlock.WriteLong(mMuteCount);
+    aBlock.WriteLong(mPreferredX);
+    aBlock.WriteLong(mPreferredY);
+    aBlock.WriteBoolean(mCustomCursorsEnabled);
+    aBlock.WriteBoolean(mWaitForVSync);
+    DemoSyncBuffer(aBlock, this);
+    if (!DemoReplaying() || DemoReplayStopped())
+        return;
+    aBlock.SeekFront();
+    if (size_t(aBlock.GetDataLen()) != kStartupSettingsBytes)
     {
-        if (!IsDemoUserFileName(aName))
-            continue;
-        DemoUserEntry anEntry;
-        anEntry.mKind = kDemoUserFile;
-        anEntry.mName = aName;
-        if (Platform::FileExists(aFolder + aName))
-        {
-            anEntry.mPresent = Platform::ReadWholeFile(aFolder + aName, anEntry.mData, kDemoMaxBlock);
-            // A file the demo cannot carry: its replay starts without it
-            // (and parts from the recorded run where that shows).
-            if (!anEntry.mPresent)
-            {
-                anEntry.mData.clear();
-                DebugPrint(L"A per-user file too large for the demo: %ls\r\n", StringToWString(aName).c_str());
-            }
-        }
-        mDemoUserData.push_back(std::move(anEntry));
+        FailDemo("the start-up settings block has the wrong size");
+        return;
     }
-    if (!mSettingsAtStart.mName.empty())
-        mDemoUserData.push_back(mSettingsAtStart);
+    double aMusic = TakeDouble(aBlock);
+    double aSfx = TakeDouble(aBlock);
+    int32_t aMuteCount = aBlock.ReadLong();
+    int32_t aPreferredX = aBlock.ReadLong();
+    int32_t aPreferredY = aBlock.ReadLong();
+    bool aCustomCursors = aBlock.ReadBoolean();
+    bool aWaitForVSync = aBlock.ReadBoolean();
+    // Volumes as LoadSettings gives them, and a mute count of the few
+    // mutes start-up can have made.
+    if (!(aMusic >= 0 && aMusic <= 1) || !(aSfx >= 0 && aSfx <= 1) || aMuteCount < 0 || aMuteCount > 255)
+    {
+        FailDemo("start-up settings no settings store can give");
+        return;
+    }
+    mMusicVolume = aMusic;
+    mSfxVolume = aSfx;
+    mMuteCount = aMuteCount;
+    mPreferredX = aPreferredX;
+    mPreferredY = aPreferredY;
+    SetCustomCursors(aCustomCursors);
+    mWaitForVSync = aWaitForVSync;
 }
 
 void VornAppBase::UseReplayScratchFolder()
@@ -684,13 +640,10 @@ void VornAppBase::UseReplayScratchFolder()
     std::string aScratchPath = WStringToString(aScratch);
     DeleteDirectoryTree(aScratchPath);
     CreateDirectories(aScratch);
-    // The replay starts from the per-user files the recorded run started
-    // from, as the demo carries them; the player's own files are neither
-    // read nor written.
-    for (const DemoUserEntry& anEntry : mDemoUserData)
-        if (anEntry.mKind == kDemoUserFile && anEntry.mPresent && IsDemoUserFileName(anEntry.mName) &&
-            !Platform::WriteFileAtomically(aScratchPath + anEntry.mName, anEntry.mData.data(), anEntry.mData.size()))
-            DebugPrint(L"The replay's copy of %ls could not be written\r\n", StringToWString(anEntry.mName).c_str());
+    // The folder starts empty: what start-up reads of the per-user data
+    // comes from the demo's stream (the game's players' file is a data
+    // block, the settings are registry answers), so the player's own files
+    // are neither read nor written by a replay.
     SetAppDataFolder(aScratch);
 }
 

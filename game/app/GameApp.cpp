@@ -70,9 +70,6 @@ CGameApp::CGameApp()
     mTest3D = true;
     mAutoSelect3D = true;
     mIsWindowed = false;
-    // The players' file is the run's per-user input: a demo carries it as
-    // the recording found it, and its replay starts from that copy.
-    mDemoUserFiles = {CUserManager::kFileName};
     mGameTexts = std::make_unique<CGameTexts>();
     InitRasterizerTable();
     // Numbers in the data files are read and written in the C locale.

@@ -1,6 +1,8 @@
 // The user manager: players, the current player and the profile file.
 #include "game/app/UserManager.h"
 
+#include "framework/app/VornAppBase.h"
+#include "framework/core/Buffer.h"
 #include "framework/core/Common.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameGlobals.h"
@@ -12,9 +14,11 @@
 namespace Vorn
 {
 
-CUserManager::CUserManager() : CUserManager(gAppDataFolder) {}
+CUserManager::CUserManager() : mFolder(gAppDataFolder), mSyncedWithDemo(true) { Open(); }
 
-CUserManager::CUserManager(const std::wstring& theFolder) : mFolder(theFolder)
+CUserManager::CUserManager(const std::wstring& theFolder) : mFolder(theFolder) { Open(); }
+
+void CUserManager::Open()
 {
     if (!mFolder.empty() && mFolder.back() != L'/' && mFolder.back() != L'\\')
         mFolder += L'/';
@@ -30,9 +34,67 @@ CUserManager::~CUserManager()
     mProfiles.clear();
 }
 
+// The block's first byte: no file, the file's bytes follow, or a file that
+// could not be read (or was past the readers' size).
+enum PlayersFileState : uint8_t
+{
+    kPlayersFileAbsent = 0,
+    kPlayersFileBytes = 1,
+    kPlayersFileUnreadable = 2,
+};
+
+void CUserManager::SyncFileWithDemo(const std::string& thePath)
+{
+    VornAppBase* anApp = gFrameworkApp;
+    if (!mSyncedWithDemo || anApp == nullptr || thePath.empty() ||
+        !(anApp->DemoRecording() || anApp->DemoReplaying()))
+        return;
+    Buffer aBlock;
+    if (anApp->DemoRecording())
+    {
+        std::vector<uint8_t> aBytes;
+        if (Platform::ReadWholeFile(thePath, aBytes, kMaxXmlFileBytes))
+        {
+            aBlock.WriteByte(kPlayersFileBytes);
+            aBlock.WriteBytes(aBytes.data(), aBytes.size());
+        }
+        else
+            aBlock.WriteByte(Platform::FileExists(thePath) ? kPlayersFileUnreadable : kPlayersFileAbsent);
+    }
+    DemoSyncBuffer(aBlock, anApp);
+    if (!anApp->DemoReplaying() || anApp->DemoReplayStopped())
+        return;
+
+    // The replay reads what the recording read, from its own folder: the
+    // recorded bytes become the file there (and anything the replay makes
+    // of them, such as a damaged file moved aside, stays there).
+    aBlock.SeekFront();
+    const size_t aSize = size_t(aBlock.GetDataLen());
+    const uint8_t aState = aSize > 0 ? aBlock.ReadByte() : 0xFF;
+    if (aState > kPlayersFileUnreadable || (aState != kPlayersFileBytes && aSize != 1) ||
+        aSize - 1 > kMaxXmlFileBytes)
+    {
+        DebugPrint(L"profiles: the demo's players' file block is malformed (%d bytes)\r\n", int(aSize));
+        anApp->FailDemo("the players' file block is no file the recording could have read");
+        return;
+    }
+    if (Platform::FileExists(thePath))
+        Platform::DeleteFile(thePath);
+    if (aState == kPlayersFileAbsent)
+        return;
+    // A file the recording could not read stands here as an empty one,
+    // which the reader refuses just the same.
+    const uint8_t* aBytes = aState == kPlayersFileBytes ? aBlock.GetData() + 1 : nullptr;
+    const size_t aLength = aState == kPlayersFileBytes ? aSize - 1 : 0;
+    Platform::CreateFolders(WStringToString(mFolder));
+    if (!Platform::WriteFileAtomically(thePath, aBytes, aLength))
+        anApp->FailDemo("the replay's copy of the players' file could not be written");
+}
+
 void CUserManager::Load()
 {
     std::string aPath = WStringToString(GetFilePath());
+    SyncFileWithDemo(aPath);
     std::string anError;
     std::unique_ptr<CXmlNode> aRoot = LoadXmlFileW(GetFilePath(), &anError);
     if (!aRoot)

@@ -22,11 +22,10 @@ class CPlayerProfile;
 class CUserManager
 {
 public:
-    // The file's name in the per-user data folder.
-    static constexpr char kFileName[] = "profiles.xml";
-
     // Reads theFolder + "profiles.xml"; the default folder is the per-user
-    // data folder.
+    // data folder. The default folder's file is the one a demo's run starts
+    // from: while a demo records, the bytes read pass through its stream;
+    // while one replays, the recorded bytes stand in for the file.
     CUserManager();
     explicit CUserManager(const std::wstring& theFolder);
     // Saves once more, then frees the profiles.
@@ -64,6 +63,10 @@ public:
     const std::string& GetSaveError() const { return mSaveError; }
 
 private:
+    void Open();
+    // Recording: the file as it is now goes into the demo stream (a data
+    // block). Replaying: the recorded block becomes the file that Load reads.
+    void SyncFileWithDemo(const std::string& thePath);
     void NotifyPlayerChanged();
     // A message box over the game's window (or none, without the game).
     void TellPlayer(const std::wstring& theText);
@@ -78,6 +81,7 @@ private:
     std::string mSaveError;
     bool mToldSaveFailure = false;
     bool mClosing = false;
+    bool mSyncedWithDemo = false; // the per-user data folder's file
 };
 
 } // namespace Vorn

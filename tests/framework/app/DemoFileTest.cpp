@@ -55,11 +55,10 @@ DemoEvent Mouse(int theStep, int theType, int theA, int theB)
     return anEvent;
 }
 
-// A demo file as its fields lay it out: version 3 and later carry the
-// per-user data block (theUserData; empty: a block with no entries).
+// A demo file as its fields lay it out: version 2 and later hold the marker
+// block (withMarkers), version 1 none.
 std::vector<uint8_t> FileBytes(uint32_t theVersion, const std::string& theText, const std::vector<uint8_t>& theMarkers,
-                               bool withMarkers, uint32_t theLength, const std::vector<uint8_t>& theEvents,
-                               const std::vector<uint8_t>& theUserData = {0, 0, 0, 0})
+                               bool withMarkers, uint32_t theLength, const std::vector<uint8_t>& theEvents)
 {
     std::vector<uint8_t> aBytes;
     auto aPut = [&aBytes](uint32_t theValue, int theCount) {
@@ -76,42 +75,8 @@ std::vector<uint8_t> FileBytes(uint32_t theVersion, const std::string& theText, 
         aPut(uint32_t(theMarkers.size()), 4);
         aBytes.insert(aBytes.end(), theMarkers.begin(), theMarkers.end());
     }
-    if (theVersion >= 3)
-    {
-        aPut(uint32_t(theUserData.size()), 4);
-        aBytes.insert(aBytes.end(), theUserData.begin(), theUserData.end());
-    }
     aPut(theLength, 4);
     aBytes.insert(aBytes.end(), theEvents.begin(), theEvents.end());
-    return aBytes;
-}
-
-struct UserEntryBytes
-{
-    int mKind;
-    std::string mName;
-    int mPresent;
-    std::string mData;
-};
-
-// A per-user data block as the file stores it.
-std::vector<uint8_t> UserBlock(const std::vector<UserEntryBytes>& theEntries, uint32_t theCount = ~0u)
-{
-    std::vector<uint8_t> aBytes;
-    auto aPut = [&aBytes](uint32_t theValue, int theCount) {
-        for (int i = 0; i < theCount; i++)
-            aBytes.push_back(uint8_t(theValue >> (8 * i)));
-    };
-    aPut(theCount == ~0u ? uint32_t(theEntries.size()) : theCount, 4);
-    for (const UserEntryBytes& anEntry : theEntries)
-    {
-        aPut(uint32_t(anEntry.mKind), 1);
-        aPut(uint32_t(anEntry.mName.size()), 2);
-        aBytes.insert(aBytes.end(), anEntry.mName.begin(), anEntry.mName.end());
-        aPut(uint32_t(anEntry.mPresent), 1);
-        aPut(uint32_t(anEntry.mData.size()), 4);
-        aBytes.insert(aBytes.end(), anEntry.mData.begin(), anEntry.mData.end());
-    }
     return aBytes;
 }
 
@@ -253,17 +218,7 @@ TEST(DemoFile, LayoutAndTheLoadersVerdicts)
     for (uint32_t i = 0; i <= kDemoMaxMarkers; i++)
         aManyMarkers.insert(aManyMarkers.end(), {0, 0, 1, 0, 0, 0});
     // Valid up to the events, then padding past the bound.
-    std::vector<uint8_t> aHugeFile = FileBytes(3, "1.0", {}, true, 3, anEvents);
-    // A players' file and a settings key as a recording carries them, and a
-    // file that did not exist when it started.
-    std::vector<uint8_t> aUserData = UserBlock(
-        {{kDemoUserFile, "profiles.xml", 1, "<users/>"}, {kDemoUserFile, "extra.dat", 0, ""},
-         {kDemoUserSettings, "ZELK", 1, "[v]"}});
-    auto WithUser = [&](const std::vector<UserEntryBytes>& theEntries, uint32_t theCount = ~0u) {
-        return FileBytes(3, "1.0", {}, true, 3, anEvents, UserBlock(theEntries, theCount));
-    };
-    std::vector<uint8_t> aBytesLeft = UserBlock({{kDemoUserFile, "profiles.xml", 1, "x"}});
-    aBytesLeft.push_back(0);
+    std::vector<uint8_t> aHugeFile = FileBytes(2, "1.0", {}, true, 3, anEvents);
     aHugeFile.resize(kDemoMaxFileSize + 1, 0);
     const struct
     {
@@ -271,50 +226,36 @@ TEST(DemoFile, LayoutAndTheLoadersVerdicts)
         std::vector<uint8_t> mBytes;
         std::string mError; // empty: loads
     } kCases[] = {
-        {"version 3 with a marker", FileBytes(3, "1.0", aMarkers, true, 3, anEvents), ""},
-        {"version 3 with per-user data", FileBytes(3, "1.0", aMarkers, true, 3, anEvents, aUserData), ""},
-        // Older demos carry no per-user data: told at once, in plain words.
-        {"version 2, without per-user data", FileBytes(2, "1.0", aMarkers, true, 3, anEvents), kDemoOldFormatText},
-        {"version 1, without markers either", FileBytes(1, "1.0", {}, false, 3, anEvents), kDemoOldFormatText},
-        {"a version past this program's", FileBytes(4, "1.0", aMarkers, true, 3, anEvents), "Invalid demo file."},
-        {"an old demo of another version text", FileBytes(2, "0.9", aMarkers, true, 3, anEvents),
+        // Both versions of the layout load: the marker block came with 2.
+        {"version 2 with a marker", FileBytes(2, "1.0", aMarkers, true, 3, anEvents), ""},
+        {"version 2 without markers", FileBytes(2, "1.0", {0, 0, 0, 0}, true, 3, anEvents), ""},
+        {"version 1 has no marker block", FileBytes(1, "1.0", {}, false, 3, anEvents), ""},
+        {"a later version is read as version 2", FileBytes(3, "1.0", aMarkers, true, 3, anEvents), ""},
+        {"another version text", FileBytes(2, "0.9", aMarkers, true, 3, anEvents),
          "This demo file appears to be for '0.9'"},
-        {"another version text", FileBytes(3, "0.9", aMarkers, true, 3, anEvents),
+        {"version 1 of another version text", FileBytes(1, "0.9", {}, false, 3, anEvents),
          "This demo file appears to be for '0.9'"},
-        {"a version text past 255 bytes", FileBytes(3, aLong, {}, true, 3, anEvents),
+        {"a version text past 255 bytes", FileBytes(2, aLong, {}, true, 3, anEvents),
          "This demo file appears to be for '" + aLong.substr(0, 255) + "'"},
-        {"no event bytes", FileBytes(3, "1.0", aMarkers, true, 3, {}), "Invalid demo file."},
-        {"fewer markers than counted", FileBytes(3, "1.0", {2, 0, 0, 0, 3, 0, 'e', 'n', 'd', 7, 0, 0, 0}, true, 3,
+        {"another magic", [&] {
+             std::vector<uint8_t> aBytes = FileBytes(2, "1.0", aMarkers, true, 3, anEvents);
+             aBytes[0] ^= 1;
+             return aBytes;
+         }(),
+         "Invalid demo file."},
+        {"no event bytes", FileBytes(2, "1.0", aMarkers, true, 3, {}), "Invalid demo file."},
+        {"version 1 without event bytes", FileBytes(1, "1.0", {}, false, 3, {}), "Invalid demo file."},
+        {"fewer markers than counted", FileBytes(2, "1.0", {2, 0, 0, 0, 3, 0, 'e', 'n', 'd', 7, 0, 0, 0}, true, 3,
                                                  anEvents),
          "Invalid demo file."},
-        {"a marker count no block can hold", FileBytes(3, "1.0", aHugeCount, true, 3, anEvents), "Invalid demo file."},
-        {"a negative length", FileBytes(3, "1.0", {}, true, 0x80000000u, anEvents), "Invalid demo file."},
-        {"a length beyond the longest run", FileBytes(3, "1.0", {}, true, uint32_t(kDemoMaxLength) + 1, anEvents),
+        {"a marker count no block can hold", FileBytes(2, "1.0", aHugeCount, true, 3, anEvents), "Invalid demo file."},
+        {"a negative length", FileBytes(2, "1.0", {}, true, 0x80000000u, anEvents), "Invalid demo file."},
+        {"a length beyond the longest run", FileBytes(2, "1.0", {}, true, uint32_t(kDemoMaxLength) + 1, anEvents),
          "Invalid demo file."},
-        {"more markers than a demo may hold", FileBytes(3, "1.0", aManyMarkers, true, 3, anEvents),
+        {"more markers than a demo may hold", FileBytes(2, "1.0", aManyMarkers, true, 3, anEvents),
          "Invalid demo file."},
         {"a file larger than any demo", aHugeFile, "Invalid demo file."},
-        // A carried file is written into the replay's folder by its name:
-        // names that reach elsewhere, and every malformed entry, are refused.
-        {"a per-user file named by a path", WithUser({{kDemoUserFile, "../profiles.xml", 1, "x"}}),
-         "Invalid demo file."},
-        {"a per-user file named by an absolute path", WithUser({{kDemoUserFile, "/tmp/profiles.xml", 1, "x"}}),
-         "Invalid demo file."},
-        {"a per-user file named by a Windows path", WithUser({{kDemoUserFile, "a\\b.xml", 1, "x"}}),
-         "Invalid demo file."},
-        {"a per-user file named ..", WithUser({{kDemoUserFile, "..", 1, "x"}}), "Invalid demo file."},
-        {"a per-user file without a name", WithUser({{kDemoUserFile, "", 1, "x"}}), "Invalid demo file."},
-        {"a settings entry without a key", WithUser({{kDemoUserSettings, "", 1, "x"}}), "Invalid demo file."},
-        {"an unknown kind of entry", WithUser({{3, "profiles.xml", 1, "x"}}), "Invalid demo file."},
-        {"an absent file with bytes", WithUser({{kDemoUserFile, "profiles.xml", 0, "x"}}), "Invalid demo file."},
-        {"a presence neither 0 nor 1", WithUser({{kDemoUserFile, "profiles.xml", 2, "x"}}), "Invalid demo file."},
-        {"one file carried twice", WithUser({{kDemoUserFile, "profiles.xml", 1, "x"}, {kDemoUserFile, "PROFILES.XML", 0, ""}}),
-         "Invalid demo file."},
-        {"more entries counted than held", WithUser({{kDemoUserFile, "profiles.xml", 1, "x"}}, 2), "Invalid demo file."},
-        {"a count no block can hold", WithUser({}, 0x7FFFFFFFu), "Invalid demo file."},
-        {"bytes left after the entries", FileBytes(3, "1.0", {}, true, 3, anEvents, aBytesLeft), "Invalid demo file."},
-        {"no per-user block at all", FileBytes(3, "1.0", {}, true, 3, anEvents, {}), "Invalid demo file."},
-        {"an event past the length", FileBytes(3, "1.0", {}, true, 2, anEvents), "Invalid demo file."},
+        {"an event past the length", FileBytes(2, "1.0", {}, true, 2, anEvents), "Invalid demo file."},
     };
     for (const auto& aCase : kCases)
     {
@@ -345,7 +286,7 @@ TEST(DemoFile, LayoutAndTheLoadersVerdicts)
     }
 
     // The marker block's length must leave the length field and one event byte.
-    std::vector<uint8_t> aBytes = FileBytes(3, "1.0", aMarkers, true, 3, anEvents);
+    std::vector<uint8_t> aBytes = FileBytes(2, "1.0", aMarkers, true, 3, anEvents);
     size_t aBlockLength = 4 + 4 + 4 + 2 + 3;
     for (uint32_t aClaim : {uint32_t(aMarkers.size() + 1), uint32_t(aMarkers.size() + 5), 0xFFFFFFF0u})
     {
@@ -356,20 +297,6 @@ TEST(DemoFile, LayoutAndTheLoadersVerdicts)
         EXPECT_FALSE(ParseDemoFile(aCopy.data(), aCopy.size(), "1.0", aContents, anError)) << aClaim;
         EXPECT_EQ(anError, "Invalid demo file.");
     }
-    // The per-user block's length must leave the length field and one event byte.
-    std::vector<uint8_t> aWithUser = FileBytes(3, "1.0", aMarkers, true, 3, anEvents, aUserData);
-    size_t aUserLength = aBlockLength + 4 + aMarkers.size();
-    for (uint32_t aClaim : {uint32_t(aUserData.size() - 1), uint32_t(aUserData.size() + 1),
-                            uint32_t(aUserData.size() + 5), 0xFFFFFFF0u})
-    {
-        std::vector<uint8_t> aCopy = aWithUser;
-        std::memcpy(&aCopy[aUserLength], &aClaim, 4);
-        DemoFileContents aContents;
-        std::string anError;
-        EXPECT_FALSE(ParseDemoFile(aCopy.data(), aCopy.size(), "1.0", aContents, anError)) << aClaim;
-        EXPECT_EQ(anError, "Invalid demo file.");
-    }
-    aBytes = aWithUser;
     // Every cut of a good file is refused, never read past its end.
     for (size_t aCut = 0; aCut < aBytes.size(); aCut++)
     {
@@ -384,12 +311,15 @@ TEST(DemoFile, LayoutAndTheLoadersVerdicts)
     aWritten.mSeed = 99;
     aWritten.mVersionText = "1.0";
     aWritten.mMarkers = {{"start", 1}, {"end", 3}};
-    aWritten.mUserData = {{kDemoUserFile, "profiles.xml", true, {'<', '/', '>'}},
-                          {kDemoUserFile, "gone.xml", false, {}},
-                          {kDemoUserSettings, "ZELK", true, {'k'}}};
     aWritten.mLength = 3;
     aWritten.mEvents = anEvents;
     std::vector<uint8_t> aFile = BuildDemoFile(aWritten);
+    // The writer lays out version 2, field by field.
+    std::vector<uint8_t> aStartEnd = {2, 0, 0, 0, 5, 0, 's', 't', 'a', 'r', 't', 1, 0, 0, 0,
+                                      3, 0, 'e', 'n', 'd', 3, 0, 0, 0};
+    std::vector<uint8_t> anExpected = FileBytes(2, "1.0", aStartEnd, true, 3, anEvents);
+    std::memcpy(&anExpected[8], &aWritten.mSeed, 4);
+    EXPECT_EQ(aFile, anExpected);
     DemoFileContents aRead;
     std::string anError;
     ASSERT_TRUE(ParseDemoFile(aFile.data(), aFile.size(), "1.0", aRead, anError));
@@ -397,38 +327,6 @@ TEST(DemoFile, LayoutAndTheLoadersVerdicts)
     ASSERT_EQ(aRead.mMarkers.size(), 2u);
     EXPECT_EQ(aRead.mMarkers[1].mName, "end");
     EXPECT_EQ(aRead.mMarkers[1].mStep, 3);
-    EXPECT_EQ(aRead.mUserData, aWritten.mUserData);
-}
-
-// A program that reads per-user files at start replays only demos that
-// carry them (present or not): any other demo is told at once.
-TEST(DemoFile, AProgramThatReadsPerUserFilesNeedsADemoThatCarriesThem)
-{
-    std::vector<uint8_t> anEvents = Pack({{3, 4}, {0, 1}, {6, 5}});
-    const struct
-    {
-        const char* mName;
-        std::vector<uint8_t> mUserData;
-        bool mLoads;
-    } kCases[] = {
-        {"the file carried", UserBlock({{kDemoUserFile, "profiles.xml", 1, "<users/>"}}), true},
-        {"the file carried as absent", UserBlock({{kDemoUserFile, "profiles.xml", 0, ""}}), true},
-        {"the file carried in other case", UserBlock({{kDemoUserFile, "Profiles.XML", 0, ""}}), true},
-        {"no per-user data", UserBlock({}), false},
-        {"only another file", UserBlock({{kDemoUserFile, "other.xml", 1, "x"}}), false},
-        {"only a settings key of that name", UserBlock({{kDemoUserSettings, "profiles.xml", 1, "x"}}), false},
-    };
-    for (const auto& aCase : kCases)
-    {
-        SCOPED_TRACE(aCase.mName);
-        std::vector<uint8_t> aFile = FileBytes(3, "1.0", {}, true, 3, anEvents, aCase.mUserData);
-        VornAppBase anApp;
-        anApp.mProductVersion = "1.0";
-        anApp.mDemoUserFiles = {"profiles.xml"};
-        std::string anError;
-        EXPECT_EQ(anApp.LoadDemoBytes(aFile.data(), aFile.size(), anError), aCase.mLoads);
-        EXPECT_EQ(anError, aCase.mLoads ? "" : kDemoOldFormatText);
-    }
 }
 
 TEST(DemoFile, AMissingFileIsNamedInTheError)
@@ -459,7 +357,7 @@ TEST(DemoFile, AfterTheUserClosedAReplayAnswersNeedNoStream)
     VornAppBase anApp;
     anApp.mRegKey = "VornDemoClosed";
     anApp.mProductVersion = "1.0";
-    std::vector<uint8_t> aFile = FileBytes(3, "1.0", {}, true, 1, Pack({{1, 4}, {0, 1}, {6, 5}}));
+    std::vector<uint8_t> aFile = FileBytes(2, "1.0", {}, true, 1, Pack({{1, 4}, {0, 1}, {6, 5}}));
     std::string anError;
     ASSERT_TRUE(anApp.LoadDemoBytes(aFile.data(), aFile.size(), anError));
     anApp.mPlayingDemo = true;
@@ -490,7 +388,7 @@ TEST(DemoFile, ARecordedAnswerMustFitWhatTheProgramAsksAbout)
     aBits.insert(aBits.end(), aRead.begin(), aRead.end());
     for (int i = 0; i < 8; i++)
         aBits.push_back({0, 8});
-    std::vector<uint8_t> aFile = FileBytes(3, "1.0", {}, true, 1, Pack(aBits));
+    std::vector<uint8_t> aFile = FileBytes(2, "1.0", {}, true, 1, Pack(aBits));
     VornAppBase anApp;
     anApp.mRegKey = "VornDemoFit";
     anApp.mProductVersion = "1.0";

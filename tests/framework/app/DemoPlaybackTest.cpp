@@ -113,10 +113,9 @@ TEST(DemoPlayback, AJumpOrFullSpeedEndsWithTheReplaysLastEvent)
 {
     // A demo of 20 steps whose last event, a key down, came at step 5 (a run
     // that ended without a close, such as one stopped by a signal).
-    // Magic, version 3, seed, version text, an empty marker block, an empty
-    // per-user data block, the length.
-    std::vector<uint8_t> aFile = {0x78, 0xEF, 0xBE, 0x42, 3, 0, 0, 0, 9, 0, 0, 0, 3, 0, '1', '.', '0', 4, 0, 0, 0,
-                                  0,    0,    0,    0,    4, 0, 0, 0, 0, 0, 0, 0, 20, 0, 0, 0};
+    // Magic, version 2, seed, version text, an empty marker block, the length.
+    std::vector<uint8_t> aFile = {0x78, 0xEF, 0xBE, 0x42, 2, 0, 0, 0, 9, 0, 0, 0, 3, 0, '1', '.', '0', 4, 0, 0, 0,
+                                  0,    0,    0,    0,    20, 0, 0, 0};
     Buffer anEvents;
     int32_t aLast = 0;
     WriteDemoHeader(anEvents, aLast, 5);

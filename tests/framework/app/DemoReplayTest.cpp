@@ -13,7 +13,9 @@
 #include "support/ScratchFolder.h"
 #include "framework/app/VornAppBase.h"
 #include "framework/display/DDInterface.h"
+#include "framework/core/Buffer.h"
 #include "framework/core/Common.h"
+#include "framework/app/DemoFile.h"
 #include "framework/core/Random.h"
 #include "framework/widgets/Widget.h"
 #include "framework/widgets/WidgetManager.h"
@@ -52,8 +54,11 @@ bool gScriptSkipScore = false;
 bool gScriptEndsSession = false;
 int gScriptReplayEndsSessionAt = 0; // a replay's session ends at this step
 // Whether the scripted program reads a players' file of its per-user data
-// folder at its first update (and saves it at step 60), as a game does.
+// folder at its first update, passing it through the demo stream as the game
+// does (and saves it at step 60).
 bool gScriptReadsPlayerFile = false;
+// Whether the scripted program asks for full screen.
+bool gScriptFullScreen = false;
 
 class ScriptApp : public VornAppBase
 {
@@ -68,8 +73,8 @@ public:
         mWidth = 320;
         mHeight = 240;
         mColorDepth = 32;
-        if (gScriptReadsPlayerFile)
-            mDemoUserFiles = {"player.txt"};
+        if (gScriptFullScreen)
+            RegistryWriteInteger("ScreenMode", 1);
     }
     ~ScriptApp() override
     {
@@ -80,6 +85,8 @@ public:
 
     void AfterInit() override
     {
+        mStartWanted = mIsWindowed;
+        mStartWindowed = mIsPhysWindowed;
         mWidget = new LogWidget();
         mWidget->Resize(0, 0, mWidth, mHeight);
         mWidgetManager->AddWidget(mWidget);
@@ -110,9 +117,18 @@ public:
         }
         if (gScriptReadsPlayerFile && mUpdateCount == 1)
         {
+            // The file's bytes, behind a first byte that says whether there
+            // was one: recorded as read, replayed in place of the file.
             std::vector<uint8_t> aPlayer;
             bool aRead = Platform::ReadWholeFile(WStringToString(GetAppDataFolder()) + "player.txt", aPlayer);
-            aLine += aRead ? " p:" + std::string(aPlayer.begin(), aPlayer.end()) : " p-";
+            Buffer aBlock;
+            aBlock.WriteBoolean(aRead);
+            aBlock.WriteBytes(aPlayer.data(), aPlayer.size());
+            DemoSyncBuffer(aBlock, this);
+            aBlock.SeekFront();
+            aRead = aBlock.GetDataLen() > 0 && aBlock.ReadBoolean();
+            const char* aBytes = reinterpret_cast<const char*>(aBlock.GetData());
+            aLine += aRead ? " p:" + std::string(aBytes + 1, aBytes + aBlock.GetDataLen()) : " p-";
             // A setting start-up read before the command line said "replay".
             aLine += " v" + std::to_string(int(mMusicVolume * 100 + 0.5));
         }
@@ -193,6 +209,8 @@ public:
     VornTest::DemoStallWatch mStallWatch;
     std::string mLoadingAnswers;
     std::vector<std::string> mStates;
+    bool mStartWanted = true;   // the wanted mode once start-up is done
+    bool mStartWindowed = true; // the window's mode then
 };
 
 struct RunResult
@@ -208,6 +226,9 @@ struct RunResult
     bool mStarted = false;
     std::string m3DFailure;
     bool m3DFailed = false;
+    bool mStartWanted = true;
+    bool mStartWindowed = true;
+    uint32_t mSeed = 0;
 };
 
 RunResult RunScript(const std::string& theName, const std::string& theFolder, const std::string& theDemo, bool record,
@@ -234,6 +255,9 @@ RunResult RunScript(const std::string& theName, const std::string& theFolder, co
         aResult.mStalled = anApp.mStalled;
         aResult.mError = anApp.mDemoError;
         aResult.mShown = anApp.mShown;
+        aResult.mStartWanted = anApp.mStartWanted;
+        aResult.mStartWindowed = anApp.mStartWindowed;
+        aResult.mSeed = anApp.mRandSeed;
         if (anApp.mDDInterface != nullptr)
         {
             aResult.m3DFailure = anApp.mDDInterface->mTest3DFailureReason;
@@ -332,7 +356,8 @@ TEST_F(DemoReplay, ARecordedRunReplaysStepForStepAfterTheWorldChanged)
 
 // The player goes on playing after a recording (or the demo comes from
 // someone else): the replay starts from the players' file as the recording
-// found it, carried in the demo, and leaves the player's own file as it is.
+// found it, passed through the stream, and from the settings the recording
+// read at start-up; it leaves the player's own file and settings as they are.
 TEST_F(DemoReplay, AReplayStartsFromThePlayersFileAsTheRecordingFoundIt)
 {
     struct ReadsPlayerFile
@@ -385,38 +410,116 @@ TEST_F(DemoReplay, AReplayStartsFromThePlayersFileAsTheRecordingFoundIt)
     }
 }
 
-// A demo made before demos carried the per-user data is refused as it
-// loads, with words that say why, before anything of the run happens.
-TEST_F(DemoReplay, ADemoWithoutThePlayersFileIsRefusedAtOnce)
+// The file a recording writes has the documented layout, field by field:
+// magic, version 2, the run's seed, the version text, a marker block with no
+// markers, the update count, then the event stream, which starts with the
+// display mode and the settings start-up read.
+TEST_F(DemoReplay, ARecordedFileHasTheDocumentedLayout)
 {
     RunResult aRecorded = RunScript(mName, mScratch.Root().string(), mDemo, true);
     ASSERT_GE(aRecorded.mUpdateCount, 150);
-    {
-        // Recorded by a program that read no per-user file.
-        struct ReadsPlayerFile
-        {
-            ReadsPlayerFile() { gScriptReadsPlayerFile = true; }
-            ~ReadsPlayerFile() { gScriptReadsPlayerFile = false; }
-        } aScope;
-        RunResult aReplayed = RunScript(mName, mScratch.Root().string(), mDemo, false);
-        EXPECT_FALSE(aReplayed.mStarted);
-        EXPECT_EQ(aReplayed.mError, kDemoOldFormatText);
-    }
-    // The same run in the format before this one (version 2: no per-user block).
     std::vector<uint8_t> aBytes;
     ASSERT_TRUE(Platform::ReadWholeFile(mDemo, aBytes));
-    size_t aUserBlock = 4 + 4 + 4 + 2 + std::string("script 1").size() + 4 + 4;
-    ASSERT_GT(aBytes.size(), aUserBlock + 4);
-    uint32_t aUserLength = 0;
-    std::memcpy(&aUserLength, &aBytes[aUserBlock], 4);
-    ASSERT_GT(aBytes.size(), aUserBlock + 4 + aUserLength);
-    aBytes.erase(aBytes.begin() + aUserBlock, aBytes.begin() + aUserBlock + 4 + aUserLength);
-    aBytes[4] = 2;
+    size_t aPos = 0;
+    auto aTake = [&](int theCount) {
+        EXPECT_LE(aPos + theCount, aBytes.size());
+        uint32_t aValue = 0;
+        for (int i = 0; i < theCount && aPos < aBytes.size(); i++)
+            aValue |= uint32_t(aBytes[aPos++]) << (8 * i);
+        return aValue;
+    };
+    EXPECT_EQ(aTake(4), 0x42BEEF78u);
+    EXPECT_EQ(aTake(4), 2u);
+    EXPECT_EQ(aTake(4), aRecorded.mSeed);
+    ASSERT_EQ(aTake(2), 8u);
+    EXPECT_EQ(std::string(aBytes.begin() + aPos, aBytes.begin() + aPos + 8), "script 1");
+    aPos += 8;
+    EXPECT_EQ(aTake(4), 4u); // the marker block: its count alone
+    EXPECT_EQ(aTake(4), 0u);
+    EXPECT_EQ(aTake(4), uint32_t(aRecorded.mUpdateCount));
+
+    // The rest is the stream, every bit of it events.
+    std::vector<uint8_t> aStream(aBytes.begin() + aPos, aBytes.end());
+    std::vector<DemoEvent> anEvents;
+    std::vector<uint8_t> anAnswers;
+    std::string aWhy;
+    ASSERT_TRUE(DecodeDemoEvents(aStream.data(), aStream.size(), aRecorded.mUpdateCount, anEvents, anAnswers, aWhy))
+        << aWhy;
+    // It starts at step 0 with the display's start-up: the registry read of
+    // the 3-D choice (delta 0, a command, code 11), the display mode (code
+    // 23: the wanted-windowed byte and the refresh rate) and the settings
+    // start-up read, as a data block (code 18): two volumes, the mute count,
+    // the window place, cursors and vsync.
+    Buffer aReader;
+    aReader.WriteBytes(aStream.data(), aStream.size());
+    aReader.SeekFront();
+    EXPECT_EQ(aReader.ReadNumBits(4, false), 0);
+    EXPECT_EQ(aReader.ReadNumBits(1, false), 0);
+    EXPECT_EQ(aReader.ReadNumBits(5, false), kDemoRegistryRead);
+    ASSERT_GE(anEvents.size(), 3u);
+    EXPECT_EQ(anEvents[1].mStep, 0);
+    EXPECT_EQ(anEvents[1].mCode, kDemoDisplayMode);
+    EXPECT_EQ(anEvents[1].mA, 1);
+    EXPECT_EQ(anEvents[2].mStep, 0);
+    EXPECT_EQ(anEvents[2].mCode, kDemoSyncData);
+    EXPECT_EQ(anEvents[2].mData.size(), 30u);
+    // The stream is these events and nothing else, bit for bit: written
+    // again from the decoded list (the loading thread's answers right behind
+    // the hand-over), it gives the same bytes.
+    Buffer aWritten;
+    int32_t aLast = 0;
+    for (const DemoEvent& anEvent : anEvents)
+    {
+        WriteDemoHeader(aWritten, aLast, anEvent.mStep);
+        WriteDemoBody(aWritten, anEvent);
+        if (!anEvent.mMouse && anEvent.mCode == kDemoLoadingCompleted)
+        {
+            DemoEvent aBlock;
+            aBlock.mCode = kDemoSyncData;
+            aBlock.mData = anAnswers;
+            WriteDemoHeader(aWritten, aLast, anEvent.mStep);
+            WriteDemoBody(aWritten, aBlock);
+        }
+    }
+    EXPECT_EQ(std::vector<uint8_t>(aWritten.GetData(), aWritten.GetData() + aWritten.GetDataLen()), aStream);
+}
+
+// A demo of the first version (no marker block) replays as the same run.
+TEST_F(DemoReplay, AVersion1FileOfTheSameRunReplaysTheSame)
+{
+    RunResult aRecorded = RunScript(mName, mScratch.Root().string(), mDemo, true);
+    ASSERT_GE(aRecorded.mUpdateCount, 150);
+    std::vector<uint8_t> aBytes;
+    ASSERT_TRUE(Platform::ReadWholeFile(mDemo, aBytes));
+    const size_t aMarkerBlock = 4 + 4 + 4 + 2 + std::string("script 1").size();
+    ASSERT_GT(aBytes.size(), aMarkerBlock + 8);
+    ASSERT_EQ(aBytes[aMarkerBlock], 4); // its length, then a count of 0
+    aBytes.erase(aBytes.begin() + aMarkerBlock, aBytes.begin() + aMarkerBlock + 8);
+    aBytes[4] = 1;
     std::string anOld = mScratch.Path("old.dmo");
     ASSERT_TRUE(Platform::WriteFileAtomically(anOld, aBytes.data(), aBytes.size()));
     RunResult aReplayed = RunScript(mName, mScratch.Root().string(), anOld, false);
-    EXPECT_FALSE(aReplayed.mStarted);
-    EXPECT_EQ(aReplayed.mError, kDemoOldFormatText);
+    EXPECT_FALSE(aReplayed.mFailed) << aReplayed.mError;
+    EXPECT_EQ(aReplayed.mStates, aRecorded.mStates);
+}
+
+// A run recorded full screen replays in a window, as every replay does; the
+// wanted mode is the recorded one, whatever this player's setting says.
+TEST_F(DemoReplay, ADemoRecordedFullScreenReplaysInAWindowWantingFullScreen)
+{
+    gScriptFullScreen = true;
+    RunResult aRecorded = RunScript(mName, mScratch.Root().string(), mDemo, true);
+    gScriptFullScreen = false;
+    ASSERT_FALSE(aRecorded.mFailed) << aRecorded.mError;
+    EXPECT_FALSE(aRecorded.mStartWanted);
+    EXPECT_FALSE(aRecorded.mStartWindowed);
+
+    ScriptApp(mName, mScratch.Root().string()).RegistryWriteInteger("ScreenMode", 0);
+    RunResult aReplayed = RunScript(mName, mScratch.Root().string(), mDemo, false);
+    EXPECT_FALSE(aReplayed.mFailed) << aReplayed.mError;
+    EXPECT_TRUE(aReplayed.mStartWindowed);
+    EXPECT_FALSE(aReplayed.mStartWanted);
+    EXPECT_EQ(aReplayed.mStates, aRecorded.mStates);
 }
 
 TEST_F(DemoReplay, AChangedByteEndsTheReplayWithTheErrorNeverACrash)
@@ -426,7 +529,7 @@ TEST_F(DemoReplay, AChangedByteEndsTheReplayWithTheErrorNeverACrash)
     std::vector<uint8_t> aBytes;
     ASSERT_TRUE(Platform::ReadWholeFile(mDemo, aBytes));
     // The event stream follows the head (magic, version, seed, version
-    // text, markers, per-user data, length).
+    // text, markers, length).
     DemoFileContents aContents;
     std::string anError;
     ASSERT_TRUE(ParseDemoFile(aBytes.data(), aBytes.size(), "script 1", aContents, anError)) << anError;
