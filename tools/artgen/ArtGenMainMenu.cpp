@@ -96,20 +96,24 @@ Canvas Subtitle()
     return c;
 }
 
-// The keeper's speech bubble for the idle tips, its tail pointing down to
-// the keeper below it.
+// The keeper's speech bubble for the idle tips and the guides, its tail
+// pointing down to the keeper below it. A phrase is written from 10 pixels
+// inside the picture across all but 20 of its width, and centred on the
+// picture's height: the body fills the width with a thin rim, so the text
+// keeps clear of it, and a short tail keeps the body's middle near the
+// picture's.
 Canvas TipBubble()
 {
     Canvas c(300, 150);
-    StoreRoundRect(c, 2, 4, 298, 128, 24, Rgb(0, 0, 0, 0.3f), 0);
+    StoreRoundRect(c, 2, 4, 300, 140, 14, Rgb(0, 0, 0, 0.3f), 0);
     for (float t = 0; t <= 1; t += 0.02f)
-        StoreEllipse(c, 196 + 28 * t, 118 + 28 * t, 17 * (1 - t) + 2, 12 * (1 - t) + 2, Rgb(0.35f, 0.24f, 0.08f), 0);
-    StoreRoundRect(c, 0, 0, 296, 124, 24, Rgb(0.35f, 0.24f, 0.08f), 0);
-    StoreRoundRect(c, 2, 2, 294, 122, 22, Gold(), 0.5f);
+        StoreEllipse(c, 206 + 20 * t, 132 + 14 * t, 15 * (1 - t) + 2, 9 * (1 - t) + 2, Rgb(0.35f, 0.24f, 0.08f), 0);
+    StoreRoundRect(c, 0, 0, 298, 137, 14, Rgb(0.35f, 0.24f, 0.08f), 0);
+    StoreRoundRect(c, 1, 1, 297, 136, 13, Gold(), 0.5f);
     for (float t = 0; t <= 1; t += 0.02f)
-        StoreEllipse(c, 196 + 26 * t, 116 + 26 * t, 14 * (1 - t), 10 * (1 - t), Rgb(0.05f, 0.24f, 0.38f), 0);
-    StoreRoundRect(c, 6, 6, 290, 118, 18, Rgb(0.05f, 0.24f, 0.38f), 0.35f);
-    StoreRoundRect(c, 14, 9, 282, 40, 12, Rgb(1, 1, 1, 0.08f), 0);
+        StoreEllipse(c, 206 + 18 * t, 130 + 13 * t, 12 * (1 - t), 7 * (1 - t), Rgb(0.05f, 0.24f, 0.38f), 0);
+    StoreRoundRect(c, 3, 3, 295, 134, 11, Rgb(0.05f, 0.24f, 0.38f), 0.35f);
+    StoreRoundRect(c, 12, 6, 286, 30, 9, Rgb(1, 1, 1, 0.08f), 0);
     return c;
 }
 

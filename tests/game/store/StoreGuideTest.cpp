@@ -321,10 +321,13 @@ TEST_F(SampleStoreGuideTest, TheFirstVisitWaitsForEachActionShowsEveryPhraseAndK
     Run(200, [&] { return mStore->GetButtonMoves().empty() && Step() == "buy_selected_aquarium"; });
     ASSERT_EQ(Step(), "buy_selected_aquarium");
     Run(100);
-    EXPECT_EQ(mStore->GetGuide()->GetProgress(), 6) << "choose the aquarium and buy it";
+    EXPECT_EQ(mStore->GetGuide()->GetProgress(), 6) << "the aquarium's variants";
+    EXPECT_LT(mStore->GetProgressPanelY(), -40.0f) << "the cups bar waits for its phrase";
 
-    // Pointing at the variants one after the other buys nothing, and the
-    // keeper keeps asking: no client is announced, none comes.
+    // Pointing at a variant ends the "variants" phrase; the next one asks
+    // for the purchase and shows the cups bar. Pointing at the variants one
+    // after the other buys nothing: the keeper keeps asking, and no visitor
+    // comes.
     for (int i = 0; i < 3; i++)
     {
         ButtonWidget* aVariant = mStore->GetVariantButtons()[static_cast<size_t>(i)];
@@ -333,28 +336,39 @@ TEST_F(SampleStoreGuideTest, TheFirstVisitWaitsForEachActionShowsEveryPhraseAndK
         Run(150);
         mStore->ButtonMouseLeave(aVariant->mId);
     }
+    Run(400);
     EXPECT_EQ(Step(), "buy_selected_aquarium");
     ASSERT_NE(mStore->GetGuide(), nullptr);
-    EXPECT_EQ(mStore->GetGuide()->GetProgress(), 6);
+    EXPECT_EQ(mStore->GetGuide()->GetProgress(), 7) << "buy the one you like";
+    EXPECT_EQ(mShown.count(7), 1u);
+    EXPECT_EQ(mStore->GetProgressPanelY(), 0.0f) << "the cups bar shows while the keeper asks for the purchase";
     EXPECT_EQ(mProfile->GetPurchaseCount(), 0);
     EXPECT_EQ(mStore->GetVisitorsShown(), 0);
 
-    // The purchase: the client comes as the keeper announces it.
+    // A click on the scene keeps the choice open while the tutorial runs.
+    Click(560, 300);
+    Run(100);
+    EXPECT_TRUE(mStore->IsVariantChoiceOpen());
+    EXPECT_EQ(mStore->GetGuide()->GetProgress(), 7);
+
+    // The purchase: the store's own visitors come by the places bought.
     ButtonWidget* aVariant = mStore->GetVariantButtons()[1];
     MouseAt(aVariant->mX + 50, aVariant->mY + 50);
     mStore->ButtonMouseEnter(aVariant->mId);
     mStore->ButtonDepress(aVariant->mId);
     EXPECT_EQ(mProfile->GetPurchaseGroup("aquarium"), 2);
+    EXPECT_EQ(CountWantedVisitors(), 1) << "one aquarium opens two visitor places";
+    EXPECT_EQ(mStore->GetVisitorsShown(), 1) << "the first visitor, called by the purchase";
     MouseAt(560, 60);
     mStore->ButtonMouseLeave(aVariant->mId);
     Run(300, [&] { return mStore->GetGuide() != nullptr && mStore->GetGuide()->GetProgress() >= 8; });
     EXPECT_EQ(Step(), "show_first_client");
-    Run(60);
-    EXPECT_EQ(mStore->GetVisitorsShown(), 1) << "the first client";
-    bool aClientThere = false;
+    Run(300);
+    bool aVisitorThere = false;
     for (auto& aPoint : gPersonPoints)
-        aClientThere = aClientThere || (!aPoint->IsFree() && aPoint->GetObject() != nullptr);
-    EXPECT_TRUE(aClientThere);
+        aVisitorThere = aVisitorThere || (!aPoint->IsFree() && aPoint->GetObject() != nullptr &&
+                                          aPoint->GetObject()->IsEnabled() && aPoint->GetObject()->GetAlpha() > 200);
+    EXPECT_TRUE(aVisitorThere) << "the visitor the keeper greets stands in the store";
 
     // The pearls, then the start button; the phrases run out by themselves.
     Run(3000, [&] { return Step() == "show_to_start_button" && mShown.count(10) != 0; });
@@ -369,7 +383,7 @@ TEST_F(SampleStoreGuideTest, TheFirstVisitWaitsForEachActionShowsEveryPhraseAndK
         if (!aFile.GetCurrentPhrase()->mText.empty())
             aWithText.insert(i);
     }
-    EXPECT_EQ(aWithText.size(), 10u);
+    EXPECT_EQ(aWithText.size(), 11u);
     for (int i : aWithText)
         EXPECT_EQ(mShown.count(i), 1u) << "phrase " << i << " never showed";
 }
@@ -408,6 +422,37 @@ TEST_F(SampleStoreGuideTest, TheCentralTableGuideKeepsTheBalloonOffTheCountersAn
     AddVariantTargets(aTargets);
     aCheck(200, [] { return false; });
     EXPECT_GE(mStore->GetGuide()->GetProgress(), 2);
+}
+
+// The description of a variant never hides the furniture it previews: for
+// every purchase group of the sample settings, every item's panel leaves the
+// group's place in the store in view.
+TEST_F(SampleStoreGuideTest, VariantDescriptionsLeaveTheirPreviewInView)
+{
+    mProfile->SetFlag("start_tutorial_step", "end_tutorial");
+    mProfile->mLevel = 1;
+    mProfile->SetPurchase("central_table", 1, 120);
+    mProfile->mMoney = mProfile->mDrawMoney = 5000;
+    ASSERT_GE(gPurchaseGroupNames.size(), 6u);
+    for (const std::string& aName : gPurchaseGroupNames)
+    {
+        SCOPED_TRACE(aName);
+        OpenStore();
+        const CPurchaseGroup* aGroup = FindPurchaseGroup(aName);
+        ASSERT_NE(aGroup, nullptr);
+        CDrawableObject* aPlace = mStore->FindObject(aName + "_1_1");
+        ASSERT_NE(aPlace, nullptr);
+        Rect aPlaceRect = ObjectRect(aPlace);
+        mStore->OpenVariantChoice(*aGroup, mStore->GetOfferButtons().front());
+        Run(300, [&] { return mStore->GetButtonMoves().empty(); });
+        ASSERT_TRUE(mStore->GetButtonMoves().empty());
+        std::vector<std::pair<std::string, Rect>> aPanels;
+        AddVariantTargets(aPanels);
+        for (const auto& [aWhat, aRect] : aPanels)
+            if (aWhat.rfind("description", 0) == 0)
+                EXPECT_FALSE(Overlap(aRect, aPlaceRect))
+                    << aWhat << " " << RectText(aRect) << " covers the place " << RectText(aPlaceRect);
+    }
 }
 
 // Every guide phrase of the sample content that points with its arrow:
