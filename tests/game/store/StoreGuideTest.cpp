@@ -14,6 +14,7 @@
 #include "framework/core/Random.h"
 #include "framework/graphics/Image.h"
 #include "framework/graphics/ImageFont.h"
+#include "framework/graphics/MemoryImage.h"
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/GameApp.h"
@@ -452,6 +453,76 @@ TEST_F(SampleStoreGuideTest, VariantDescriptionsLeaveTheirPreviewInView)
             if (aWhat.rfind("description", 0) == 0)
                 EXPECT_FALSE(Overlap(aRect, aPlaceRect))
                     << aWhat << " " << RectText(aRect) << " covers the place " << RectText(aPlaceRect);
+    }
+}
+
+// The guides of a furnished store (the keeper's words after a level, the
+// trophy hint, the idle phrases) and the central-table guide: the balloon
+// leaves the central table and the face of the keeper behind it in view.
+TEST_F(SampleStoreGuideTest, BalloonsLeaveTheTableAndTheKeepersFaceInView)
+{
+    mProfile->SetFlag("start_tutorial_step", "end_tutorial");
+    mProfile->mLevel = 2;
+    mProfile->SetPurchase("aquarium", 1, 100);
+    mProfile->SetPurchase("central_table", 1, 120);
+    OpenStore();
+    CDrawableObject* aTable = mStore->FindObject("central_table_1_1");
+    ASSERT_NE(aTable, nullptr);
+    ASSERT_EQ(gStoreItemBoards.count("central_table_1_1"), 1u);
+    CDrawableObject* aKeeper = gStoreItemBoards["central_table_1_1"]->FindObjectNameContaining("morvin");
+    ASSERT_NE(aKeeper, nullptr);
+    Rect aKeeperRect = ObjectRect(aKeeper);
+    Rect aFace(aKeeperRect.mX, aKeeperRect.mY, aKeeperRect.mWidth, aKeeperRect.mHeight / 2);
+    Rect aTableRect = ObjectRect(aTable);
+    int aChecked = 0;
+    for (const char* aFolder : {"data/dialogs/chief", "data/dialogs/competitions", "data/dialogs/player_no_action"})
+        for (const auto& anEntry : std::filesystem::directory_iterator(aFolder))
+        {
+            if (anEntry.path().extension() != ".xml")
+                continue;
+            std::string aPath = std::filesystem::relative(anEntry.path(), ".").generic_string();
+            CTutorialGuide aGuide(aPath);
+            Rect aBalloon = BalloonRect(aGuide);
+            EXPECT_FALSE(Overlap(aBalloon, aFace)) << aPath << ": the balloon " << RectText(aBalloon)
+                                                   << " covers the keeper's face " << RectText(aFace);
+            EXPECT_FALSE(Overlap(aBalloon, aTableRect))
+                << aPath << ": the balloon " << RectText(aBalloon) << " covers the table " << RectText(aTableRect);
+            aChecked++;
+        }
+    EXPECT_GE(aChecked, 20);
+    // Asking for the central table, the keeper stands apart; the table he
+    // sells stays in view once bought.
+    CTutorialGuide aTableGuide("data/dialogs/tutorial_dialogs/buy_cebtral_table_dialog.xml");
+    EXPECT_FALSE(Overlap(BalloonRect(aTableGuide), aTableRect)) << RectText(BalloonRect(aTableGuide));
+    EXPECT_FALSE(Overlap(BalloonRect(aTableGuide), Rect(690, 550, 130, 95)))
+        << "the keeper's face at his place apart";
+}
+
+// The progress panel, down at y 0, shows its cup whole: the cup picture is
+// drawn centred on (664, 14), and what it paints stays below the top edge
+// and on the panel.
+TEST_F(SampleStoreGuideTest, TheCupsPanelShowsItsCupBelowTheTopEdge)
+{
+    auto* aBack = dynamic_cast<MemoryImage*>(mApp->GetImage("images/store/progress/progress_background", false));
+    ASSERT_NE(aBack, nullptr);
+    for (const char* aName : {"progress_cup_6", "progress_cup_7", "progress_cup_8", "progress_cup_8_complete"})
+    {
+        SCOPED_TRACE(aName);
+        auto* aCup = dynamic_cast<MemoryImage*>(mApp->GetImage(std::string("images/store/progress/") + aName, false));
+        ASSERT_NE(aCup, nullptr);
+        const uint32_t* p = aCup->GetPixels();
+        int aLeft = 664 - aCup->mWidth / 2, aTop = 14 - aCup->mHeight / 2;
+        int aPainted = 0;
+        for (int y = 0; y < aCup->mHeight; y++)
+            for (int x = 0; x < aCup->mWidth; x++)
+                if ((p[y * aCup->mWidth + x] >> 24) > 16)
+                {
+                    aPainted++;
+                    ASSERT_GE(aTop + y, 0) << "cut by the top edge at row " << y;
+                    ASSERT_LT(aLeft + x, 345 + aBack->mWidth) << "off the panel at column " << x;
+                    ASSERT_GE(aLeft + x, 345 + 305) << "over the bar's trough at column " << x;
+                }
+        EXPECT_GT(aPainted, 100);
     }
 }
 
