@@ -526,6 +526,40 @@ TEST_F(SampleStoreGuideTest, TheCupsPanelShowsItsCupBelowTheTopEdge)
     }
 }
 
+// The sample path's player, back from the chain race with the aquarium and
+// the central table bought and 172 pearls (the money the path ends with),
+// finds the awards place on the offers' first page, can pay for it, and
+// then points at it for the trophy room.
+TEST_F(SampleStoreGuideTest, TheAwardsPlaceIsWithinReachAfterTheChainRace)
+{
+    mProfile->SetFlag("start_tutorial_step", "end_tutorial");
+    mProfile->mLevel = 2;
+    mProfile->SetPurchase("aquarium", 2, 200);
+    mProfile->SetPurchase("central_table", 1, 120);
+    mProfile->mMoney = mProfile->mDrawMoney = 172;
+    OpenStore();
+    size_t anIndex = 0;
+    while (anIndex < mStore->GetOffers().size() && mStore->GetOffers()[anIndex]->mName != "awards_place")
+        anIndex++;
+    ASSERT_LT(anIndex, mStore->GetOffers().size()) << "the awards place is on the first page";
+    ButtonWidget* anOffer = mStore->GetOfferButtons()[anIndex];
+    MouseAt(anOffer->mX + 50, 760);
+    Run(300, [&] { return mStore->GetOfferPanelOffset() == 7 && mStore->GetButtonMoves().empty(); });
+    mStore->ButtonDepress(anOffer->mId);
+    Run(300, [&] { return mStore->GetButtonMoves().empty(); });
+    ASSERT_TRUE(mStore->IsVariantChoiceOpen());
+    ButtonWidget* aVariant = mStore->GetVariantButtons().front();
+    MouseAt(aVariant->mX + 50, aVariant->mY + 50);
+    mStore->ButtonMouseEnter(aVariant->mId);
+    mStore->ButtonDepress(aVariant->mId);
+    mStore->ButtonMouseLeave(aVariant->mId);
+    EXPECT_TRUE(mProfile->HasPurchase("awards_place"));
+    EXPECT_GE(mProfile->mMoney, 0);
+    Run(300);
+    MouseAt(930, 620);
+    EXPECT_TRUE(mStore->IsMouseOverAwardsPlace()) << "a click here opens the trophy room";
+}
+
 // Every guide phrase of the sample content that points with its arrow:
 // the balloon leaves the point and the arrow free.
 TEST_F(SampleStoreGuideTest, NoBalloonCoversThePointItsArrowShows)
