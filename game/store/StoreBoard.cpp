@@ -70,7 +70,10 @@ CStoreBoard::CStoreBoard(const std::string& theLevelPath) : CBaseBoard(theLevelP
             mGuide = std::make_unique<CTutorialGuide>(aProfile->GetPendingDialog());
             aProfile->SetPendingDialog("");
         }
-        else if (aProfile->GetLetterTextId() != -1)
+        // A letter waits for the mini-game a phrase asked for, as the update
+        // does: the game opens first, and two modal windows never stand at
+        // once.
+        else if (aProfile->GetLetterTextId() != -1 && aProfile->GetFlag("need_minigame").empty())
             mLetter = std::make_unique<CStoreLetter>();
     }
     // Made once per run; the image cache owns them, so a cache that no longer
@@ -576,16 +579,6 @@ void CStoreBoard::MouseDown(int x, int y, int theClickCode)
         CollapseVariantButtons();
         mVariantChoiceOpen = false;
     }
-}
-
-void CStoreBoard::MouseMove(int x, int y)
-{
-    CBaseBoard::MouseMove(x, y);
-    // The tutorial scene picks what lies under the pointer at once, by the
-    // pictures' masks as a click does: a thing lights up only where a click
-    // takes it, never over a gap in it.
-    if (mTutorialScene != nullptr)
-        mTutorialScene->MouseMove(x, y);
 }
 
 void CStoreBoard::KeyDown(int theKey)

@@ -123,7 +123,6 @@ public:
     void DrawOverlay(Graphics* g) override;
     void KeyDown(int theKey) override;
     void MouseDown(int x, int y, int theClickCode) override;
-    void MouseMove(int x, int y) override;
     void OnMiniGameClosed(const std::string& theName) override;
     void StartItemFly(Image* theImage, float x, float y) override;
     bool DrawObjectOverride(Graphics* g, CDrawableObject* theObject) override;
@@ -280,8 +279,6 @@ private:
     void AdvanceTutorial();
     void FadeOutTutorialObjects(const char* theName);
     void UpdateTutorialSteps();
-    // A visitor at a bought place, when none is there yet.
-    void ShowFirstClient();
     void UpdateCentralTableGuide();
     void MoveGuideArrow(float theUpX, float theUpY, float theDownX, float theDownY, bool theFaster);
     void SetClickable(ButtonWidget* theButton, bool isClickable);

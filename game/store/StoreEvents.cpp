@@ -75,10 +75,6 @@ bool NameHas(const std::string& theText, const char* theWord) { return theText.f
 
 bool IsGone(const CDrawableObject* theObject) { return !theObject->IsEnabled() || theObject->IsFadingOut(); }
 
-// Phrases of the store tutorial's guide that its steps wait on.
-constexpr int kOpenOffersPhrase = 5;
-constexpr int kFirstClientPhrase = 8;
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -378,18 +374,16 @@ void CStoreBoard::UpdateTutorialSteps()
             SaveTutorialState();
             if (mGuide != nullptr)
             {
-                // "Open the offers" is done; "choose and buy" stays until
-                // the purchase (resumed in the choice, it is already showing).
-                if (mGuide->GetProgress() <= kOpenOffersPhrase)
-                    mGuide->SkipPhrase();
+                mGuide->SkipPhrase();
                 mGuide->HideArrow();
             }
         }
     }
     else if (aStep == "buy_selected_aquarium")
     {
-        // Only a purchase closes the choice for good: the phrase asking for
-        // it stays until then (the offer opens the choice again).
+        // Only a purchase ends the step: a choice closed some other way (a
+        // visit left before the phrase that reopens it) must not take the
+        // tutorial on with nothing bought; the offer opens the choice again.
         if (!mVariantChoiceOpen && aProfile->GetPurchaseCount() > 0)
         {
             SetTutorialStep("show_first_client");
@@ -406,9 +400,6 @@ void CStoreBoard::UpdateTutorialSteps()
             SetTutorialStep("show_where_money");
             SaveTutorialState();
         }
-        // "Look, our first client!": the client comes as the keeper says it.
-        if (aProgress >= kFirstClientPhrase)
-            ShowFirstClient();
     }
     else if (aStep == "show_where_money")
     {
@@ -418,19 +409,6 @@ void CStoreBoard::UpdateTutorialSteps()
             SetTutorialStep("show_to_start_button");
             SetClickable(mStartButton, true);
         }
-    }
-}
-
-void CStoreBoard::ShowFirstClient()
-{
-    // One bought place is too few for the store's own visitors, so the
-    // tutorial brings its first client itself, once per visit.
-    if (mVisitorsShown > 0)
-        return;
-    if (CPersonPoint* aPoint = PickPersonPoint(false))
-    {
-        mVisitorsShown++;
-        aPoint->Show(0);
     }
 }
 

@@ -288,8 +288,10 @@ void CStoreBoard::ButtonMouseEnter(int theId)
 {
     if (!mButtonMoves.empty())
         return;
-    // The tutorial's "choose and buy" phrase waits for the purchase itself
-    // (the tutorial steps end it), not for the pointer passing over a variant.
+    // The tutorial's "choose one" phrase has done its work once the pointer
+    // reaches a variant; the phrase after it waits for the purchase.
+    if (mTutorialScene != nullptr && mGuide != nullptr && mGuide->GetProgress() == 6)
+        mGuide->SkipPhrase();
     if (theId == StoreButton::Design || theId == StoreButton::Start || theId == StoreButton::Options ||
         theId == StoreButton::Next || theId == StoreButton::Previous || theId == StoreButton::CloseDesign)
         PlaySound("sounds/game_sounds/button_enter");

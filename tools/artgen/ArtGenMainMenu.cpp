@@ -96,20 +96,24 @@ Canvas Subtitle()
     return c;
 }
 
-// The keeper's speech bubble for the idle tips, its tail pointing down to
-// the keeper below it.
+// The keeper's speech bubble for the idle tips and the guides, its tail
+// pointing down to the keeper below it. A phrase is written from 10 pixels
+// inside the picture across all but 20 of its width, and centred on the
+// picture's height: the body fills the width with a thin rim, so the text
+// keeps clear of it, and a short tail keeps the body's middle near the
+// picture's.
 Canvas TipBubble()
 {
     Canvas c(300, 150);
-    StoreRoundRect(c, 2, 4, 298, 128, 24, Rgb(0, 0, 0, 0.3f), 0);
+    StoreRoundRect(c, 2, 4, 300, 140, 14, Rgb(0, 0, 0, 0.3f), 0);
     for (float t = 0; t <= 1; t += 0.02f)
-        StoreEllipse(c, 196 + 28 * t, 118 + 28 * t, 17 * (1 - t) + 2, 12 * (1 - t) + 2, Rgb(0.35f, 0.24f, 0.08f), 0);
-    StoreRoundRect(c, 0, 0, 296, 124, 24, Rgb(0.35f, 0.24f, 0.08f), 0);
-    StoreRoundRect(c, 2, 2, 294, 122, 22, Gold(), 0.5f);
+        StoreEllipse(c, 206 + 20 * t, 132 + 14 * t, 15 * (1 - t) + 2, 9 * (1 - t) + 2, Rgb(0.35f, 0.24f, 0.08f), 0);
+    StoreRoundRect(c, 0, 0, 298, 137, 14, Rgb(0.35f, 0.24f, 0.08f), 0);
+    StoreRoundRect(c, 1, 1, 297, 136, 13, Gold(), 0.5f);
     for (float t = 0; t <= 1; t += 0.02f)
-        StoreEllipse(c, 196 + 26 * t, 116 + 26 * t, 14 * (1 - t), 10 * (1 - t), Rgb(0.05f, 0.24f, 0.38f), 0);
-    StoreRoundRect(c, 6, 6, 290, 118, 18, Rgb(0.05f, 0.24f, 0.38f), 0.35f);
-    StoreRoundRect(c, 14, 9, 282, 40, 12, Rgb(1, 1, 1, 0.08f), 0);
+        StoreEllipse(c, 206 + 18 * t, 130 + 13 * t, 12 * (1 - t), 7 * (1 - t), Rgb(0.05f, 0.24f, 0.38f), 0);
+    StoreRoundRect(c, 3, 3, 295, 134, 11, Rgb(0.05f, 0.24f, 0.38f), 0.35f);
+    StoreRoundRect(c, 12, 6, 286, 30, 9, Rgb(1, 1, 1, 0.08f), 0);
     return c;
 }
 
@@ -195,13 +199,16 @@ Canvas Brush()
     return c;
 }
 
+// The purchase-progress panel slides down from the top edge to y 0: a whole
+// plaque, its bar's trough where the bar is drawn (17 to 299 across, 6 to 22
+// down), and room on the right for the cup.
 Canvas ProgressBackground()
 {
-    Canvas c(340, 50);
-    StoreRoundRect(c, 0, -20, 340, 50, 20, Rgb(0.35f, 0.24f, 0.08f), 0);
-    StoreRoundRect(c, 2, -20, 338, 48, 18, Gold(), 0.5f);
-    StoreRoundRect(c, 6, -20, 334, 44, 15, Rgb(0.05f, 0.24f, 0.38f), 0.35f);
-    StoreRoundRect(c, 14, 4, 302, 22, 8, Rgb(0.02f, 0.1f, 0.18f), 0);
+    Canvas c(352, 50);
+    StoreRoundRect(c, 0, 0, 352, 50, 14, Rgb(0.35f, 0.24f, 0.08f), 0);
+    StoreRoundRect(c, 2, 2, 350, 48, 12, Gold(), 0.5f);
+    StoreRoundRect(c, 5, 5, 347, 45, 10, Rgb(0.05f, 0.24f, 0.38f), 0.35f);
+    StoreRoundRect(c, 12, 3, 304, 25, 8, Rgb(0.02f, 0.1f, 0.18f), 0);
     return c;
 }
 
@@ -216,18 +223,21 @@ Canvas ProgressLine(int thePiece)
 }
 
 // The cups of the panel: coral (6), pearl (7) and the golden trident's (8);
-// complete, the last one shines.
+// complete, the last one shines. The panel draws its cup centred 14 pixels
+// below its top edge: the cup stands in the lower right of a larger picture,
+// so that it sits on the plaque beside the bar rather than over the top edge.
 Canvas ProgressCup(int theCup, bool isComplete)
 {
-    Canvas c(44, 44);
+    Canvas c(64, 64);
+    const float ox = 16, oy = 19;
     Pixel p = theCup == 6 ? Rgb(0.95f, 0.5f, 0.45f) : theCup == 7 ? Rgb(0.85f, 0.88f, 0.95f) : Gold();
     if (isComplete)
-        StoreGlow(c, 22, 20, 22, Rgb(1, 1, 0.7f, 0.6f));
-    StoreEllipse(c, 22, 14, 13, 11, p, 0.5f);
-    StoreRoundRect(c, 19, 22, 25, 34, 2, p, 0.4f);
-    StoreRoundRect(c, 12, 33, 32, 40, 3, p, 0.4f);
-    StoreCapsule(c, 9, 10, 6, 18, 2, p);
-    StoreCapsule(c, 35, 10, 38, 18, 2, p);
+        StoreGlow(c, ox + 22, oy + 20, 22, Rgb(1, 1, 0.7f, 0.6f));
+    StoreEllipse(c, ox + 22, oy + 14, 13, 11, p, 0.5f);
+    StoreRoundRect(c, ox + 19, oy + 22, ox + 25, oy + 34, 2, p, 0.4f);
+    StoreRoundRect(c, ox + 12, oy + 33, ox + 32, oy + 40, 3, p, 0.4f);
+    StoreCapsule(c, ox + 9, oy + 10, ox + 6, oy + 18, 2, p);
+    StoreCapsule(c, ox + 35, oy + 10, ox + 38, oy + 18, 2, p);
     return c;
 }
 
@@ -255,14 +265,14 @@ std::vector<GeneratedFile> MainMenuFiles()
         {"images/store/tutorial/plakat_2.png", 110, 140, true},
         {"images/store/tutorial/cobweb_disable_with_plakats.png", 120, 120, true},
         {"images/store/tutorial/brush.png", 110, 140, true},
-        {"images/store/progress/progress_background.png", 340, 50, true},
+        {"images/store/progress/progress_background.png", 352, 50, true},
         {"images/store/progress/progress_line_left.png", 10, 16, true},
         {"images/store/progress/progress_line_middle.png", 4, 16, true},
         {"images/store/progress/progress_line_right.png", 10, 16, true},
-        {"images/store/progress/progress_cup_6.png", 44, 44, true},
-        {"images/store/progress/progress_cup_7.png", 44, 44, true},
-        {"images/store/progress/progress_cup_8.png", 44, 44, true},
-        {"images/store/progress/progress_cup_8_complete.png", 44, 44, true},
+        {"images/store/progress/progress_cup_6.png", 64, 64, true},
+        {"images/store/progress/progress_cup_7.png", 64, 64, true},
+        {"images/store/progress/progress_cup_8.png", 64, 64, true},
+        {"images/store/progress/progress_cup_8_complete.png", 64, 64, true},
     };
     // Scene objects take their names from their pictures: "letter_01", ...
     for (int i = 1; kTitle[i - 1] != 0; i++)

@@ -893,7 +893,11 @@ std::vector<Entry> StoreEntries()
     for (int i = 1; i <= 3; i++)
         Add(FormatString("persons/morvin_central_table/morvin_%i", i), 130, 190,
             [i] { return Keeper(KeeperPose(FormatString("morvin_%ic", i))); });
-    for (const char* aPlace : {"aquarium", "banketka", "central_table", "coral_lamp", "pearl_counter"})
+    // A visitor place's folder is named after the purchase that opens it;
+    // the aquarium has a second place, on its other side, in a folder of the
+    // same name.
+    for (const char* aPlace : {"aquarium", "aquarium_side/aquarium", "banketka", "central_table", "coral_lamp",
+                               "pearl_counter"})
     {
         bool isPaying = std::string(aPlace) == "central_table";
         for (const Visitor& v : kVisitors)

@@ -40,9 +40,9 @@ const char* const kCheckpoints[] = {"load_screen",        "main_menu",         "
 // The money at the path's end: "new_payer_money" 250, the aquarium's second
 // variant -200, the swap tutorial's 100 and its gold medal's 50 in relaxed
 // play (0.8 of them: 120), the central table's first variant -120, the chain
-// level's 150 (relaxed: 120), and three pearls the visitors pay at the central
+// level's 150 (relaxed: 120), and two pearls the visitors pay at the central
 // table while the player is in the store (the contour game is played there).
-constexpr int kEndMoney = 173;
+constexpr int kEndMoney = 172;
 // A level each: the swap tutorial won, the chain race won, the scene won, the
 // letter's second button.
 constexpr int kEndLevel = 4;

@@ -295,6 +295,38 @@ TEST_F(StoreEventsTest, MiniGamesOpenByNameAndUnknownOnesAreDropped)
     EXPECT_TRUE(mStore->GetStartButton()->mMouseVisible);
 }
 
+// Won a level, left the store while the keeper spoke, came back: the
+// mini-game the keeper asked for opens alone, and the waiting letter flies in
+// only once it is done.
+TEST_F(StoreEventsTest, AWaitingLetterWaitsForTheMiniGameAlsoWhenTheStoreOpens)
+{
+    Picture("images/interface/letter/letter_close", 40, 30);
+    std::vector<int> anOpened;
+    for (int anId : {12, 13})
+        CBaseBoard::SetDialogMaker(anId, [&anOpened, anId](Image*, const BoardDialogArgs&) {
+            anOpened.push_back(anId);
+            return PlainDialog(anId);
+        });
+    Groups({"central_table"}, {100});
+    WriteStore("");
+    CPlayerProfile* aProfile = MakeProfile(100);
+    aProfile->SetPurchase("central_table", 1, 100);
+    aProfile->mLevel = 3;
+    aProfile->SetLetterTextId(300);
+    aProfile->SetFlag("need_minigame", "move_fishes");
+    OpenStore();
+    EXPECT_EQ(mStore->GetLetter(), nullptr) << "no letter while a mini-game is due";
+    Steps(600);
+    EXPECT_EQ(anOpened, std::vector<int>{13}) << "the mini-game alone";
+    EXPECT_EQ(mStore->GetLetter(), nullptr);
+
+    mApp->CloseDialog(13);
+    aProfile->RemoveFlag("need_minigame");
+    mStore->OnMiniGameClosed("move_fishes");
+    Steps(600);
+    EXPECT_EQ(anOpened, (std::vector<int>{13, 12})) << "then the letter";
+}
+
 TEST_F(StoreEventsTest, IdlePhrasesFollowWhatThePlayerCanDo)
 {
     for (const char* aKind : {"can_buy", "not_can_buy", "not_have_last_cup", "after_buy"})
@@ -405,7 +437,7 @@ TEST_F(StoreEventsTest, TheTrophyHintFollowsTheCupTheCompetitionAwards)
     EXPECT_EQ(mStore->GetGuide(), nullptr);
 }
 
-TEST_F(StoreEventsTest, ATutorialThingLightsUpOnlyWhereAClickTakesIt)
+TEST_F(StoreEventsTest, TheTutorialSceneLightsUpByMaskOnItsHalfSecondPick)
 {
     TutorialFiles();
     // A chair with a gap in its back: a transparent strip down its middle.
@@ -424,20 +456,21 @@ TEST_F(StoreEventsTest, ATutorialThingLightsUpOnlyWhereAClickTakesIt)
     ASSERT_NE(aChairObject, nullptr);
     WidgetManager& m = *mApp->mWidgetManager;
     m.MouseMove(103, 105); // the seat's left part
-    Steps(60);
+    Steps(120);
     EXPECT_EQ(aChairObject->GetHoverAlpha(), 255);
-    // Onto the gap: the light goes at once, as a click there takes nothing.
+    // Onto the gap: the scene keeps its pick until its next half-second
+    // pick, which goes by the mask and finds nothing there.
     m.MouseMove(110, 105);
     Steps(5);
-    EXPECT_LT(aChairObject->GetHoverAlpha(), 255);
-    Steps(60);
+    EXPECT_EQ(aChairObject->GetHoverAlpha(), 255) << "a pointer move alone does not pick again";
+    Steps(120);
     EXPECT_EQ(aChairObject->GetHoverAlpha(), 0);
     Click(110, 105);
     EXPECT_EQ(CountSounds("sounds/tutorial_sounds/click_wrong"), 1);
     EXPECT_EQ(mStore->CountChairs(), 2);
-    // Back on the wood: it lights up, and a click there takes it.
+    // Back on the wood: it lights up again, and a click there takes it.
     m.MouseMove(116, 105);
-    Steps(30);
+    Steps(120);
     EXPECT_EQ(aChairObject->GetHoverAlpha(), 255);
     Click(116, 105);
     EXPECT_EQ(CountSounds("sounds/tutorial_sounds/click_right"), 1);

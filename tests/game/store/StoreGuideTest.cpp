@@ -14,6 +14,7 @@
 #include "framework/core/Random.h"
 #include "framework/graphics/Image.h"
 #include "framework/graphics/ImageFont.h"
+#include "framework/graphics/MemoryImage.h"
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/GameApp.h"
@@ -321,10 +322,13 @@ TEST_F(SampleStoreGuideTest, TheFirstVisitWaitsForEachActionShowsEveryPhraseAndK
     Run(200, [&] { return mStore->GetButtonMoves().empty() && Step() == "buy_selected_aquarium"; });
     ASSERT_EQ(Step(), "buy_selected_aquarium");
     Run(100);
-    EXPECT_EQ(mStore->GetGuide()->GetProgress(), 6) << "choose the aquarium and buy it";
+    EXPECT_EQ(mStore->GetGuide()->GetProgress(), 6) << "the aquarium's variants";
+    EXPECT_LT(mStore->GetProgressPanelY(), -40.0f) << "the cups bar waits for its phrase";
 
-    // Pointing at the variants one after the other buys nothing, and the
-    // keeper keeps asking: no client is announced, none comes.
+    // Pointing at a variant ends the "variants" phrase; the next one asks
+    // for the purchase and shows the cups bar. Pointing at the variants one
+    // after the other buys nothing: the keeper keeps asking, and no visitor
+    // comes.
     for (int i = 0; i < 3; i++)
     {
         ButtonWidget* aVariant = mStore->GetVariantButtons()[static_cast<size_t>(i)];
@@ -333,28 +337,39 @@ TEST_F(SampleStoreGuideTest, TheFirstVisitWaitsForEachActionShowsEveryPhraseAndK
         Run(150);
         mStore->ButtonMouseLeave(aVariant->mId);
     }
+    Run(400);
     EXPECT_EQ(Step(), "buy_selected_aquarium");
     ASSERT_NE(mStore->GetGuide(), nullptr);
-    EXPECT_EQ(mStore->GetGuide()->GetProgress(), 6);
+    EXPECT_EQ(mStore->GetGuide()->GetProgress(), 7) << "buy the one you like";
+    EXPECT_EQ(mShown.count(7), 1u);
+    EXPECT_EQ(mStore->GetProgressPanelY(), 0.0f) << "the cups bar shows while the keeper asks for the purchase";
     EXPECT_EQ(mProfile->GetPurchaseCount(), 0);
     EXPECT_EQ(mStore->GetVisitorsShown(), 0);
 
-    // The purchase: the client comes as the keeper announces it.
+    // A click on the scene keeps the choice open while the tutorial runs.
+    Click(560, 300);
+    Run(100);
+    EXPECT_TRUE(mStore->IsVariantChoiceOpen());
+    EXPECT_EQ(mStore->GetGuide()->GetProgress(), 7);
+
+    // The purchase: the store's own visitors come by the places bought.
     ButtonWidget* aVariant = mStore->GetVariantButtons()[1];
     MouseAt(aVariant->mX + 50, aVariant->mY + 50);
     mStore->ButtonMouseEnter(aVariant->mId);
     mStore->ButtonDepress(aVariant->mId);
     EXPECT_EQ(mProfile->GetPurchaseGroup("aquarium"), 2);
+    EXPECT_EQ(CountWantedVisitors(), 1) << "one aquarium opens two visitor places";
+    EXPECT_EQ(mStore->GetVisitorsShown(), 1) << "the first visitor, called by the purchase";
     MouseAt(560, 60);
     mStore->ButtonMouseLeave(aVariant->mId);
     Run(300, [&] { return mStore->GetGuide() != nullptr && mStore->GetGuide()->GetProgress() >= 8; });
     EXPECT_EQ(Step(), "show_first_client");
-    Run(60);
-    EXPECT_EQ(mStore->GetVisitorsShown(), 1) << "the first client";
-    bool aClientThere = false;
+    Run(300);
+    bool aVisitorThere = false;
     for (auto& aPoint : gPersonPoints)
-        aClientThere = aClientThere || (!aPoint->IsFree() && aPoint->GetObject() != nullptr);
-    EXPECT_TRUE(aClientThere);
+        aVisitorThere = aVisitorThere || (!aPoint->IsFree() && aPoint->GetObject() != nullptr &&
+                                          aPoint->GetObject()->IsEnabled() && aPoint->GetObject()->GetAlpha() > 200);
+    EXPECT_TRUE(aVisitorThere) << "the visitor the keeper greets stands in the store";
 
     // The pearls, then the start button; the phrases run out by themselves.
     Run(3000, [&] { return Step() == "show_to_start_button" && mShown.count(10) != 0; });
@@ -369,7 +384,7 @@ TEST_F(SampleStoreGuideTest, TheFirstVisitWaitsForEachActionShowsEveryPhraseAndK
         if (!aFile.GetCurrentPhrase()->mText.empty())
             aWithText.insert(i);
     }
-    EXPECT_EQ(aWithText.size(), 10u);
+    EXPECT_EQ(aWithText.size(), 11u);
     for (int i : aWithText)
         EXPECT_EQ(mShown.count(i), 1u) << "phrase " << i << " never showed";
 }
@@ -408,6 +423,141 @@ TEST_F(SampleStoreGuideTest, TheCentralTableGuideKeepsTheBalloonOffTheCountersAn
     AddVariantTargets(aTargets);
     aCheck(200, [] { return false; });
     EXPECT_GE(mStore->GetGuide()->GetProgress(), 2);
+}
+
+// The description of a variant never hides the furniture it previews: for
+// every purchase group of the sample settings, every item's panel leaves the
+// group's place in the store in view.
+TEST_F(SampleStoreGuideTest, VariantDescriptionsLeaveTheirPreviewInView)
+{
+    mProfile->SetFlag("start_tutorial_step", "end_tutorial");
+    mProfile->mLevel = 1;
+    mProfile->SetPurchase("central_table", 1, 120);
+    mProfile->mMoney = mProfile->mDrawMoney = 5000;
+    ASSERT_GE(gPurchaseGroupNames.size(), 6u);
+    for (const std::string& aName : gPurchaseGroupNames)
+    {
+        SCOPED_TRACE(aName);
+        OpenStore();
+        const CPurchaseGroup* aGroup = FindPurchaseGroup(aName);
+        ASSERT_NE(aGroup, nullptr);
+        CDrawableObject* aPlace = mStore->FindObject(aName + "_1_1");
+        ASSERT_NE(aPlace, nullptr);
+        Rect aPlaceRect = ObjectRect(aPlace);
+        mStore->OpenVariantChoice(*aGroup, mStore->GetOfferButtons().front());
+        Run(300, [&] { return mStore->GetButtonMoves().empty(); });
+        ASSERT_TRUE(mStore->GetButtonMoves().empty());
+        std::vector<std::pair<std::string, Rect>> aPanels;
+        AddVariantTargets(aPanels);
+        for (const auto& [aWhat, aRect] : aPanels)
+            if (aWhat.rfind("description", 0) == 0)
+                EXPECT_FALSE(Overlap(aRect, aPlaceRect))
+                    << aWhat << " " << RectText(aRect) << " covers the place " << RectText(aPlaceRect);
+    }
+}
+
+// The guides of a furnished store (the keeper's words after a level, the
+// trophy hint, the idle phrases) and the central-table guide: the balloon
+// leaves the central table and the face of the keeper behind it in view.
+TEST_F(SampleStoreGuideTest, BalloonsLeaveTheTableAndTheKeepersFaceInView)
+{
+    mProfile->SetFlag("start_tutorial_step", "end_tutorial");
+    mProfile->mLevel = 2;
+    mProfile->SetPurchase("aquarium", 1, 100);
+    mProfile->SetPurchase("central_table", 1, 120);
+    OpenStore();
+    CDrawableObject* aTable = mStore->FindObject("central_table_1_1");
+    ASSERT_NE(aTable, nullptr);
+    ASSERT_EQ(gStoreItemBoards.count("central_table_1_1"), 1u);
+    CDrawableObject* aKeeper = gStoreItemBoards["central_table_1_1"]->FindObjectNameContaining("morvin");
+    ASSERT_NE(aKeeper, nullptr);
+    Rect aKeeperRect = ObjectRect(aKeeper);
+    Rect aFace(aKeeperRect.mX, aKeeperRect.mY, aKeeperRect.mWidth, aKeeperRect.mHeight / 2);
+    Rect aTableRect = ObjectRect(aTable);
+    int aChecked = 0;
+    for (const char* aFolder : {"data/dialogs/chief", "data/dialogs/competitions", "data/dialogs/player_no_action"})
+        for (const auto& anEntry : std::filesystem::directory_iterator(aFolder))
+        {
+            if (anEntry.path().extension() != ".xml")
+                continue;
+            std::string aPath = std::filesystem::relative(anEntry.path(), ".").generic_string();
+            CTutorialGuide aGuide(aPath);
+            Rect aBalloon = BalloonRect(aGuide);
+            EXPECT_FALSE(Overlap(aBalloon, aFace)) << aPath << ": the balloon " << RectText(aBalloon)
+                                                   << " covers the keeper's face " << RectText(aFace);
+            EXPECT_FALSE(Overlap(aBalloon, aTableRect))
+                << aPath << ": the balloon " << RectText(aBalloon) << " covers the table " << RectText(aTableRect);
+            aChecked++;
+        }
+    EXPECT_GE(aChecked, 20);
+    // Asking for the central table, the keeper stands apart; the table he
+    // sells stays in view once bought.
+    CTutorialGuide aTableGuide("data/dialogs/tutorial_dialogs/buy_cebtral_table_dialog.xml");
+    EXPECT_FALSE(Overlap(BalloonRect(aTableGuide), aTableRect)) << RectText(BalloonRect(aTableGuide));
+    EXPECT_FALSE(Overlap(BalloonRect(aTableGuide), Rect(690, 550, 130, 95)))
+        << "the keeper's face at his place apart";
+}
+
+// The progress panel, down at y 0, shows its cup whole: the cup picture is
+// drawn centred on (664, 14), and what it paints stays below the top edge
+// and on the panel.
+TEST_F(SampleStoreGuideTest, TheCupsPanelShowsItsCupBelowTheTopEdge)
+{
+    auto* aBack = dynamic_cast<MemoryImage*>(mApp->GetImage("images/store/progress/progress_background", false));
+    ASSERT_NE(aBack, nullptr);
+    for (const char* aName : {"progress_cup_6", "progress_cup_7", "progress_cup_8", "progress_cup_8_complete"})
+    {
+        SCOPED_TRACE(aName);
+        auto* aCup = dynamic_cast<MemoryImage*>(mApp->GetImage(std::string("images/store/progress/") + aName, false));
+        ASSERT_NE(aCup, nullptr);
+        const uint32_t* p = aCup->GetPixels();
+        int aLeft = 664 - aCup->mWidth / 2, aTop = 14 - aCup->mHeight / 2;
+        int aPainted = 0;
+        for (int y = 0; y < aCup->mHeight; y++)
+            for (int x = 0; x < aCup->mWidth; x++)
+                if ((p[y * aCup->mWidth + x] >> 24) > 16)
+                {
+                    aPainted++;
+                    ASSERT_GE(aTop + y, 0) << "cut by the top edge at row " << y;
+                    ASSERT_LT(aLeft + x, 345 + aBack->mWidth) << "off the panel at column " << x;
+                    ASSERT_GE(aLeft + x, 345 + 305) << "over the bar's trough at column " << x;
+                }
+        EXPECT_GT(aPainted, 100);
+    }
+}
+
+// The sample path's player, back from the chain race with the aquarium and
+// the central table bought and 172 pearls (the money the path ends with),
+// finds the awards place on the offers' first page, can pay for it, and
+// then points at it for the trophy room.
+TEST_F(SampleStoreGuideTest, TheAwardsPlaceIsWithinReachAfterTheChainRace)
+{
+    mProfile->SetFlag("start_tutorial_step", "end_tutorial");
+    mProfile->mLevel = 2;
+    mProfile->SetPurchase("aquarium", 2, 200);
+    mProfile->SetPurchase("central_table", 1, 120);
+    mProfile->mMoney = mProfile->mDrawMoney = 172;
+    OpenStore();
+    size_t anIndex = 0;
+    while (anIndex < mStore->GetOffers().size() && mStore->GetOffers()[anIndex]->mName != "awards_place")
+        anIndex++;
+    ASSERT_LT(anIndex, mStore->GetOffers().size()) << "the awards place is on the first page";
+    ButtonWidget* anOffer = mStore->GetOfferButtons()[anIndex];
+    MouseAt(anOffer->mX + 50, 760);
+    Run(300, [&] { return mStore->GetOfferPanelOffset() == 7 && mStore->GetButtonMoves().empty(); });
+    mStore->ButtonDepress(anOffer->mId);
+    Run(300, [&] { return mStore->GetButtonMoves().empty(); });
+    ASSERT_TRUE(mStore->IsVariantChoiceOpen());
+    ButtonWidget* aVariant = mStore->GetVariantButtons().front();
+    MouseAt(aVariant->mX + 50, aVariant->mY + 50);
+    mStore->ButtonMouseEnter(aVariant->mId);
+    mStore->ButtonDepress(aVariant->mId);
+    mStore->ButtonMouseLeave(aVariant->mId);
+    EXPECT_TRUE(mProfile->HasPurchase("awards_place"));
+    EXPECT_GE(mProfile->mMoney, 0);
+    Run(300);
+    MouseAt(930, 620);
+    EXPECT_TRUE(mStore->IsMouseOverAwardsPlace()) << "a click here opens the trophy room";
 }
 
 // Every guide phrase of the sample content that points with its arrow:
