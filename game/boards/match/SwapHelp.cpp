@@ -27,19 +27,8 @@ void ShowSwapCellHelp(int theTextId, CSwapCell* theCell)
     }
 }
 
-namespace
-{
-// Seconds of play between two new-cell helps.
-constexpr float kNewCellHelpSpacing = 6.0f;
-} // namespace
-
 void CSwapCellManager::ShowNewCellHelp()
 {
-    if (mNewCellHelpWait > 0)
-    {
-        mNewCellHelpWait -= gFrameTime;
-        return;
-    }
     if (mState != kSwapIdle || !AllSettled())
         return;
     for (auto it = mPendingHelps.begin(); it != mPendingHelps.end(); ++it)
@@ -51,7 +40,6 @@ void CSwapCellManager::ShowNewCellHelp()
             aProfile->SetFlag("new_cell_help_" + it->first, "complete");
         ShowSwapCellHelp(it->second.mTextId, aCell);
         mPendingHelps.erase(it);
-        mNewCellHelpWait = kNewCellHelpSpacing;
         return;
     }
 }

@@ -233,12 +233,9 @@ TEST_F(SwapHelpTest, NewKindsAreIntroducedOnceInNameOrderOnASettledGrid)
     EXPECT_EQ(mDialogs[0].mTextId, 302);
     EXPECT_EQ(Profile()->GetFlag("new_cell_help_lock"), "complete");
     EXPECT_EQ(Profile()->GetFlag("new_cell_help_pearl"), "");
-    // Kinds met together come one at a time, six seconds of play apart.
-    for (int i = 0; i < 599; i++)
-        mManager->ShowNewCellHelp();
-    EXPECT_EQ(mDialogs.size(), 1u);
-    for (int i = 0; i < 2 && mDialogs.size() < 2; i++)
-        mManager->ShowNewCellHelp();
+    // Kinds met together come one per step: the next settled, idle step
+    // opens the next one, with no wait of its own.
+    mManager->ShowNewCellHelp();
     ASSERT_EQ(mDialogs.size(), 2u);
     EXPECT_EQ(mDialogs[1].mTextId, 301);
     EXPECT_TRUE(mManager->GetPendingHelps().empty());
