@@ -43,19 +43,20 @@ Canvas HelpBubble(bool theArrow, bool theRight, bool theDown)
     {
         // Worked out for the left forms and mirrored for the right ones. The
         // tip lies a little past the corner so that the corner pixel itself
-        // is full; the roots sit on the body's side and on its top or bottom
-        // edge, round the rounded corner, so the tail leans out toward a
-        // target beyond the corner.
+        // is full. The roots sit on the body's side and on its top or bottom
+        // edge, round the rounded corner, with their middle on the diagonal
+        // through the corner: a cell's bubble stands half a cell off on both
+        // axes, so the tail points straight at the cell's centre.
         auto X = [&](float x) { return theRight ? float(w) - x : x; };
         float v = theDown ? -1.0f : 1.0f; // from the tip's edge into the picture
         float tipY = theDown ? float(h - 7) + 6 : -5;
         float anEdgeY = theDown ? by + kHelpHeight - 1.5f : by + 1.5f;
-        float aSideY = anEdgeY + v * 70;
+        float aSideY = theDown ? anEdgeY - 98.5f : anEdgeY + 84.5f;
         // The inner part in the body's own colour near the root, reaching
         // past the rim so that the tail and the body are one shape.
         Pixel aBody = c.At(int(X(kTail + 30)), int(anEdgeY + v * 30));
-        Triangle(c, X(-5), tipY, X(kTail + 1.5f), aSideY, X(kTail + 52), anEdgeY, Col(0.55f, 0.85f, 0.95f));
-        Triangle(c, X(4), tipY + v * 8, X(kTail + 7), aSideY - v * 7, X(kTail + 45), anEdgeY + v * 6,
+        Triangle(c, X(-5), tipY, X(kTail + 1.5f), aSideY, X(kTail + 20), anEdgeY, Col(0.55f, 0.85f, 0.95f));
+        Triangle(c, X(4), tipY + v * 8, X(kTail + 7), aSideY - v * 9, X(kTail + 15), anEdgeY + v * 6,
                  Col(aBody.mRed, aBody.mGreen, aBody.mBlue));
     }
     // A small starfish in the corner, away from the text.

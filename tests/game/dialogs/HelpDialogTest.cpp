@@ -145,7 +145,8 @@ TEST_F(HelpDialogTest, AMissingTextGivesAnEmptyBubbleAndTheTextBlockIsCentredWit
 // game runs in: the button and the text column that the dialog places from
 // its rectangle lie on the bubble's body (opaque pixels of the picture), and
 // the tip is the picture's pointing corner, which lands on the target of
-// PointAt and on the pointed cell's corner for PointAtCell.
+// PointAt and, half a cell off on both axes as PointAtCell places it, on the
+// pointed cell's corner, with the tail on the diagonal toward its centre.
 class HelpArtTest : public GoldenDialogFixture
 {
 protected:
@@ -212,6 +213,14 @@ TEST_F(HelpArtTest, InEveryArrowFormAndScaleTheButtonAndTextLieOnTheBodyAndTheTi
                     int tx = t.isLeft ? 0 : anArt->mWidth - 1;
                     int ty = t.isUp ? 0 : anArt->mHeight - 7;
                     EXPECT_EQ(anArt->GetPixels()[ty * anArt->mWidth + tx] >> 24, 255u) << "no tip in the corner";
+                    // The tail runs from the tip along the diagonal into the
+                    // body, so for a cell it lies on the line to the centre.
+                    for (int k = 0; k < 60; k++)
+                    {
+                        int x = t.isLeft ? tx + k : tx - k, y = t.isUp ? ty + k : ty - k;
+                        ASSERT_EQ(anArt->GetPixels()[y * anArt->mWidth + x] >> 24, 255u)
+                            << "a gap in the tail at picture pixel " << x << "," << y;
+                    }
                     float aTipX = static_cast<float>(aHelp->mX) / aScale + static_cast<float>(t.isLeft ? tx : tx + 1);
                     float aTipY = static_cast<float>(aHelp->mY) / aScale + static_cast<float>(ty);
                     float aGap = isCell ? 37 : 0;
