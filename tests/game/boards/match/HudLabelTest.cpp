@@ -6,12 +6,9 @@
 
 #include <string>
 
-#include "../../scene/SceneTestSupport.h"
-#include "framework/core/PakInterface.h"
+#include "../../scene/HudFontFixture.h"
 #include "framework/graphics/Graphics.h"
-#include "framework/graphics/ImageFont.h"
 #include "framework/graphics/MemoryImage.h"
-#include "game/app/GameTexts.h"
 #include "game/boards/match/SwapDrawing.h"
 
 namespace
@@ -19,26 +16,9 @@ namespace
 
 using namespace Vorn;
 
-class HudLabelTest : public SceneTest::SceneFixture
+class HudLabelTest : public SceneTest::HudFontFixture
 {
 protected:
-    void SetUp() override
-    {
-        SceneFixture::SetUp();
-        ASSERT_TRUE(Platform::SetCurrentFolder(std::string(VORN_BINARY_DIR) + "/content"));
-        static bool sArchiveAdded = false;
-        if (!sArchiveAdded)
-            sArchiveAdded = gPakInterface->AddArchive("main.pak");
-        mApp->GetTexts()->Load("data/gametexts.txt");
-        mFont = std::make_unique<ImageFont>(mApp.get(), "fonts/hudFont.txt");
-    }
-    void TearDown() override
-    {
-        mFont.reset();
-        gScale = 1;
-        SceneFixture::TearDown();
-    }
-
     // The first and last columns with any ink (glyph, outline or shadow) of
     // theText drawn centred on theCentre (design pixels), as the HUD draws it.
     std::pair<int, int> Ink(const std::wstring& theText, float theCentre)
@@ -60,8 +40,6 @@ protected:
                 }
         return {aFirst, aLast};
     }
-
-    std::unique_ptr<ImageFont> mFont;
 };
 
 TEST_F(HudLabelTest, TheOxygenLabelAndFiguresStayApartAtEveryReserveAndScale)
