@@ -20,10 +20,12 @@ void ShowSwapCellHelp(int theTextId, CSwapCell* theCell)
     if (aBoard == nullptr)
         return;
     Dialog* aDialog = aBoard->ShowHelpDialog(theTextId, "");
+    // Beside the cell, half a cell off its centre, so the bubble leaves the
+    // cell itself in view.
     if (auto* aPointing = dynamic_cast<CHelpPointing*>(aDialog); aPointing != nullptr && theCell != nullptr)
     {
         Vector2 aCentre = theCell->GetCentre();
-        aPointing->PointAt(aCentre.x, aCentre.y);
+        aPointing->PointAtCell(aCentre.x, aCentre.y);
     }
 }
 
