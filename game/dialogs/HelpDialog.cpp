@@ -2,8 +2,6 @@
 // clicks and the two notices to the current board.
 #include "game/dialogs/HelpDialog.h"
 
-#include <algorithm>
-
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
 #include "framework/graphics/ImageFont.h"
@@ -32,11 +30,6 @@ CHelpDialog::CHelpDialog(Image* theBackground, int theTextId, const std::string&
       mLineSpacing(Scaled(23)),
       mTextY(Scaled(55))
 {
-    if (theBackground != nullptr)
-    {
-        mBodyWidth = theBackground->mWidth;
-        mBodyHeight = theBackground->mHeight;
-    }
     DialogButton* aButton = MakeButton(kButtonId, "images/interface/help_dialog/cont_button", true);
     if (IsSwapTutorial())
         aButton->SetDisabled(true);
@@ -73,12 +66,6 @@ void CHelpDialog::Point(float px, float py, float theGap)
     PlaceArrow(px, py, w, h, theGap, x, y, aName);
     mComponentImage = anArrow;
     mPointing = true;
-    // The arrow picture is the plain bubble with a tail beside it: toward the
-    // target on the left for a target on the left, above it for a target
-    // above. A picture no larger than the plain bubble is all bubble.
-    bool isLeft = px <= 512, isUp = py <= 384;
-    mBodyX = isLeft ? std::max(0, w - mBodyWidth) : 0;
-    mBodyY = isUp ? std::max(0, h - mBodyHeight) : 0;
     Resize(static_cast<int>(x * gScale), static_cast<int>(y * gScale), static_cast<int>(static_cast<float>(w) * gScale),
            static_cast<int>(static_cast<float>(h) * gScale));
 }
@@ -93,28 +80,11 @@ void CHelpDialog::PointAtCell(float theCentreX, float theCentreY)
     Point(theCentreX, theCentreY, kCellHalf);
 }
 
-Rect CHelpDialog::GetBodyRect() const
-{
-    if (!mPointing || mComponentImage == nullptr)
-        return Rect(0, 0, mWidth, mHeight);
-    int w = mComponentImage->mWidth, h = mComponentImage->mHeight;
-    int aBodyW = mBodyWidth > 0 ? std::min(mBodyWidth, w - mBodyX) : w - mBodyX;
-    int aBodyH = mBodyHeight > 0 ? std::min(mBodyHeight, h - mBodyY) : h - mBodyY;
-    return Rect(Scaled(static_cast<float>(mBodyX)), Scaled(static_cast<float>(mBodyY)),
-                Scaled(static_cast<float>(aBodyW)), Scaled(static_cast<float>(aBodyH)));
-}
-
 void CHelpDialog::PlaceWidgets()
 {
-    // Centred on the bubble, 2 design pixels to the right, its top 70 above
-    // the bubble's bottom: in an arrow form the tail below does not count.
-    Rect aBody = GetBodyRect();
-    float aBelow = static_cast<float>(mHeight - (aBody.mY + aBody.mHeight)) / gScale;
-    PlaceButton(GetButton(kButtonId), mX + aBody.mX + aBody.mWidth / 2, 2, 70 + aBelow);
-    mTextX = aBody.mX + Scaled(87);
+    PlaceButton(GetButton(kButtonId), mX + mWidth / 2, 2, 70);
     if (mChainScreen != nullptr)
-        mChainScreen->SetPosition(static_cast<float>(mX + aBody.mX) / gScale + 82,
-                                  static_cast<float>(mY + aBody.mY) / gScale + 59);
+        mChainScreen->SetPosition(static_cast<float>(mX) / gScale + 82, static_cast<float>(mY) / gScale + 59);
 }
 
 void CHelpDialog::DrawBackground(Graphics* g)
@@ -153,8 +123,7 @@ void CHelpDialog::DrawSnapshot(Graphics* g)
     int aHeight = g->GetFont() != nullptr
                       ? Graphics::GetWrappedTextHeight(g, mTextWidth, mText, mLineSpacing)
                       : 0;
-    Rect aBody = GetBodyRect();
-    mTextY = aBody.mY + aBody.mHeight / 2 - aHeight / 2;
+    mTextY = mHeight / 2 - aHeight / 2;
     DrawOpen(g);
     DrawOwnWidgets(g);
 }

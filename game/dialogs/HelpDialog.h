@@ -35,10 +35,6 @@ public:
     CDrawableObject* GetChainScreen() const { return mChainScreen.get(); }
     // The remembered cell's square is set.
     bool HasCell() const { return mHasCell; }
-    // The bubble itself inside the dialog, in pixels relative to the dialog:
-    // the whole dialog, or in an arrow form the part without the tail. The
-    // text and the button stay inside it.
-    Rect GetBodyRect() const;
 
     // The top-left corner (design pixels) of an arrow bubble of theWidth x
     // theHeight pointing at (px, py), kept theGap away on both axes, and the
@@ -71,12 +67,6 @@ private:
     int mTextY;
     bool mPointing = false;
     std::unique_ptr<CDrawableObject> mChainScreen;
-    // The plain bubble's size (design pixels), and where it lies inside the
-    // arrow picture of a pointing form.
-    int mBodyWidth = 0;
-    int mBodyHeight = 0;
-    int mBodyX = 0;
-    int mBodyY = 0;
 };
 
 } // namespace Vorn

@@ -167,8 +167,8 @@ public:
     virtual void OnHelpContinue(const std::string&) {}
     virtual bool CanShowHintMessage() { return true; }
     // A help bubble may open now: no mouse button is held (a drag or a
-    // press under way is never cut off) and the board is idle
-    // (CanShowHintMessage).
+    // press under way is never cut off, on every board) and the board allows
+    // it (CanShowHintMessage; only the swap board waits, for a still grid).
     bool IsReadyForHelp();
     virtual void OnLevelAbandoned() {}
     virtual bool IsBusy() { return false; }

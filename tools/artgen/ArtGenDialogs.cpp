@@ -20,32 +20,44 @@ using namespace DialogArt;
 
 // --- the help bubble ---------------------------------------------------------------
 
-constexpr int kHelpWidth = 478, kHelpHeight = 320, kTail = 44;
+constexpr int kHelpWidth = 478, kHelpHeight = 320;
+// The arrow forms are as wide as the plain bubble and 7 pixels taller; the
+// body gives kTail pixels of its width to the tail on the target's side.
+// The dialog puts the tip of an upward form on its top corner and that of a
+// downward form 7 pixels above its bottom, and places the text column and the
+// button from the picture's own rectangle: so the body spans the picture's
+// height (less the 7 above an upward tip) and the tail leaves from its side.
+constexpr int kTail = 40, kArrowWidth = kHelpWidth, kArrowHeight = kHelpHeight + 7;
 
 // The bubble with its tail toward a corner (or none).
 Canvas HelpBubble(bool theArrow, bool theRight, bool theDown)
 {
-    int w = theArrow ? kHelpWidth + kTail : kHelpWidth;
-    int h = theArrow ? kHelpHeight + kTail : kHelpHeight;
+    int w = theArrow ? kArrowWidth : kHelpWidth;
+    int h = theArrow ? kArrowHeight : kHelpHeight;
     Canvas c(w, h);
+    float bw = theArrow ? float(kHelpWidth - kTail) : float(kHelpWidth);
     float bx = theArrow && !theRight ? kTail : 0;
-    float by = theArrow && !theDown ? kTail : 0;
-    Panel(c, bx, by, bx + kHelpWidth, by + kHelpHeight, 40, theArrow ? (theRight ? 3 : 5) + (theDown ? 1 : 0) : 1);
+    float by = theArrow && !theDown ? h - kHelpHeight : 0;
+    Panel(c, bx, by, bx + bw, by + kHelpHeight, 40, theArrow ? (theRight ? 3 : 5) + (theDown ? 1 : 0) : 1);
     if (theArrow)
     {
-        // The tip: exactly at the corner horizontally, 7 pixels above the
-        // bottom for the downward forms. The tail's root lies on the
-        // bubble's top or bottom edge, near the tip's side.
-        float tx = theRight ? w - 1.0f : 1.0f;
-        float ty = theDown ? h - 7.0f : 1.0f;
-        float anEdge = theDown ? by + kHelpHeight - 1.5f : by + 1.5f;
-        float aNear = theRight ? bx + kHelpWidth - 30 : bx + 30;
-        float aFar = theRight ? bx + kHelpWidth - 95 : bx + 95;
-        float anInward = theDown ? -12.0f : 12.0f;
-        Triangle(c, tx, ty, aNear, anEdge, aFar, anEdge, Col(0.55f, 0.85f, 0.95f));
-        Triangle(c, tx + (theRight ? -6 : 6), ty + (theDown ? -5 : 5), aNear + (theRight ? -4 : 4),
-                 anEdge + anInward, aFar + (theRight ? 4 : -4), anEdge + anInward,
-                 theDown ? Col(0.05f, 0.22f, 0.41f) : Col(0.13f, 0.52f, 0.72f));
+        // Worked out for the left forms and mirrored for the right ones. The
+        // tip lies a little past the corner so that the corner pixel itself
+        // is full. The roots sit on the body's side and on its top or bottom
+        // edge, round the rounded corner, with their middle on the diagonal
+        // through the corner: a cell's bubble stands half a cell off on both
+        // axes, so the tail points straight at the cell's centre.
+        auto X = [&](float x) { return theRight ? float(w) - x : x; };
+        float v = theDown ? -1.0f : 1.0f; // from the tip's edge into the picture
+        float tipY = theDown ? float(h - 7) + 6 : -5;
+        float anEdgeY = theDown ? by + kHelpHeight - 1.5f : by + 1.5f;
+        float aSideY = theDown ? anEdgeY - 98.5f : anEdgeY + 84.5f;
+        // The inner part in the body's own colour near the root, reaching
+        // past the rim so that the tail and the body are one shape.
+        Pixel aBody = c.At(int(X(kTail + 30)), int(anEdgeY + v * 30));
+        Triangle(c, X(-5), tipY, X(kTail + 1.5f), aSideY, X(kTail + 20), anEdgeY, Col(0.55f, 0.85f, 0.95f));
+        Triangle(c, X(4), tipY + v * 8, X(kTail + 7), aSideY - v * 9, X(kTail + 15), anEdgeY + v * 6,
+                 Col(aBody.mRed, aBody.mGreen, aBody.mBlue));
     }
     // A small starfish in the corner, away from the text.
     float sx = bx + 40, sy = by + kHelpHeight - 42;
@@ -461,10 +473,10 @@ ArtList Entries()
     ArtList e;
     const std::string kHelp = "images/interface/help_dialog/";
     e.Add(kHelp + "helpdialog_back", kHelpWidth, kHelpHeight, [] { return HelpBubble(false, false, false); });
-    e.Add(kHelp + "help_left_up", kHelpWidth + kTail, kHelpHeight + kTail, [] { return HelpBubble(true, false, false); });
-    e.Add(kHelp + "help_left_down", kHelpWidth + kTail, kHelpHeight + kTail, [] { return HelpBubble(true, false, true); });
-    e.Add(kHelp + "help_right_up", kHelpWidth + kTail, kHelpHeight + kTail, [] { return HelpBubble(true, true, false); });
-    e.Add(kHelp + "help_right_down", kHelpWidth + kTail, kHelpHeight + kTail, [] { return HelpBubble(true, true, true); });
+    e.Add(kHelp + "help_left_up", kArrowWidth, kArrowHeight, [] { return HelpBubble(true, false, false); });
+    e.Add(kHelp + "help_left_down", kArrowWidth, kArrowHeight, [] { return HelpBubble(true, false, true); });
+    e.Add(kHelp + "help_right_up", kArrowWidth, kArrowHeight, [] { return HelpBubble(true, true, false); });
+    e.Add(kHelp + "help_right_down", kArrowWidth, kArrowHeight, [] { return HelpBubble(true, true, true); });
     e.AddButton(kHelp + "cont_button", 150, 46, Col(0.25f, 0.75f, 0.35f), true, true);
     e.Add(kHelp + "screen_chain", 600, 128, ScreenChain);
 

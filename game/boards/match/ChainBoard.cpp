@@ -277,11 +277,6 @@ void CChainBoard::MouseDrag(int x, int y)
         mCellManager->MouseDrag(DesignCoord(x), DesignCoord(y));
 }
 
-bool CChainBoard::CanShowHintMessage()
-{
-    return mCellManager && mCellManager->IsPlayerTurn() && mCellManager->IsSettled();
-}
-
 // ---------------------------------------------------------------------------
 // Update
 

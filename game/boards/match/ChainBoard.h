@@ -39,8 +39,6 @@ public:
     void MouseDown(int x, int y, int theClickCode) override;
     void MouseUpAt(int x, int y) override;
     void MouseDrag(int x, int y) override;
-    // Help bubbles wait for the player's turn on a settled grid.
-    bool CanShowHintMessage() override;
     void ButtonDepress(int theId) override;
     void ButtonMouseEnter(int theId) override;
 

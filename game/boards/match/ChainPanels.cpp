@@ -12,7 +12,6 @@
 #include "game/app/GameApp.h"
 #include "game/app/GameGlobals.h"
 #include "game/boards/match/ChainCellManager.h"
-#include "game/scene/HudText.h"
 
 namespace Vorn
 {
@@ -66,7 +65,8 @@ void CChainCellManager::DrawPlayerPanel(Graphics* g, float s)
     DrawImageAt(g, CachedImage(mCellsBackImage, "images/hud/cells_back_new"), 201 * gScale, (9 - s) * gScale);
     DrawImageAt(g, CachedImage(mHudBackImage, "images/hud/hud_back_chain"), (7 - s) * gScale, 50 * gScale);
     float anOxygen = mBoard->GetPlayerOxygen(), aMax = mBoard->GetPlayerMaxOxygen();
-    DrawHudLabelPair(g, gAppBase->mHudFont, gAppBase->GetText(45), Fraction(anOxygen, aMax), 60 - s, 146 - s, 319);
+    DrawCentred(g, gAppBase->mHudFont, Fraction(anOxygen, aMax), 146 - s, 319);
+    DrawCentred(g, gAppBase->mHudFont, gAppBase->GetText(45), 60 - s, 319);
     DrawCentred(g, gAppBase->mTrophyRoomHeaderFont,
                 Fraction(static_cast<float>(mPlayerCount), static_cast<float>(mNeedCollect)), 105 - s, 451);
     // Counted per draw, so a low reserve blinks at the drawing's pace.
@@ -101,7 +101,8 @@ void CChainCellManager::DrawAiPanel(Graphics* g, float s)
     DrawImageAt(g, CachedImage(mHudBackRightImage, "images/hud/hud_back_chain_right"), (820 + s) * gScale, 50 * gScale);
     DrawImageAt(g, mBoard->GetAiImage(), (820 + s) * gScale, 55 * gScale);
     float anOxygen = mBoard->GetAiOxygen(), aMax = mBoard->GetAiMaxOxygen();
-    DrawHudLabelPair(g, gAppBase->mHudFont, gAppBase->GetText(45), Fraction(anOxygen, aMax), 873 + s, 956 + s, 319);
+    DrawCentred(g, gAppBase->mHudFont, Fraction(anOxygen, aMax), 956 + s, 319);
+    DrawCentred(g, gAppBase->mHudFont, gAppBase->GetText(45), 873 + s, 319);
     DrawCentred(g, gAppBase->mTrophyRoomHeaderFont,
                 Fraction(static_cast<float>(mAiCount), static_cast<float>(mNeedCollect)), 918 + s, 451);
     if (anOxygen > 0)

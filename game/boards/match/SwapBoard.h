@@ -190,16 +190,8 @@ public:
     // The background scene chosen from "backgrounds", empty when none.
     const std::string& GetBackgroundName() const { return mBackgroundName; }
     bool IsTutorialLocked() const { return mTutorialLock; }
-    // The swap tutorial's mark: while a tutorial bubble points at a cell, a
-    // pulsing ring lies on that cell's centre (the bubble itself keeps half a
-    // cell away); a press beside the cell flashes the ring and plays the
-    // wrong-click sound. False, and theCentre untouched, without a mark.
-    bool GetTutorialMark(Vector2& theCentre) const;
-    float GetTutorialMissFlash() const { return mTutorialMissFlash; }
 
 private:
-    void UpdateTutorialMark();
-    void DrawTutorialMark(Graphics* g);
     // Opens the help bubble; a bubble that does not open runs its markers at once.
     Dialog* ShowSwapHelp(int theTextId, const std::string& theMarker);
     // The tutorial pair's cells still on the grid, none for a removed one.
@@ -262,11 +254,6 @@ private:
     std::vector<int> mTutorialSerials;
     std::vector<CSwapCell*> mTutorialPair;
     bool mTutorialLock = false;
-    // The tutorial pair's cell the open bubble points at, -1 for none.
-    int mTutorialMarkIndex = -1;
-    float mTutorialMarkTime = 0;
-    float mTutorialMissFlash = 0;
-    int mTutorialLastButtons = 0;
     bool mStartNextLevel = false;
     std::string mCollectedPart;
     std::string mChiefDialogAfterWin;

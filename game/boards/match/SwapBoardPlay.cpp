@@ -2,7 +2,6 @@
 // and keys, the first level's tutorial and the interlude scenes shown before
 // and after the game.
 #include <algorithm>
-#include <cmath>
 
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/ImageFont.h"
@@ -21,7 +20,6 @@
 #include "game/boards/match/SwapDrawing.h"
 #include "game/scene/DrawableObject.h"
 #include "game/scene/FlyingSprites.h"
-#include "game/scene/SceneObjectLinks.h"
 
 namespace Vorn
 {
@@ -155,7 +153,6 @@ void CSwapBoard::Update()
     gAppBase->SetCursor(0);
     mCellManager->UpdateCells();
     UpdateBonusFlights();
-    UpdateTutorialMark();
     for (int anId : {DialogId::LevelStats, DialogId::Lose, DialogId::Options, DialogId::Help, DialogId::NoTurn,
                      DialogId::CompetitionStats, DialogId::CompetitionLose, DialogId::LowFps})
         if (IsDialogOpen(anId))
@@ -260,7 +257,6 @@ void CSwapBoard::DrawOverlay(Graphics* g)
     }
     CBaseBoard::DrawOverlay(g);
     DrawDimmer(g);
-    DrawTutorialMark(g);
 }
 
 // ---------------------------------------------------------------------------
@@ -366,9 +362,7 @@ CSwapCell* CSwapBoard::TutorialCell(size_t theIndex) const
 
 void CSwapBoard::OnHelpClosed(const std::string& theMarker)
 {
-    auto aPoint = [this](Dialog* theDialog, CSwapCell* theCell, int theIndex) {
-        if (theDialog != nullptr && theCell != nullptr)
-            mTutorialMarkIndex = theIndex;
+    auto aPoint = [](Dialog* theDialog, CSwapCell* theCell) {
         if (auto* aPointing = dynamic_cast<CHelpPointing*>(theDialog); aPointing != nullptr && theCell != nullptr)
         {
             Vector2 aCentre = theCell->GetCentre();
@@ -386,11 +380,11 @@ void CSwapBoard::OnHelpClosed(const std::string& theMarker)
                     mTutorialPair.push_back(aCell);
                     mTutorialSerials.push_back(aCell->GetSerial());
                 }
-        aPoint(ShowSwapHelp(53, "start_swap_help_1"), TutorialCell(0), 0);
+        aPoint(ShowSwapHelp(53, "start_swap_help_1"), TutorialCell(0));
     }
     else if (theMarker == "start_swap_help_1")
     {
-        aPoint(ShowSwapHelp(54, "start_swap_help_2"), TutorialCell(1), 1);
+        aPoint(ShowSwapHelp(54, "start_swap_help_2"), TutorialCell(1));
     }
     else if (theMarker == "start_swap_help_2")
     {
@@ -408,8 +402,6 @@ void CSwapBoard::OnHelpClosed(const std::string& theMarker)
 
 void CSwapBoard::OnHelpContinue(const std::string& theMarker)
 {
-    if (theMarker == "start_swap_help_1" || theMarker == "start_swap_help_2")
-        mTutorialMarkIndex = -1;
     if (!mCellManager)
         return;
     if (theMarker == "start_swap_help_1")
@@ -431,65 +423,6 @@ void CSwapBoard::OnHelpContinue(const std::string& theMarker)
         mTutorialPair.clear();
         mTutorialSerials.clear();
     }
-}
-
-bool CSwapBoard::GetTutorialMark(Vector2& theCentre) const
-{
-    if (mTutorialMarkIndex < 0 || !IsDialogOpen(DialogId::Help))
-        return false;
-    CSwapCell* aCell = TutorialCell(static_cast<size_t>(mTutorialMarkIndex));
-    if (aCell == nullptr)
-        return false;
-    theCentre = aCell->GetCentre();
-    return true;
-}
-
-void CSwapBoard::UpdateTutorialMark()
-{
-    mTutorialMissFlash = std::max(0.0f, mTutorialMissFlash - 0.02f);
-    int aButtons = mWidgetManager != nullptr ? mWidgetManager->mDownButtons : 0;
-    bool isPressed = aButtons != 0 && mTutorialLastButtons == 0;
-    mTutorialLastButtons = aButtons;
-    Vector2 aCentre;
-    if (!GetTutorialMark(aCentre))
-    {
-        mTutorialMarkTime = 0;
-        return;
-    }
-    mTutorialMarkTime += 0.01f;
-    if (!isPressed || mWidgetManager == nullptr)
-        return;
-    // A press on the cell is the bubble's: it closes and the swap goes on.
-    float x = static_cast<float>(mWidgetManager->mLastMouseX) / gScale;
-    float y = static_cast<float>(mWidgetManager->mLastMouseY) / gScale;
-    float aHalf = static_cast<float>(CSwapCell::kSize) / 2;
-    if (std::fabs(x - aCentre.x) <= aHalf && std::fabs(y - aCentre.y) <= aHalf)
-        return;
-    mTutorialMissFlash = 1;
-    PlaySceneSound("sounds/tutorial_sounds/click_wrong");
-}
-
-void CSwapBoard::DrawTutorialMark(Graphics* g)
-{
-    Vector2 aCentre;
-    if (!GetTutorialMark(aCentre))
-        return;
-    Image* aRing = SwapImage("images/cells/selection");
-    if (aRing == nullptr)
-        return;
-    // A slow pulse, bright and a little larger while a miss flashes.
-    float aPulse = 0.5f + 0.5f * std::sin(mTutorialMarkTime * 6.0f);
-    float anAlpha = std::min(1.0f, 0.55f + 0.35f * aPulse + mTutorialMissFlash);
-    float aScale = (1.0f + 0.08f * aPulse + 0.25f * mTutorialMissFlash) * gScale;
-    g->SetDrawMode(DRAWMODE_ADDITIVE);
-    g->SetColorizeImages(true);
-    g->SetColor(mTutorialMissFlash > 0 ? Color(255, 120, 90, static_cast<int>(anAlpha * 255))
-                                       : Color(255, 255, 255, static_cast<int>(anAlpha * 255)));
-    AffineTransform aTransform;
-    aTransform.Scale(aScale, aScale);
-    g->DrawImageTransform(aRing, aTransform, aCentre.x * gScale, aCentre.y * gScale);
-    g->SetDrawMode(DRAWMODE_NORMAL);
-    g->SetColorizeImages(false);
 }
 
 } // namespace Vorn

@@ -413,9 +413,6 @@ private:
     bool mNeedPearls = false;
     bool mNeedBlackPearls = false;
     std::map<std::string, CNewCellHelp> mPendingHelps;
-    // Play time left before the next new-cell help may open: kinds met
-    // together are introduced one at a time with play between them.
-    float mNewCellHelpWait = 0;
     bool mBonusMove = false;
     int mAvailableMoves = -1;
     bool mCompetition = false;

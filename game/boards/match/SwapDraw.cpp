@@ -13,7 +13,6 @@
 #include "game/app/GameGlobals.h"
 #include "game/app/GameHelpers.h"
 #include "game/app/PlayerProfile.h"
-#include "game/scene/HudText.h"
 #include "game/boards/match/SwapBoard.h"
 #include "game/boards/match/SwapCellManager.h"
 #include "game/boards/match/SwapDrawing.h"
@@ -252,8 +251,9 @@ void CSwapCellManager::DrawPlayerHud(Graphics* g, float s)
     float anOxygen = mBoard != nullptr ? mBoard->GetOxygen() : 0;
     float aMax = mBoard != nullptr ? mBoard->GetMaxOxygen() : 100;
     if (gAppBase != nullptr)
-        DrawHudLabelPair(g, aHudFont, gAppBase->GetText(45),
-                         SwapFormat("%i/%i", static_cast<int>(anOxygen), static_cast<int>(aMax)), 60 - s, 146 - s, 432);
+        DrawSwapTextCentred(g, aHudFont, gAppBase->GetText(45), 60 - s, 432);
+    DrawSwapTextCentred(g, aHudFont, SwapFormat("%i/%i", static_cast<int>(anOxygen), static_cast<int>(aMax)), 146 - s,
+                        432);
     gSwapHudBlinkClock += gFrameTime;
     if (gSwapHudBlinkClock > 0.5f)
         gSwapHudBlinkClock = 0;
@@ -298,9 +298,9 @@ void CSwapCellManager::DrawAiHud(Graphics* g, float s)
     }
     float anOxygen = mBoard != nullptr ? mBoard->GetAiOxygen() : 0;
     float aMax = mBoard != nullptr ? mBoard->GetMaxOxygen() : 100;
+    DrawSwapTextCentred(g, aHudFont, SwapFormat("%i/%i", static_cast<int>(anOxygen), static_cast<int>(aMax)), 955 + s, 432);
     if (gAppBase != nullptr)
-        DrawHudLabelPair(g, aHudFont, gAppBase->GetText(45),
-                         SwapFormat("%i/%i", static_cast<int>(anOxygen), static_cast<int>(aMax)), 873 + s, 955 + s, 432);
+        DrawSwapTextCentred(g, aHudFont, gAppBase->GetText(45), 873 + s, 432);
     if (anOxygen > 0 && aMax > 0)
         DrawSwapImagePart(g, SwapImage("images/hud/oxygen"), 837 + s, 451, anOxygen / aMax);
 }

@@ -20,26 +20,17 @@ void ShowSwapCellHelp(int theTextId, CSwapCell* theCell)
     if (aBoard == nullptr)
         return;
     Dialog* aDialog = aBoard->ShowHelpDialog(theTextId, "");
+    // Beside the cell, half a cell off its centre, so the bubble leaves the
+    // cell itself in view.
     if (auto* aPointing = dynamic_cast<CHelpPointing*>(aDialog); aPointing != nullptr && theCell != nullptr)
     {
         Vector2 aCentre = theCell->GetCentre();
-        aPointing->PointAt(aCentre.x, aCentre.y);
+        aPointing->PointAtCell(aCentre.x, aCentre.y);
     }
 }
 
-namespace
-{
-// Seconds of play between two new-cell helps.
-constexpr float kNewCellHelpSpacing = 6.0f;
-} // namespace
-
 void CSwapCellManager::ShowNewCellHelp()
 {
-    if (mNewCellHelpWait > 0)
-    {
-        mNewCellHelpWait -= gFrameTime;
-        return;
-    }
     if (mState != kSwapIdle || !AllSettled())
         return;
     for (auto it = mPendingHelps.begin(); it != mPendingHelps.end(); ++it)
@@ -51,7 +42,6 @@ void CSwapCellManager::ShowNewCellHelp()
             aProfile->SetFlag("new_cell_help_" + it->first, "complete");
         ShowSwapCellHelp(it->second.mTextId, aCell);
         mPendingHelps.erase(it);
-        mNewCellHelpWait = kNewCellHelpSpacing;
         return;
     }
 }

@@ -1,6 +1,7 @@
 // The help bubble: where its arrow forms go, the swap tutorial's cell
 // clicks, the notices to the board, and the chain screen.
-#include "DialogTestSupport.h"
+#include "DialogGoldenSupport.h"
+#include "framework/graphics/MemoryImage.h"
 #include "game/dialogs/HelpDialog.h"
 #include "game/scene/DrawableObject.h"
 
@@ -140,52 +141,95 @@ TEST_F(HelpDialogTest, AMissingTextGivesAnEmptyBubbleAndTheTextBlockIsCentredWit
     EXPECT_EQ(aHelp->GetTextY(), 290 / 2);
 }
 
-// The arrow pictures of the game: the plain bubble with a 44-pixel tail
-// beside it, toward the target. The button and the text stay on the
-// bubble, never on the tail's side of it.
-TEST_F(HelpDialogTest, InEveryPointingFormTheButtonAndTextStayOnTheBubble)
+// The game's own arrow pictures, texts and font, at the window sizes the
+// game runs in: the button and the text column that the dialog places from
+// its rectangle lie on the bubble's body (opaque pixels of the picture), and
+// the tip is the picture's pointing corner, which lands on the target of
+// PointAt and, half a cell off on both axes as PointAtCell places it, on the
+// pointed cell's corner, with the tail on the diagonal toward its centre.
+class HelpArtTest : public GoldenDialogFixture
 {
-    Picture("images/interface/help_dialog/helpdialog_back", 478, 320);
-    for (const char* aName : {"help_left_up", "help_left_down", "help_right_up", "help_right_down"})
-        Picture(std::string("images/interface/help_dialog/") + aName, 522, 364);
-    struct Case
+protected:
+    // True when every pixel of the picture under theRect (dialog pixels at
+    // theScale) is opaque; theWhat names the first hole.
+    static bool Opaque(MemoryImage* theImage, const Rect& theRect, float theScale, std::string& theWhat)
+    {
+        uint32_t* aBits = theImage->GetPixels();
+        int x0 = static_cast<int>(static_cast<float>(theRect.mX) / theScale);
+        int y0 = static_cast<int>(static_cast<float>(theRect.mY) / theScale);
+        int x1 = static_cast<int>(static_cast<float>(theRect.mX + theRect.mWidth) / theScale);
+        int y1 = static_cast<int>(static_cast<float>(theRect.mY + theRect.mHeight) / theScale);
+        for (int y = y0; y <= y1; y++)
+            for (int x = x0; x <= x1; x++)
+                if (x < 0 || y < 0 || x >= theImage->mWidth || y >= theImage->mHeight || (aBits[y * theImage->mWidth + x] >> 24) != 255)
+                {
+                    theWhat = "picture pixel " + std::to_string(x) + "," + std::to_string(y);
+                    return false;
+                }
+        return true;
+    }
+};
+
+TEST_F(HelpArtTest, InEveryArrowFormAndScaleTheButtonAndTextLieOnTheBodyAndTheTipOnTheTarget)
+{
+    const struct
     {
         float px, py;
-        Rect mBody;
-    } const kCases[] = {
-        {100, 100, Rect(44, 44, 478, 320)}, // left up: the tail on the left and above
-        {100, 700, Rect(44, 0, 478, 320)},  // left down: on the left and below
-        {900, 100, Rect(0, 44, 478, 320)},  // right up
-        {900, 700, Rect(0, 0, 478, 320)},   // right down
-    };
-    for (float aScale : {1.0f, 0.625f})
-        for (const Case& c : kCases)
-        {
-            SCOPED_TRACE(testing::Message() << c.px << "," << c.py << " at scale " << aScale);
-            gScale = aScale;
-            CHelpDialog* aHelp = Open("");
-            ASSERT_NE(aHelp, nullptr);
-            aHelp->PointAt(c.px, c.py);
-            Rect aBody = aHelp->GetBodyRect();
-            auto S = [aScale](int v) { return static_cast<int>(static_cast<float>(v) * aScale); };
-            EXPECT_EQ(aBody, Rect(S(c.mBody.mX), S(c.mBody.mY), S(c.mBody.mWidth), S(c.mBody.mHeight)));
-            const Widget* aButton = aHelp->GetButton(1);
-            int bx = aButton->mX - aHelp->mX, by = aButton->mY - aHelp->mY;
-            EXPECT_GE(bx, aBody.mX);
-            EXPECT_GE(by, aBody.mY);
-            EXPECT_LE(bx + aButton->mWidth, aBody.mX + aBody.mWidth);
-            EXPECT_LE(by + aButton->mHeight, aBody.mY + aBody.mHeight);
-            // Centred on the bubble, 2 to the right, 70 above its bottom.
-            EXPECT_NEAR(bx + aButton->mWidth / 2, aBody.mX + aBody.mWidth / 2 + S(2), 2);
-            EXPECT_NEAR(by, aBody.mY + aBody.mHeight - S(70), 1);
-            // The text's column lies on the bubble too.
-            aHelp->RenderSnapshot();
-            EXPECT_GE(aHelp->GetTextY(), aBody.mY);
-            EXPECT_LE(aHelp->GetTextY(), aBody.mY + aBody.mHeight);
-            mApp->CloseDialog(DialogId::Help);
-            mApp->ProcessDeferredDeletes();
-        }
-    gScale = 1.0f;
+        bool isLeft, isUp;
+    } kTargets[] = {{300, 300, true, true}, {300, 500, true, false}, {700, 300, false, true}, {700, 500, false, false}};
+    // The pointing bubbles' texts: the swap tutorial, the new kinds, the bonuses.
+    const int kTexts[] = {53, 54, 55, 303, 910, 966};
+    for (float aScale : {1.0f, 0.78125f, 0.625f})
+    {
+        gScale = aScale;
+        for (ImageFont* aFont : {mApp->mDialogsFont})
+            aFont->SetScale(aScale);
+        for (const auto& t : kTargets)
+            for (bool isCell : {false, true})
+                for (int aText : kTexts)
+                {
+                    SCOPED_TRACE(testing::Message() << "target " << t.px << "," << t.py << (isCell ? " cell" : "")
+                                                    << ", text " << aText << ", scale " << aScale);
+                    auto* aHelp = dynamic_cast<CHelpDialog*>(mBoard->ShowHelpDialog(aText, ""));
+                    ASSERT_NE(aHelp, nullptr);
+                    isCell ? aHelp->PointAtCell(t.px, t.py) : aHelp->PointAt(t.px, t.py);
+                    auto* anArt = dynamic_cast<MemoryImage*>(aHelp->mComponentImage);
+                    ASSERT_NE(anArt, nullptr);
+                    ASSERT_NE(anArt->mWidth, 0);
+                    aHelp->RenderSnapshot();
+                    std::string aWhat;
+                    const Widget* aButton = aHelp->GetButton(1);
+                    Rect aButtonRect(aButton->mX - aHelp->mX, aButton->mY - aHelp->mY, aButton->mWidth, aButton->mHeight);
+                    EXPECT_TRUE(Opaque(anArt, aButtonRect, aScale, aWhat)) << "button off the body at " << aWhat;
+                    int aTextY = aHelp->GetTextY();
+                    Rect aColumn(static_cast<int>(87 * aScale), aTextY, static_cast<int>(304 * aScale),
+                                 aHelp->mHeight - 2 * aTextY);
+                    EXPECT_GT(aColumn.mHeight, 0);
+                    EXPECT_TRUE(Opaque(anArt, aColumn, aScale, aWhat)) << "text off the body at " << aWhat;
+                    // The text block stays clear of the button.
+                    EXPECT_LE(aColumn.mY + aColumn.mHeight, aButtonRect.mY);
+
+                    // The tip: the picture's pixel in the pointing corner.
+                    int tx = t.isLeft ? 0 : anArt->mWidth - 1;
+                    int ty = t.isUp ? 0 : anArt->mHeight - 7;
+                    EXPECT_EQ(anArt->GetPixels()[ty * anArt->mWidth + tx] >> 24, 255u) << "no tip in the corner";
+                    // The tail runs from the tip along the diagonal into the
+                    // body, so for a cell it lies on the line to the centre.
+                    for (int k = 0; k < 60; k++)
+                    {
+                        int x = t.isLeft ? tx + k : tx - k, y = t.isUp ? ty + k : ty - k;
+                        ASSERT_EQ(anArt->GetPixels()[y * anArt->mWidth + x] >> 24, 255u)
+                            << "a gap in the tail at picture pixel " << x << "," << y;
+                    }
+                    float aTipX = static_cast<float>(aHelp->mX) / aScale + static_cast<float>(t.isLeft ? tx : tx + 1);
+                    float aTipY = static_cast<float>(aHelp->mY) / aScale + static_cast<float>(ty);
+                    float aGap = isCell ? 37 : 0;
+                    EXPECT_NEAR(aTipX, t.px + (t.isLeft ? aGap : -aGap), 2 / aScale);
+                    EXPECT_NEAR(aTipY, t.py + (t.isUp ? aGap : -aGap), 2 / aScale);
+                    mApp->CloseDialog(DialogId::Help);
+                    mApp->ProcessDeferredDeletes();
+                }
+    }
 }
 
 } // namespace

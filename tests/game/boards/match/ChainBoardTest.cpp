@@ -435,6 +435,44 @@ TEST_F(ChainBoardTest, AfterAWinTheSceneAfterTheGameShowsBeforeTheLevelChanges)
     EXPECT_EQ(mBoard->GetPendingLevel(), "data/levels/store/store.xml");
 }
 
+// The chain board opens a due bubble whatever the grid is doing, on the
+// opponent's turn too; only a held mouse button (a chain being drawn) holds
+// it back until the release.
+TEST_F(ChainBoardTest, ADueHelpBubbleOpensOnAnyTurnButNeverCutsADrag)
+{
+    std::vector<int> aShown;
+    CBaseBoard::SetDialogMaker(DialogId::Help, [&](Image*, const BoardDialogArgs& theArgs) -> Dialog* {
+        aShown.push_back(theArgs.mTextId);
+        return new Dialog(nullptr, nullptr, DialogId::Help, true, L"", L"", L"", 0);
+    });
+    mFolder.Write("data/levels/chain_boards/help.xml",
+                  "<level level_type=\"chain_board\"><CellManagerSettings need_collect=\"50\">"
+                  "<CellsConfigs><c config=\"data/cells/C.xml\" prob=\"1\"/></CellsConfigs></CellManagerSettings>"
+                  "<Help><m text_id=\"980\" start_time=\"0.5\"/><m text_id=\"981\" start_time=\"0.5\"/></Help>"
+                  "</level>");
+    mBoard = std::make_unique<CChainBoard>("data/levels/chain_boards/help.xml");
+    mBoard->Resize(0, 0, 1024, 768);
+    ASSERT_NE(mBoard->GetCellManager(), nullptr);
+    SetGrid(*mBoard->GetCellManager(), RowOfW());
+    mBoard->GetCellManager()->mPlaySound = [](const std::string&) {};
+    SlideIn();
+    mBoard->GetCellManager()->mAiTurn = true;
+    WidgetManager& m = *mApp->mWidgetManager;
+    m.mDownButtons = 1;
+    Steps(100);
+    EXPECT_TRUE(aShown.empty()) << "held back while the button is down";
+    m.mDownButtons = 0;
+    Steps(1);
+    EXPECT_EQ(aShown, (std::vector<int>{980})) << "on the opponent's turn";
+    mApp->CloseDialog(DialogId::Help);
+    mApp->ProcessDeferredDeletes();
+    Steps(1);
+    EXPECT_EQ(aShown, (std::vector<int>{980, 981})) << "the next one at the next step";
+    mApp->CloseDialog(DialogId::Help);
+    mApp->ProcessDeferredDeletes();
+    CBaseBoard::SetDialogMaker(DialogId::Help, nullptr);
+}
+
 TEST_F(ChainBoardTest, ThePlayTimeReadsMinutesAndTwoDigitSeconds)
 {
     EXPECT_EQ(FormatChainPlayTime(75.9f), L"1:15");

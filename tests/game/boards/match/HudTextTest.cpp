@@ -5,10 +5,7 @@
 
 #include <string>
 
-#include "../../scene/SceneTestSupport.h"
-#include "framework/core/PakInterface.h"
-#include "framework/graphics/ImageFont.h"
-#include "game/app/GameTexts.h"
+#include "../../scene/HudFontFixture.h"
 #include "game/scene/HudText.h"
 
 namespace
@@ -16,26 +13,7 @@ namespace
 
 using namespace Vorn;
 
-class HudTextTest : public SceneTest::SceneFixture
-{
-protected:
-    void SetUp() override
-    {
-        SceneFixture::SetUp();
-        ASSERT_TRUE(Platform::SetCurrentFolder(std::string(VORN_BINARY_DIR) + "/content"));
-        static bool sArchiveAdded = false;
-        if (!sArchiveAdded)
-            sArchiveAdded = gPakInterface->AddArchive("main.pak");
-        mApp->GetTexts()->Load("data/gametexts.txt");
-        mFont = std::make_unique<ImageFont>(mApp.get(), "fonts/hudFont.txt");
-    }
-    void TearDown() override
-    {
-        mFont.reset();
-        SceneFixture::TearDown();
-    }
-    std::unique_ptr<ImageFont> mFont;
-};
+using HudTextTest = SceneTest::HudFontFixture;
 
 TEST_F(HudTextTest, TheOxygenFiguresKeepAGapFromTheLabelAtEveryValue)
 {

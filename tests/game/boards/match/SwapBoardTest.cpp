@@ -168,9 +168,10 @@ TEST_F(SwapBoardTest, TheTutorialRunsItsMarkersAndUnlocksTheGrid)
     EXPECT_EQ(aTexts, (std::vector<int>{52, 53, 54, 55}));
 }
 
-// The tutorial's bubbles keep half a cell away from the cell they point at;
-// a ring on that cell's centre marks it, and a press beside it is answered.
-TEST_F(SwapBoardTest, TheTutorialMarksTheCellToClickAndAnswersAPressBesideIt)
+// While a tutorial bubble points at a cell, a press beside that cell is
+// nobody's: no sound, no selection, the bubble stays; the board draws
+// nothing of its own over the cell.
+TEST_F(SwapBoardTest, APressBesideTheTutorialsCellIsIgnoredWithoutASound)
 {
     CBaseBoard::SetDialogMaker(DialogId::Help, [this](Image*, const BoardDialogArgs& theArgs) -> Dialog* {
         mDialogs.push_back({DialogId::Help, theArgs.mTextId, theArgs.mMarker});
@@ -180,39 +181,24 @@ TEST_F(SwapBoardTest, TheTutorialMarksTheCellToClickAndAnswersAPressBesideIt)
                                "<LevelGoals><g name=\"f\" count=\"99\"/></LevelGoals>"
                                "<Help><m text_id=\"52\" start_time=\"0\" special_marker=\"need_start_swap_help\"/></Help>");
     ASSERT_NE(OpenInPlay(aLevel, kSwapFirstLevelPath), nullptr);
-    Vector2 aMark;
-    EXPECT_FALSE(mBoard->GetTutorialMark(aMark)) << "no mark before the tutorial's bubbles";
-    // The level's first bubble (52) opens; closing it opens the pointing one.
     for (int i = 0; i < 400 && CountDialogs(DialogId::Help) == 0; i++)
         Ticks(1);
     ASSERT_EQ(CountDialogs(DialogId::Help), 1);
     mApp->CloseDialog(DialogId::Help);
     mBoard->OnHelpClosed("need_start_swap_help");
     ASSERT_EQ(mBoard->GetTutorialPair().size(), 2u);
-    ASSERT_TRUE(mBoard->GetTutorialMark(aMark));
-    Vector2 aCell = mBoard->GetTutorialPair()[0]->GetCentre();
-    EXPECT_FLOAT_EQ(aMark.x, aCell.x) << "the mark ends on the cell's centre, not on a corner";
-    EXPECT_FLOAT_EQ(aMark.y, aCell.y);
+    ASSERT_EQ(mDialogs.size(), 2u);
 
-    // A press on the neighbour: the wrong-click sound and a flash.
     Vector2 aNeighbour = mBoard->GetTutorialPair()[1]->GetCentre();
     mSounds.clear();
     mApp->mWidgetManager->MouseDown(static_cast<int>(aNeighbour.x), static_cast<int>(aNeighbour.y), 1);
     Ticks(1);
     mApp->mWidgetManager->MouseUp(static_cast<int>(aNeighbour.x), static_cast<int>(aNeighbour.y), 1);
-    EXPECT_EQ(CountSound("sounds/tutorial_sounds/click_wrong"), 1);
-    EXPECT_GT(mBoard->GetTutorialMissFlash(), 0.9f);
     Ticks(60);
-    EXPECT_EQ(mBoard->GetTutorialMissFlash(), 0) << "the flash fades";
-
-    // A press on the marked cell itself is the bubble's: no wrong sound.
-    mApp->mWidgetManager->MouseDown(static_cast<int>(aCell.x), static_cast<int>(aCell.y), 1);
-    Ticks(1);
-    mApp->mWidgetManager->MouseUp(static_cast<int>(aCell.x), static_cast<int>(aCell.y), 1);
-    EXPECT_EQ(CountSound("sounds/tutorial_sounds/click_wrong"), 1);
-    // The bubble's continue clears the mark.
-    mBoard->OnHelpContinue("start_swap_help_1");
-    EXPECT_FALSE(mBoard->GetTutorialMark(aMark));
+    EXPECT_TRUE(mSounds.empty());
+    EXPECT_EQ(mBoard->GetCellManager()->GetSelectedCell(), nullptr);
+    EXPECT_EQ(mDialogs.size(), 2u) << "the bubble waits for its own cell";
+    EXPECT_EQ(mBoard->GetTutorialPair().size(), 2u);
     mApp->CloseDialog(DialogId::Help);
     CBaseBoard::SetDialogMaker(DialogId::Help, nullptr);
 }

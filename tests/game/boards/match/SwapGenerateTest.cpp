@@ -4,6 +4,7 @@
 // collect part.
 #include "SwapTestSupport.h"
 
+#include "framework/widgets/Dialog.h"
 #include "game/app/PlayerProfile.h"
 
 namespace
@@ -233,18 +234,53 @@ TEST_F(SwapHelpTest, NewKindsAreIntroducedOnceInNameOrderOnASettledGrid)
     EXPECT_EQ(mDialogs[0].mTextId, 302);
     EXPECT_EQ(Profile()->GetFlag("new_cell_help_lock"), "complete");
     EXPECT_EQ(Profile()->GetFlag("new_cell_help_pearl"), "");
-    // Kinds met together come one at a time, six seconds of play apart.
-    for (int i = 0; i < 599; i++)
-        mManager->ShowNewCellHelp();
-    EXPECT_EQ(mDialogs.size(), 1u);
-    for (int i = 0; i < 2 && mDialogs.size() < 2; i++)
-        mManager->ShowNewCellHelp();
+    // Kinds met together come one per step: the next settled, idle step
+    // opens the next one, with no wait of its own.
+    mManager->ShowNewCellHelp();
     ASSERT_EQ(mDialogs.size(), 2u);
     EXPECT_EQ(mDialogs[1].mTextId, 301);
     EXPECT_TRUE(mManager->GetPendingHelps().empty());
     for (int i = 0; i < 700; i++)
         mManager->ShowNewCellHelp();
     EXPECT_EQ(mDialogs.size(), 2u);
+}
+
+// A help bubble that remembers how it was pointed.
+class PointedHelp : public Dialog, public CHelpPointing
+{
+public:
+    PointedHelp() : Dialog(nullptr, nullptr, DialogId::Help, true, L"", L"", L"", 0) {}
+    void PointAt(float x, float y) override { mCalls.push_back({false, x, y}); }
+    void PointAtCell(float x, float y) override { mCalls.push_back({true, x, y}); }
+    bool IsPointing() const override { return !mCalls.empty(); }
+    struct Call
+    {
+        bool mCell;
+        float x, y;
+    };
+    std::vector<Call> mCalls;
+};
+
+// A new kind's bubble stands beside the cell it introduces (the cell's own
+// pointing form), not with its tip on the cell.
+TEST_F(SwapHelpTest, ANewKindsBubblePointsAtItsCellAsACell)
+{
+    PointedHelp* aHelp = nullptr;
+    CBaseBoard::SetDialogMaker(DialogId::Help, [&](Image*, const BoardDialogArgs&) -> Dialog* {
+        aHelp = new PointedHelp();
+        return aHelp;
+    });
+    ASSERT_NE(Open(Level()), nullptr);
+    Grid({"L......."});
+    mManager->ShowNewCellHelp();
+    ASSERT_NE(aHelp, nullptr);
+    ASSERT_EQ(aHelp->mCalls.size(), 1u);
+    Vector2 aCentre = mManager->GetCell(0, 0)->GetCentre();
+    EXPECT_TRUE(aHelp->mCalls[0].mCell);
+    EXPECT_FLOAT_EQ(aHelp->mCalls[0].x, aCentre.x);
+    EXPECT_FLOAT_EQ(aHelp->mCalls[0].y, aCentre.y);
+    mApp->CloseDialog(DialogId::Help);
+    mApp->ProcessDeferredDeletes();
 }
 
 TEST_F(SwapHelpTest, WithoutAPlayerHelpsOpenAndNothingIsWritten)

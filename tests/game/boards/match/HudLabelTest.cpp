@@ -1,0 +1,82 @@
+// The oxygen label and its figures on the swap HUDs and the chain panels,
+// drawn in the sample game's own HUD font and text at their places: every
+// reserve the sample levels reach leaves a clear gap between the two, at
+// every window size.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../../scene/HudFontFixture.h"
+#include "framework/graphics/Graphics.h"
+#include "framework/graphics/MemoryImage.h"
+#include "game/boards/match/SwapDrawing.h"
+
+namespace
+{
+
+using namespace Vorn;
+
+class HudLabelTest : public SceneTest::HudFontFixture
+{
+protected:
+    // The first and last columns with any ink (glyph, outline or shadow) of
+    // theText drawn centred on theCentre (design pixels), as the HUD draws it.
+    std::pair<int, int> Ink(const std::wstring& theText, float theCentre)
+    {
+        MemoryImage aCanvas;
+        aCanvas.Create(static_cast<int>(1024 * gScale), 60);
+        {
+            Graphics g(&aCanvas);
+            DrawSwapTextCentred(&g, mFont.get(), theText, theCentre, 40 / gScale);
+        }
+        const uint32_t* aBits = aCanvas.GetPixels();
+        int aFirst = aCanvas.mWidth, aLast = -1;
+        for (int y = 0; y < aCanvas.mHeight; y++)
+            for (int x = 0; x < aCanvas.mWidth; x++)
+                if ((aBits[y * aCanvas.mWidth + x] >> 24) != 0)
+                {
+                    aFirst = std::min(aFirst, x);
+                    aLast = std::max(aLast, x);
+                }
+        return {aFirst, aLast};
+    }
+};
+
+TEST_F(HudLabelTest, TheOxygenLabelAndFiguresStayApartAtEveryReserveAndScale)
+{
+    const std::wstring aLabel = mApp->GetText(45);
+    ASSERT_FALSE(aLabel.empty());
+    // (label centre, figures centre) of each panel.
+    const struct
+    {
+        const char* mWhere;
+        float mLabel, mFigures;
+    } kPanels[] = {{"swap, player", 60, 146},
+                   {"swap, opponent", 873, 955},
+                   {"chain, player", 60, 146},
+                   {"chain, opponent", 873, 956}};
+    for (float aScale : {1.0f, 0.78125f, 0.625f})
+    {
+        gScale = aScale;
+        mFont->SetScale(aScale);
+        for (const auto& aPanel : kPanels)
+            for (int aMax : {100, 150})
+                for (int anOxygen : {0, 5, 99, 100, 150})
+                {
+                    if (anOxygen > aMax)
+                        continue;
+                    std::wstring aFigures = std::to_wstring(anOxygen) + L"/" + std::to_wstring(aMax);
+                    SCOPED_TRACE(std::string(aPanel.mWhere) + ", " + std::to_string(anOxygen) + "/" +
+                                 std::to_string(aMax) + ", scale " + std::to_string(aScale));
+                    auto aLabelInk = Ink(aLabel, aPanel.mLabel);
+                    auto aFiguresInk = Ink(aFigures, aPanel.mFigures);
+                    ASSERT_GE(aLabelInk.second, 0);
+                    ASSERT_GE(aFiguresInk.second, 0);
+                    EXPECT_GE(aFiguresInk.first - aLabelInk.second, static_cast<int>(6 * aScale))
+                        << "the label's ink ends at " << aLabelInk.second << ", the figures' begins at "
+                        << aFiguresInk.first;
+                }
+    }
+}
+
+} // namespace
