@@ -18,12 +18,18 @@ namespace Vorn
 {
 
 class CPlayerProfile;
+class CXmlNode;
 
 class CUserManager
 {
 public:
     // The file's name in the per-user data folder.
     static constexpr char kFileName[] = "profiles.xml";
+    // The most players the file holds. A long-played player takes a few
+    // hundred attributes of it, so this many stay well inside the bounds of
+    // every XML file (XmlNode.h); a file of bare players can hold no more, as
+    // each costs kilobytes of memory however little of it the file spells out.
+    static constexpr int kMaxPlayers = 100;
 
     // Reads theFolder + "profiles.xml"; the default folder is the per-user
     // data folder.
@@ -45,7 +51,8 @@ public:
     std::wstring GetCurrentName() const;
     bool HasProfileNamed(const std::wstring& theName) const;
 
-    // Refused (false, nothing changed) when a player of that name exists.
+    // Refused (false, nothing changed) when a player of that name exists, or
+    // when there are kMaxPlayers already (the player is told).
     bool CreateProfile(const std::wstring& theName, bool theRelax);
     void SelectProfile(const std::wstring& theName);
     void DeleteProfile(const std::wstring& theName);
@@ -64,6 +71,13 @@ public:
     const std::string& GetSaveError() const { return mSaveError; }
 
 private:
+    // The players of a file's tree; the reason when the file is refused
+    // (too many players, or more than would save again), "" when read.
+    std::string ReadPlayers(const CXmlNode& theRoot);
+    // Moves an unreadable file aside (or blocks saving) and tells the player.
+    void KeepAside(const std::string& theError);
+    // The file's tree as Save writes it.
+    void BuildTree(CXmlNode& theRoot) const;
     void NotifyPlayerChanged();
     // A message box over the game's window (or none, without the game).
     void TellPlayer(const std::wstring& theText);
