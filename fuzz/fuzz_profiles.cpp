@@ -28,7 +28,7 @@ std::string Written(const std::vector<std::unique_ptr<CPlayerProfile>>& theProfi
     for (const auto& aProfile : theProfiles)
         aProfile->WriteXml(*aRoot.AddChild("user"));
     std::string aText;
-    PrintXmlTreeInBounds(aRoot, aText);
+    PrintXmlTreeInBounds(aRoot, aText, CUserManager::kFileBounds);
     return aText;
 }
 
@@ -47,9 +47,8 @@ std::vector<std::unique_ptr<CPlayerProfile>> ReadAll(const CXmlNode& theRoot)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* theData, size_t theSize)
 {
-    const CXmlRootBound aPlayers{CUserManager::kMaxPlayers, "players"};
-    std::unique_ptr<CXmlNode> aRoot =
-        ParseXmlText(reinterpret_cast<const char*>(theData), theSize, nullptr, &aPlayers);
+    const CXmlBounds& aBounds = CUserManager::kFileBounds;
+    std::unique_ptr<CXmlNode> aRoot = ParseXmlText(reinterpret_cast<const char*>(theData), theSize, nullptr, aBounds);
     if (!aRoot)
         return 0;
     Check(aRoot->GetChildCount() <= CUserManager::kMaxPlayers);
@@ -58,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* theData, size_t theSize)
     // again, a terse entry is spelled out) is one the reader refuses.
     if (aFirst.empty())
         return 0;
-    std::unique_ptr<CXmlNode> aBack = ParseXmlText(aFirst.data(), aFirst.size(), nullptr, &aPlayers);
+    std::unique_ptr<CXmlNode> aBack = ParseXmlText(aFirst.data(), aFirst.size(), nullptr, aBounds);
     Check(aBack != nullptr);
     Check(aBack->GetChildCount() == aRoot->GetChildCount());
     Check(Written(ReadAll(*aBack)) == aFirst);

@@ -33,8 +33,7 @@ CUserManager::~CUserManager()
 void CUserManager::Load()
 {
     std::string anError;
-    const CXmlRootBound aPlayers{kMaxPlayers, "players"};
-    std::unique_ptr<CXmlNode> aRoot = LoadXmlFileW(GetFilePath(), &anError, &aPlayers);
+    std::unique_ptr<CXmlNode> aRoot = LoadXmlFileW(GetFilePath(), &anError, kFileBounds);
     if (!aRoot)
     {
         std::string aPath = WStringToString(GetFilePath());
@@ -75,7 +74,7 @@ std::string CUserManager::ReadPlayers(const CXmlNode& theRoot)
     CXmlNode aTree;
     BuildTree(aTree);
     std::string aText;
-    std::string aBounds = PrintXmlTreeInBounds(aTree, aText);
+    std::string aBounds = PrintXmlTreeInBounds(aTree, aText, kFileBounds);
     if (!aBounds.empty())
         return "it would not save again: " + aBounds;
     return std::string();
@@ -123,7 +122,7 @@ bool CUserManager::Save()
     CXmlNode aRoot;
     BuildTree(aRoot);
     mSaveError.clear();
-    if (SaveXmlFile(GetFilePath(), aRoot, &mSaveError))
+    if (SaveXmlFile(GetFilePath(), aRoot, &mSaveError, kFileBounds))
         return true;
     mFailedSaves++;
     DebugPrint(L"profiles: could not write %ls: %s\r\n", GetFilePath().c_str(), mSaveError.c_str());

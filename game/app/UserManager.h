@@ -14,22 +14,28 @@
 #include <string>
 #include <vector>
 
+#include "game/app/XmlNode.h"
+
 namespace Vorn
 {
 
 class CPlayerProfile;
-class CXmlNode;
 
 class CUserManager
 {
 public:
     // The file's name in the per-user data folder.
     static constexpr char kFileName[] = "profiles.xml";
-    // The most players the file holds. A long-played player takes a few
-    // hundred attributes of it, so this many stay well inside the bounds of
-    // every XML file (XmlNode.h); a file of bare players can hold no more, as
-    // each costs kilobytes of memory however little of it the file spells out.
-    static constexpr int kMaxPlayers = 100;
+    // The most players the file holds, and the file's bounds, tighter than
+    // those of other XML files (XmlNode.h) because the whole file is printed
+    // again at every change: the largest file they admit reads in about
+    // 0.1 s and saves in about as much. A player after long play takes about
+    // 13 KB, 90 elements and 380 attributes, so this many stay well inside
+    // (a fifth of the bytes and nodes, two fifths of the attributes); a file
+    // of bare players can hold no more either, as each costs kilobytes of
+    // memory however little of it the file spells out.
+    static constexpr int kMaxPlayers = 32;
+    static constexpr CXmlBounds kFileBounds{2u * 1024u * 1024u, 1 << 14, 1 << 15, kMaxPlayers, "players"};
 
     // Reads theFolder + "profiles.xml"; the default folder is the per-user
     // data folder.

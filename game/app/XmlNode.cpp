@@ -143,8 +143,8 @@ size_t SkipInstruction(const char* theText, size_t theSize, size_t i, bool& theR
 class CXmlBoundsScan
 {
 public:
-    CXmlBoundsScan(const char* theText, size_t theSize, const CXmlRootBound* theRoot)
-        : mText(theText), mSize(theSize), mRoot(theRoot)
+    CXmlBoundsScan(const char* theText, size_t theSize, const CXmlBounds& theBounds)
+        : mText(theText), mSize(theSize), mBounds(theBounds)
     {
     }
 
@@ -163,7 +163,7 @@ private:
 
     const char* mText;
     size_t mSize;
-    const CXmlRootBound* mRoot;
+    const CXmlBounds& mBounds;
     std::string mError;
     int mDepth = 0;
     int mNodes = 0;
@@ -183,8 +183,8 @@ bool CXmlBoundsScan::Refuse(size_t thePos, const std::string& theWhat)
 
 bool CXmlBoundsScan::CountNode(size_t thePos)
 {
-    if (++mNodes > kMaxXmlNodes)
-        return Refuse(thePos, "more than " + std::to_string(kMaxXmlNodes) +
+    if (++mNodes > mBounds.mNodes)
+        return Refuse(thePos, "more than " + std::to_string(mBounds.mNodes) +
                                   " nodes in the file (elements, texts, comments, CDATA sections and other markup "
                                   "each count)");
     return true;
@@ -206,8 +206,8 @@ bool CXmlBoundsScan::OpeningTag(size_t& i)
     std::string aName(mText + i + 1, std::min<size_t>(j - i - 1, 40));
     // A child of the root, or a later top-level element, which joins the root.
     bool aRootChild = mDepth == 2 || (mDepth == 1 && ++mTopLevel > 1);
-    if (aRootChild && mRoot != nullptr && ++mRootChildren > mRoot->mMaxChildren)
-        return Refuse(i, "more than " + std::to_string(mRoot->mMaxChildren) + " " + mRoot->mWhat);
+    if (aRootChild && ++mRootChildren > mBounds.mRootChildren)
+        return Refuse(i, "more than " + std::to_string(mBounds.mRootChildren) + " " + mBounds.mRootWhat);
     if (j - i - 1 > kMaxXmlNameBytes)
         return Refuse(i, "an element name longer than " + std::to_string(kMaxXmlNameBytes) + " bytes");
 
@@ -247,8 +247,8 @@ bool CXmlBoundsScan::OpeningTag(size_t& i)
             if (++anAttributes > kMaxXmlAttributes)
                 return Refuse(aStart, "element <" + aName + "> has more than " + std::to_string(kMaxXmlAttributes) +
                                           " attributes");
-            if (++mAttributes > kMaxXmlFileAttributes)
-                return Refuse(j, "more than " + std::to_string(kMaxXmlFileAttributes) + " attributes in the file");
+            if (++mAttributes > mBounds.mAttributes)
+                return Refuse(j, "more than " + std::to_string(mBounds.mAttributes) + " attributes in the file");
         }
         else if (!IsXmlSpace(c) && c != '/')
         {
@@ -358,9 +358,9 @@ void CopyToElement(const CXmlNode& theNode, TiXmlNode& theParent)
 }
 
 std::unique_ptr<CXmlNode> ParseBytes(const std::vector<uint8_t>& theBytes, std::string* theError,
-                                     const CXmlRootBound* theRoot = nullptr)
+                                     const CXmlBounds& theBounds = kXmlBounds)
 {
-    return ParseXmlText(reinterpret_cast<const char*>(theBytes.data()), theBytes.size(), theError, theRoot);
+    return ParseXmlText(reinterpret_cast<const char*>(theBytes.data()), theBytes.size(), theError, theBounds);
 }
 
 std::unique_ptr<CXmlNode> Refused(std::string* theError, const std::string& theReason)
@@ -372,26 +372,26 @@ std::unique_ptr<CXmlNode> Refused(std::string* theError, const std::string& theR
 
 } // namespace
 
-std::string CheckXmlBounds(const char* theText, size_t theSize, const CXmlRootBound* theRoot)
+std::string CheckXmlBounds(const char* theText, size_t theSize, const CXmlBounds& theBounds)
 {
-    if (theSize > kMaxXmlFileBytes)
-        return "larger than " + std::to_string(kMaxXmlFileBytes) + " bytes, the most a file may hold";
+    if (theSize > theBounds.mFileBytes)
+        return "larger than " + std::to_string(theBounds.mFileBytes) + " bytes, the most a file may hold";
     if (theText == nullptr)
         return std::string();
-    return CXmlBoundsScan(theText, theSize, theRoot).Run();
+    return CXmlBoundsScan(theText, theSize, theBounds).Run();
 }
 
 std::unique_ptr<CXmlNode> ParseXmlText(const char* theText, size_t theSize, std::string* theError,
-                                       const CXmlRootBound* theRoot)
+                                       const CXmlBounds& theBounds)
 {
     if (theText == nullptr || theSize == 0)
         return Refused(theError, "empty");
-    if (theSize > kMaxXmlFileBytes)
-        return Refused(theError, CheckXmlBounds(theText, theSize));
+    if (theSize > theBounds.mFileBytes)
+        return Refused(theError, CheckXmlBounds(theText, theSize, theBounds));
     // The parser reads a terminated string: a NUL inside ends the text.
     std::string aText(theText, theSize);
     aText.resize(std::strlen(aText.c_str()));
-    std::string aBounds = CheckXmlBounds(aText.c_str(), aText.size(), theRoot);
+    std::string aBounds = CheckXmlBounds(aText.c_str(), aText.size(), theBounds);
     if (!aBounds.empty())
         return Refused(theError, aBounds);
     TiXmlDocument aDocument;
@@ -420,20 +420,21 @@ std::vector<std::string> GetAttributeValues(const CXmlNode* theNode)
     return aValues;
 }
 
-std::unique_ptr<CXmlNode> LoadXmlFile(const std::string& thePath, std::string* theError, const CXmlRootBound* theRoot)
+std::unique_ptr<CXmlNode> LoadXmlFile(const std::string& thePath, std::string* theError, const CXmlBounds& theBounds)
 {
     std::vector<uint8_t> aBytes;
-    if (!Platform::ReadWholeFile(thePath, aBytes, kMaxXmlFileBytes))
+    if (!Platform::ReadWholeFile(thePath, aBytes, theBounds.mFileBytes))
     {
         // Absent files are common (image side files): only a present one is reported.
         if (!Platform::FileExists(thePath))
             return Refused(theError, thePath + ": no such file");
-        std::string aReason = thePath + ": cannot be read, or larger than " + std::to_string(kMaxXmlFileBytes) + " bytes";
+        std::string aReason =
+            thePath + ": cannot be read, or larger than " + std::to_string(theBounds.mFileBytes) + " bytes";
         DebugPrint(L"XML refused: %s\r\n", aReason.c_str());
         return Refused(theError, aReason);
     }
     std::string aReason;
-    std::unique_ptr<CXmlNode> aRoot = ParseBytes(aBytes, &aReason, theRoot);
+    std::unique_ptr<CXmlNode> aRoot = ParseBytes(aBytes, &aReason, theBounds);
     if (!aRoot)
     {
         aReason = thePath + ": " + aReason;
@@ -444,12 +445,12 @@ std::unique_ptr<CXmlNode> LoadXmlFile(const std::string& thePath, std::string* t
 }
 
 std::unique_ptr<CXmlNode> LoadXmlFileW(const std::wstring& thePath, std::string* theError,
-                                       const CXmlRootBound* theRoot)
+                                       const CXmlBounds& theBounds)
 {
     std::string aPath = WStringToString(thePath);
     if (aPath.empty())
         return Refused(theError, "no file name");
-    return LoadXmlFile(aPath, theError, theRoot);
+    return LoadXmlFile(aPath, theError, theBounds);
 }
 
 std::unique_ptr<CXmlNode> LoadXmlFileFromPak(const std::string& thePath)
@@ -498,36 +499,37 @@ std::string PrintXmlTree(const CXmlNode& theRoot)
 namespace
 {
 
-void CountTree(const CXmlNode& theNode, long long& theNodes, long long& theAttributes)
+void CountTree(const CXmlNode& theNode, int theMaxNodes, long long& theNodes, long long& theAttributes)
 {
     theNodes++;
     theAttributes += theNode.GetAttributeCount();
-    for (int i = 0; i < theNode.GetChildCount() && theNodes <= kMaxXmlNodes; i++)
-        CountTree(*theNode.GetChildAt(i), theNodes, theAttributes);
+    for (int i = 0; i < theNode.GetChildCount() && theNodes <= theMaxNodes; i++)
+        CountTree(*theNode.GetChildAt(i), theMaxNodes, theNodes, theAttributes);
 }
 
 } // namespace
 
-std::string PrintXmlTreeInBounds(const CXmlNode& theRoot, std::string& theText)
+std::string PrintXmlTreeInBounds(const CXmlNode& theRoot, std::string& theText, const CXmlBounds& theBounds)
 {
     theText.clear();
     // A tree far past the counts is not printed at all: printing it would
     // cost what the bounds keep the readers from.
     long long aNodes = 1; // the declaration
     long long anAttributes = 0;
-    CountTree(theRoot, aNodes, anAttributes);
-    if (aNodes > kMaxXmlNodes)
-        return "more than " + std::to_string(kMaxXmlNodes) + " nodes in the file";
-    if (anAttributes > kMaxXmlFileAttributes)
-        return "more than " + std::to_string(kMaxXmlFileAttributes) + " attributes in the file";
+    CountTree(theRoot, theBounds.mNodes, aNodes, anAttributes);
+    if (aNodes > theBounds.mNodes)
+        return "more than " + std::to_string(theBounds.mNodes) + " nodes in the file";
+    if (anAttributes > theBounds.mAttributes)
+        return "more than " + std::to_string(theBounds.mAttributes) + " attributes in the file";
     theText = PrintXmlTree(theRoot);
-    std::string aBounds = CheckXmlBounds(theText.data(), theText.size());
+    std::string aBounds = CheckXmlBounds(theText.data(), theText.size(), theBounds);
     if (!aBounds.empty())
         theText.clear();
     return aBounds;
 }
 
-bool SaveXmlFile(const std::wstring& thePath, const CXmlNode& theRoot, std::string* theError)
+bool SaveXmlFile(const std::wstring& thePath, const CXmlNode& theRoot, std::string* theError,
+                 const CXmlBounds& theBounds)
 {
     std::string aPath = WStringToString(thePath);
     if (aPath.empty())
@@ -539,7 +541,7 @@ bool SaveXmlFile(const std::wstring& thePath, const CXmlNode& theRoot, std::stri
     // What is saved must load again: a tree past the readers' bounds is not
     // written, and the last file that fitted stays.
     std::string aText;
-    std::string aBounds = PrintXmlTreeInBounds(theRoot, aText);
+    std::string aBounds = PrintXmlTreeInBounds(theRoot, aText, theBounds);
     if (!aBounds.empty())
     {
         DebugPrint(L"%s is not saved: the file would be past the bounds every file keeps (%s)\r\n", aPath.c_str(),

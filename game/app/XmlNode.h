@@ -67,49 +67,54 @@ std::vector<std::string> GetAttributeValues(const CXmlNode* theNode);
 // parser looks each new attribute up among the ones its element already has,
 // so many attributes cost their count squared: the attributes of one element,
 // the attributes of the file and the name comparisons of the whole file are
-// bounded too. Measured on this machine under a load of about 35 (a worst
-// case for each bound, with the bytes of the file filled as well): 65,535
-// elements of two 50-byte values each (7.5 MB) 0.58 s and 82 MiB; 131,072
-// attributes on 512 elements 0.51 s and 61 MiB; two elements of 4,096
-// attributes 0.11 s. The largest sample file has 90 elements, 24 attributes
-// on one element, names of 37 bytes and values of 56 bytes; a long-played
-// player takes a few hundred attributes of the profile file.
-constexpr size_t kMaxXmlFileBytes = 8u * 1024u * 1024u;
+// bounded too. Measured under a load of about 35 on this machine's 8 cores,
+// the parse costs about 0.03 s a MB, 2 us an attribute and 1.5 us a node of
+// processor time (7.5 MB of 65,535 elements and 131,072 attributes: 0.58 s,
+// 82 MiB), so the largest file below costs about 0.3 s and 40 MiB; two
+// elements of 4,096 attributes 0.11 s. The largest sample file has 90
+// elements, 24 attributes on one element, names of 37 bytes and values of
+// 56 bytes.
+constexpr size_t kMaxXmlFileBytes = 4u * 1024u * 1024u;
 constexpr int kMaxXmlDepth = 200;
-constexpr int kMaxXmlNodes = 1 << 16;                     // in one file, of every kind
-constexpr long long kMaxXmlFileAttributes = 1 << 17;      // in one file
+constexpr int kMaxXmlNodes = 1 << 15;                     // in one file, of every kind
+constexpr long long kMaxXmlFileAttributes = 1 << 16;      // in one file
 constexpr int kMaxXmlAttributes = 4096;                   // on one element
 constexpr long long kMaxXmlAttributePairs = 1LL << 24;    // n(n-1)/2 summed over the elements
 constexpr size_t kMaxXmlNameBytes = 256;                  // an element's or an attribute's name
 constexpr size_t kMaxXmlValueBytes = 64u * 1024u;         // one attribute value: every name, path or list read from data
 
-// A bound a kind of file adds to those above: at most mMaxChildren elements
-// in the root (the later top-level elements, which join the root, count as
-// well), named mWhat in the refusal ("players").
-struct CXmlRootBound
+// The bounds of one kind of file that a file of that kind keeps, read and
+// saved: the bounds above, which a kind may only tighten, and the elements of
+// its root (the later top-level elements, which join the root, count too),
+// named mRootWhat in a refusal ("players").
+struct CXmlBounds
 {
-    int mMaxChildren;
-    const char* mWhat;
+    size_t mFileBytes = kMaxXmlFileBytes;
+    int mNodes = kMaxXmlNodes;
+    long long mAttributes = kMaxXmlFileAttributes;
+    int mRootChildren = kMaxXmlNodes;
+    const char* mRootWhat = "elements in the root";
 };
+inline constexpr CXmlBounds kXmlBounds{};
 
 // Whether the text keeps the bounds above, read the way the parser walks it
 // (comments, CDATA and declarations skipped where it skips them); it can only
 // err toward refusing. Empty when it does, else what is past its bound.
-std::string CheckXmlBounds(const char* theText, size_t theSize, const CXmlRootBound* theRoot = nullptr);
+std::string CheckXmlBounds(const char* theText, size_t theSize, const CXmlBounds& theBounds = kXmlBounds);
 
 // Parses a document held in memory (single-byte text, passed through as it
 // is); null when it is empty, past a bound, malformed or has no root
 // element, with the reason in theError when one is given.
 std::unique_ptr<CXmlNode> ParseXmlText(const char* theText, size_t theSize, std::string* theError = nullptr,
-                                       const CXmlRootBound* theRoot = nullptr);
+                                       const CXmlBounds& theBounds = kXmlBounds);
 
 // Reads a file from the disk (narrow UTF-8 path, or UTF-16 path). A file that
 // exists but is refused is reported to the debug output; theError, when given,
 // gets the path and the reason.
 std::unique_ptr<CXmlNode> LoadXmlFile(const std::string& thePath, std::string* theError = nullptr,
-                                      const CXmlRootBound* theRoot = nullptr);
+                                      const CXmlBounds& theBounds = kXmlBounds);
 std::unique_ptr<CXmlNode> LoadXmlFileW(const std::wstring& thePath, std::string* theError = nullptr,
-                                       const CXmlRootBound* theRoot = nullptr);
+                                       const CXmlBounds& theBounds = kXmlBounds);
 // Reads a file through the archive first, then the disk.
 std::unique_ptr<CXmlNode> LoadXmlFileFromPak(const std::string& thePath);
 
@@ -131,13 +136,15 @@ std::string PrintXmlTree(const CXmlNode& theRoot);
 // The printed tree in theText when the file would keep the readers' bounds
 // (empty returned); else the bound it would pass, and theText empty. A tree
 // far past the counts is refused before it is printed.
-std::string PrintXmlTreeInBounds(const CXmlNode& theRoot, std::string& theText);
+std::string PrintXmlTreeInBounds(const CXmlNode& theRoot, std::string& theText,
+                                 const CXmlBounds& theBounds = kXmlBounds);
 
 // Writes the printed tree to a temporary file beside thePath and renames it
 // over thePath; true only when the whole file was written and renamed. A
 // tree that would print past the readers' bounds is refused (false, the
 // reason in theError and the debug output), so that every saved file loads
 // again and the last one that fitted stays.
-bool SaveXmlFile(const std::wstring& thePath, const CXmlNode& theRoot, std::string* theError = nullptr);
+bool SaveXmlFile(const std::wstring& thePath, const CXmlNode& theRoot, std::string* theError = nullptr,
+                 const CXmlBounds& theBounds = kXmlBounds);
 
 } // namespace Vorn

@@ -296,27 +296,29 @@ TEST_F(ProfileTest, ListChanges)
 TEST_F(ProfileTest, DamagedFileIsKeptAsideAndNeverOverwritten)
 {
     // A hostile file: one player with 200,000 extra attributes (about 3 MB)
-    // would keep the parser busy for minutes.
+    // would keep the parser busy for minutes; it is past the players' file's
+    // size bound, and one of 5,000 past the bound of one element's attributes.
     std::string aHostile = "<root><user name_symbols=\"65 \"";
     for (int k = 1; k <= 200000; k++)
         aHostile += " image_name_" + std::to_string(k) + "=\"x\"";
     aHostile += "/></root>";
-    // Bare players up to the node bound (262 KB): each would cost kilobytes
-    // of memory, and would save as eight elements, past the bounds.
+    // Bare players up to the node bound: each would cost kilobytes of
+    // memory, and would save as eight elements, past the bounds.
+    const CXmlBounds& aBounds = CUserManager::kFileBounds;
     std::string aPlayerFlood = "<root>\n";
-    for (int k = 0; k < kMaxXmlNodes - 2; k++)
+    for (int k = 0; k < aBounds.mNodes - 2; k++)
         aPlayerFlood += "<user/>";
     aPlayerFlood += "\n</root>";
     // Nodes the game never reads: a bare "<>" and a letter, within the bytes.
     std::string aNodeFlood = "<root>";
-    for (int k = 0; k < kMaxXmlNodes; k++)
+    for (int k = 0; k < aBounds.mNodes; k++)
         aNodeFlood += "<>x";
     aNodeFlood += "</root>";
     // One player whose saved scenes are spelled tersely: each entry saves as
-    // six elements, so 11,000 of them (inside every bound read) would save
-    // as 66,000, past the node bound.
+    // six elements, so 3,000 of them (inside every bound read) would save as
+    // 18,000, past the node bound.
     std::string aTerse = "<root><user><ho_boards_info>";
-    for (int k = 0; k < 11000; k++)
+    for (int k = 0; k < 3000; k++)
         aTerse += "<b xml=\"" + std::to_string(k) + "\"/>";
     aTerse += "</ho_boards_info></user></root>";
     struct Case
@@ -327,10 +329,12 @@ TEST_F(ProfileTest, DamagedFileIsKeptAsideAndNeverOverwritten)
         {"<root><user name_symbols=\"65 \">", "not well-formed XML"},
         {"", "empty"},
         {std::string("\0\0\0", 3), "empty"},
-        {aHostile, "element <user> has more than 4096 attributes"},
-        {aPlayerFlood, "profiles.xml: line 2: more than 100 players"},
-        {aNodeFlood, "profiles.xml: line 1: more than 65536 nodes"},
-        {aTerse, "profiles.xml: it would not save again: more than 65536 nodes"},
+        {aHostile, "larger than 2097152 bytes"},
+        {aHostile.substr(0, aHostile.find(" image_name_5001=")) + "/></root>",
+         "element <user> has more than 4096 attributes"},
+        {aPlayerFlood, "profiles.xml: line 2: more than 32 players"},
+        {aNodeFlood, "profiles.xml: line 1: more than 16384 nodes"},
+        {aTerse, "profiles.xml: it would not save again: more than 16384 nodes"},
     };
     int i = 0;
     for (const Case& aCase : aDamaged)
@@ -414,7 +418,7 @@ TEST_F(ProfileTest, TheMostPlayersAfterLongPlayStayWellInsideTheBounds)
         aPlayed.WriteXml(*aTree.AddChild("user"));
     }
     std::string anError;
-    ASSERT_TRUE(SaveXmlFile(Folder() + L"profiles.xml", aTree, &anError)) << anError;
+    ASSERT_TRUE(SaveXmlFile(Folder() + L"profiles.xml", aTree, &anError, CUserManager::kFileBounds)) << anError;
     const std::string aText = mFolder.Read("profiles.xml");
     long long anElements = 0, anAttributes = 0;
     std::function<void(const CXmlNode&)> aCount = [&](const CXmlNode& theNode) {
@@ -426,9 +430,10 @@ TEST_F(ProfileTest, TheMostPlayersAfterLongPlayStayWellInsideTheBounds)
     aCount(aTree);
     std::printf("%d long-played players: %zu bytes, %lld elements, %lld attributes\n", CUserManager::kMaxPlayers,
                 aText.size(), anElements, anAttributes);
-    EXPECT_LT(aText.size(), kMaxXmlFileBytes / 2);
-    EXPECT_LT(anElements, kMaxXmlNodes / 2);
-    EXPECT_LT(anAttributes, kMaxXmlFileAttributes / 2);
+    const CXmlBounds& aBounds = CUserManager::kFileBounds;
+    EXPECT_LT(aText.size(), aBounds.mFileBytes / 2);
+    EXPECT_LT(anElements, aBounds.mNodes / 2);
+    EXPECT_LT(anAttributes, aBounds.mAttributes / 2);
 
     auto aManager = Open();
     EXPECT_EQ(aManager->GetLoadError(), "");
@@ -491,10 +496,11 @@ TEST_F(ProfileTest, WhatIsSavedAtTheBoundLoadsAgainAndAChangePastItIsRefused)
     aProfile.SetFlag(aFlag(1), std::string(kPiece, 'k'));
     const size_t aFlagSize = aText().size() - aOneFlagSize;
     const size_t anOverhead = aFlagSize - kPiece;
-    int aCount = static_cast<int>((kMaxXmlFileBytes - aOneFlagSize) / aFlagSize) + 1;
+    const size_t kBound = CUserManager::kFileBounds.mFileBytes;
+    int aCount = static_cast<int>((kBound - aOneFlagSize) / aFlagSize) + 1;
     for (int i = 2; i < aCount; i++)
         aProfile.SetFlag(aFlag(i), std::string(kPiece, 'k'));
-    size_t aRest = kMaxXmlFileBytes - aText().size();
+    size_t aRest = kBound - aText().size();
     if (aRest <= anOverhead)
     {
         aProfile.SetFlag(aFlag(0), std::string(kPiece - anOverhead - 1, 'k'));
@@ -502,7 +508,7 @@ TEST_F(ProfileTest, WhatIsSavedAtTheBoundLoadsAgainAndAChangePastItIsRefused)
     }
     aProfile.SetFlag(aFlag(aCount), std::string(aRest - anOverhead, 'k'));
     const std::string aFull = aText();
-    ASSERT_EQ(aFull.size(), kMaxXmlFileBytes);
+    ASSERT_EQ(aFull.size(), kBound);
     mFolder.Write("profiles.xml", aFull);
     {
         auto aManager = Open();
@@ -517,10 +523,10 @@ TEST_F(ProfileTest, WhatIsSavedAtTheBoundLoadsAgainAndAChangePastItIsRefused)
         EXPECT_FALSE(aManager->Save());
         aManager->GetCurrentProfile()->AddMoney(5);
         EXPECT_EQ(aManager->GetFailedSaveCount(), 3);
-        EXPECT_EQ(Platform::GetFileSize(aPath), int64_t(kMaxXmlFileBytes));
+        EXPECT_EQ(Platform::GetFileSize(aPath), int64_t(kBound));
         ASSERT_EQ(mBoxes.size(), 1u);
         EXPECT_TRUE(Contains(mBoxes[0], L"Your progress can't be saved")) << WStringToString(mBoxes[0]);
-        EXPECT_TRUE(Contains(mBoxes[0], L"larger than 8388608 bytes")) << WStringToString(mBoxes[0]);
+        EXPECT_TRUE(Contains(mBoxes[0], L"larger than 2097152 bytes")) << WStringToString(mBoxes[0]);
         EXPECT_TRUE(Contains(mBoxes[0], Folder())) << WStringToString(mBoxes[0]);
     }
     EXPECT_EQ(mBoxes.size(), 1u); // nor again when the game closes

@@ -120,7 +120,7 @@ TEST(XmlNodeTest, HostileDocumentsAreRefusedWithAClearMessage)
         {"many attributes on the players' element",
          "<root>\n<user name_symbols=\"65 \"" + ManyAttributes(kMaxXmlAttributes + 1, "").substr(1) + "</root>",
          "line 2: element <user> has more than 4096 attributes"},
-        {"many elements", "<r>" + Repeated("<a/>", kMaxXmlNodes) + "</r>", "more than 65536 nodes"},
+        {"many elements", "<r>" + Repeated("<a/>", kMaxXmlNodes) + "</r>", "more than 32768 nodes"},
         {"many full elements", "<r>" + Repeated(ManyAttributes(kMaxXmlAttributes), 3) + "</r>",
          "name comparisons"},
         {"long element name", "<" + aLongName + "/>", "an element name longer than 256 bytes"},
@@ -129,7 +129,7 @@ TEST(XmlNodeTest, HostileDocumentsAreRefusedWithAClearMessage)
         {"long value", "<cell name=\"" + aLongValue + "\"/>", "an attribute value of <cell> longer than 65536 bytes"},
         {"long value in single quotes", "<cell name='" + aLongValue + "'/>", "attribute value of <cell>"},
         {"long value without quotes", "<cell name=" + aLongValue + "/>", "attribute value of <cell>"},
-        {"larger than a file may hold", std::string(kMaxXmlFileBytes + 1, ' '), "larger than 8388608 bytes"},
+        {"larger than a file may hold", std::string(kMaxXmlFileBytes + 1, ' '), "larger than 4194304 bytes"},
         {"too deep", Nested(kMaxXmlDepth + 1), "nested deeper than 200"},
         {"malformed", "<root>\n<a b=\"1></root>", "not well-formed XML"},
         {"no root", "<!-- nothing -->", "no root element"},
@@ -202,7 +202,7 @@ TEST(XmlNodeTest, FloodsOfEveryNodeKindAreBoundedTogether)
         std::string aPast = "<r>\n" + Repeated(std::string(aFlood.mPiece) + "\n", aFits + 1) + "</r>";
         EXPECT_EQ(ParseXmlText(aPast.data(), aPast.size(), &anError), nullptr);
         // Passed on the last line but one, at the piece one past the bound.
-        EXPECT_EQ(anError.rfind("line " + std::to_string(aFits + 2) + ": more than 65536 nodes", 0), 0u) << anError;
+        EXPECT_EQ(anError.rfind("line " + std::to_string(aFits + 2) + ": more than 32768 nodes", 0), 0u) << anError;
     }
 
     // Many attributes on many elements: each element well inside its own
@@ -214,13 +214,15 @@ TEST(XmlNodeTest, FloodsOfEveryNodeKindAreBoundedTogether)
     EXPECT_NE(ParseXmlText(anAttributes.data(), anAttributes.size(), &anError), nullptr) << anError;
     anAttributes.insert(anAttributes.size() - 4, "<b c=\"1\"/>");
     EXPECT_EQ(ParseXmlText(anAttributes.data(), anAttributes.size(), &anError), nullptr);
-    EXPECT_EQ(anError.rfind("line " + std::to_string(kElements + 1) + ": more than 131072 attributes in the file", 0),
+    EXPECT_EQ(anError.rfind("line " + std::to_string(kElements + 1) + ": more than 65536 attributes in the file", 0),
               0u)
         << anError;
 
     // A root bound counts the root's children and the later top-level
     // elements that join them, not what they hold.
-    const CXmlRootBound aPlayers{3, "players"};
+    CXmlBounds aPlayers;
+    aPlayers.mRootChildren = 3;
+    aPlayers.mRootWhat = "players";
     struct Root
     {
         const char* mName;
@@ -234,7 +236,7 @@ TEST(XmlNodeTest, FloodsOfEveryNodeKindAreBoundedTogether)
     for (const Root& aRoot : aRoots)
     {
         SCOPED_TRACE(aRoot.mName);
-        std::unique_ptr<CXmlNode> aTree = ParseXmlText(aRoot.mText, std::strlen(aRoot.mText), &anError, &aPlayers);
+        std::unique_ptr<CXmlNode> aTree = ParseXmlText(aRoot.mText, std::strlen(aRoot.mText), &anError, aPlayers);
         EXPECT_EQ(aTree == nullptr, aRoot.mRefusal != nullptr) << anError;
         if (aRoot.mRefusal != nullptr)
             EXPECT_EQ(anError, aRoot.mRefusal);
@@ -284,7 +286,7 @@ TEST(XmlNodeTest, SaverRefusesATreePastTheBounds)
              for (int i = 0; i < kMaxXmlNodes; i++)
                  r.AddChild("e");
          },
-         "more than 65536 nodes"},
+         "more than 32768 nodes"},
         {"many attributes on many elements",
          [](CXmlNode& r) {
              for (int i = 0; i < 1024; i++)
@@ -294,7 +296,7 @@ TEST(XmlNodeTest, SaverRefusesATreePastTheBounds)
                      e->AddAttribute("k" + std::to_string(k), "");
              }
          },
-         "more than 131072 attributes in the file"},
+         "more than 65536 attributes in the file"},
         // Bytes the printer escapes grow: 20,000 apostrophes are 120,000 bytes saved.
         {"value that grows when escaped", [](CXmlNode& r) { r.AddAttribute("v", std::string(20000, '\'')); },
          "attribute value"},
