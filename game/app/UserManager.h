@@ -28,8 +28,8 @@ public:
     static constexpr char kFileName[] = "profiles.xml";
     // The most players the file holds, and the file's bounds, tighter than
     // those of other XML files (XmlNode.h) because the whole file is printed
-    // again at every change: the largest file they admit reads in about
-    // 0.1 s and saves in about as much. A player after long play takes about
+    // again at every change: the largest file they admit is read, checked
+    // and saved once in about 0.3 s of processor time and 20 MiB. A player after long play takes about
     // 13 KB, 90 elements and 380 attributes, so this many stay well inside
     // (a fifth of the bytes and nodes, two fifths of the attributes); a file
     // of bare players can hold no more either, as each costs kilobytes of

@@ -70,8 +70,9 @@ std::vector<std::string> GetAttributeValues(const CXmlNode* theNode);
 // bounded too. Measured under a load of about 35 on this machine's 8 cores,
 // the parse costs about 0.03 s a MB, 2 us an attribute and 1.5 us a node of
 // processor time (7.5 MB of 65,535 elements and 131,072 attributes: 0.58 s,
-// 82 MiB), so the largest file below costs about 0.3 s and 40 MiB; two
-// elements of 4,096 attributes 0.11 s. The largest sample file has 90
+// 82 MiB), so the largest file below costs about 0.4 s and 41 MiB (3.8 MB,
+// 32,600 elements and 65,400 attributes); two elements of 4,096 attributes
+// 0.11 s. The largest sample file has 90
 // elements, 24 attributes on one element, names of 37 bytes and values of
 // 56 bytes.
 constexpr size_t kMaxXmlFileBytes = 4u * 1024u * 1024u;
