@@ -61,6 +61,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* theData, size_t theSize)
     std::string aRead(aText, theSize);
     aRead.resize(std::string(aRead.c_str()).size());
     Check(CheckXmlBounds(aRead.data(), aRead.size()).empty());
-    Check(Walk(*aRoot, 1) <= kMaxXmlElements);
+    Check(Walk(*aRoot, 1) <= kMaxXmlNodes);
     return 0;
 }

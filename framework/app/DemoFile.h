@@ -19,9 +19,9 @@ constexpr uint32_t kDemoMagic = 0x42BEEF78;
 constexpr uint32_t kDemoFormatVersion = 2;
 constexpr size_t kDemoMaxVersionText = 255;
 // The largest block an answer may carry (registry values, synchronised
-// data): a file as large as the game's readers take (16 MiB) with a few bytes
+// data): a file as large as the game's XML readers take (4 MiB) with a few bytes
 // of head, such as the players' file a run starts from.
-constexpr uint32_t kDemoMaxBlock = (16u << 20) + 16;
+constexpr uint32_t kDemoMaxBlock = (4u << 20) + 16;
 // The most events a demo may hold: hours of recorded input (a decoded
 // event takes some 50 bytes, so the list stays near 50 MiB).
 constexpr size_t kDemoMaxEvents = size_t(1) << 20;

@@ -53,7 +53,7 @@ void CUserManager::SyncFileWithDemo(const std::string& thePath)
     if (anApp->DemoRecording())
     {
         std::vector<uint8_t> aBytes;
-        if (Platform::ReadWholeFile(thePath, aBytes, kMaxXmlFileBytes))
+        if (Platform::ReadWholeFile(thePath, aBytes, kFileBounds.mFileBytes))
         {
             aBlock.WriteByte(kPlayersFileBytes);
             aBlock.WriteBytes(aBytes.data(), aBytes.size());
@@ -72,7 +72,7 @@ void CUserManager::SyncFileWithDemo(const std::string& thePath)
     const size_t aSize = size_t(aBlock.GetDataLen());
     const uint8_t aState = aSize > 0 ? aBlock.ReadByte() : 0xFF;
     if (aState > kPlayersFileUnreadable || (aState != kPlayersFileBytes && aSize != 1) ||
-        aSize - 1 > kMaxXmlFileBytes)
+        aSize - 1 > kFileBounds.mFileBytes)
     {
         DebugPrint(L"profiles: the demo's players' file block is malformed (%d bytes)\r\n", int(aSize));
         anApp->FailDemo("the players' file block is no file the recording could have read");
@@ -96,43 +96,82 @@ void CUserManager::Load()
     std::string aPath = WStringToString(GetFilePath());
     SyncFileWithDemo(aPath);
     std::string anError;
-    std::unique_ptr<CXmlNode> aRoot = LoadXmlFileW(GetFilePath(), &anError);
+    std::unique_ptr<CXmlNode> aRoot = LoadXmlFileW(GetFilePath(), &anError, kFileBounds);
     if (!aRoot)
     {
         if (!aPath.empty() && Platform::FileExists(aPath))
-        {
-            mLoadError = anError;
-            // Damaged or unreadable: keep it, under a name nothing else uses.
-            std::string anAside = aPath + ".bad";
-            for (int i = 2; Platform::FileExists(anAside) && i < 1000; i++)
-                anAside = aPath + ".bad." + std::to_string(i);
-            if (!Platform::FileExists(anAside) && Platform::RenameFile(aPath, anAside))
-                mKeptAside = StringToWString(anAside);
-            else
-                mSaveBlocked = true;
-            DebugPrint(L"profiles: %s could not be read; %s\r\n", aPath.c_str(),
-                       mSaveBlocked ? "it is left alone and nothing is saved in this run" : "kept aside");
-            std::wstring aText = L"The players' file could not be read (" + StringToWString(anError) + L").\n\n";
-            if (mSaveBlocked)
-                aText += L"It could not be moved aside either, so it is left as it is, and nothing is saved "
-                         L"until the game is started again.";
-            else
-                aText += L"It has been kept as " + mKeptAside + L", and the game starts without players.";
-            TellPlayer(aText);
-        }
+            KeepAside(anError);
         return;
     }
+    std::string aRefusal = ReadPlayers(*aRoot);
+    if (!aRefusal.empty())
+    {
+        mProfiles.clear();
+        mCurrent = nullptr;
+        KeepAside(aPath + ": " + aRefusal);
+    }
+}
+
+std::string CUserManager::ReadPlayers(const CXmlNode& theRoot)
+{
+    // The scan before the parser holds the file to the bound with the line;
+    // this holds any tree given here to it too.
+    if (theRoot.GetChildCount() > kMaxPlayers)
+        return "more than " + std::to_string(kMaxPlayers) + " players";
     std::wstring anActive;
-    if (CXmlAttribute* anAttribute = aRoot->FindAttribute("active_user"))
+    if (CXmlAttribute* anAttribute = theRoot.FindAttribute("active_user"))
         anActive = SymbolsToName(anAttribute->mValue);
-    for (int i = 0; i < aRoot->GetChildCount(); i++)
+    for (int i = 0; i < theRoot.GetChildCount(); i++)
     {
         auto aProfile = std::make_unique<CPlayerProfile>(this);
-        aProfile->ReadXml(*aRoot->GetChildAt(i));
+        aProfile->ReadXml(*theRoot.GetChildAt(i));
         if (anActive.empty() || aProfile->mName == anActive)
             mCurrent = aProfile.get();
         mProfiles.push_back(std::move(aProfile));
     }
+    // What is read must save again: the writer spells out every default a
+    // terse file leaves out (a bare <user/> is eight elements again, an entry
+    // of a saved scene six), so a file inside the bounds can grow past them.
+    // Such a file is refused now, not at the first save.
+    CXmlNode aTree;
+    BuildTree(aTree);
+    std::string aText;
+    std::string aBounds = PrintXmlTreeInBounds(aTree, aText, kFileBounds);
+    if (!aBounds.empty())
+        return "it would not save again: " + aBounds;
+    return std::string();
+}
+
+void CUserManager::KeepAside(const std::string& theError)
+{
+    std::string aPath = WStringToString(GetFilePath());
+    mLoadError = theError;
+    // Damaged or unreadable: keep it, under a name nothing else uses.
+    std::string anAside = aPath + ".bad";
+    for (int i = 2; Platform::FileExists(anAside) && i < 1000; i++)
+        anAside = aPath + ".bad." + std::to_string(i);
+    if (!Platform::FileExists(anAside) && Platform::RenameFile(aPath, anAside))
+        mKeptAside = StringToWString(anAside);
+    else
+        mSaveBlocked = true;
+    DebugPrint(L"profiles: %s could not be read; %s\r\n", aPath.c_str(),
+               mSaveBlocked ? "it is left alone and nothing is saved in this run" : "kept aside");
+    std::wstring aText = L"The players' file could not be read (" + StringToWString(theError) + L").\n\n";
+    if (mSaveBlocked)
+        aText += L"It could not be moved aside either, so it is left as it is, and nothing is saved "
+                 L"until the game is started again.";
+    else
+        aText += L"It has been kept as " + mKeptAside + L", and the game starts without players.";
+    TellPlayer(aText);
+}
+
+void CUserManager::BuildTree(CXmlNode& theRoot) const
+{
+    theRoot.mName = "root";
+    if (mCurrent != nullptr)
+        theRoot.AddAttribute("active_user", NameToSymbols(mCurrent->mName));
+    for (const auto& aProfile : mProfiles)
+        aProfile->WriteXml(*theRoot.AddChild("user"));
 }
 
 bool CUserManager::Save()
@@ -143,13 +182,9 @@ bool CUserManager::Save()
     if (!aFolder.empty() && !Platform::FileExists(WStringToString(GetFilePath())))
         Platform::CreateFolders(aFolder);
     CXmlNode aRoot;
-    aRoot.mName = "root";
-    if (mCurrent != nullptr)
-        aRoot.AddAttribute("active_user", NameToSymbols(mCurrent->mName));
-    for (const auto& aProfile : mProfiles)
-        aProfile->WriteXml(*aRoot.AddChild("user"));
+    BuildTree(aRoot);
     mSaveError.clear();
-    if (SaveXmlFile(GetFilePath(), aRoot, &mSaveError))
+    if (SaveXmlFile(GetFilePath(), aRoot, &mSaveError, kFileBounds))
         return true;
     mFailedSaves++;
     DebugPrint(L"profiles: could not write %ls: %s\r\n", GetFilePath().c_str(), mSaveError.c_str());
@@ -199,6 +234,13 @@ bool CUserManager::CreateProfile(const std::wstring& theName, bool theRelax)
 {
     if (HasProfileNamed(theName))
         return false;
+    // The reader takes no more players than this, so none are made.
+    if (GetProfileCount() >= kMaxPlayers)
+    {
+        TellPlayer(L"There are already " + std::to_wstring(kMaxPlayers) +
+                   L" players, the most the game keeps. Delete a player to make room for a new one.");
+        return false;
+    }
     auto aProfile = std::make_unique<CPlayerProfile>(this);
     aProfile->mName = theName;
     aProfile->mTimedMode = !theRelax;

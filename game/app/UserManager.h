@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "game/app/XmlNode.h"
+
 namespace Vorn
 {
 
@@ -22,6 +24,19 @@ class CPlayerProfile;
 class CUserManager
 {
 public:
+    // The file's name in the per-user data folder.
+    static constexpr char kFileName[] = "profiles.xml";
+    // The most players the file holds, and the file's bounds, tighter than
+    // those of other XML files (XmlNode.h) because the whole file is printed
+    // again at every change: the largest file they admit is read, checked
+    // and saved once in about 0.3 s of processor time and 20 MiB. A player after long play takes about
+    // 13 KB, 90 elements and 380 attributes, so this many stay well inside
+    // (a fifth of the bytes and nodes, two fifths of the attributes); a file
+    // of bare players can hold no more either, as each costs kilobytes of
+    // memory however little of it the file spells out.
+    static constexpr int kMaxPlayers = 32;
+    static constexpr CXmlBounds kFileBounds{2u * 1024u * 1024u, 1 << 14, 1 << 15, kMaxPlayers, "players"};
+
     // Reads theFolder + "profiles.xml"; the default folder is the per-user
     // data folder. The default folder's file is the one a demo's run starts
     // from: while a demo records, the bytes read pass through its stream;
@@ -44,7 +59,8 @@ public:
     std::wstring GetCurrentName() const;
     bool HasProfileNamed(const std::wstring& theName) const;
 
-    // Refused (false, nothing changed) when a player of that name exists.
+    // Refused (false, nothing changed) when a player of that name exists, or
+    // when there are kMaxPlayers already (the player is told).
     bool CreateProfile(const std::wstring& theName, bool theRelax);
     void SelectProfile(const std::wstring& theName);
     void DeleteProfile(const std::wstring& theName);
@@ -67,6 +83,13 @@ private:
     // Recording: the file as it is now goes into the demo stream (a data
     // block). Replaying: the recorded block becomes the file that Load reads.
     void SyncFileWithDemo(const std::string& thePath);
+    // The players of a file's tree; the reason when the file is refused
+    // (too many players, or more than would save again), "" when read.
+    std::string ReadPlayers(const CXmlNode& theRoot);
+    // Moves an unreadable file aside (or blocks saving) and tells the player.
+    void KeepAside(const std::string& theError);
+    // The file's tree as Save writes it.
+    void BuildTree(CXmlNode& theRoot) const;
     void NotifyPlayerChanged();
     // A message box over the game's window (or none, without the game).
     void TellPlayer(const std::wstring& theText);

@@ -143,7 +143,10 @@ size_t SkipInstruction(const char* theText, size_t theSize, size_t i, bool& theR
 class CXmlBoundsScan
 {
 public:
-    CXmlBoundsScan(const char* theText, size_t theSize) : mText(theText), mSize(theSize) {}
+    CXmlBoundsScan(const char* theText, size_t theSize, const CXmlBounds& theBounds)
+        : mText(theText), mSize(theSize), mBounds(theBounds)
+    {
+    }
 
     // Walks the text the way the parser does (comments, CDATA, declarations,
     // other markup and quoted attribute values skipped exactly where it skips
@@ -154,13 +157,19 @@ public:
 
 private:
     bool Refuse(size_t thePos, const std::string& theWhat);
+    // One more node of any kind starting at thePos; false past the bound.
+    bool CountNode(size_t thePos);
     bool OpeningTag(size_t& i);
 
     const char* mText;
     size_t mSize;
+    const CXmlBounds& mBounds;
     std::string mError;
     int mDepth = 0;
-    int mElements = 0;
+    int mNodes = 0;
+    int mTopLevel = 0;
+    int mRootChildren = 0;
+    long long mAttributes = 0;
     long long mPairs = 0;
 };
 
@@ -172,6 +181,15 @@ bool CXmlBoundsScan::Refuse(size_t thePos, const std::string& theWhat)
     return false;
 }
 
+bool CXmlBoundsScan::CountNode(size_t thePos)
+{
+    if (++mNodes > mBounds.mNodes)
+        return Refuse(thePos, "more than " + std::to_string(mBounds.mNodes) +
+                                  " nodes in the file (elements, texts, comments, CDATA sections and other markup "
+                                  "each count)");
+    return true;
+}
+
 // An opening tag at mText[i]: counts the element, its attributes and their
 // name comparisons, and checks its name, attribute names and values; i ends
 // after its '>'. False once a bound is passed.
@@ -180,12 +198,16 @@ bool CXmlBoundsScan::OpeningTag(size_t& i)
     size_t aStart = i;
     if (++mDepth > kMaxXmlDepth)
         return Refuse(i, "elements nested deeper than " + std::to_string(kMaxXmlDepth));
-    if (++mElements > kMaxXmlElements)
-        return Refuse(i, "more than " + std::to_string(kMaxXmlElements) + " elements in the file");
+    if (!CountNode(i))
+        return false;
     size_t j = i + 1;
     while (j < mSize && !IsXmlSpace(mText[j]) && mText[j] != '/' && mText[j] != '>')
         j++;
     std::string aName(mText + i + 1, std::min<size_t>(j - i - 1, 40));
+    // A child of the root, or a later top-level element, which joins the root.
+    bool aRootChild = mDepth == 2 || (mDepth == 1 && ++mTopLevel > 1);
+    if (aRootChild && ++mRootChildren > mBounds.mRootChildren)
+        return Refuse(i, "more than " + std::to_string(mBounds.mRootChildren) + " " + mBounds.mRootWhat);
     if (j - i - 1 > kMaxXmlNameBytes)
         return Refuse(i, "an element name longer than " + std::to_string(kMaxXmlNameBytes) + " bytes");
 
@@ -225,6 +247,8 @@ bool CXmlBoundsScan::OpeningTag(size_t& i)
             if (++anAttributes > kMaxXmlAttributes)
                 return Refuse(aStart, "element <" + aName + "> has more than " + std::to_string(kMaxXmlAttributes) +
                                           " attributes");
+            if (++mAttributes > mBounds.mAttributes)
+                return Refuse(j, "more than " + std::to_string(mBounds.mAttributes) + " attributes in the file");
         }
         else if (!IsXmlSpace(c) && c != '/')
         {
@@ -253,10 +277,32 @@ std::string CXmlBoundsScan::Run()
     while (i < mSize)
     {
         const char* aLess = static_cast<const char*>(std::memchr(mText + i, '<', mSize - i));
+        size_t aNext = aLess != nullptr ? static_cast<size_t>(aLess - mText) : mSize;
+        // The parser keeps the text before the next markup as a node of its
+        // own unless it is only white space.
+        if (std::any_of(mText + i, mText + aNext, [](char c) { return !IsXmlSpace(c); }) && !CountNode(i))
+            return mError;
         if (aLess == nullptr)
             break;
-        i = static_cast<size_t>(aLess - mText);
+        i = aNext;
         std::string_view aRest(mText + i, mSize - i);
+        if (aRest.starts_with("</"))
+        {
+            mDepth = mDepth > 0 ? mDepth - 1 : 0;
+            i = SkipPast(mText, mSize, i + 2, ">");
+            continue;
+        }
+        // Everything else the parser meets at a '<' becomes a node: the
+        // element, or the comment, CDATA section, declaration or unknown
+        // markup (even a bare "<>") it keeps in the document.
+        if (i + 1 < mSize && StartsElementName(mText[i + 1]))
+        {
+            if (!OpeningTag(i))
+                return mError;
+            continue;
+        }
+        if (!CountNode(i))
+            return mError;
         if (aRest.starts_with("<!--"))
             i = SkipPast(mText, mSize, i + 4, "-->");
         else if (aRest.starts_with("<![CDATA["))
@@ -273,18 +319,11 @@ std::string CXmlBoundsScan::Run()
         }
         else if (aRest.starts_with("<!"))
             i = SkipPast(mText, mSize, i + 2, ">");
-        else if (aRest.starts_with("</"))
-        {
-            mDepth = mDepth > 0 ? mDepth - 1 : 0;
-            i = SkipPast(mText, mSize, i + 2, ">");
-        }
-        else if (i + 1 >= mSize || !StartsElementName(mText[i + 1]))
+        else
         {
             // Not an element: the parser reads it up to its first '>'.
             i = SkipPast(mText, mSize, i + 1, ">");
         }
-        else if (!OpeningTag(i))
-            return mError;
     }
     return std::string();
 }
@@ -318,9 +357,10 @@ void CopyToElement(const CXmlNode& theNode, TiXmlNode& theParent)
         CopyToElement(*theNode.GetChildAt(i), *anInserted);
 }
 
-std::unique_ptr<CXmlNode> ParseBytes(const std::vector<uint8_t>& theBytes, std::string* theError)
+std::unique_ptr<CXmlNode> ParseBytes(const std::vector<uint8_t>& theBytes, std::string* theError,
+                                     const CXmlBounds& theBounds = kXmlBounds)
 {
-    return ParseXmlText(reinterpret_cast<const char*>(theBytes.data()), theBytes.size(), theError);
+    return ParseXmlText(reinterpret_cast<const char*>(theBytes.data()), theBytes.size(), theError, theBounds);
 }
 
 std::unique_ptr<CXmlNode> Refused(std::string* theError, const std::string& theReason)
@@ -332,25 +372,26 @@ std::unique_ptr<CXmlNode> Refused(std::string* theError, const std::string& theR
 
 } // namespace
 
-std::string CheckXmlBounds(const char* theText, size_t theSize)
+std::string CheckXmlBounds(const char* theText, size_t theSize, const CXmlBounds& theBounds)
 {
-    if (theSize > kMaxXmlFileBytes)
-        return "larger than " + std::to_string(kMaxXmlFileBytes) + " bytes, the most a file may hold";
+    if (theSize > theBounds.mFileBytes)
+        return "larger than " + std::to_string(theBounds.mFileBytes) + " bytes, the most a file may hold";
     if (theText == nullptr)
         return std::string();
-    return CXmlBoundsScan(theText, theSize).Run();
+    return CXmlBoundsScan(theText, theSize, theBounds).Run();
 }
 
-std::unique_ptr<CXmlNode> ParseXmlText(const char* theText, size_t theSize, std::string* theError)
+std::unique_ptr<CXmlNode> ParseXmlText(const char* theText, size_t theSize, std::string* theError,
+                                       const CXmlBounds& theBounds)
 {
     if (theText == nullptr || theSize == 0)
         return Refused(theError, "empty");
-    if (theSize > kMaxXmlFileBytes)
-        return Refused(theError, CheckXmlBounds(theText, theSize));
+    if (theSize > theBounds.mFileBytes)
+        return Refused(theError, CheckXmlBounds(theText, theSize, theBounds));
     // The parser reads a terminated string: a NUL inside ends the text.
     std::string aText(theText, theSize);
     aText.resize(std::strlen(aText.c_str()));
-    std::string aBounds = CheckXmlBounds(aText.c_str(), aText.size());
+    std::string aBounds = CheckXmlBounds(aText.c_str(), aText.size(), theBounds);
     if (!aBounds.empty())
         return Refused(theError, aBounds);
     TiXmlDocument aDocument;
@@ -379,20 +420,21 @@ std::vector<std::string> GetAttributeValues(const CXmlNode* theNode)
     return aValues;
 }
 
-std::unique_ptr<CXmlNode> LoadXmlFile(const std::string& thePath, std::string* theError)
+std::unique_ptr<CXmlNode> LoadXmlFile(const std::string& thePath, std::string* theError, const CXmlBounds& theBounds)
 {
     std::vector<uint8_t> aBytes;
-    if (!Platform::ReadWholeFile(thePath, aBytes, kMaxXmlFileBytes))
+    if (!Platform::ReadWholeFile(thePath, aBytes, theBounds.mFileBytes))
     {
         // Absent files are common (image side files): only a present one is reported.
         if (!Platform::FileExists(thePath))
             return Refused(theError, thePath + ": no such file");
-        std::string aReason = thePath + ": cannot be read, or larger than " + std::to_string(kMaxXmlFileBytes) + " bytes";
+        std::string aReason =
+            thePath + ": cannot be read, or larger than " + std::to_string(theBounds.mFileBytes) + " bytes";
         DebugPrint(L"XML refused: %s\r\n", aReason.c_str());
         return Refused(theError, aReason);
     }
     std::string aReason;
-    std::unique_ptr<CXmlNode> aRoot = ParseBytes(aBytes, &aReason);
+    std::unique_ptr<CXmlNode> aRoot = ParseBytes(aBytes, &aReason, theBounds);
     if (!aRoot)
     {
         aReason = thePath + ": " + aReason;
@@ -402,12 +444,13 @@ std::unique_ptr<CXmlNode> LoadXmlFile(const std::string& thePath, std::string* t
     return aRoot;
 }
 
-std::unique_ptr<CXmlNode> LoadXmlFileW(const std::wstring& thePath, std::string* theError)
+std::unique_ptr<CXmlNode> LoadXmlFileW(const std::wstring& thePath, std::string* theError,
+                                       const CXmlBounds& theBounds)
 {
     std::string aPath = WStringToString(thePath);
     if (aPath.empty())
         return Refused(theError, "no file name");
-    return LoadXmlFile(aPath, theError);
+    return LoadXmlFile(aPath, theError, theBounds);
 }
 
 std::unique_ptr<CXmlNode> LoadXmlFileFromPak(const std::string& thePath)
@@ -453,7 +496,40 @@ std::string PrintXmlTree(const CXmlNode& theRoot)
     return aPrinter.Str();
 }
 
-bool SaveXmlFile(const std::wstring& thePath, const CXmlNode& theRoot, std::string* theError)
+namespace
+{
+
+void CountTree(const CXmlNode& theNode, int theMaxNodes, long long& theNodes, long long& theAttributes)
+{
+    theNodes++;
+    theAttributes += theNode.GetAttributeCount();
+    for (int i = 0; i < theNode.GetChildCount() && theNodes <= theMaxNodes; i++)
+        CountTree(*theNode.GetChildAt(i), theMaxNodes, theNodes, theAttributes);
+}
+
+} // namespace
+
+std::string PrintXmlTreeInBounds(const CXmlNode& theRoot, std::string& theText, const CXmlBounds& theBounds)
+{
+    theText.clear();
+    // A tree far past the counts is not printed at all: printing it would
+    // cost what the bounds keep the readers from.
+    long long aNodes = 1; // the declaration
+    long long anAttributes = 0;
+    CountTree(theRoot, theBounds.mNodes, aNodes, anAttributes);
+    if (aNodes > theBounds.mNodes)
+        return "more than " + std::to_string(theBounds.mNodes) + " nodes in the file";
+    if (anAttributes > theBounds.mAttributes)
+        return "more than " + std::to_string(theBounds.mAttributes) + " attributes in the file";
+    theText = PrintXmlTree(theRoot);
+    std::string aBounds = CheckXmlBounds(theText.data(), theText.size(), theBounds);
+    if (!aBounds.empty())
+        theText.clear();
+    return aBounds;
+}
+
+bool SaveXmlFile(const std::wstring& thePath, const CXmlNode& theRoot, std::string* theError,
+                 const CXmlBounds& theBounds)
 {
     std::string aPath = WStringToString(thePath);
     if (aPath.empty())
@@ -462,10 +538,10 @@ bool SaveXmlFile(const std::wstring& thePath, const CXmlNode& theRoot, std::stri
             *theError = "no file name";
         return false;
     }
-    std::string aText = PrintXmlTree(theRoot);
     // What is saved must load again: a tree past the readers' bounds is not
     // written, and the last file that fitted stays.
-    std::string aBounds = CheckXmlBounds(aText.data(), aText.size());
+    std::string aText;
+    std::string aBounds = PrintXmlTreeInBounds(theRoot, aText, theBounds);
     if (!aBounds.empty())
     {
         DebugPrint(L"%s is not saved: the file would be past the bounds every file keeps (%s)\r\n", aPath.c_str(),

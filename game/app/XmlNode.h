@@ -58,37 +58,64 @@ private:
 std::vector<std::string> GetAttributeValues(const CXmlNode* theNode);
 
 // The bounds of every document the game reads, and so of every one it
-// saves. The parser looks each new attribute up among the ones its element
-// already has, so many attributes cost their count squared: the attributes
-// of one element and the name comparisons of the whole file are bounded
-// before it runs, and the elements of a file, so that the largest file that
-// loads costs well under a second (two elements of 4096 attributes, 0.2 s of
-// processor time; 65,535 elements, 0.9 s). The largest sample file has 90
+// saves, chosen so that the largest file they admit loads in well under a
+// second of processor time and a few tens of MiB. What the parser builds is
+// bounded, not only what the game uses: every node it keeps (elements, texts,
+// comments, CDATA sections, declarations and markup it does not know, down
+// to a bare "<>") counts against one bound, as a file of three-byte nodes
+// would otherwise cost a hundred bytes of memory for each byte read. The
+// parser looks each new attribute up among the ones its element already has,
+// so many attributes cost their count squared: the attributes of one element,
+// the attributes of the file and the name comparisons of the whole file are
+// bounded too. Measured under a load of about 35 on this machine's 8 cores,
+// the parse costs about 0.03 s a MB, 2 us an attribute and 1.5 us a node of
+// processor time (7.5 MB of 65,535 elements and 131,072 attributes: 0.58 s,
+// 82 MiB), so the largest file below costs about 0.4 s and 41 MiB (3.8 MB,
+// 32,600 elements and 65,400 attributes); two elements of 4,096 attributes
+// 0.11 s. The largest sample file has 90
 // elements, 24 attributes on one element, names of 37 bytes and values of
-// 56 bytes; a profile holds a few hundred elements per player.
-constexpr size_t kMaxXmlFileBytes = 16u * 1024u * 1024u;
+// 56 bytes.
+constexpr size_t kMaxXmlFileBytes = 4u * 1024u * 1024u;
 constexpr int kMaxXmlDepth = 200;
-constexpr int kMaxXmlElements = 1 << 16;                  // in one file
+constexpr int kMaxXmlNodes = 1 << 15;                     // in one file, of every kind
+constexpr long long kMaxXmlFileAttributes = 1 << 16;      // in one file
 constexpr int kMaxXmlAttributes = 4096;                   // on one element
 constexpr long long kMaxXmlAttributePairs = 1LL << 24;    // n(n-1)/2 summed over the elements
 constexpr size_t kMaxXmlNameBytes = 256;                  // an element's or an attribute's name
 constexpr size_t kMaxXmlValueBytes = 64u * 1024u;         // one attribute value: every name, path or list read from data
 
+// The bounds of one kind of file that a file of that kind keeps, read and
+// saved: the bounds above, which a kind may only tighten, and the elements of
+// its root (the later top-level elements, which join the root, count too),
+// named mRootWhat in a refusal ("players").
+struct CXmlBounds
+{
+    size_t mFileBytes = kMaxXmlFileBytes;
+    int mNodes = kMaxXmlNodes;
+    long long mAttributes = kMaxXmlFileAttributes;
+    int mRootChildren = kMaxXmlNodes;
+    const char* mRootWhat = "elements in the root";
+};
+inline constexpr CXmlBounds kXmlBounds{};
+
 // Whether the text keeps the bounds above, read the way the parser walks it
 // (comments, CDATA and declarations skipped where it skips them); it can only
 // err toward refusing. Empty when it does, else what is past its bound.
-std::string CheckXmlBounds(const char* theText, size_t theSize);
+std::string CheckXmlBounds(const char* theText, size_t theSize, const CXmlBounds& theBounds = kXmlBounds);
 
 // Parses a document held in memory (single-byte text, passed through as it
 // is); null when it is empty, past a bound, malformed or has no root
 // element, with the reason in theError when one is given.
-std::unique_ptr<CXmlNode> ParseXmlText(const char* theText, size_t theSize, std::string* theError = nullptr);
+std::unique_ptr<CXmlNode> ParseXmlText(const char* theText, size_t theSize, std::string* theError = nullptr,
+                                       const CXmlBounds& theBounds = kXmlBounds);
 
 // Reads a file from the disk (narrow UTF-8 path, or UTF-16 path). A file that
 // exists but is refused is reported to the debug output; theError, when given,
 // gets the path and the reason.
-std::unique_ptr<CXmlNode> LoadXmlFile(const std::string& thePath, std::string* theError = nullptr);
-std::unique_ptr<CXmlNode> LoadXmlFileW(const std::wstring& thePath, std::string* theError = nullptr);
+std::unique_ptr<CXmlNode> LoadXmlFile(const std::string& thePath, std::string* theError = nullptr,
+                                      const CXmlBounds& theBounds = kXmlBounds);
+std::unique_ptr<CXmlNode> LoadXmlFileW(const std::wstring& thePath, std::string* theError = nullptr,
+                                       const CXmlBounds& theBounds = kXmlBounds);
 // Reads a file through the archive first, then the disk.
 std::unique_ptr<CXmlNode> LoadXmlFileFromPak(const std::string& thePath);
 
@@ -107,11 +134,18 @@ float GetXmlFloat(const CXmlNode& theNode, const char* theName, float theDefault
 // encoding "windows-1251", standalone "no"), then the elements, CR LF line ends.
 std::string PrintXmlTree(const CXmlNode& theRoot);
 
+// The printed tree in theText when the file would keep the readers' bounds
+// (empty returned); else the bound it would pass, and theText empty. A tree
+// far past the counts is refused before it is printed.
+std::string PrintXmlTreeInBounds(const CXmlNode& theRoot, std::string& theText,
+                                 const CXmlBounds& theBounds = kXmlBounds);
+
 // Writes the printed tree to a temporary file beside thePath and renames it
 // over thePath; true only when the whole file was written and renamed. A
 // tree that would print past the readers' bounds is refused (false, the
 // reason in theError and the debug output), so that every saved file loads
 // again and the last one that fitted stays.
-bool SaveXmlFile(const std::wstring& thePath, const CXmlNode& theRoot, std::string* theError = nullptr);
+bool SaveXmlFile(const std::wstring& thePath, const CXmlNode& theRoot, std::string* theError = nullptr,
+                 const CXmlBounds& theBounds = kXmlBounds);
 
 } // namespace Vorn

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -294,11 +296,31 @@ TEST_F(ProfileTest, ListChanges)
 TEST_F(ProfileTest, DamagedFileIsKeptAsideAndNeverOverwritten)
 {
     // A hostile file: one player with 200,000 extra attributes (about 3 MB)
-    // would keep the parser busy for minutes.
+    // would keep the parser busy for minutes; it is past the players' file's
+    // size bound, and one of 5,000 past the bound of one element's attributes.
     std::string aHostile = "<root><user name_symbols=\"65 \"";
     for (int k = 1; k <= 200000; k++)
         aHostile += " image_name_" + std::to_string(k) + "=\"x\"";
     aHostile += "/></root>";
+    // Bare players up to the node bound: each would cost kilobytes of
+    // memory, and would save as eight elements, past the bounds.
+    const CXmlBounds& aBounds = CUserManager::kFileBounds;
+    std::string aPlayerFlood = "<root>\n";
+    for (int k = 0; k < aBounds.mNodes - 2; k++)
+        aPlayerFlood += "<user/>";
+    aPlayerFlood += "\n</root>";
+    // Nodes the game never reads: a bare "<>" and a letter, within the bytes.
+    std::string aNodeFlood = "<root>";
+    for (int k = 0; k < aBounds.mNodes; k++)
+        aNodeFlood += "<>x";
+    aNodeFlood += "</root>";
+    // One player whose saved scenes are spelled tersely: each entry saves as
+    // six elements, so 3,000 of them (inside every bound read) would save as
+    // 18,000, past the node bound.
+    std::string aTerse = "<root><user><ho_boards_info>";
+    for (int k = 0; k < 3000; k++)
+        aTerse += "<b xml=\"" + std::to_string(k) + "\"/>";
+    aTerse += "</ho_boards_info></user></root>";
     struct Case
     {
         std::string mBytes;
@@ -307,7 +329,12 @@ TEST_F(ProfileTest, DamagedFileIsKeptAsideAndNeverOverwritten)
         {"<root><user name_symbols=\"65 \">", "not well-formed XML"},
         {"", "empty"},
         {std::string("\0\0\0", 3), "empty"},
-        {aHostile, "element <user> has more than 4096 attributes"},
+        {aHostile, "larger than 2097152 bytes"},
+        {aHostile.substr(0, aHostile.find(" image_name_5001=")) + "/></root>",
+         "element <user> has more than 4096 attributes"},
+        {aPlayerFlood, "profiles.xml: line 2: more than 32 players"},
+        {aNodeFlood, "profiles.xml: line 1: more than 16384 nodes"},
+        {aTerse, "profiles.xml: it would not save again: more than 16384 nodes"},
     };
     int i = 0;
     for (const Case& aCase : aDamaged)
@@ -334,6 +361,93 @@ TEST_F(ProfileTest, DamagedFileIsKeptAsideAndNeverOverwritten)
         EXPECT_EQ(Open()->GetCurrentName(), L"New");
         i++;
     }
+}
+
+// A player as the full game leaves one after long play: most of the store
+// bought, many flags, two hidden-object scenes left half done, the tutorial
+// with its list. theIndex makes the names differ.
+void PlayLong(CPlayerProfile& theProfile, int theIndex)
+{
+    theProfile.mName = L"Player " + std::to_wstring(theIndex);
+    theProfile.mLevel = 60;
+    for (int i = 0; i < 30; i++)
+        theProfile.SetPurchase(FormatString("store_item_variant_%02d", i), 1 + i % 4, 100 * i);
+    for (int i = 0; i < 40; i++)
+        theProfile.SetFlag(FormatString("level_%02d_tutorial_step", i), "end_tutorial");
+    for (int i = 0; i < 10; i++)
+    {
+        theProfile.AddCollectedPart(FormatString("letter_part_%d", i));
+        theProfile.AddAddedFish(FormatString("store_fish_%d", i));
+    }
+    for (int aScene = 0; aScene < 2; aScene++)
+    {
+        CHoBoardInfo anInfo;
+        anInfo.mXml = FormatString("data/levels/ho_boards/scene_%d/scene_%d_1.xml", aScene, aScene);
+        for (int i = 0; i < 40; i++)
+            anInfo.mCollectedNames.push_back(FormatString("hidden_object_name_%02d", i));
+        for (int i = 0; i < 8; i++)
+        {
+            anInfo.mEnabledZoneNames.push_back(FormatString("zone_%d", i));
+            anInfo.mDisabledZoneNames.push_back(FormatString("zone_%d", i + 8));
+            anInfo.mOpenedObjectNames.push_back(FormatString("cupboard_door_%d", i));
+        }
+        for (int i = 0; i < 10; i++)
+            anInfo.mCollectedCoinIds.push_back(i);
+        theProfile.SetHoBoardInfo(anInfo);
+    }
+    CTutorialBoardInfo aTutorial;
+    for (int i = 0; i < 20; i++)
+        aTutorial.mDisabledNames.push_back(FormatString("store_button_%d", i));
+    theProfile.SetTutorialInfo(aTutorial);
+}
+
+// The most players the file holds, each after long play, stay well inside
+// every bound (under half of each: the sizes are printed), load again and
+// save; one more player is not made, and the player is told why.
+TEST_F(ProfileTest, TheMostPlayersAfterLongPlayStayWellInsideTheBounds)
+{
+    // Written as the manager writes it, once (each change would rewrite it).
+    CXmlNode aTree;
+    aTree.mName = "root";
+    for (int i = 0; i < CUserManager::kMaxPlayers; i++)
+    {
+        CPlayerProfile aPlayed(nullptr);
+        PlayLong(aPlayed, i);
+        if (i == 0)
+            aTree.AddAttribute("active_user", NameToSymbols(aPlayed.mName));
+        aPlayed.WriteXml(*aTree.AddChild("user"));
+    }
+    std::string anError;
+    ASSERT_TRUE(SaveXmlFile(Folder() + L"profiles.xml", aTree, &anError, CUserManager::kFileBounds)) << anError;
+    const std::string aText = mFolder.Read("profiles.xml");
+    long long anElements = 0, anAttributes = 0;
+    std::function<void(const CXmlNode&)> aCount = [&](const CXmlNode& theNode) {
+        anElements++;
+        anAttributes += theNode.GetAttributeCount();
+        for (int i = 0; i < theNode.GetChildCount(); i++)
+            aCount(*theNode.GetChildAt(i));
+    };
+    aCount(aTree);
+    std::printf("%d long-played players: %zu bytes, %lld elements, %lld attributes\n", CUserManager::kMaxPlayers,
+                aText.size(), anElements, anAttributes);
+    const CXmlBounds& aBounds = CUserManager::kFileBounds;
+    EXPECT_LT(aText.size(), aBounds.mFileBytes / 2);
+    EXPECT_LT(anElements, aBounds.mNodes / 2);
+    EXPECT_LT(anAttributes, aBounds.mAttributes / 2);
+
+    auto aManager = Open();
+    EXPECT_EQ(aManager->GetLoadError(), "");
+    ASSERT_EQ(aManager->GetProfileCount(), CUserManager::kMaxPlayers);
+    EXPECT_EQ(aManager->GetCurrentName(), L"Player 0");
+    EXPECT_TRUE(aManager->Save());
+    EXPECT_EQ(mFolder.Read("profiles.xml"), aText);
+    EXPECT_TRUE(mBoxes.empty());
+    EXPECT_FALSE(aManager->CreateProfile(L"One more", false));
+    EXPECT_EQ(aManager->GetProfileCount(), CUserManager::kMaxPlayers);
+    ASSERT_EQ(mBoxes.size(), 1u);
+    EXPECT_TRUE(Contains(mBoxes[0], L"Delete a player")) << WStringToString(mBoxes[0]);
+    aManager->DeleteProfile(L"Player 7");
+    EXPECT_TRUE(aManager->CreateProfile(L"One more", false));
 }
 
 TEST_F(ProfileTest, UnmovableDamagedFileBlocksSaving)
@@ -382,10 +496,11 @@ TEST_F(ProfileTest, WhatIsSavedAtTheBoundLoadsAgainAndAChangePastItIsRefused)
     aProfile.SetFlag(aFlag(1), std::string(kPiece, 'k'));
     const size_t aFlagSize = aText().size() - aOneFlagSize;
     const size_t anOverhead = aFlagSize - kPiece;
-    int aCount = static_cast<int>((kMaxXmlFileBytes - aOneFlagSize) / aFlagSize) + 1;
+    const size_t kBound = CUserManager::kFileBounds.mFileBytes;
+    int aCount = static_cast<int>((kBound - aOneFlagSize) / aFlagSize) + 1;
     for (int i = 2; i < aCount; i++)
         aProfile.SetFlag(aFlag(i), std::string(kPiece, 'k'));
-    size_t aRest = kMaxXmlFileBytes - aText().size();
+    size_t aRest = kBound - aText().size();
     if (aRest <= anOverhead)
     {
         aProfile.SetFlag(aFlag(0), std::string(kPiece - anOverhead - 1, 'k'));
@@ -393,7 +508,7 @@ TEST_F(ProfileTest, WhatIsSavedAtTheBoundLoadsAgainAndAChangePastItIsRefused)
     }
     aProfile.SetFlag(aFlag(aCount), std::string(aRest - anOverhead, 'k'));
     const std::string aFull = aText();
-    ASSERT_EQ(aFull.size(), kMaxXmlFileBytes);
+    ASSERT_EQ(aFull.size(), kBound);
     mFolder.Write("profiles.xml", aFull);
     {
         auto aManager = Open();
@@ -408,10 +523,10 @@ TEST_F(ProfileTest, WhatIsSavedAtTheBoundLoadsAgainAndAChangePastItIsRefused)
         EXPECT_FALSE(aManager->Save());
         aManager->GetCurrentProfile()->AddMoney(5);
         EXPECT_EQ(aManager->GetFailedSaveCount(), 3);
-        EXPECT_EQ(Platform::GetFileSize(aPath), int64_t(kMaxXmlFileBytes));
+        EXPECT_EQ(Platform::GetFileSize(aPath), int64_t(kBound));
         ASSERT_EQ(mBoxes.size(), 1u);
         EXPECT_TRUE(Contains(mBoxes[0], L"Your progress can't be saved")) << WStringToString(mBoxes[0]);
-        EXPECT_TRUE(Contains(mBoxes[0], L"larger than 16777216 bytes")) << WStringToString(mBoxes[0]);
+        EXPECT_TRUE(Contains(mBoxes[0], L"larger than 2097152 bytes")) << WStringToString(mBoxes[0]);
         EXPECT_TRUE(Contains(mBoxes[0], Folder())) << WStringToString(mBoxes[0]);
     }
     EXPECT_EQ(mBoxes.size(), 1u); // nor again when the game closes

@@ -2,6 +2,7 @@
 // that a saved tree reads back with its attribute order and bytes.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -119,7 +120,7 @@ TEST(XmlNodeTest, HostileDocumentsAreRefusedWithAClearMessage)
         {"many attributes on the players' element",
          "<root>\n<user name_symbols=\"65 \"" + ManyAttributes(kMaxXmlAttributes + 1, "").substr(1) + "</root>",
          "line 2: element <user> has more than 4096 attributes"},
-        {"many elements", "<r>" + Repeated("<a/>", kMaxXmlElements) + "</r>", "more than 65536 elements"},
+        {"many elements", "<r>" + Repeated("<a/>", kMaxXmlNodes) + "</r>", "more than 32768 nodes"},
         {"many full elements", "<r>" + Repeated(ManyAttributes(kMaxXmlAttributes), 3) + "</r>",
          "name comparisons"},
         {"long element name", "<" + aLongName + "/>", "an element name longer than 256 bytes"},
@@ -128,7 +129,7 @@ TEST(XmlNodeTest, HostileDocumentsAreRefusedWithAClearMessage)
         {"long value", "<cell name=\"" + aLongValue + "\"/>", "an attribute value of <cell> longer than 65536 bytes"},
         {"long value in single quotes", "<cell name='" + aLongValue + "'/>", "attribute value of <cell>"},
         {"long value without quotes", "<cell name=" + aLongValue + "/>", "attribute value of <cell>"},
-        {"larger than a file may hold", std::string(kMaxXmlFileBytes + 1, ' '), "larger than 16777216 bytes"},
+        {"larger than a file may hold", std::string(kMaxXmlFileBytes + 1, ' '), "larger than 4194304 bytes"},
         {"too deep", Nested(kMaxXmlDepth + 1), "nested deeper than 200"},
         {"malformed", "<root>\n<a b=\"1></root>", "not well-formed XML"},
         {"no root", "<!-- nothing -->", "no root element"},
@@ -150,7 +151,7 @@ TEST(XmlNodeTest, HostileDocumentsAreRefusedWithAClearMessage)
     } aFits[] = {
         {"attributes at the bound", "<list>" + ManyAttributes(kMaxXmlAttributes) + "</list>"},
         {"two full elements", "<r>" + Repeated(ManyAttributes(kMaxXmlAttributes), 2) + "</r>"},
-        {"elements at the bound", "<r>" + Repeated("<a/>", kMaxXmlElements - 1) + "</r>"},
+        {"elements at the bound", "<r>" + Repeated("<a/>", kMaxXmlNodes - 1) + "</r>"},
         {"names and values at the bound", "<" + aName + " " + aName + "=\"" + aValue + "\"/>"},
         // Markup the parser skips is not counted: '=' in text, comments and CDATA.
         {"skipped markup", "<r>" + Repeated("a=b ", 5000) + "<!--" + ManyAttributes(5000) + "--><![CDATA[" +
@@ -162,6 +163,83 @@ TEST(XmlNodeTest, HostileDocumentsAreRefusedWithAClearMessage)
         std::string anError;
         EXPECT_NE(ParseXmlText(aFit.mText.data(), aFit.mText.size(), &anError), nullptr) << anError;
         EXPECT_EQ(anError, "");
+    }
+}
+
+// Every node the parser builds counts against one bound, whatever its kind:
+// text, comments, CDATA, declarations and markup it does not know cost it as
+// much memory as an element. Floods of each kind are refused one node past
+// the bound, with the line where it was passed, and load at it; so are the
+// attributes of a whole file and the elements of a root that bounds them.
+TEST(XmlNodeTest, FloodsOfEveryNodeKindAreBoundedTogether)
+{
+    // theCount nodes of the kind inside the root element (one node itself):
+    // the flood's pieces, each one node, or two for a piece with its text.
+    struct Flood
+    {
+        const char* mName;
+        const char* mPiece;
+        int mNodesEach;
+    } aFloods[] = {
+        {"bare <>", "<>", 1},
+        {"<> and a text", "<>x", 2},
+        {"comments", "<!-- a -->", 1},
+        {"CDATA", "<![CDATA[a]]>", 1},
+        {"texts between elements", "<a/>x", 2},
+        {"declarations", "<?pi data?>", 1},
+        {"other markup", "<!DOCTYPE a>", 1},
+        {"markup that is no element", "<1>", 1},
+        {"elements", "<a/>", 1},
+    };
+    for (const Flood& aFlood : aFloods)
+    {
+        SCOPED_TRACE(aFlood.mName);
+        const int aFits = (kMaxXmlNodes - 1) / aFlood.mNodesEach;
+        // White space between the pieces is no node: the parser drops it.
+        std::string anAt = "<r>\n" + Repeated(std::string(aFlood.mPiece) + "\n", aFits) + "</r>";
+        std::string anError;
+        EXPECT_NE(ParseXmlText(anAt.data(), anAt.size(), &anError), nullptr) << anError;
+        std::string aPast = "<r>\n" + Repeated(std::string(aFlood.mPiece) + "\n", aFits + 1) + "</r>";
+        EXPECT_EQ(ParseXmlText(aPast.data(), aPast.size(), &anError), nullptr);
+        // Passed on the last line but one, at the piece one past the bound.
+        EXPECT_EQ(anError.rfind("line " + std::to_string(aFits + 2) + ": more than 32768 nodes", 0), 0u) << anError;
+    }
+
+    // Many attributes on many elements: each element well inside its own
+    // bound and the name comparisons too, but the file's total is bounded.
+    const int kEach = 64;
+    const int kElements = static_cast<int>(kMaxXmlFileAttributes / kEach);
+    std::string anAttributes = "<r>" + Repeated(ManyAttributes(kEach, "a") + "\n", kElements) + "</r>";
+    std::string anError;
+    EXPECT_NE(ParseXmlText(anAttributes.data(), anAttributes.size(), &anError), nullptr) << anError;
+    anAttributes.insert(anAttributes.size() - 4, "<b c=\"1\"/>");
+    EXPECT_EQ(ParseXmlText(anAttributes.data(), anAttributes.size(), &anError), nullptr);
+    EXPECT_EQ(anError.rfind("line " + std::to_string(kElements + 1) + ": more than 65536 attributes in the file", 0),
+              0u)
+        << anError;
+
+    // A root bound counts the root's children and the later top-level
+    // elements that join them, not what they hold.
+    CXmlBounds aPlayers;
+    aPlayers.mRootChildren = 3;
+    aPlayers.mRootWhat = "players";
+    struct Root
+    {
+        const char* mName;
+        const char* mText;
+        const char* mRefusal; // null when it loads
+    } aRoots[] = {
+        {"at the bound", "<root><user><a/><a/><a/><a/></user><user/><user/></root>", nullptr},
+        {"one past it", "<root>\n<user/>\n<user/>\n<user/>\n<user/>\n</root>", "line 5: more than 3 players"},
+        {"one past it at the top level", "<root><user/><user/><user/></root>\n<user/>", "line 2: more than 3 players"},
+    };
+    for (const Root& aRoot : aRoots)
+    {
+        SCOPED_TRACE(aRoot.mName);
+        std::unique_ptr<CXmlNode> aTree = ParseXmlText(aRoot.mText, std::strlen(aRoot.mText), &anError, aPlayers);
+        EXPECT_EQ(aTree == nullptr, aRoot.mRefusal != nullptr) << anError;
+        if (aRoot.mRefusal != nullptr)
+            EXPECT_EQ(anError, aRoot.mRefusal);
     }
 }
 
@@ -205,10 +283,23 @@ TEST(XmlNodeTest, SaverRefusesATreePastTheBounds)
          "attributes"},
         {"many elements",
          [](CXmlNode& r) {
-             for (int i = 0; i < kMaxXmlElements; i++)
+             for (int i = 0; i < kMaxXmlNodes; i++)
                  r.AddChild("e");
          },
-         "elements"},
+         "more than 32768 nodes"},
+        {"many attributes on many elements",
+         [](CXmlNode& r) {
+             for (int i = 0; i < 1024; i++)
+             {
+                 CXmlNode* e = r.AddChild("e");
+                 for (int k = 0; k <= kMaxXmlFileAttributes / 1024; k++)
+                     e->AddAttribute("k" + std::to_string(k), "");
+             }
+         },
+         "more than 65536 attributes in the file"},
+        // Bytes the printer escapes grow: 20,000 apostrophes are 120,000 bytes saved.
+        {"value that grows when escaped", [](CXmlNode& r) { r.AddAttribute("v", std::string(20000, '\'')); },
+         "attribute value"},
         {"long value", [](CXmlNode& r) { r.AddAttribute("v", std::string(kMaxXmlValueBytes + 1, 'v')); },
          "attribute value"},
     };
