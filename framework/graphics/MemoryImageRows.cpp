@@ -310,7 +310,10 @@ __attribute__((target("avx2"), always_inline)) inline __m256i Kept(__m256i theVa
 // turns into 0x80000000, whose low byte (the only one the weight is taken
 // from) is 0 as well. The alphas are moved down and up with shifts, which
 // leave the shuffle units to the weights. kMask holds 255 in every word,
-// kDiv 0x8081, kSpread PixelShuffle(0, -1, 0, -1).
+// kDiv 0x8081, kSpread PixelShuffle(0, -1, 0, -1). The division stays: an
+// estimate of 1 / na refined by a Newton step (exact here with a small
+// upward bias) measured slower in the blend loops, which are bound by the
+// number of instructions rather than by the divider.
 __attribute__((target("avx2"), always_inline)) inline void CombinedWeights(__m256i sp, __m256i dp, __m256i kMask,
                                                                             __m256i kDiv, __m256i kSpread,
                                                                             __m256i& theWeight, __m256i& theAlpha)
