@@ -648,12 +648,19 @@ void MemoryImage::NormalBlit(MemoryImage* theImage, int theX, int theY, const Re
     {
         // Whole rows: the kernel passes over transparent sources without
         // reading the destination, which costs less than walking the runs
-        // (a chain of dependent reads) to find them.
-        for (int j = 0; j < aSrc.mHeight; j++)
+        // (a chain of dependent reads) to find them. Rows read in place are
+        // drawn in one call.
+        uint32_t* aDestStart = aDestBits + size_t(y) * size_t(mWidth) + size_t(x);
+        if (aRows.Bits() != nullptr)
         {
-            const uint32_t* aSrcRow = aRows.Row(aSrc.mY + j, aSrc.mX, aSrc.mWidth);
-            uint32_t* aDestRow = aDestBits + size_t(y + j) * size_t(mWidth) + size_t(x);
-            BlendRowCombined(aDestRow, aSrcRow, aSrc.mWidth);
+            const uint32_t* aSrcStart = aRows.Bits() + size_t(aSrc.mY) * aSrcPitch + size_t(aSrc.mX);
+            BlendRowsCombined(aDestStart, size_t(mWidth), aSrcStart, aSrcPitch, aSrc.mWidth, aSrc.mHeight);
+        }
+        else
+        {
+            for (int j = 0; j < aSrc.mHeight; j++)
+                BlendRowCombined(aDestStart + size_t(j) * size_t(mWidth), aRows.Row(aSrc.mY + j, aSrc.mX, aSrc.mWidth),
+                                 aSrc.mWidth);
         }
     }
     else

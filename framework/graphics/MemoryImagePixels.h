@@ -90,6 +90,9 @@ public:
     explicit SourceRows(MemoryImage* theImage);
 
     bool IsReadable() const { return mBits != nullptr || mPalette != nullptr; }
+    // The first pixel of the image when its rows lie in memory mWidth pixels
+    // apart (no palette), else null.
+    const uint32_t* Bits() const { return mBits; }
     // theCount pixels of row theY starting at theX (all inside the image).
     const uint32_t* Row(int theY, int theX, int theCount);
     // The pixel at (theX, theY).

@@ -278,7 +278,9 @@ __attribute__((target("avx2"))) inline __m256i PixelShuffle(int b0, int b1, int 
 // alpha theAlpha (in the alpha byte, the rest 0). Each colour is computed as
 // (s - d) * w + d * 256, whose 16-bit wrap-around gives the exact sum (it
 // lies in 0..255 x 256): red and blue in the halves as they lie, green moved
-// down into the low half (the alpha above it is mixed too and dropped).
+// down into the low half (the alpha above it is mixed too and dropped). The
+// green sum already has its result in the green byte, so one byte blend
+// takes it from there instead of masking it and joining it to the rest.
 __attribute__((target("avx2"))) inline __m256i MixWeighted8(__m256i sp, __m256i dp, __m256i w2, __m256i theAlpha)
 {
     const __m256i aRedBlue = _mm256_set1_epi32(0x00FF00FF);
@@ -286,9 +288,8 @@ __attribute__((target("avx2"))) inline __m256i MixWeighted8(__m256i sp, __m256i 
     const __m256i rbDiff = _mm256_sub_epi16(_mm256_and_si256(sp, aRedBlue), _mm256_and_si256(dp, aRedBlue));
     const __m256i rb = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(rbDiff, w2), _mm256_slli_epi16(dp, 8)), 8);
     const __m256i gDiff = _mm256_sub_epi16(_mm256_srli_epi16(sp, 8), _mm256_srli_epi16(dp, 8));
-    const __m256i g =
-        _mm256_and_si256(_mm256_add_epi16(_mm256_mullo_epi16(gDiff, w2), _mm256_and_si256(dp, aGreen)), aGreen);
-    return _mm256_or_si256(_mm256_or_si256(rb, g), theAlpha);
+    const __m256i g = _mm256_add_epi16(_mm256_mullo_epi16(gDiff, w2), _mm256_and_si256(dp, aGreen));
+    return _mm256_or_si256(_mm256_blendv_epi8(rb, g, aGreen), theAlpha);
 }
 
 // A value the compiler must keep as it is: constants passed through it stay
@@ -309,7 +310,10 @@ __attribute__((target("avx2"), always_inline)) inline __m256i Kept(__m256i theVa
 // turns into 0x80000000, whose low byte (the only one the weight is taken
 // from) is 0 as well. The alphas are moved down and up with shifts, which
 // leave the shuffle units to the weights. kMask holds 255 in every word,
-// kDiv 0x8081, kSpread PixelShuffle(0, -1, 0, -1).
+// kDiv 0x8081, kSpread PixelShuffle(0, -1, 0, -1). The division stays: an
+// estimate of 1 / na refined by a Newton step (exact here with a small
+// upward bias) measured slower in the blend loops, which are bound by the
+// number of instructions rather than by the divider.
 __attribute__((target("avx2"), always_inline)) inline void CombinedWeights(__m256i sp, __m256i dp, __m256i kMask,
                                                                             __m256i kDiv, __m256i kSpread,
                                                                             __m256i& theWeight, __m256i& theAlpha)
@@ -339,43 +343,56 @@ __attribute__((target("avx2"), always_inline)) inline __m256i Combined8(__m256i 
     return MixWeighted8(sp, dp, w, na);
 }
 
-// The combined blend over a row sixteen pixels at a time (two groups of
-// eight side by side, so that one group's division overlaps the other's
-// arithmetic, with the constants held in registers), then the rest as
-// EachEight does. Sixteen sources of alpha 0 leave the destination unread;
-// sixteen opaque destinations take the shortcut of Combined8.
-__attribute__((target("avx2"))) void BlendCombinedAvx2(uint32_t* __restrict d, const uint32_t* __restrict s, int n)
+// The combined blend over theHeight rows of theWidth pixels (rows
+// theDestPitch and theSourcePitch pixels apart), sixteen pixels at a time
+// (two groups of eight side by side, so that one group's division overlaps
+// the other's arithmetic), then the rest of each row as EachEight does. The
+// rows are one call, so the constants stay in registers from row to row and
+// nothing stands between a row's last group and the next row's first loads.
+// Sixteen sources of alpha 0 leave the destination unread; sixteen opaque
+// destinations take the shortcut of Combined8.
+__attribute__((target("avx2"))) void BlendCombinedRowsAvx2(uint32_t* d, size_t theDestPitch, const uint32_t* s,
+                                                           size_t theSourcePitch, int n, int theHeight)
 {
     const __m256i kAlpha = Kept(_mm256_set1_epi32(int(0xFF000000u)));
     const __m256i kMask = Kept(_mm256_set1_epi32(255));
     const __m256i kDiv = Kept(_mm256_set1_epi32(0x8081));
     const __m256i kSpread = Kept(PixelShuffle(0, -1, 0, -1));
     const __m256i kSpreadAlpha = Kept(PixelShuffle(3, -1, 3, -1));
-    int i = 0;
-    for (; i + 16 <= n; i += 16)
+    for (int y = 0; y < theHeight; y++, d += theDestPitch, s += theSourcePitch)
     {
-        const __m256i s0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
-        const __m256i s1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i + 8));
-        if (_mm256_testz_si256(_mm256_or_si256(s0, s1), kAlpha))
-            continue;
-        const __m256i d0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
-        const __m256i d1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i + 8));
-        __m256i w0, w1, a0, a1;
-        if (_mm256_testc_si256(_mm256_and_si256(d0, d1), kAlpha))
+        int i = 0;
+        for (; i + 16 <= n; i += 16)
         {
-            w0 = _mm256_shuffle_epi8(s0, kSpreadAlpha);
-            w1 = _mm256_shuffle_epi8(s1, kSpreadAlpha);
-            a0 = a1 = kAlpha;
+            const __m256i s0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+            const __m256i s1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i + 8));
+            if (_mm256_testz_si256(_mm256_or_si256(s0, s1), kAlpha))
+                continue;
+            const __m256i d0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+            const __m256i d1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i + 8));
+            __m256i w0, w1, a0, a1;
+            if (_mm256_testc_si256(_mm256_and_si256(d0, d1), kAlpha))
+            {
+                w0 = _mm256_shuffle_epi8(s0, kSpreadAlpha);
+                w1 = _mm256_shuffle_epi8(s1, kSpreadAlpha);
+                a0 = a1 = kAlpha;
+            }
+            else
+            {
+                CombinedWeights(s0, d0, kMask, kDiv, kSpread, w0, a0);
+                CombinedWeights(s1, d1, kMask, kDiv, kSpread, w1, a1);
+            }
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), MixWeighted8(s0, d0, w0, a0));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i + 8), MixWeighted8(s1, d1, w1, a1));
         }
-        else
-        {
-            CombinedWeights(s0, d0, kMask, kDiv, kSpread, w0, a0);
-            CombinedWeights(s1, d1, kMask, kDiv, kSpread, w1, a1);
-        }
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), MixWeighted8(s0, d0, w0, a0));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i + 8), MixWeighted8(s1, d1, w1, a1));
+        if (i < n)
+            EachEight<Combined8>(d + i, s + i, n - i);
     }
-    EachEight<Combined8>(d + i, s + i, n - i);
+}
+
+__attribute__((target("avx2"))) void BlendCombinedAvx2(uint32_t* __restrict d, const uint32_t* __restrict s, int n)
+{
+    BlendCombinedRowsAvx2(d, 0, s, 0, n, 1);
 }
 
 // Sixteen pixels at a time where the processor has the 512-bit
@@ -457,6 +474,13 @@ VORN_ROWS_AVX512 inline void EachSixteen(uint32_t* __restrict d, const uint32_t*
 VORN_ROWS_AVX512 void BlendCombinedAvx512(uint32_t* __restrict d, const uint32_t* __restrict s, int n)
 {
     EachSixteen<Combined16, true>(d, s, n);
+}
+
+VORN_ROWS_AVX512 void BlendCombinedRowsAvx512(uint32_t* d, size_t theDestPitch, const uint32_t* s,
+                                              size_t theSourcePitch, int n, int theHeight)
+{
+    for (int y = 0; y < theHeight; y++, d += theDestPitch, s += theSourcePitch)
+        EachSixteen<Combined16, true>(d, s, n);
 }
 
 VORN_ROWS_AVX512 inline __m512i AddPlain16(__m512i sp, __m512i dp)
@@ -1154,6 +1178,19 @@ void BlendRowCombined(uint32_t* theDest, const uint32_t* theSource, int theCount
         return BlendCombinedAvx512(theDest, theSource, theCount);
 #endif
     VORN_WIDE_OR(BlendCombinedAvx2, BlendCombinedScalar)(theDest, theSource, theCount);
+}
+
+void BlendRowsCombined(uint32_t* theDest, size_t theDestPitch, const uint32_t* theSource, size_t theSourcePitch,
+                       int theCount, int theHeight)
+{
+#ifdef VORN_ROWS_X86
+    if (UseWidest(theCount))
+        return BlendCombinedRowsAvx512(theDest, theDestPitch, theSource, theSourcePitch, theCount, theHeight);
+    if (UseWide(theCount))
+        return BlendCombinedRowsAvx2(theDest, theDestPitch, theSource, theSourcePitch, theCount, theHeight);
+#endif
+    for (int y = 0; y < theHeight; y++)
+        BlendCombinedScalar(theDest + size_t(y) * theDestPitch, theSource + size_t(y) * theSourcePitch, theCount);
 }
 
 void AddRowWithAlpha(uint32_t* theDest, const uint32_t* theSource, int theCount)

@@ -16,6 +16,10 @@ void BlendRowOntoOpaque(uint32_t* theDest, const uint32_t* theSource, int theCou
 // The combined-alpha blend of each source pixel with its own alpha; alpha 0
 // leaves the destination pixel.
 void BlendRowCombined(uint32_t* theDest, const uint32_t* theSource, int theCount);
+// BlendRowCombined over theHeight rows of theCount pixels, rows theDestPitch
+// and theSourcePitch pixels apart.
+void BlendRowsCombined(uint32_t* theDest, size_t theDestPitch, const uint32_t* theSource, size_t theSourcePitch,
+                       int theCount, int theHeight);
 // Additive: each colour channel min(d + s * sa / 256, 255), alpha kept.
 void AddRowWithAlpha(uint32_t* theDest, const uint32_t* theSource, int theCount);
 // Additive with a colour: theK holds colour alpha * channel / 255 for red,

@@ -4,6 +4,7 @@
 // groups, and other groups straddle the changes between kinds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <random>
@@ -255,4 +256,77 @@ TEST(MemoryImageRows, CombinedBlendMatchesForEveryPairOfAlphas)
         for (size_t i = 0; i < aSource.size(); i++)
             ASSERT_EQ(aResults[aForm][i], aResults[0][i])
                 << kForms[aForm] << ": source " << std::hex << aSource[i] << " onto " << aDest[i];
+}
+
+// The combined blend over many rows in one call: every form, and each the
+// same as its rows drawn one by one, for widths around the group sizes
+// (tails of every length, rows too short for a group), rows starting at
+// every position within a group, and pitches wider than the rows, whose
+// pixels between the rows must stay as they are.
+TEST(MemoryImageRows, CombinedBlendOverRowsMatchesRowByRow)
+{
+    struct Shape
+    {
+        const char* mName;
+        int mWidth;
+        int mHeight;
+        size_t mDestPitch;
+        size_t mSourcePitch;
+    };
+    const Shape aShapes[] = {
+        {"one pixel a row", 1, 5, 3, 1},
+        {"shorter than a group", 7, 4, 9, 7},
+        {"one group", 8, 3, 8, 8},
+        {"a group and a tail", 13, 6, 20, 15},
+        {"two groups", 16, 4, 17, 16},
+        {"two groups and a tail", 31, 5, 40, 33},
+        {"many groups, odd tail", 77, 9, 80, 91},
+        {"a sprite's rows", 256, 7, 1024, 256},
+        {"one row", 45, 1, 45, 45},
+        {"no rows", 20, 0, 20, 20},
+    };
+    std::mt19937 aRandom(53);
+    for (const Shape& aShape : aShapes)
+        for (size_t anOffset : {size_t(0), size_t(3), size_t(7)})
+        {
+            SCOPED_TRACE(std::string(aShape.mName) + ", offset " + std::to_string(anOffset));
+            const size_t aRows = size_t(std::max(aShape.mHeight, 1));
+            const std::vector<uint32_t> aSource = RunsOfAlpha(aRandom, aRows * aShape.mSourcePitch + anOffset + 16);
+            const std::vector<uint32_t> aDest = RunsOfAlpha(aRandom, aRows * aShape.mDestPitch + anOffset + 16);
+            std::vector<uint32_t> aResults[3], aRowByRow[3];
+            EveryForm(aResults,
+                      [&]
+                      {
+                          std::vector<uint32_t> aPixels = aDest;
+                          Pixels::BlendRowsCombined(aPixels.data() + anOffset, aShape.mDestPitch,
+                                                    aSource.data() + anOffset, aShape.mSourcePitch, aShape.mWidth,
+                                                    aShape.mHeight);
+                          return aPixels;
+                      });
+            EveryForm(aRowByRow,
+                      [&]
+                      {
+                          std::vector<uint32_t> aPixels = aDest;
+                          for (int y = 0; y < aShape.mHeight; y++)
+                              Pixels::BlendRowCombined(aPixels.data() + anOffset + size_t(y) * aShape.mDestPitch,
+                                                       aSource.data() + anOffset + size_t(y) * aShape.mSourcePitch,
+                                                       aShape.mWidth);
+                          return aPixels;
+                      });
+            for (int aForm = 0; aForm < 3; aForm++)
+            {
+                ASSERT_EQ(aResults[aForm], aResults[0]) << kForms[aForm];
+                ASSERT_EQ(aResults[aForm], aRowByRow[aForm]) << kForms[aForm] << " against its rows one by one";
+            }
+            // Only the rows' pixels change.
+            for (size_t i = 0; i < aDest.size(); i++)
+            {
+                const bool anInRow = i >= anOffset && (i - anOffset) / aShape.mDestPitch < size_t(aShape.mHeight) &&
+                                     (i - anOffset) % aShape.mDestPitch < size_t(aShape.mWidth);
+                if (!anInRow)
+                {
+                    ASSERT_EQ(aResults[0][i], aDest[i]) << "pixel " << i << " outside the rows";
+                }
+            }
+        }
 }
