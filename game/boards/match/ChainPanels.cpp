@@ -12,6 +12,7 @@
 #include "game/app/GameApp.h"
 #include "game/app/GameGlobals.h"
 #include "game/boards/match/ChainCellManager.h"
+#include "game/boards/match/SwapDrawing.h"
 
 namespace Vorn
 {
@@ -28,16 +29,6 @@ void DrawImageAt(Graphics* g, Image* theImage, float x, float y)
 }
 
 // White text centred on (x, y) design pixels, y being the baseline.
-void DrawCentred(Graphics* g, Font* theFont, const std::wstring& theText, float x, float y)
-{
-    if (theFont == nullptr)
-        return;
-    g->SetFont(theFont);
-    g->SetColor(Color(255, 255, 255));
-    int aWidth = theFont->GetStringWidth(theText);
-    g->DrawString(theText, static_cast<int>(x * gScale) - aWidth / 2, static_cast<int>(y * gScale));
-}
-
 std::wstring Fraction(float a, float b)
 {
     return FormatWString(L"%i/%i", static_cast<int>(a), static_cast<int>(b));
@@ -65,9 +56,9 @@ void CChainCellManager::DrawPlayerPanel(Graphics* g, float s)
     DrawImageAt(g, CachedImage(mCellsBackImage, "images/hud/cells_back_new"), 201 * gScale, (9 - s) * gScale);
     DrawImageAt(g, CachedImage(mHudBackImage, "images/hud/hud_back_chain"), (7 - s) * gScale, 50 * gScale);
     float anOxygen = mBoard->GetPlayerOxygen(), aMax = mBoard->GetPlayerMaxOxygen();
-    DrawCentred(g, gAppBase->mHudFont, Fraction(anOxygen, aMax), 146 - s, 319);
-    DrawCentred(g, gAppBase->mHudFont, gAppBase->GetText(45), 60 - s, 319);
-    DrawCentred(g, gAppBase->mTrophyRoomHeaderFont,
+    DrawSwapTextCentred(g, gAppBase->mHudFont, Fraction(anOxygen, aMax), 146 - s, 319);
+    DrawSwapTextCentred(g, gAppBase->mHudFont, gAppBase->GetText(45), 60 - s, 319);
+    DrawSwapTextCentred(g, gAppBase->mTrophyRoomHeaderFont,
                 Fraction(static_cast<float>(mPlayerCount), static_cast<float>(mNeedCollect)), 105 - s, 451);
     // Counted per draw, so a low reserve blinks at the drawing's pace.
     gChainOxygenBlinkTimer += 0.01f;
@@ -84,7 +75,7 @@ void CChainCellManager::DrawTimeWindow(Graphics* g, float s)
     Image* aWindow = CachedImage(mTimeWindowImage, "images/hud/window_time");
     if (aWindow != nullptr)
         DrawImageAt(g, aWindow, (108 - static_cast<float>(aWindow->mWidth / 2) - s) * gScale, 241 * gScale);
-    DrawCentred(g, gAppBase->mHudFont, FormatChainPlayTime(mBoard->GetPlayTime()), 108 - s, 263);
+    DrawSwapTextCentred(g, gAppBase->mHudFont, FormatChainPlayTime(mBoard->GetPlayTime()), 108 - s, 263);
 }
 
 std::wstring FormatChainPlayTime(float theSeconds)
@@ -101,9 +92,9 @@ void CChainCellManager::DrawAiPanel(Graphics* g, float s)
     DrawImageAt(g, CachedImage(mHudBackRightImage, "images/hud/hud_back_chain_right"), (820 + s) * gScale, 50 * gScale);
     DrawImageAt(g, mBoard->GetAiImage(), (820 + s) * gScale, 55 * gScale);
     float anOxygen = mBoard->GetAiOxygen(), aMax = mBoard->GetAiMaxOxygen();
-    DrawCentred(g, gAppBase->mHudFont, Fraction(anOxygen, aMax), 956 + s, 319);
-    DrawCentred(g, gAppBase->mHudFont, gAppBase->GetText(45), 873 + s, 319);
-    DrawCentred(g, gAppBase->mTrophyRoomHeaderFont,
+    DrawSwapTextCentred(g, gAppBase->mHudFont, Fraction(anOxygen, aMax), 956 + s, 319);
+    DrawSwapTextCentred(g, gAppBase->mHudFont, gAppBase->GetText(45), 873 + s, 319);
+    DrawSwapTextCentred(g, gAppBase->mTrophyRoomHeaderFont,
                 Fraction(static_cast<float>(mAiCount), static_cast<float>(mNeedCollect)), 918 + s, 451);
     if (anOxygen > 0)
         DrawOxygenBar(g, CachedImage(mOxygenImage, "images/hud/oxygen"), 836 + s, anOxygen, aMax);
