@@ -28,7 +28,6 @@ void DrawImageAt(Graphics* g, Image* theImage, float x, float y)
                               static_cast<int>(static_cast<float>(theImage->mHeight) * gScale));
 }
 
-// White text centred on (x, y) design pixels, y being the baseline.
 std::wstring Fraction(float a, float b)
 {
     return FormatWString(L"%i/%i", static_cast<int>(a), static_cast<int>(b));
@@ -59,7 +58,7 @@ void CChainCellManager::DrawPlayerPanel(Graphics* g, float s)
     DrawSwapTextCentred(g, gAppBase->mHudFont, Fraction(anOxygen, aMax), 146 - s, 319);
     DrawSwapTextCentred(g, gAppBase->mHudFont, gAppBase->GetText(45), 60 - s, 319);
     DrawSwapTextCentred(g, gAppBase->mTrophyRoomHeaderFont,
-                Fraction(static_cast<float>(mPlayerCount), static_cast<float>(mNeedCollect)), 105 - s, 451);
+                        Fraction(static_cast<float>(mPlayerCount), static_cast<float>(mNeedCollect)), 105 - s, 451);
     // Counted per draw, so a low reserve blinks at the drawing's pace.
     gChainOxygenBlinkTimer += 0.01f;
     if (gChainOxygenBlinkTimer > 0.5f)
@@ -95,7 +94,7 @@ void CChainCellManager::DrawAiPanel(Graphics* g, float s)
     DrawSwapTextCentred(g, gAppBase->mHudFont, Fraction(anOxygen, aMax), 956 + s, 319);
     DrawSwapTextCentred(g, gAppBase->mHudFont, gAppBase->GetText(45), 873 + s, 319);
     DrawSwapTextCentred(g, gAppBase->mTrophyRoomHeaderFont,
-                Fraction(static_cast<float>(mAiCount), static_cast<float>(mNeedCollect)), 918 + s, 451);
+                        Fraction(static_cast<float>(mAiCount), static_cast<float>(mNeedCollect)), 918 + s, 451);
     if (anOxygen > 0)
         DrawOxygenBar(g, CachedImage(mOxygenImage, "images/hud/oxygen"), 836 + s, anOxygen, aMax);
 }
