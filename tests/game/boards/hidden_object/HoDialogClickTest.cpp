@@ -318,27 +318,32 @@ TEST(HoDialogClickTest, TheSceneTakesClicksAgainOnceADialogHasGone)
         {"options, continue, pressed again", Opened::Options, 2, Release::SecondPress},
     };
     int aRun = 0;
-    for (const Case& c : kCases)
-    {
-        SCOPED_TRACE(c.mWhat);
-        const std::string aName = "VornHoDialogClick" + std::to_string(getpid()) + "_" + std::to_string(aRun++);
-        DialogClickApp anApp(aName, c);
-        InstallGame(anApp);
-        ResetGameSettings();
-        gCredits.clear();
-        anApp.Init();
-        ASSERT_TRUE(anApp.mInitialized);
-        anApp.Start();
-        EXPECT_FALSE(anApp.mStalled);
-        ASSERT_TRUE(anApp.mWasOpened);
-        ASSERT_GE(anApp.mPressStep, 0) << "the button never showed";
-        ASSERT_GE(anApp.mGoneStep, 0) << "the dialog never closed";
-        ASSERT_GE(anApp.mClickX, 0) << "no point of the anchor";
-        EXPECT_EQ(anApp.mDownWidgetAfterClose, nullptr);
-        EXPECT_EQ(anApp.mDownButtonsAfterClose, 0);
-        EXPECT_TRUE(anApp.mBoardFocused);
-        EXPECT_TRUE(anApp.mTaken) << "the anchor was not taken";
-    }
+    // A machine that keeps up, and a loaded one on which the loop falls
+    // behind: several update steps run between two passes over the input.
+    for (uint32_t aCost : {0u, 20u})
+        for (const Case& c : kCases)
+        {
+            SCOPED_TRACE(c.mWhat);
+            SCOPED_TRACE(aCost != 0 ? "loaded" : "keeping up");
+            const std::string aName = "VornHoDialogClick" + std::to_string(getpid()) + "_" + std::to_string(aRun++);
+            DialogClickApp anApp(aName, c);
+            anApp.mClockSource.mAdvancePerRead = aCost;
+            InstallGame(anApp);
+            ResetGameSettings();
+            gCredits.clear();
+            anApp.Init();
+            ASSERT_TRUE(anApp.mInitialized);
+            anApp.Start();
+            EXPECT_FALSE(anApp.mStalled);
+            ASSERT_TRUE(anApp.mWasOpened);
+            ASSERT_GE(anApp.mPressStep, 0) << "the button never showed";
+            ASSERT_GE(anApp.mGoneStep, 0) << "the dialog never closed";
+            ASSERT_GE(anApp.mClickX, 0) << "no point of the anchor";
+            EXPECT_EQ(anApp.mDownWidgetAfterClose, nullptr);
+            EXPECT_EQ(anApp.mDownButtonsAfterClose, 0);
+            EXPECT_TRUE(anApp.mBoardFocused);
+            EXPECT_TRUE(anApp.mTaken) << "the anchor was not taken";
+        }
     gLowFpsDialogShown = false;
 }
 
@@ -453,16 +458,22 @@ TEST(HoDialogClickTest, RandomInputAroundTheWarningNeverLeavesTheSceneDeaf)
     VornTest::GameRunScope aScope(aFolder, {"VORN_LEVEL"});
     ASSERT_TRUE(aScope.Entered()) << "build the content first";
     setenv("VORN_LEVEL", "data/levels/ho_boards/scene_1/scene_1_1.xml", 1);
-    RandomInputApp anApp("VornHoDialogInput" + std::to_string(getpid()), 20261215, 16);
-    InstallGame(anApp);
-    ResetGameSettings();
-    gCredits.clear();
-    anApp.Init();
-    ASSERT_TRUE(anApp.mInitialized);
-    anApp.Start();
-    EXPECT_FALSE(anApp.mStalled);
-    EXPECT_EQ(anApp.mEpisode, 16);
-    EXPECT_TRUE(anApp.mDeafEpisodes.empty()) << "first deaf episode " << anApp.mDeafEpisodes.front();
+    for (uint32_t aCost : {0u, 20u})
+    {
+        SCOPED_TRACE(aCost != 0 ? "loaded" : "keeping up");
+        RandomInputApp anApp("VornHoDialogInput" + std::to_string(getpid()) + "_" + std::to_string(aCost), 20261215,
+                             16);
+        anApp.mClockSource.mAdvancePerRead = aCost;
+        InstallGame(anApp);
+        ResetGameSettings();
+        gCredits.clear();
+        anApp.Init();
+        ASSERT_TRUE(anApp.mInitialized);
+        anApp.Start();
+        EXPECT_FALSE(anApp.mStalled);
+        EXPECT_EQ(anApp.mEpisode, 16);
+        EXPECT_TRUE(anApp.mDeafEpisodes.empty()) << "first deaf episode " << anApp.mDeafEpisodes.front();
+    }
 }
 
 } // namespace
