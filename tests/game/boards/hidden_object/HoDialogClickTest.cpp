@@ -114,6 +114,40 @@ public:
     bool mClosePosted = false;
 };
 
+// Starts the game as the program does, on a machine that keeps up (0) or
+// a loaded one (a cost in milliseconds for each read of the loop's clock, so
+// that the loop falls behind and runs several update steps between two
+// passes over the input), and plays the script to its end.
+bool PlayScript(SceneScriptApp& theApp, uint32_t theCostPerRead)
+{
+    theApp.mClockSource.mAdvancePerRead = theCostPerRead;
+    InstallGame(theApp);
+    ResetGameSettings();
+    gCredits.clear();
+    theApp.Init();
+    if (!theApp.mInitialized)
+        return false;
+    theApp.Start();
+    return true;
+}
+
+class HoDialogClickTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(mScope.Entered()) << "build the content first";
+        setenv("VORN_LEVEL", "data/levels/ho_boards/scene_1/scene_1_1.xml", 1);
+    }
+    void TearDown() override { gLowFpsDialogShown = false; }
+
+    std::string AppName() { return "VornHoDialogClick" + std::to_string(getpid()) + "_" + std::to_string(mRuns++); }
+
+    ScratchFolder mFolder;
+    VornTest::GameRunScope mScope{mFolder, {"VORN_LEVEL"}};
+    int mRuns = 0;
+};
+
 // One run: the scene, the dialog and its button, then the click on the scene.
 class DialogClickApp : public SceneScriptApp
 {
@@ -293,12 +327,8 @@ public:
     int mButtonX = 0, mButtonY = 0, mClickX = -1, mClickY = -1;
 };
 
-TEST(HoDialogClickTest, TheSceneTakesClicksAgainOnceADialogHasGone)
+TEST_F(HoDialogClickTest, TheSceneTakesClicksAgainOnceADialogHasGone)
 {
-    ScratchFolder aFolder;
-    VornTest::GameRunScope aScope(aFolder, {"VORN_LEVEL"});
-    ASSERT_TRUE(aScope.Entered()) << "build the content first";
-    setenv("VORN_LEVEL", "data/levels/ho_boards/scene_1/scene_1_1.xml", 1);
     const Case kCases[] = {
         {"slow-game warning, keep them, at once", Opened::SlowGame, 2, Release::AtOnce},
         {"slow-game warning, keep them, slowly", Opened::SlowGame, 2, Release::SlowlyWithMove},
@@ -317,23 +347,13 @@ TEST(HoDialogClickTest, TheSceneTakesClicksAgainOnceADialogHasGone)
         {"options, continue, slowly", Opened::Options, 2, Release::SlowlyWithMove},
         {"options, continue, pressed again", Opened::Options, 2, Release::SecondPress},
     };
-    int aRun = 0;
-    // A machine that keeps up, and a loaded one on which the loop falls
-    // behind: several update steps run between two passes over the input.
     for (uint32_t aCost : {0u, 20u})
         for (const Case& c : kCases)
         {
             SCOPED_TRACE(c.mWhat);
             SCOPED_TRACE(aCost != 0 ? "loaded" : "keeping up");
-            const std::string aName = "VornHoDialogClick" + std::to_string(getpid()) + "_" + std::to_string(aRun++);
-            DialogClickApp anApp(aName, c);
-            anApp.mClockSource.mAdvancePerRead = aCost;
-            InstallGame(anApp);
-            ResetGameSettings();
-            gCredits.clear();
-            anApp.Init();
-            ASSERT_TRUE(anApp.mInitialized);
-            anApp.Start();
+            DialogClickApp anApp(AppName(), c);
+            ASSERT_TRUE(PlayScript(anApp, aCost));
             EXPECT_FALSE(anApp.mStalled);
             ASSERT_TRUE(anApp.mWasOpened);
             ASSERT_GE(anApp.mPressStep, 0) << "the button never showed";
@@ -344,7 +364,6 @@ TEST(HoDialogClickTest, TheSceneTakesClicksAgainOnceADialogHasGone)
             EXPECT_TRUE(anApp.mBoardFocused);
             EXPECT_TRUE(anApp.mTaken) << "the anchor was not taken";
         }
-    gLowFpsDialogShown = false;
 }
 
 // Episodes of random input around the slow-game warning: presses and
@@ -452,24 +471,13 @@ public:
     std::vector<int> mDeafEpisodes;
 };
 
-TEST(HoDialogClickTest, RandomInputAroundTheWarningNeverLeavesTheSceneDeaf)
+TEST_F(HoDialogClickTest, RandomInputAroundTheWarningNeverLeavesTheSceneDeaf)
 {
-    ScratchFolder aFolder;
-    VornTest::GameRunScope aScope(aFolder, {"VORN_LEVEL"});
-    ASSERT_TRUE(aScope.Entered()) << "build the content first";
-    setenv("VORN_LEVEL", "data/levels/ho_boards/scene_1/scene_1_1.xml", 1);
     for (uint32_t aCost : {0u, 20u})
     {
         SCOPED_TRACE(aCost != 0 ? "loaded" : "keeping up");
-        RandomInputApp anApp("VornHoDialogInput" + std::to_string(getpid()) + "_" + std::to_string(aCost), 20261215,
-                             16);
-        anApp.mClockSource.mAdvancePerRead = aCost;
-        InstallGame(anApp);
-        ResetGameSettings();
-        gCredits.clear();
-        anApp.Init();
-        ASSERT_TRUE(anApp.mInitialized);
-        anApp.Start();
+        RandomInputApp anApp(AppName(), 20261215, 16);
+        ASSERT_TRUE(PlayScript(anApp, aCost));
         EXPECT_FALSE(anApp.mStalled);
         EXPECT_EQ(anApp.mEpisode, 16);
         EXPECT_TRUE(anApp.mDeafEpisodes.empty()) << "first deaf episode " << anApp.mDeafEpisodes.front();
