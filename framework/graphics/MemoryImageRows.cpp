@@ -343,6 +343,31 @@ __attribute__((target("avx2"), always_inline)) inline __m256i Combined8(__m256i 
     return MixWeighted8(sp, dp, w, na);
 }
 
+// The combined blend of sixteen pixels (sources s0, s1, destinations d0,
+// d1) stored at d: sixteen opaque destinations take the shortcut of
+// Combined8, the others the weights of CombinedWeights (constants as there,
+// kSpreadAlpha PixelShuffle(3, -1, 3, -1)).
+__attribute__((target("avx2"), always_inline)) inline void CombinedSixteen(uint32_t* d, __m256i s0, __m256i s1,
+                                                                            __m256i d0, __m256i d1, __m256i kAlpha,
+                                                                            __m256i kMask, __m256i kDiv,
+                                                                            __m256i kSpread, __m256i kSpreadAlpha)
+{
+    __m256i w0, w1, a0, a1;
+    if (_mm256_testc_si256(_mm256_and_si256(d0, d1), kAlpha))
+    {
+        w0 = _mm256_shuffle_epi8(s0, kSpreadAlpha);
+        w1 = _mm256_shuffle_epi8(s1, kSpreadAlpha);
+        a0 = a1 = kAlpha;
+    }
+    else
+    {
+        CombinedWeights(s0, d0, kMask, kDiv, kSpread, w0, a0);
+        CombinedWeights(s1, d1, kMask, kDiv, kSpread, w1, a1);
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), MixWeighted8(s0, d0, w0, a0));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 8), MixWeighted8(s1, d1, w1, a1));
+}
+
 // The combined blend over theHeight rows of theWidth pixels (rows
 // theDestPitch and theSourcePitch pixels apart), sixteen pixels at a time
 // (two groups of eight side by side, so that one group's division overlaps
@@ -370,20 +395,7 @@ __attribute__((target("avx2"))) void BlendCombinedRowsAvx2(uint32_t* d, size_t t
                 continue;
             const __m256i d0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
             const __m256i d1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i + 8));
-            __m256i w0, w1, a0, a1;
-            if (_mm256_testc_si256(_mm256_and_si256(d0, d1), kAlpha))
-            {
-                w0 = _mm256_shuffle_epi8(s0, kSpreadAlpha);
-                w1 = _mm256_shuffle_epi8(s1, kSpreadAlpha);
-                a0 = a1 = kAlpha;
-            }
-            else
-            {
-                CombinedWeights(s0, d0, kMask, kDiv, kSpread, w0, a0);
-                CombinedWeights(s1, d1, kMask, kDiv, kSpread, w1, a1);
-            }
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), MixWeighted8(s0, d0, w0, a0));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i + 8), MixWeighted8(s1, d1, w1, a1));
+            CombinedSixteen(d + i, s0, s1, d0, d1, kAlpha, kMask, kDiv, kSpread, kSpreadAlpha);
         }
         if (i < n)
             EachEight<Combined8>(d + i, s + i, n - i);
@@ -451,20 +463,7 @@ __attribute__((target("avx2"))) void BlendCombinedRunsAvx2(uint32_t* d, size_t t
                 const __m256i s1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i + 8));
                 const __m256i d0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
                 const __m256i d1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i + 8));
-                __m256i w0, w1, a0, a1;
-                if (_mm256_testc_si256(_mm256_and_si256(d0, d1), kAlpha))
-                {
-                    w0 = _mm256_shuffle_epi8(s0, kSpreadAlpha);
-                    w1 = _mm256_shuffle_epi8(s1, kSpreadAlpha);
-                    a0 = a1 = kAlpha;
-                }
-                else
-                {
-                    CombinedWeights(s0, d0, kMask, kDiv, kSpread, w0, a0);
-                    CombinedWeights(s1, d1, kMask, kDiv, kSpread, w1, a1);
-                }
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), MixWeighted8(s0, d0, w0, a0));
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i + 8), MixWeighted8(s1, d1, w1, a1));
+                CombinedSixteen(d + i, s0, s1, d0, d1, kAlpha, kMask, kDiv, kSpread, kSpreadAlpha);
             }
         }
         if (i < n)
