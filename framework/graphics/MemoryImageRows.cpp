@@ -435,14 +435,15 @@ __attribute__((target("avx2"))) void BlendCombinedRunsAvx2(uint32_t* d, size_t t
         int i = 0;
         while (i + 16 <= n)
         {
-            const int aRun = std::min<int>(theRuns[i], n - i);
+            // A run byte of 0 (never written by the run table) would stall.
+            const int aRun = std::max(1, std::min<int>(theRuns[i], n - i));
             const uint32_t a = s[i] >> 24;
             if (a == 0)
             {
                 i += aRun;
                 continue;
             }
-            if (a == 255 && aRun >= 16)
+            if (a == 255 && aRun >= 8)
             {
                 const int anEnd = i + (aRun & ~15);
                 for (; i < anEnd; i += 16)
@@ -454,16 +455,33 @@ __attribute__((target("avx2"))) void BlendCombinedRunsAvx2(uint32_t* d, size_t t
                     _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), OpaqueOver8(s0, d0, kOne, kAlpha));
                     _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i + 8), OpaqueOver8(s1, d1, kOne, kAlpha));
                 }
+                if (aRun & 8)
+                {
+                    const __m256i s0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+                    const __m256i d0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), OpaqueOver8(s0, d0, kOne, kAlpha));
+                    i += 8;
+                }
                 continue;
             }
-            const int anEnd = std::min(i + ((aRun + 15) & ~15), i + ((n - i) & ~15));
-            for (; i < anEnd; i += 16)
+            // Groups of sixteen while more than eight pixels of the run are
+            // left, then one of eight, so that less of the next run is
+            // weighed.
+            const int anEnd = i + aRun;
+            for (; anEnd - i > 8 && i + 16 <= n; i += 16)
             {
                 const __m256i s0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
                 const __m256i s1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i + 8));
                 const __m256i d0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
                 const __m256i d1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i + 8));
                 CombinedSixteen(d + i, s0, s1, d0, d1, kAlpha, kMask, kDiv, kSpread, kSpreadAlpha);
+            }
+            if (i < anEnd && i + 8 <= n)
+            {
+                const __m256i s0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+                const __m256i d0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), Combined8(s0, d0));
+                i += 8;
             }
         }
         if (i < n)
