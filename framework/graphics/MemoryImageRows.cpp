@@ -418,8 +418,10 @@ __attribute__((target("avx2"), always_inline)) inline __m256i OpaqueOver8(__m256
 // runs of alpha 255 the weights are known without looking at the
 // destination (na is 255 and w is 255); every other group takes the general
 // weights, or the shortcut of sixteen opaque destinations. The general form
-// is right for every pixel, so a group may run past the end of its run;
-// what is left of an opaque run shorter than a group goes the general way.
+// is right for every pixel, so a group may run past the end of its run (by
+// fewer than eight pixels: a run's last eight or fewer take a group of
+// eight); what is left of an opaque run, fewer than eight, goes the general
+// way. Pixels must not be drawn twice, so groups never overlap.
 __attribute__((target("avx2"))) void BlendCombinedRunsAvx2(uint32_t* d, size_t theDestPitch, const uint32_t* s,
                                                            size_t theSourcePitch, const uint8_t* theRuns, int n,
                                                            int theHeight)
