@@ -653,8 +653,9 @@ void MemoryImage::NormalBlit(MemoryImage* theImage, int theX, int theY, const Re
         uint32_t* aDestStart = aDestBits + size_t(y) * size_t(mWidth) + size_t(x);
         if (aRows.Bits() != nullptr)
         {
-            const uint32_t* aSrcStart = aRows.Bits() + size_t(aSrc.mY) * aSrcPitch + size_t(aSrc.mX);
-            BlendRowsCombined(aDestStart, size_t(mWidth), aSrcStart, aSrcPitch, aSrc.mWidth, aSrc.mHeight);
+            const size_t aStart = size_t(aSrc.mY) * aSrcPitch + size_t(aSrc.mX);
+            BlendRowsCombined(aDestStart, size_t(mWidth), aRows.Bits() + aStart, aSrcPitch, aSrc.mWidth,
+                              aSrc.mHeight, aRuns != nullptr ? aRuns + aStart : nullptr);
         }
         else
         {

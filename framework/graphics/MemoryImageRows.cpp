@@ -343,6 +343,31 @@ __attribute__((target("avx2"), always_inline)) inline __m256i Combined8(__m256i 
     return MixWeighted8(sp, dp, w, na);
 }
 
+// The combined blend of sixteen pixels (sources s0, s1, destinations d0,
+// d1) stored at d: sixteen opaque destinations take the shortcut of
+// Combined8, the others the weights of CombinedWeights (constants as there,
+// kSpreadAlpha PixelShuffle(3, -1, 3, -1)).
+__attribute__((target("avx2"), always_inline)) inline void CombinedSixteen(uint32_t* d, __m256i s0, __m256i s1,
+                                                                            __m256i d0, __m256i d1, __m256i kAlpha,
+                                                                            __m256i kMask, __m256i kDiv,
+                                                                            __m256i kSpread, __m256i kSpreadAlpha)
+{
+    __m256i w0, w1, a0, a1;
+    if (_mm256_testc_si256(_mm256_and_si256(d0, d1), kAlpha))
+    {
+        w0 = _mm256_shuffle_epi8(s0, kSpreadAlpha);
+        w1 = _mm256_shuffle_epi8(s1, kSpreadAlpha);
+        a0 = a1 = kAlpha;
+    }
+    else
+    {
+        CombinedWeights(s0, d0, kMask, kDiv, kSpread, w0, a0);
+        CombinedWeights(s1, d1, kMask, kDiv, kSpread, w1, a1);
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), MixWeighted8(s0, d0, w0, a0));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 8), MixWeighted8(s1, d1, w1, a1));
+}
+
 // The combined blend over theHeight rows of theWidth pixels (rows
 // theDestPitch and theSourcePitch pixels apart), sixteen pixels at a time
 // (two groups of eight side by side, so that one group's division overlaps
@@ -370,20 +395,96 @@ __attribute__((target("avx2"))) void BlendCombinedRowsAvx2(uint32_t* d, size_t t
                 continue;
             const __m256i d0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
             const __m256i d1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i + 8));
-            __m256i w0, w1, a0, a1;
-            if (_mm256_testc_si256(_mm256_and_si256(d0, d1), kAlpha))
+            CombinedSixteen(d + i, s0, s1, d0, d1, kAlpha, kMask, kDiv, kSpread, kSpreadAlpha);
+        }
+        if (i < n)
+            EachEight<Combined8>(d + i, s + i, n - i);
+    }
+}
+
+// Opaque sources over any destination: na is 255 and w is 255, so each
+// colour is (255 s + d) >> 8, which is s - 1 where d < s and s elsewhere:
+// the larger of s - 1 and min(s, d). kOne holds 1 in every byte.
+__attribute__((target("avx2"), always_inline)) inline __m256i OpaqueOver8(__m256i sp, __m256i dp, __m256i kOne,
+                                                                           __m256i kAlpha)
+{
+    return _mm256_or_si256(_mm256_max_epu8(_mm256_subs_epu8(sp, kOne), _mm256_min_epu8(sp, dp)), kAlpha);
+}
+
+// BlendCombinedRowsAvx2 guided by the source's alpha runs (theRuns, one
+// byte a pixel, rows theSourcePitch apart: how many pixels from there on, up
+// to 255, share the class of that pixel's alpha: 0, 255 or between). Runs of
+// alpha 0 are passed over whole, without testing them group by group; in
+// runs of alpha 255 the weights are known without looking at the
+// destination (na is 255 and w is 255); every other group takes the general
+// weights, or the shortcut of sixteen opaque destinations. The general form
+// is right for every pixel, so a group may run past the end of its run (by
+// fewer than eight pixels: a run's last eight or fewer take a group of
+// eight); what is left of an opaque run, fewer than eight, goes the general
+// way. Pixels must not be drawn twice, so groups never overlap.
+__attribute__((target("avx2"))) void BlendCombinedRunsAvx2(uint32_t* d, size_t theDestPitch, const uint32_t* s,
+                                                           size_t theSourcePitch, const uint8_t* theRuns, int n,
+                                                           int theHeight)
+{
+    const __m256i kAlpha = Kept(_mm256_set1_epi32(int(0xFF000000u)));
+    const __m256i kMask = Kept(_mm256_set1_epi32(255));
+    const __m256i kDiv = Kept(_mm256_set1_epi32(0x8081));
+    const __m256i kSpread = Kept(PixelShuffle(0, -1, 0, -1));
+    const __m256i kSpreadAlpha = Kept(PixelShuffle(3, -1, 3, -1));
+    const __m256i kOne = Kept(_mm256_set1_epi8(1));
+    for (int y = 0; y < theHeight; y++, d += theDestPitch, s += theSourcePitch, theRuns += theSourcePitch)
+    {
+        int i = 0;
+        while (i + 16 <= n)
+        {
+            // A run byte of 0 (never written by the run table) would stall.
+            const int aRun = std::max(1, std::min<int>(theRuns[i], n - i));
+            const uint32_t a = s[i] >> 24;
+            if (a == 0)
             {
-                w0 = _mm256_shuffle_epi8(s0, kSpreadAlpha);
-                w1 = _mm256_shuffle_epi8(s1, kSpreadAlpha);
-                a0 = a1 = kAlpha;
+                i += aRun;
+                continue;
             }
-            else
+            if (a == 255 && aRun >= 8)
             {
-                CombinedWeights(s0, d0, kMask, kDiv, kSpread, w0, a0);
-                CombinedWeights(s1, d1, kMask, kDiv, kSpread, w1, a1);
+                const int anEnd = i + (aRun & ~15);
+                for (; i < anEnd; i += 16)
+                {
+                    const __m256i s0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+                    const __m256i s1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i + 8));
+                    const __m256i d0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+                    const __m256i d1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i + 8));
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), OpaqueOver8(s0, d0, kOne, kAlpha));
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i + 8), OpaqueOver8(s1, d1, kOne, kAlpha));
+                }
+                if (aRun & 8)
+                {
+                    const __m256i s0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+                    const __m256i d0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), OpaqueOver8(s0, d0, kOne, kAlpha));
+                    i += 8;
+                }
+                continue;
             }
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), MixWeighted8(s0, d0, w0, a0));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i + 8), MixWeighted8(s1, d1, w1, a1));
+            // Groups of sixteen while more than eight pixels of the run are
+            // left, then one of eight, so that less of the next run is
+            // weighed.
+            const int anEnd = i + aRun;
+            for (; anEnd - i > 8 && i + 16 <= n; i += 16)
+            {
+                const __m256i s0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+                const __m256i s1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i + 8));
+                const __m256i d0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+                const __m256i d1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i + 8));
+                CombinedSixteen(d + i, s0, s1, d0, d1, kAlpha, kMask, kDiv, kSpread, kSpreadAlpha);
+            }
+            if (i < anEnd && i + 8 <= n)
+            {
+                const __m256i s0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+                const __m256i d0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), Combined8(s0, d0));
+                i += 8;
+            }
         }
         if (i < n)
             EachEight<Combined8>(d + i, s + i, n - i);
@@ -1181,11 +1282,14 @@ void BlendRowCombined(uint32_t* theDest, const uint32_t* theSource, int theCount
 }
 
 void BlendRowsCombined(uint32_t* theDest, size_t theDestPitch, const uint32_t* theSource, size_t theSourcePitch,
-                       int theCount, int theHeight)
+                       int theCount, int theHeight, const uint8_t* theRuns)
 {
 #ifdef VORN_ROWS_X86
     if (UseWidest(theCount))
         return BlendCombinedRowsAvx512(theDest, theDestPitch, theSource, theSourcePitch, theCount, theHeight);
+    if (UseWide(theCount) && theRuns != nullptr)
+        return BlendCombinedRunsAvx2(theDest, theDestPitch, theSource, theSourcePitch, theRuns, theCount,
+                                     theHeight);
     if (UseWide(theCount))
         return BlendCombinedRowsAvx2(theDest, theDestPitch, theSource, theSourcePitch, theCount, theHeight);
 #endif

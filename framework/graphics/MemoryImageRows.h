@@ -17,9 +17,12 @@ void BlendRowOntoOpaque(uint32_t* theDest, const uint32_t* theSource, int theCou
 // leaves the destination pixel.
 void BlendRowCombined(uint32_t* theDest, const uint32_t* theSource, int theCount);
 // BlendRowCombined over theHeight rows of theCount pixels, rows theDestPitch
-// and theSourcePitch pixels apart.
+// and theSourcePitch pixels apart. theRuns, when given, are the source's
+// alpha runs as the image's run table holds them (rows theSourcePitch
+// apart, from the first source pixel): they let the wide kernel pass over
+// transparent runs whole and take opaque ones without weighing them.
 void BlendRowsCombined(uint32_t* theDest, size_t theDestPitch, const uint32_t* theSource, size_t theSourcePitch,
-                       int theCount, int theHeight);
+                       int theCount, int theHeight, const uint8_t* theRuns = nullptr);
 // Additive: each colour channel min(d + s * sa / 256, 255), alpha kept.
 void AddRowWithAlpha(uint32_t* theDest, const uint32_t* theSource, int theCount);
 // Additive with a colour: theK holds colour alpha * channel / 255 for red,

@@ -330,3 +330,99 @@ TEST(MemoryImageRows, CombinedBlendOverRowsMatchesRowByRow)
             }
         }
 }
+
+// The combined blend over rows guided by the source image's own alpha runs
+// draws what it draws without them: transparent runs passed over whole,
+// opaque ones taken without weights, groups running past the end of their
+// run. Sources are cut from a wider image (so the runs reach past the
+// drawn columns) at several places; runs are long enough to hold whole
+// groups of each kind, and some longer than a run byte holds.
+TEST(MemoryImageRows, CombinedBlendGuidedByAlphaRunsMatches)
+{
+    constexpr int kImageWidth = 700;
+    constexpr int kImageHeight = 12;
+    std::mt19937 aRandom(71);
+    std::vector<uint32_t> aPixels;
+    for (int y = 0; y < kImageHeight; y++)
+    {
+        // Row y: runs up to 10 pixels long in the first rows, up to 300 in
+        // the last ones.
+        const int aLongest = 10 + y * 26;
+        std::vector<uint32_t> aRow;
+        while (aRow.size() < size_t(kImageWidth))
+        {
+            const uint32_t aKind = aRandom() % 3;
+            const size_t aRun = 1 + aRandom() % size_t(aLongest);
+            for (size_t k = 0; k < aRun && aRow.size() < size_t(kImageWidth); k++)
+            {
+                uint32_t a = aKind == 0 ? 0 : (aKind == 1 ? 255 : 1 + aRandom() % 254);
+                aRow.push_back(a << 24 | (aRandom() & 0xFFFFFF));
+            }
+        }
+        aPixels.insert(aPixels.end(), aRow.begin(), aRow.end());
+    }
+    MemoryImage anImage;
+    anImage.SetPixels(aPixels.data(), kImageWidth, kImageHeight, true);
+    const uint8_t* aRuns = anImage.GetRunAlphaData();
+    ASSERT_NE(aRuns, nullptr);
+    const uint32_t* aSource = anImage.GetPixels();
+
+    struct Cut
+    {
+        int mX, mY, mWidth, mHeight;
+    };
+    const Cut aCuts[] = {{0, 0, kImageWidth, kImageHeight}, {3, 1, 500, 11}, {37, 0, 16, 12}, {101, 2, 47, 9},
+                         {650, 0, 50, 12},                  {5, 4, 15, 3},   {0, 11, 699, 1}};
+    const size_t aDestPitch = 720;
+    for (const Cut& aCut : aCuts)
+    {
+        SCOPED_TRACE("cut at " + std::to_string(aCut.mX) + ", " + std::to_string(aCut.mY) + ", width " +
+                     std::to_string(aCut.mWidth));
+        const std::vector<uint32_t> aDest = RunsOfAlpha(aRandom, aDestPitch * size_t(aCut.mHeight) + 16);
+        const size_t aStart = size_t(aCut.mY) * kImageWidth + size_t(aCut.mX);
+        auto aDraw = [&](const uint8_t* theRuns)
+        {
+            std::vector<uint32_t> aResult = aDest;
+            Pixels::BlendRowsCombined(aResult.data() + 1, aDestPitch, aSource + aStart, kImageWidth, aCut.mWidth,
+                                      aCut.mHeight, theRuns);
+            return aResult;
+        };
+        std::vector<uint32_t> aWithout[3], aWith[3];
+        EveryForm(aWithout, [&] { return aDraw(nullptr); });
+        EveryForm(aWith, [&] { return aDraw(aRuns + aStart); });
+        for (int aForm = 0; aForm < 3; aForm++)
+        {
+            ASSERT_EQ(aWithout[aForm], aWithout[0]) << kForms[aForm];
+            ASSERT_EQ(aWith[aForm], aWithout[0]) << kForms[aForm] << " guided by the runs";
+        }
+    }
+}
+
+// Opaque sources guided by their runs, for every pair of source and
+// destination channel values and destination alphas from 0 to 255.
+TEST(MemoryImageRows, OpaqueRunsMatchForEveryChannelPair)
+{
+    std::vector<uint32_t> aSource(256 * 256), aDest(256 * 256);
+    for (uint32_t y = 0; y < 256; y++)
+        for (uint32_t x = 0; x < 256; x++)
+        {
+            aSource[y * 256 + x] = 0xFF000000u | x << 16 | y << 8 | (x ^ y);
+            aDest[y * 256 + x] = ((x * 7 + y) & 0xFF) << 24 | y << 16 | x << 8 | (255 - (x ^ y));
+        }
+    MemoryImage anImage;
+    anImage.SetPixels(aSource.data(), 256, 256, true);
+    const uint8_t* aRuns = anImage.GetRunAlphaData();
+    ASSERT_NE(aRuns, nullptr);
+    std::vector<uint32_t> aResults[3];
+    EveryForm(aResults,
+              [&]
+              {
+                  std::vector<uint32_t> aResult = aDest;
+                  Pixels::BlendRowsCombined(aResult.data(), 256, anImage.GetPixels(), 256, 256, 256, aRuns);
+                  return aResult;
+              });
+    for (int aForm : {1, 2})
+        for (size_t i = 0; i < aDest.size(); i++)
+            ASSERT_EQ(aResults[aForm][i], aResults[0][i])
+                << kForms[aForm] << ": source " << std::hex << aSource[i] << " onto " << aDest[i];
+}
