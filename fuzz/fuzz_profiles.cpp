@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* theData, size_t theSize)
     std::unique_ptr<CXmlNode> aRoot = ParseXmlText(reinterpret_cast<const char*>(theData), theSize, nullptr, aBounds);
     if (!aRoot)
         return 0;
-    Check(aRoot->GetChildCount() <= CUserManager::kMaxPlayers);
+    // No count of players: the node bound alone holds how many the file names.
+    Check(aRoot->GetChildCount() < aBounds.mNodes);
     std::string aFirst = Written(ReadAll(*aRoot));
     // A written file past the bounds (a name's symbols can grow when written
     // again, a terse entry is spelled out) is one the reader refuses.

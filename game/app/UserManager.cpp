@@ -114,10 +114,6 @@ void CUserManager::Load()
 
 std::string CUserManager::ReadPlayers(const CXmlNode& theRoot)
 {
-    // The scan before the parser holds the file to the bound with the line;
-    // this holds any tree given here to it too.
-    if (theRoot.GetChildCount() > kMaxPlayers)
-        return "more than " + std::to_string(kMaxPlayers) + " players";
     std::wstring anActive;
     if (CXmlAttribute* anAttribute = theRoot.FindAttribute("active_user"))
         anActive = SymbolsToName(anAttribute->mValue);
@@ -133,13 +129,18 @@ std::string CUserManager::ReadPlayers(const CXmlNode& theRoot)
     // terse file leaves out (a bare <user/> is eight elements again, an entry
     // of a saved scene six), so a file inside the bounds can grow past them.
     // Such a file is refused now, not at the first save.
-    CXmlNode aTree;
-    BuildTree(aTree);
-    std::string aText;
-    std::string aBounds = PrintXmlTreeInBounds(aTree, aText, kFileBounds);
+    std::string aBounds = CheckSavesAgain();
     if (!aBounds.empty())
         return "it would not save again: " + aBounds;
     return std::string();
+}
+
+std::string CUserManager::CheckSavesAgain() const
+{
+    CXmlNode aTree;
+    BuildTree(aTree);
+    std::string aText;
+    return PrintXmlTreeInBounds(aTree, aText, kFileBounds);
 }
 
 void CUserManager::KeepAside(const std::string& theError)
@@ -234,18 +235,26 @@ bool CUserManager::CreateProfile(const std::wstring& theName, bool theRelax)
 {
     if (HasProfileNamed(theName))
         return false;
-    // The reader takes no more players than this, so none are made.
-    if (GetProfileCount() >= kMaxPlayers)
-    {
-        TellPlayer(L"There are already " + std::to_wstring(kMaxPlayers) +
-                   L" players, the most the game keeps. Delete a player to make room for a new one.");
-        return false;
-    }
     auto aProfile = std::make_unique<CPlayerProfile>(this);
     aProfile->mName = theName;
     aProfile->mTimedMode = !theRelax;
+    CPlayerProfile* aPrevious = mCurrent;
     mCurrent = aProfile.get();
     mProfiles.push_back(std::move(aProfile));
+    // A file the reader would refuse is never made: with the new player
+    // past a bound, the list and the file stay as they were.
+    std::string aBounds = CheckSavesAgain();
+    if (!aBounds.empty())
+    {
+        mProfiles.pop_back();
+        mCurrent = aPrevious;
+        DebugPrint(L"profiles: no new player: the file would not save again (%s)\r\n", aBounds.c_str());
+        TellPlayer(L"The new player was not made: with one more player the players' file would be too large to "
+                   L"save (" +
+                   StringToWString(aBounds) +
+                   L").\n\nEvery player is kept as before. Delete a player to make room for a new one.");
+        return false;
+    }
     Save();
     NotifyPlayerChanged();
     return true;

@@ -26,16 +26,17 @@ class CUserManager
 public:
     // The file's name in the per-user data folder.
     static constexpr char kFileName[] = "profiles.xml";
-    // The most players the file holds, and the file's bounds, tighter than
-    // those of other XML files (XmlNode.h) because the whole file is printed
-    // again at every change: the largest file they admit is read, checked
-    // and saved once in about 0.3 s of processor time and 20 MiB. A player after long play takes about
-    // 13 KB, 90 elements and 380 attributes, so this many stay well inside
-    // (a fifth of the bytes and nodes, two fifths of the attributes); a file
-    // of bare players can hold no more either, as each costs kilobytes of
-    // memory however little of it the file spells out.
-    static constexpr int kMaxPlayers = 32;
-    static constexpr CXmlBounds kFileBounds{2u * 1024u * 1024u, 1 << 14, 1 << 15, kMaxPlayers, "players"};
+    // The file's bounds, tighter than those of other XML files (XmlNode.h)
+    // because the whole file is printed again at every change: the largest
+    // file they admit is read, checked and saved once in about 0.3 s of
+    // processor time and 20 MiB. They set no count of players: a player
+    // after long play takes about 13 KB, 90 elements and 380 attributes, a
+    // new one 8 elements and 11 attributes, so the file holds about 85 of
+    // the first kind or 2,000 of the second. A file of many bare
+    // players, small to read, is held by what it saves as: every player is
+    // spelled out whole when written, and a file that would not save again
+    // within these bounds is refused as it is read.
+    static constexpr CXmlBounds kFileBounds{2u * 1024u * 1024u, 1 << 14, 1 << 15};
 
     // Reads theFolder + "profiles.xml"; the default folder is the per-user
     // data folder. The default folder's file is the one a demo's run starts
@@ -60,7 +61,8 @@ public:
     bool HasProfileNamed(const std::wstring& theName) const;
 
     // Refused (false, nothing changed) when a player of that name exists, or
-    // when there are kMaxPlayers already (the player is told).
+    // when the file with one more player would not save within the bounds
+    // (the player is told, and every player is kept as it was).
     bool CreateProfile(const std::wstring& theName, bool theRelax);
     void SelectProfile(const std::wstring& theName);
     void DeleteProfile(const std::wstring& theName);
@@ -84,8 +86,11 @@ private:
     // block). Replaying: the recorded block becomes the file that Load reads.
     void SyncFileWithDemo(const std::string& thePath);
     // The players of a file's tree; the reason when the file is refused
-    // (too many players, or more than would save again), "" when read.
+    // (it would not save again), "" when read.
     std::string ReadPlayers(const CXmlNode& theRoot);
+    // The bound the file as it stands now would pass when saved, "" when
+    // it keeps them all.
+    std::string CheckSavesAgain() const;
     // Moves an unreadable file aside (or blocks saving) and tells the player.
     void KeepAside(const std::string& theError);
     // The file's tree as Save writes it.

@@ -302,13 +302,18 @@ TEST_F(ProfileTest, DamagedFileIsKeptAsideAndNeverOverwritten)
     for (int k = 1; k <= 200000; k++)
         aHostile += " image_name_" + std::to_string(k) + "=\"x\"";
     aHostile += "/></root>";
-    // Bare players up to the node bound: each would cost kilobytes of
-    // memory, and would save as eight elements, past the bounds.
+    // Bare players up to the node bound: each would save as eight
+    // elements, so the file would not save again. So would 2,100 of them
+    // (16,800 elements once spelled out), and four times the node bound is
+    // past it as it is read.
     const CXmlBounds& aBounds = CUserManager::kFileBounds;
-    std::string aPlayerFlood = "<root>\n";
-    for (int k = 0; k < aBounds.mNodes - 2; k++)
-        aPlayerFlood += "<user/>";
-    aPlayerFlood += "\n</root>";
+    auto aBarePlayers = [](int theCount) {
+        std::string aText = "<root>\n";
+        for (int k = 0; k < theCount; k++)
+            aText += "<user/>";
+        return aText + "\n</root>";
+    };
+    const std::string aPlayerFlood = aBarePlayers(aBounds.mNodes - 2);
     // Nodes the game never reads: a bare "<>" and a letter, within the bytes.
     std::string aNodeFlood = "<root>";
     for (int k = 0; k < aBounds.mNodes; k++)
@@ -332,7 +337,9 @@ TEST_F(ProfileTest, DamagedFileIsKeptAsideAndNeverOverwritten)
         {aHostile, "larger than 2097152 bytes"},
         {aHostile.substr(0, aHostile.find(" image_name_5001=")) + "/></root>",
          "element <user> has more than 4096 attributes"},
-        {aPlayerFlood, "profiles.xml: line 2: more than 32 players"},
+        {aPlayerFlood, "profiles.xml: it would not save again: more than 16384 nodes"},
+        {aBarePlayers(2100), "profiles.xml: it would not save again: more than 16384 nodes"},
+        {aBarePlayers(4 * aBounds.mNodes), "profiles.xml: line 2: more than 16384 nodes"},
         {aNodeFlood, "profiles.xml: line 1: more than 16384 nodes"},
         {aTerse, "profiles.xml: it would not save again: more than 16384 nodes"},
     };
@@ -401,53 +408,193 @@ void PlayLong(CPlayerProfile& theProfile, int theIndex)
     theProfile.SetTutorialInfo(aTutorial);
 }
 
-// The most players the file holds, each after long play, stay well inside
-// every bound (under half of each: the sizes are printed), load again and
-// save; one more player is not made, and the player is told why.
-TEST_F(ProfileTest, TheMostPlayersAfterLongPlayStayWellInsideTheBounds)
+// A player after a little play: a few levels, a few things bought, a flag
+// or two, one scene begun. theIndex makes the names differ.
+void PlayShort(CPlayerProfile& theProfile, int theIndex)
 {
-    // Written as the manager writes it, once (each change would rewrite it).
-    CXmlNode aTree;
-    aTree.mName = "root";
-    for (int i = 0; i < CUserManager::kMaxPlayers; i++)
-    {
-        CPlayerProfile aPlayed(nullptr);
-        PlayLong(aPlayed, i);
-        if (i == 0)
-            aTree.AddAttribute("active_user", NameToSymbols(aPlayed.mName));
-        aPlayed.WriteXml(*aTree.AddChild("user"));
-    }
-    std::string anError;
-    ASSERT_TRUE(SaveXmlFile(Folder() + L"profiles.xml", aTree, &anError, CUserManager::kFileBounds)) << anError;
-    const std::string aText = mFolder.Read("profiles.xml");
-    long long anElements = 0, anAttributes = 0;
-    std::function<void(const CXmlNode&)> aCount = [&](const CXmlNode& theNode) {
-        anElements++;
-        anAttributes += theNode.GetAttributeCount();
-        for (int i = 0; i < theNode.GetChildCount(); i++)
-            aCount(*theNode.GetChildAt(i));
-    };
-    aCount(aTree);
-    std::printf("%d long-played players: %zu bytes, %lld elements, %lld attributes\n", CUserManager::kMaxPlayers,
-                aText.size(), anElements, anAttributes);
-    const CXmlBounds& aBounds = CUserManager::kFileBounds;
-    EXPECT_LT(aText.size(), aBounds.mFileBytes / 2);
-    EXPECT_LT(anElements, aBounds.mNodes / 2);
-    EXPECT_LT(anAttributes, aBounds.mAttributes / 2);
+    theProfile.mName = L"Diver " + std::to_wstring(theIndex);
+    theProfile.mLevel = 1 + theIndex % 9;
+    theProfile.mTimedMode = theIndex % 3 != 0;
+    theProfile.AddMoney(37 * theIndex);
+    for (int i = 0; i < 3; i++)
+        theProfile.SetPurchase(FormatString("store_item_variant_%02d", i), 1, 100 * i);
+    theProfile.SetFlag("level_01_tutorial_step", "end_tutorial");
+    theProfile.AddAddedFish("store_fish_1");
+    CHoBoardInfo anInfo;
+    anInfo.mXml = "data/levels/ho_boards/scene_1/scene_1_1.xml";
+    anInfo.mCollectedNames = {"shell", "anchor"};
+    anInfo.mCollectedCoinIds = {2};
+    theProfile.SetHoBoardInfo(anInfo);
+}
 
-    auto aManager = Open();
-    EXPECT_EQ(aManager->GetLoadError(), "");
-    ASSERT_EQ(aManager->GetProfileCount(), CUserManager::kMaxPlayers);
-    EXPECT_EQ(aManager->GetCurrentName(), L"Player 0");
-    EXPECT_TRUE(aManager->Save());
-    EXPECT_EQ(mFolder.Read("profiles.xml"), aText);
-    EXPECT_TRUE(mBoxes.empty());
-    EXPECT_FALSE(aManager->CreateProfile(L"One more", false));
-    EXPECT_EQ(aManager->GetProfileCount(), CUserManager::kMaxPlayers);
-    ASSERT_EQ(mBoxes.size(), 1u);
-    EXPECT_TRUE(Contains(mBoxes[0], L"Delete a player")) << WStringToString(mBoxes[0]);
-    aManager->DeleteProfile(L"Player 7");
-    EXPECT_TRUE(aManager->CreateProfile(L"One more", false));
+// The players' file holds as many players as keep its bounds; no count is
+// set. Forty after long play (a file an earlier build could write) and a
+// hundred after a little play load without a word, save again byte for
+// byte, take one more player without a word, and reload with it. Both stay
+// well inside the bounds (under half of each: the sizes are printed).
+TEST_F(ProfileTest, ManyPlayersLoadSaveAgainAndTakeOneMore)
+{
+    struct Case
+    {
+        int mCount;
+        void (*mPlay)(CPlayerProfile&, int);
+        const wchar_t* mSome; // the name of one player in the file
+    } const kCases[] = {{40, PlayLong, L"Player 37"}, {100, PlayShort, L"Diver 77"}};
+    for (const Case& aCase : kCases)
+    {
+        SCOPED_TRACE(aCase.mCount);
+        mBoxes.clear();
+        // Written as the manager writes it, once (each change would rewrite it).
+        CXmlNode aTree;
+        aTree.mName = "root";
+        for (int i = 0; i < aCase.mCount; i++)
+        {
+            CPlayerProfile aPlayed(nullptr);
+            aCase.mPlay(aPlayed, i);
+            if (i == 0)
+                aTree.AddAttribute("active_user", NameToSymbols(aPlayed.mName));
+            aPlayed.WriteXml(*aTree.AddChild("user"));
+        }
+        std::string anError;
+        ASSERT_TRUE(SaveXmlFile(Folder() + L"profiles.xml", aTree, &anError, CUserManager::kFileBounds)) << anError;
+        const std::string aText = mFolder.Read("profiles.xml");
+        long long anElements = 0, anAttributes = 0;
+        std::function<void(const CXmlNode&)> aCount = [&](const CXmlNode& theNode) {
+            anElements++;
+            anAttributes += theNode.GetAttributeCount();
+            for (int i = 0; i < theNode.GetChildCount(); i++)
+                aCount(*theNode.GetChildAt(i));
+        };
+        aCount(aTree);
+        std::printf("%d players: %zu bytes, %lld elements, %lld attributes\n", aCase.mCount, aText.size(),
+                    anElements, anAttributes);
+        const CXmlBounds& aBounds = CUserManager::kFileBounds;
+        EXPECT_LT(aText.size(), aBounds.mFileBytes / 2);
+        EXPECT_LT(anElements, aBounds.mNodes / 2);
+        EXPECT_LT(anAttributes, aBounds.mAttributes / 2);
+
+        CPlayerProfile aFirst(nullptr);
+        aCase.mPlay(aFirst, 0);
+        {
+            auto aManager = Open();
+            EXPECT_EQ(aManager->GetLoadError(), "");
+            EXPECT_TRUE(aManager->GetKeptAsidePath().empty());
+            ASSERT_EQ(aManager->GetProfileCount(), aCase.mCount);
+            EXPECT_EQ(aManager->GetCurrentName(), aFirst.mName);
+            EXPECT_TRUE(aManager->Save());
+            EXPECT_EQ(mFolder.Read("profiles.xml"), aText);
+            EXPECT_TRUE(aManager->CreateProfile(L"Newcomer", true));
+            EXPECT_EQ(aManager->GetProfileCount(), aCase.mCount + 1);
+        }
+        EXPECT_TRUE(mBoxes.empty());
+        auto aManager = Open();
+        EXPECT_EQ(aManager->GetLoadError(), "");
+        ASSERT_EQ(aManager->GetProfileCount(), aCase.mCount + 1);
+        EXPECT_EQ(aManager->GetCurrentName(), L"Newcomer");
+        EXPECT_FALSE(aManager->GetCurrentProfile()->mTimedMode);
+        EXPECT_TRUE(aManager->HasProfileNamed(aCase.mSome));
+        EXPECT_EQ(aManager->GetProfileAt(0)->mLevel, aFirst.mLevel);
+        EXPECT_EQ(aManager->GetProfileAt(0)->GetFlags(), aFirst.GetFlags());
+        EXPECT_TRUE(mBoxes.empty());
+        aManager.reset();
+        std::remove(mFolder.Path("profiles.xml").c_str());
+    }
+}
+
+// A new player that would take the file past one of its bounds is not
+// made: the player is told once, every player stays as it was, and the file
+// on disk too. Making room (a flag fewer) lets the same player be made. The
+// file is filled, as the manager writes it, to the last flag (nodes) or the
+// last byte of one flag (bytes) that still saves.
+TEST_F(ProfileTest, ANewPlayerThatWouldNotSaveIsRefusedAndEveryPlayerKept)
+{
+    struct Case
+    {
+        const char* mWhat;
+        void (*mFill)(CPlayerProfile&, int);
+        int mMost; // a fill that is past the bound
+        const char* mReason;
+        void (*mMakeRoom)(CPlayerProfile&);
+    } const kCases[] = {
+        {"nodes",
+         [](CPlayerProfile& theProfile, int theFill) {
+             for (int i = 0; i < theFill; i++)
+                 theProfile.SetFlag(FormatString("f%05d", i), "1");
+         },
+         CUserManager::kFileBounds.mNodes, "more than 16384 nodes",
+         [](CPlayerProfile& theProfile) {
+             for (int i = 0; i < 8; i++) // a new player is eight elements
+                 theProfile.RemoveFlag(FormatString("f%05d", i));
+         }},
+        {"bytes",
+         [](CPlayerProfile& theProfile, int theFill) {
+             for (int i = 0; i < 34; i++)
+                 theProfile.SetFlag(FormatString("log%02d", i), std::string(60000, 'k'));
+             theProfile.SetFlag("last", std::string(size_t(theFill), 'k'));
+         },
+         60000, "larger than 2097152 bytes", [](CPlayerProfile& theProfile) { theProfile.RemoveFlag("log00"); }},
+    };
+    for (const Case& aCase : kCases)
+    {
+        SCOPED_TRACE(aCase.mWhat);
+        mBoxes.clear();
+        auto aText = [&aCase](int theFill) {
+            CPlayerProfile aProfile(nullptr);
+            aProfile.mName = L"Wren";
+            aCase.mFill(aProfile, theFill);
+            CXmlNode aRoot;
+            aRoot.mName = "root";
+            aRoot.AddAttribute("active_user", NameToSymbols(aProfile.mName));
+            aProfile.WriteXml(*aRoot.AddChild("user"));
+            std::string aPrinted;
+            PrintXmlTreeInBounds(aRoot, aPrinted, CUserManager::kFileBounds);
+            return aPrinted;
+        };
+        // The largest fill that still saves.
+        int aLow = 0, aHigh = aCase.mMost;
+        ASSERT_FALSE(aText(aLow).empty());
+        ASSERT_TRUE(aText(aHigh).empty());
+        while (aHigh - aLow > 1)
+        {
+            const int aMiddle = (aLow + aHigh) / 2;
+            (aText(aMiddle).empty() ? aHigh : aLow) = aMiddle;
+        }
+        const std::string aFull = aText(aLow);
+        mFolder.Write("profiles.xml", aFull);
+        {
+            auto aManager = Open();
+            ASSERT_EQ(aManager->GetLoadError(), "");
+            ASSERT_EQ(aManager->GetProfileCount(), 1);
+            int aNotices = 0;
+            aManager->mPlayerChanged = [&aNotices] { aNotices++; };
+            EXPECT_FALSE(aManager->CreateProfile(L"Newcomer", false));
+            EXPECT_EQ(aNotices, 0);
+            EXPECT_EQ(aManager->GetProfileCount(), 1);
+            EXPECT_EQ(aManager->GetCurrentName(), L"Wren");
+            EXPECT_FALSE(aManager->HasProfileNamed(L"Newcomer"));
+            EXPECT_EQ(mFolder.Read("profiles.xml"), aFull);
+            ASSERT_EQ(mBoxes.size(), 1u);
+            EXPECT_TRUE(Contains(mBoxes[0], L"was not made")) << WStringToString(mBoxes[0]);
+            EXPECT_TRUE(Contains(mBoxes[0], StringToWString(aCase.mReason))) << WStringToString(mBoxes[0]);
+            EXPECT_TRUE(Contains(mBoxes[0], L"Every player is kept")) << WStringToString(mBoxes[0]);
+            // Nothing else was refused: the players save as they stand.
+            EXPECT_TRUE(aManager->Save());
+            EXPECT_EQ(aManager->GetFailedSaveCount(), 0);
+            EXPECT_EQ(mFolder.Read("profiles.xml"), aFull);
+        }
+        EXPECT_EQ(mBoxes.size(), 1u);
+        EXPECT_EQ(mFolder.Read("profiles.xml"), aFull);
+        {
+            auto aManager = Open();
+            ASSERT_EQ(aManager->GetProfileCount(), 1);
+            aCase.mMakeRoom(*aManager->GetCurrentProfile());
+            EXPECT_TRUE(aManager->CreateProfile(L"Newcomer", false));
+        }
+        EXPECT_EQ(mBoxes.size(), 1u);
+        auto aManager = Open();
+        EXPECT_EQ(aManager->GetProfileCount(), 2);
+        EXPECT_EQ(aManager->GetCurrentName(), L"Newcomer");
+    }
 }
 
 TEST_F(ProfileTest, UnmovableDamagedFileBlocksSaving)

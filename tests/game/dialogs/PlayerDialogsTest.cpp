@@ -118,6 +118,51 @@ TEST_F(PlayerDialogsTest, TheScrollbarStartsFourLinesAboveTheCurrentPlayer)
     }
 }
 
+// A hundred players: every name is listed, the list opens scrolled to the
+// current one, the thumb and the wheel scroll it to its end, and a click
+// on the last line there chooses that player.
+TEST_F(PlayerDialogsTest, AHundredPlayersAreListedAndScrolledToTheEnd)
+{
+    std::vector<std::wstring> aNames;
+    for (int i = 99; i >= 0; i--)
+        aNames.push_back(L"p" + std::wstring(i < 10 ? L"0" : L"") + std::to_wstring(i));
+    MakeProfiles(aNames);
+    ASSERT_EQ(ReloadProfiles()->GetProfileCount(), 100);
+    mApp->GetUserManager()->SelectProfile(L"p50");
+    CUserManagerDialog* aList = OpenList();
+    ASSERT_NE(aList, nullptr);
+    Steps(aList, kZoomSteps);
+    ListWidget* aLines = aList->GetList();
+    ScrollbarWidget* aBar = aList->GetScrollbar();
+    // Lines 20 pixels high (this fixture loads no font): seven to a page.
+    aLines->mItemHeight = 20;
+    aList->Resize(aList->mX, aList->mY, aList->mWidth, aList->mHeight);
+    ASSERT_EQ(aLines->GetLineCount(), 100);
+    EXPECT_EQ(aLines->GetStringAt(0), L"p00");
+    EXPECT_EQ(aLines->GetStringAt(99), L"p99");
+    EXPECT_EQ(aLines->mSelectIdx, 50);
+    EXPECT_EQ(aBar->mValue, 46);
+    EXPECT_EQ(aLines->mPosition, 46);
+    const double aPage = aLines->mPageSize;
+    ASSERT_EQ(aPage, 7);
+    EXPECT_EQ(aBar->mMaxValue, 100);
+
+    aLines->MouseWheel(-1); // five lines down
+    EXPECT_EQ(aLines->mPosition, 51);
+    // The thumb dragged past the end stops with the last line at the bottom.
+    aBar->SetValue(1000);
+    EXPECT_EQ(aBar->mValue, 100 - aPage);
+    EXPECT_EQ(aLines->mPosition, 100 - aPage);
+    EXPECT_EQ(aBar->GetThumbPosition(), aBar->GetTrackSize() - aBar->GetThumbSize());
+
+    const int aLastRow = 4 + 6 * 20 + 10;
+    aLines->MouseMove(10, aLastRow);
+    aLines->MouseButtonDown(10, aLastRow, 1, 1);
+    EXPECT_EQ(aLines->mSelectIdx, 99);
+    Press(aList, 1);
+    EXPECT_EQ(mApp->GetUserManager()->GetCurrentName(), L"p99");
+}
+
 TEST_F(PlayerDialogsTest, AClickSelectsALineAndChooseMakesItCurrentWithoutOpeningAnything)
 {
     MakeProfiles({L"Ann", L"Bob", L"Cid"});
