@@ -326,8 +326,9 @@ void CFrameComicsBoard::DrawCaptions(Graphics* g)
 {
     if (gAppBase == nullptr || gAppBase->mComixFont == nullptr)
         return;
-    // Under the whole screen, not under the clip the last frame left.
-    g->SetClipRect(WholeScreen());
+    // Under the clip as it stands: the whole screen after the over image,
+    // otherwise the rectangle of the last frame drawn, so a page without an
+    // over image lays its frames where its captions are to show.
     g->SetFont(gAppBase->mComixFont);
     for (size_t i = 0; i < mCaptions.size(); i++)
     {

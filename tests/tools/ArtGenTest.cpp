@@ -1,9 +1,12 @@
 // The sample art generator: every picture it writes loads back through the
 // archive (or the disk, for the loose one) with its size, the fish takes its
-// alpha from its mask, and the tool's own GIF and TGA encoders produce what
-// the readers decode.
+// alpha from its mask, the trinket game's outlines stand out on their
+// velvet, and the tool's own GIF and TGA encoders produce what the readers
+// decode.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <set>
@@ -13,6 +16,7 @@
 
 #include "framework/core/PakInterface.h"
 #include "framework/graphics/ImageLib.h"
+#include "game/app/XmlNode.h"
 #include "platform/os/Files.h"
 #include "tools/artgen/ArtGen.h"
 
@@ -318,6 +322,130 @@ TEST(ArtGenTest, BleedFillsTransparentPixelsWithNearbyColour)
     ArtGen::Canvas aMask = ArtGen::AlphaMask(c);
     EXPECT_EQ(aMask.ToArgb()[2 * 9 + 3], 0xFF808080u);
     EXPECT_EQ(aMask.ToArgb()[0], 0xFF000000u);
+}
+
+// The trinket game's outlines, each over the velvet at its place in the
+// sample scene, stand out from the velvet around them: their rim is far
+// lighter than the velvet just outside, and their hollow darker. Luminance
+// 0..255 of a pixel, and of a picture's pixel laid over another.
+float Luminance(float r, float g, float b) { return 0.299f * r + 0.587f * g + 0.114f * b; }
+float Luminance(uint32_t p) { return Luminance(float((p >> 16) & 0xFF), float((p >> 8) & 0xFF), float(p & 0xFF)); }
+float LuminanceOver(uint32_t theTop, uint32_t theBelow)
+{
+    float a = float(AlphaOf(theTop)) / 255;
+    return Luminance(theTop) * a + Luminance(theBelow) * (1 - a);
+}
+
+struct OutlineContrast
+{
+    float mRim = 0, mHollow = 0, mAround = 0; // mean luminances; no hollow: -1
+    float mRimShare = 0; // share of the rim far from the velvet around
+};
+
+// The place's pixels are those a click or an overlap finds (alpha above 15);
+// its rim those within two pixels of the outside, its hollow those more than
+// four pixels in (a ring's narrow band has none); the velvet around it the
+// pixels within four pixels outside.
+OutlineContrast MeasureOutline(const ImageLib::Image& theOutline, const ImageLib::Image& theVelvet, int theLeft,
+                               int theTop)
+{
+    const int w = theOutline.GetWidth(), h = theOutline.GetHeight();
+    auto Inside = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < w && y < h && AlphaOf(theOutline.GetBits()[y * w + x]) > 15;
+    };
+    auto Velvet = [&](int x, int y) {
+        int vx = std::clamp(theLeft + x, 0, theVelvet.GetWidth() - 1);
+        int vy = std::clamp(theTop + y, 0, theVelvet.GetHeight() - 1);
+        return theVelvet.GetBits()[vy * theVelvet.GetWidth() + vx];
+    };
+    auto Near = [&](int x, int y, int theReach, bool theInside) {
+        for (int dy = -theReach; dy <= theReach; dy++)
+            for (int dx = -theReach; dx <= theReach; dx++)
+                if (Inside(x + dx, y + dy) == theInside)
+                    return true;
+        return false;
+    };
+    std::vector<float> aRim;
+    float aHollow = 0, anAround = 0;
+    int aHollowCount = 0, anAroundCount = 0;
+    for (int y = -4; y < h + 4; y++)
+        for (int x = -4; x < w + 4; x++)
+        {
+            if (Inside(x, y))
+            {
+                float l = LuminanceOver(theOutline.GetBits()[y * w + x], Velvet(x, y));
+                if (Near(x, y, 2, false))
+                    aRim.push_back(l);
+                else if (!Near(x, y, 4, false))
+                {
+                    aHollow += l;
+                    aHollowCount++;
+                }
+            }
+            else if (Near(x, y, 4, true))
+            {
+                anAround += Luminance(Velvet(x, y));
+                anAroundCount++;
+            }
+        }
+    OutlineContrast aResult;
+    if (aRim.empty() || anAroundCount == 0)
+        return aResult;
+    for (float l : aRim)
+        aResult.mRim += l / float(aRim.size());
+    aResult.mHollow = aHollowCount >= 20 ? aHollow / float(aHollowCount) : -1;
+    aResult.mAround = anAround / float(anAroundCount);
+    aResult.mRimShare =
+        float(std::count_if(aRim.begin(), aRim.end(), [&](float l) { return l - aResult.mAround > 50; })) /
+        float(aRim.size());
+    return aResult;
+}
+
+TEST_F(ArtGenFolderTest, TrinketOutlinesStandOutOnTheVelvet)
+{
+    std::unique_ptr<CXmlNode> aScene =
+        LoadXmlFile(std::string(VORN_SOURCE_DIR) + "/content/data/levels/backgrounds/trinket_mini_game.xml");
+    ASSERT_NE(aScene, nullptr);
+    const std::string kFolder = "images/minigames/minigame_5/";
+    Picture aVelvet(ImageLib::GetImage(kFolder + "velvet", false));
+    ASSERT_NE(aVelvet, nullptr);
+    auto Position = [](const CXmlNode& theObject) {
+        int x = 0, y = 0;
+        std::sscanf(theObject.GetValue("pos").c_str(), "%d %d", &x, &y);
+        return std::pair<int, int>(x, y);
+    };
+    std::pair<int, int> aVelvetAt{-1, -1};
+    for (int i = 0; i < aScene->GetChildCount(); i++)
+        if (aScene->GetChildAt(i)->GetValue("image") == kFolder + "velvet")
+            aVelvetAt = Position(*aScene->GetChildAt(i));
+    ASSERT_NE(aVelvetAt.first, -1) << "no velvet in the scene";
+    int anOutlines = 0;
+    for (int i = 0; i < aScene->GetChildCount(); i++)
+    {
+        const CXmlNode& anObject = *aScene->GetChildAt(i);
+        const std::string anImage = anObject.GetValue("image");
+        if (anImage.size() < 8 || anImage.compare(anImage.size() - 8, 8, "_countur") != 0)
+            continue;
+        anOutlines++;
+        auto [x, y] = Position(anObject);
+        // The outline, and its lit picture where the game has one.
+        for (const std::string& aName : {anImage, anImage + "_over"})
+        {
+            if (aName != anImage && gPakInterface->FindRecord(aName + ".png") == nullptr)
+                continue;
+            SCOPED_TRACE(aName);
+            Picture anOutline(ImageLib::GetImage(aName, false));
+            ASSERT_NE(anOutline, nullptr);
+            OutlineContrast c = MeasureOutline(*anOutline, *aVelvet, x - aVelvetAt.first, y - aVelvetAt.second);
+            EXPECT_GT(c.mRim - c.mAround, 90) << "rim " << c.mRim << " on velvet " << c.mAround;
+            EXPECT_GT(c.mRimShare, 0.75f) << "rim pixels far lighter than the velvet";
+            if (aName == anImage && c.mHollow >= 0)
+            {
+                EXPECT_GT(c.mAround - c.mHollow, 30) << "hollow " << c.mHollow << " on velvet " << c.mAround;
+            }
+        }
+    }
+    EXPECT_EQ(anOutlines, 14);
 }
 
 } // namespace

@@ -701,6 +701,41 @@ Canvas PaintCharm(int theKind)
     return c;
 }
 
+// A trinket's place on the velvet: the piece's shape as a dark hollow with a
+// broad cream rim along every edge of it (outside and round the holes), so
+// the place reads at a glance on the teal velvet; theOver lights it gold
+// where a carried piece would fit. The picture covers only the piece's own
+// pixels, so the place is hit and overlapped exactly where the piece is.
+Canvas TrinketOutline(const Canvas& thePiece, bool theOver)
+{
+    constexpr int kRim = 3;
+    Canvas c(thePiece.Width(), thePiece.Height());
+    for (int y = 0; y < c.Height(); y++)
+        for (int x = 0; x < c.Width(); x++)
+        {
+            float a = thePiece.At(x, y).mAlpha;
+            if (a <= 0)
+                continue;
+            // The least cover within the rim's reach: low near an edge.
+            float aNear = 1;
+            for (int dy = -kRim; dy <= kRim; dy++)
+                for (int dx = -kRim; dx <= kRim; dx++)
+                {
+                    if (dx * dx + dy * dy > kRim * kRim)
+                        continue;
+                    int nx = x + dx, ny = y + dy;
+                    bool anOutside = nx < 0 || ny < 0 || nx >= c.Width() || ny >= c.Height();
+                    aNear = std::min(aNear, anOutside ? 0.0f : thePiece.At(nx, ny).mAlpha);
+                }
+            float anEdge = Sat01((a - aNear) * 2);
+            Pixel aFill = theOver ? Tone(0.98f, 0.8f, 0.32f) : Tone(0.02f, 0.06f, 0.1f);
+            c.At(x, y) = Tone(aFill.mRed, aFill.mGreen, aFill.mBlue, a * (theOver ? 0.55f : 0.7f));
+            if (anEdge > 0)
+                c.Blend(x, y, theOver ? Tone(1, 1, 0.85f) : Tone(1, 0.93f, 0.7f), anEdge * a);
+        }
+    return c;
+}
+
 // The velvet board the outlines lie on.
 Canvas PaintVelvet()
 {
@@ -878,14 +913,14 @@ std::vector<Entry> MiniGameEntries()
     {
         auto aPaint = aPiece.mPaint;
         Add(aTrinkets + aPiece.mName, aPiece.mW, aPiece.mH, aPaint);
-        Add(aTrinkets + aPiece.mName + "_countur", aPiece.mW, aPiece.mH, [aPaint] { return OutlineVariant(aPaint(), 0); });
+        Add(aTrinkets + aPiece.mName + "_countur", aPiece.mW, aPiece.mH, [aPaint] { return TrinketOutline(aPaint(), false); });
         Add(aTrinkets + aPiece.mName + "_countur_over", aPiece.mW, aPiece.mH,
-            [aPaint] { return OutlineVariant(aPaint(), 1); });
+            [aPaint] { return TrinketOutline(aPaint(), true); });
     }
     for (int i = 1; i <= 4; i++)
-        Add(aTrinkets + "pearl_" + std::to_string(i) + "_countur", 44, 44, [] { return OutlineVariant(PaintPearl(), 0); });
-    Add(aTrinkets + "logo_3_countur", 80, 80, [] { return OutlineVariant(PaintLogo(2), 0); });
-    Add(aTrinkets + "logo_3_countur_over", 80, 80, [] { return OutlineVariant(PaintLogo(2), 1); });
+        Add(aTrinkets + "pearl_" + std::to_string(i) + "_countur", 44, 44, [] { return TrinketOutline(PaintPearl(), false); });
+    Add(aTrinkets + "logo_3_countur", 80, 80, [] { return TrinketOutline(PaintLogo(2), false); });
+    Add(aTrinkets + "logo_3_countur_over", 80, 80, [] { return TrinketOutline(PaintLogo(2), true); });
     for (int i = 1; i <= 3; i++)
         Add(aTrinkets + "charm_" + std::to_string(i), 110, 140, [i] { return PaintCharm(i); });
     Add(aTrinkets + "velvet", 560, 500, PaintVelvet);

@@ -2,9 +2,12 @@
 // (the build's program folder with its generated art), at half scale,
 // against their golden pictures: the load screen's scene with its progress
 // bar once the logos are over, and the first comics page with its first
-// frame and caption; and where the sample pages' captions fall.
+// frame and caption; the clip the captions are drawn under; and where the
+// sample pages' captions fall.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -17,6 +20,7 @@
 #include "game/app/GameApp.h"
 #include "game/app/GameGlobals.h"
 #include "game/app/GameTexts.h"
+#include "game/app/XmlNode.h"
 #include "game/scene/Animation.h"
 #include "game/store/FrameComicsBoard.h"
 #include "game/store/LoadScreen.h"
@@ -127,7 +131,92 @@ int LitPixels(MemoryImage& theScreen, int theTop, int theBottom)
     return aCount;
 }
 
-TEST_F(OpeningScreensGoldenTest, CaptionsAndTheClosingLineIgnoreTheFramesClip)
+// A page of the given root attributes and frames, drawn at half scale once
+// its first caption has faded in, after the given clicks.
+MemoryImage DrawnPage(ScratchFolder& theFolder, const std::string& theAttributes, const std::string& theFrames,
+                      int theClicks)
+{
+    theFolder.Write("page.xml", "<page level_type=\"frame_comics\" " + theAttributes + ">" + theFrames + "</page>");
+    CFrameComicsBoard aPage(theFolder.Path("page.xml"));
+    for (int i = 0; i < 250; i++)
+        aPage.Update();
+    for (int i = 0; i < theClicks; i++)
+        aPage.MouseDown(0, 0, 1);
+    MemoryImage aScreen;
+    aScreen.Create(kWidth, kHeight);
+    Graphics g(&aScreen);
+    aPage.Draw(&g);
+    return aScreen;
+}
+
+// Pixels that differ between two screens, within columns [theLeft, theRight)
+// of the captions' band.
+int CaptionBandDifferences(MemoryImage& theA, MemoryImage& theB, int theLeft, int theRight)
+{
+    int aCount = 0;
+    for (int y = 340; y < kHeight; y++)
+        for (int x = theLeft; x < theRight; x++)
+            if (theA.GetPixels()[y * kWidth + x] != theB.GetPixels()[y * kWidth + x])
+                aCount++;
+    return aCount;
+}
+
+// Without an over image a caption is cut to the clip the newest frame left
+// behind, also the caption of the frame before it while it fades out; with
+// an over image it shows across the whole screen. Each page is drawn with
+// and without its caption: what differs in the band is the caption.
+TEST_F(OpeningScreensGoldenTest, CaptionsAreCutToTheNewestFramesClipWithoutAnOverImage)
+{
+    mApp->mComixFont = Font("fonts/comixFont.txt");
+    mApp->mTrophyRoomHeaderFont = Font("fonts/trophyRoomHeaderFont.txt");
+    struct Case
+    {
+        const char* mName;
+        const char* mAttributes;
+        const char* mFrames; // %T where the first frame's caption goes
+        int mClicks;
+        int mCutFrom; // screen columns from here on never show it (512: none)
+        bool mShows;
+    };
+    const Case kCases[] = {
+        {"a frame clipped above the captions", "", "<frame %T clip_rect=\"0 0 100 100\"/>", 0, 512, false},
+        {"a frame reaching over the captions", "", "<frame %T clip_rect=\"0 600 1024 768\"/>", 0, 512, true},
+        {"the whole screen by default", "", "<frame %T/>", 0, 512, true},
+        {"a frame over the captions' left part", "", "<frame %T clip_rect=\"0 0 300 768\"/>", 0, 150, true},
+        {"a newer frame clipped above them", "",
+         "<frame %T/><frame clip_rect=\"0 0 100 100\"/>", 1, 512, false},
+        {"an over image: the whole screen", "over_image=\"images/start_comix/page1_over\"",
+         "<frame %T clip_rect=\"0 0 100 100\"/>", 0, 512, true},
+    };
+    for (const Case& aCase : kCases)
+    {
+        SCOPED_TRACE(aCase.mName);
+        auto Frames = [&aCase](const std::string& theCaption) {
+            std::string aFrames = aCase.mFrames;
+            return aFrames.replace(aFrames.find("%T"), 2, theCaption);
+        };
+        ScratchFolder aFolder;
+        MemoryImage aWith = DrawnPage(aFolder, aCase.mAttributes, Frames("text=\"541\""), aCase.mClicks);
+        MemoryImage aWithout = DrawnPage(aFolder, aCase.mAttributes, Frames(""), aCase.mClicks);
+        int aShown = CaptionBandDifferences(aWith, aWithout, 0, kWidth);
+        if (aCase.mShows)
+        {
+            EXPECT_GT(aShown, 100);
+            EXPECT_EQ(CaptionBandDifferences(aWith, aWithout, aCase.mCutFrom, kWidth), 0);
+        }
+        else
+        {
+            EXPECT_EQ(aShown, 0);
+        }
+        // The whole screen shows the caption right across the line.
+        if (aCase.mShows && aCase.mCutFrom == kWidth)
+        {
+            EXPECT_GT(CaptionBandDifferences(aWith, aWithout, 150, kWidth), 0);
+        }
+    }
+}
+
+TEST_F(OpeningScreensGoldenTest, TheClosingLineIgnoresTheFramesClip)
 {
     mApp->mComixFont = Font("fonts/comixFont.txt");
     mApp->mTrophyRoomHeaderFont = Font("fonts/trophyRoomHeaderFont.txt");
@@ -136,20 +225,10 @@ TEST_F(OpeningScreensGoldenTest, CaptionsAndTheClosingLineIgnoreTheFramesClip)
     auto aPage = std::make_unique<CFrameComicsBoard>(aFolder.Path("page.xml"));
     for (int i = 0; i < 250; i++)
         aPage->Update();
+    aPage->MouseDown(0, 0, 1);
+    aPage->MouseDown(0, 0, 1);
     MemoryImage aScreen;
     aScreen.Create(kWidth, kHeight);
-    {
-        // The frame leaves its clip (0, 0, 50, 50) behind; the caption at
-        // y 710 shows all the same.
-        Graphics g(&aScreen);
-        aPage->Draw(&g);
-    }
-    EXPECT_GT(LitPixels(aScreen, 340, 384), 100);
-    EXPECT_EQ(LitPixels(aScreen, 60, 340), 0);
-
-    aPage->MouseDown(0, 0, 1);
-    aPage->MouseDown(0, 0, 1);
-    aScreen.Clear();
     {
         Graphics g(&aScreen);
         g.SetClipRect(Rect(0, 0, 10, 10));
@@ -161,10 +240,10 @@ TEST_F(OpeningScreensGoldenTest, CaptionsAndTheClosingLineIgnoreTheFramesClip)
     mBoard = std::move(aPage);
 }
 
-// The pixels of a full-size screen that a caption covers at least half
-// (y x 1024 + x), drawn alone where the page draws its captions. The faint
+// The pixels of a full-size screen that a caption covers with at least the
+// given alpha, half by default (y x 1024 + x), drawn alone where the page draws its captions. The faint
 // rim of a descender may touch the line below, as in any paragraph.
-std::set<int> CaptionPixels(ImageFont* theFont, const std::wstring& theCaption)
+std::set<int> CaptionPixels(ImageFont* theFont, const std::wstring& theCaption, uint32_t theLeastAlpha = 128)
 {
     MemoryImage aScreen;
     aScreen.Create(1024, 768);
@@ -176,7 +255,7 @@ std::set<int> CaptionPixels(ImageFont* theFont, const std::wstring& theCaption)
     }
     std::set<int> aLit;
     for (int i = 0; i < 1024 * 768; i++)
-        if ((aScreen.GetPixels()[i] >> 24) >= 128)
+        if ((aScreen.GetPixels()[i] >> 24) >= theLeastAlpha)
             aLit.insert(i);
     return aLit;
 }
@@ -213,6 +292,68 @@ TEST_F(OpeningScreensGoldenTest, TheCaptionsOfAPageCrossFadeOnLinesOfTheirOwn)
         for (const std::set<int>& aSet : aLit)
             if (!aSet.empty())
                 EXPECT_LT(*aSet.rbegin() / 1024, 767);
+    }
+}
+
+// The sample game's comics pages: every "frame_comics" file of the
+// program folder's data.
+std::vector<std::string> SampleComicsPages()
+{
+    std::vector<std::string> aPages;
+    std::error_code anError;
+    for (const auto& anEntry : std::filesystem::recursive_directory_iterator("data", anError))
+    {
+        if (!anEntry.is_regular_file() || anEntry.path().extension() != ".xml")
+            continue;
+        std::string aPath = anEntry.path().generic_string();
+        std::unique_ptr<CXmlNode> aRoot = LoadXmlFile(aPath);
+        if (aRoot != nullptr && aRoot->GetValue("level_type") == "frame_comics")
+            aPages.push_back(aPath);
+    }
+    std::sort(aPages.begin(), aPages.end());
+    return aPages;
+}
+
+// A caption shows while its frame or a later one is the newest; then the
+// clip it is drawn under is the whole screen on a page with an over image,
+// otherwise the newest frame's rectangle. Every caption of every sample page
+// lies whole, faint rims and all, inside each of those clips.
+TEST_F(OpeningScreensGoldenTest, EverySampleCaptionLiesWholeInsideTheClipsItShowsUnder)
+{
+    gScale = 1.0f;
+    std::unique_ptr<ImageFont> aFont(new ImageFont(mApp.get(), "fonts/comixFont.txt"));
+    const std::vector<std::string> aPages = SampleComicsPages();
+    EXPECT_GE(aPages.size(), 2u);
+    for (const char* aStart : {"data/start_comix/page_1.xml", "data/start_comix/page_2.xml"})
+        EXPECT_NE(std::find(aPages.begin(), aPages.end(), aStart), aPages.end()) << aStart;
+    for (const std::string& aPath : aPages)
+    {
+        SCOPED_TRACE(aPath);
+        CFrameComicsBoard aPage(aPath);
+        // The frames in file order: the first is shown at once.
+        std::vector<Rect> aFrames;
+        for (const CComicFrame* aFrame : aPage.GetShownFrames())
+            aFrames.push_back(aFrame->GetRect());
+        for (const ComicFrameDesc& aDesc : aPage.GetPendingFrames())
+            aFrames.push_back(aDesc.mRect);
+        const std::vector<std::wstring>& aCaptions = aPage.GetCaptions();
+        ASSERT_EQ(aCaptions.size(), aFrames.size());
+        for (size_t i = 0; i < aCaptions.size(); i++)
+        {
+            if (aCaptions[i].empty())
+                continue;
+            std::set<int> aLit = CaptionPixels(aFont.get(), aCaptions[i], 1);
+            ASSERT_FALSE(aLit.empty()) << "caption " << i << " shows nothing";
+            for (size_t k = i; k < aFrames.size(); k++)
+            {
+                Rect aClip = aPage.GetOverImage() != nullptr ? Rect(0, 0, 1024, 768) : aFrames[k];
+                int aCut = 0;
+                for (int aPixel : aLit)
+                    aCut += aClip.Contains(aPixel % 1024, aPixel / 1024) ? 0 : 1;
+                EXPECT_EQ(aCut, 0) << "caption " << i << " loses " << aCut << " pixels under frame " << k
+                                   << "'s clip";
+            }
+        }
     }
 }
 
