@@ -2,9 +2,10 @@
 // shaded band behind the title at the top, the panel along the bottom with
 // the player's name plate), the options and quit buttons, the title's
 // capitals one picture each, so the title wave can light them one by one,
-// and the keeper's speech bubble. Also the store's events: the clutter of
+// and the keeper's speech bubbles. Also the store's events: the clutter of
 // the tutorial scene (broken chairs and tables, streamers, old posters, a
-// cobweb, the brush) and the purchase-progress panel with its cups.
+// cobweb, the brush; the chairs and tables with collision pictures that
+// take clicks in their gaps) and the purchase-progress panel with its cups.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -96,26 +97,42 @@ Canvas Subtitle()
     return c;
 }
 
-// The keeper's speech bubble for the idle tips and the guides, its tail
-// pointing down to the keeper below it. A phrase is written from 10 pixels
-// inside the picture across all but 20 of its width, and centred on the
-// picture's height: the body fills the width with a thin rim, so the text
-// keeps clear of it, and a short tail keeps the body's middle near the
-// picture's.
-Canvas TipBubble()
+// The keeper's speech bubbles for the idle tips and the guides. A phrase is
+// written from 10 pixels inside the picture across all but 20 of its width,
+// its lines centred on the picture's height with the first baseline 3
+// pixels lower; in the dialogs font that puts the middle of the letters
+// about 16 pixels above the picture's middle. So the body fills the width
+// with a thin rim and stands in the top of the picture with its middle there
+// (rows 1 to 117, middle 59), and the tail fills the rows below: from
+// theBase across the body's foot to theTip at the picture's foot, toward the
+// keeper.
+Canvas SpeechBubble(float theBase, float theTip)
 {
+    constexpr float kTop = 1, kFoot = 117;
+    const Pixel aRim = Rgb(0.35f, 0.24f, 0.08f), aWater = Rgb(0.05f, 0.24f, 0.38f);
     Canvas c(300, 150);
-    StoreRoundRect(c, 2, 4, 300, 140, 14, Rgb(0, 0, 0, 0.3f), 0);
-    for (float t = 0; t <= 1; t += 0.02f)
-        StoreEllipse(c, 206 + 20 * t, 132 + 14 * t, 15 * (1 - t) + 2, 9 * (1 - t) + 2, Rgb(0.35f, 0.24f, 0.08f), 0);
-    StoreRoundRect(c, 0, 0, 298, 137, 14, Rgb(0.35f, 0.24f, 0.08f), 0);
-    StoreRoundRect(c, 1, 1, 297, 136, 13, Gold(), 0.5f);
-    for (float t = 0; t <= 1; t += 0.02f)
-        StoreEllipse(c, 206 + 18 * t, 130 + 13 * t, 12 * (1 - t), 7 * (1 - t), Rgb(0.05f, 0.24f, 0.38f), 0);
-    StoreRoundRect(c, 3, 3, 295, 134, 11, Rgb(0.05f, 0.24f, 0.38f), 0.35f);
-    StoreRoundRect(c, 12, 6, 286, 30, 9, Rgb(1, 1, 1, 0.08f), 0);
+    StoreRoundRect(c, 2, kTop + 4, 300, kFoot + 3, 14, Rgb(0, 0, 0, 0.3f), 0);
+    for (float t = 0; t <= 1; t += 0.01f)
+        StoreEllipse(c, theBase + (theTip - theBase) * t, kFoot - 6 + 33 * t, 15 * (1 - t) + 2, 9 * (1 - t) + 2,
+                     aRim, 0);
+    StoreRoundRect(c, 0, kTop, 298, kFoot, 14, aRim, 0);
+    StoreRoundRect(c, 1, kTop + 1, 297, kFoot - 1, 13, Gold(), 0.5f);
+    for (float t = 0; t <= 1; t += 0.01f)
+        StoreEllipse(c, theBase + (theTip - theBase) * 0.9f * t, kFoot - 8 + 31 * t, 12 * (1 - t), 7 * (1 - t), aWater,
+                     0);
+    StoreRoundRect(c, 3, kTop + 3, 295, kFoot - 3, 11, aWater, 0.35f);
+    StoreRoundRect(c, 12, kTop + 6, 286, kTop + 30, 9, Rgb(1, 1, 1, 0.08f), 0);
     return c;
 }
+
+// The main menu's tips and the tutorial: the keeper stands below and to the
+// right of the bubble.
+Canvas TipBubble() { return SpeechBubble(206, 226); }
+
+// The store's idle phrases, the keeper's words after a level and the trophy
+// hint: the bubble stands right of the keeper behind the central table, its
+// tail reaching down and left to his face.
+Canvas KeeperBubble() { return SpeechBubble(64, 12); }
 
 // --- the tutorial's clutter and the progress panel --------------------------
 
@@ -142,6 +159,28 @@ Canvas BrokenTable(int theSeed)
     StoreCapsule(c, 20, 34, 16, 94, 5, Wood());
     StoreCapsule(c, 130, 34, 140, 80, 5, Wood());
     StoreCapsule(c, 70, 30, 96, 8, 3, Rgb(0.6f, 0.42f, 0.22f)); // a split plank
+    return c;
+}
+
+// The collision picture of a piece of clutter the player clicks to carry
+// out: every row filled from its first painted pixel to its last, so a
+// click in the gaps of a chair's back or between the legs takes the piece.
+Canvas RowSpans(const Canvas& theShape)
+{
+    Canvas c(theShape.Width(), theShape.Height());
+    for (int y = 0; y < c.Height(); y++)
+    {
+        int aFirst = -1, aLast = -1;
+        for (int x = 0; x < c.Width(); x++)
+            if (theShape.At(x, y).mAlpha > 0.1f)
+            {
+                if (aFirst < 0)
+                    aFirst = x;
+                aLast = x;
+            }
+        for (int x = aFirst; x >= 0 && x <= aLast; x++)
+            c.At(x, y) = Rgb(1, 1, 1);
+    }
     return c;
 }
 
@@ -253,11 +292,17 @@ std::vector<GeneratedFile> MainMenuFiles()
         {f + "button_clicked.png", 180, 46, true},
         {f + "subtitle.png", 500, 64, true},
         {f + "tip_bubble.png", 300, 150, true},
+        {"images/store/keeper_bubble.png", 300, 150, true},
         {"images/store/tutorial/chair_1.png", 90, 110, true},
         {"images/store/tutorial/chair_2.png", 90, 110, true},
         {"images/store/tutorial/chair_3.png", 90, 110, true},
         {"images/store/tutorial/table_1.png", 150, 100, true},
         {"images/store/tutorial/table_2.png", 150, 100, true},
+        {"images/store/tutorial/chair_1_colide.png", 90, 110, true},
+        {"images/store/tutorial/chair_2_colide.png", 90, 110, true},
+        {"images/store/tutorial/chair_3_colide.png", 90, 110, true},
+        {"images/store/tutorial/table_1_colide.png", 150, 100, true},
+        {"images/store/tutorial/table_2_colide.png", 150, 100, true},
         {"images/store/tutorial/serpantin_1.png", 70, 160, true},
         {"images/store/tutorial/serpantin_2.png", 70, 160, true},
         {"images/store/tutorial/serpantin_3.png", 70, 160, true},
@@ -290,11 +335,17 @@ std::vector<std::function<Canvas()>> MainMenuPainters()
         [] { return MenuButton(2); },
         Subtitle,
         TipBubble,
+        KeeperBubble,
         [] { return BrokenChair(0); },
         [] { return BrokenChair(1); },
         [] { return BrokenChair(2); },
         [] { return BrokenTable(0); },
         [] { return BrokenTable(1); },
+        [] { return RowSpans(BrokenChair(0)); },
+        [] { return RowSpans(BrokenChair(1)); },
+        [] { return RowSpans(BrokenChair(2)); },
+        [] { return RowSpans(BrokenTable(0)); },
+        [] { return RowSpans(BrokenTable(1)); },
         [] { return Serpantin(0); },
         [] { return Serpantin(1); },
         [] { return Serpantin(2); },

@@ -407,14 +407,15 @@ Canvas ArrowButton(bool isNext, int theState)
     return c;
 }
 
+// The description panel, shared by the store's offers (a header, the text
+// from 85 down and the price) and the trophy room's cups (only the text from
+// 85 down): one open field without rows, so neither shows an empty one.
 Canvas DescBack()
 {
     Canvas c(260, 200);
     RoundRect(c, 4, 6, 260, 200, 22, Rgb(0, 0, 0, 0.4f));
     RoundRect(c, 0, 0, 256, 196, 22, Gold(), 0.5f);
     RoundRect(c, 6, 6, 250, 190, 17, Rgb(0.1f, 0.26f, 0.36f, 0.96f), 0.3f);
-    RoundRect(c, 16, 62, 240, 64, 1, Rgb(0.95f, 0.8f, 0.4f, 0.6f));
-    RoundRect(c, 16, 150, 240, 152, 1, Rgb(0.95f, 0.8f, 0.4f, 0.6f));
     return c;
 }
 
@@ -520,7 +521,8 @@ void Bench(const Place& p, int v)
             p.K(30.0f + i * 45, 30, 40.0f + i * 45, 10, 4, Rgb(1, 0.55f, 0.6f));
 }
 
-// Trophy shelf, 180 x 150.
+// Trophy shelf, 180 x 150. It stands against the screen's right edge: the
+// cups, handles and all, stand between 5 and 175 across, alike on both sides.
 void AwardsShelf(const Place& p, int v)
 {
     Pixel aWood = v == 3 ? Rgb(0.4f, 0.2f, 0.3f) : Wood();
@@ -531,7 +533,7 @@ void AwardsShelf(const Place& p, int v)
     int aCount = v + 1;
     for (int i = 0; i < aCount; i++)
     {
-        float x = 30.0f + i * (130.0f / std::max(1, aCount - 1 + (aCount == 1)));
+        float x = 30.0f + i * (120.0f / std::max(1, aCount - 1 + (aCount == 1)));
         Pixel aCup = kCups[i % 3];
         p.E(x, 28, 16, 14, aCup, 0.6f);
         p.R(x - 3, 36, x + 3, 50, 2, aCup);

@@ -427,9 +427,13 @@ TEST_F(SampleStoreGuideTest, TheCentralTableGuideKeepsTheBalloonOffTheCountersAn
 
 // The description of a variant never hides the furniture it previews: for
 // every purchase group of the sample settings, every item's panel leaves the
-// group's place in the store in view.
+// group's place in the store in view. Pointing at a variant brings the cups
+// panel down with its price on the bar: no description lies over the panel.
 TEST_F(SampleStoreGuideTest, VariantDescriptionsLeaveTheirPreviewInView)
 {
+    Image* aCupsBack = mApp->GetImage("images/store/progress/progress_background", false);
+    ASSERT_NE(aCupsBack, nullptr);
+    Rect aCupsPanel(345, 0, aCupsBack->mWidth, aCupsBack->mHeight);
     mProfile->SetFlag("start_tutorial_step", "end_tutorial");
     mProfile->mLevel = 1;
     mProfile->SetPurchase("central_table", 1, 120);
@@ -451,8 +455,12 @@ TEST_F(SampleStoreGuideTest, VariantDescriptionsLeaveTheirPreviewInView)
         AddVariantTargets(aPanels);
         for (const auto& [aWhat, aRect] : aPanels)
             if (aWhat.rfind("description", 0) == 0)
+            {
                 EXPECT_FALSE(Overlap(aRect, aPlaceRect))
                     << aWhat << " " << RectText(aRect) << " covers the place " << RectText(aPlaceRect);
+                EXPECT_FALSE(Overlap(aRect, aCupsPanel))
+                    << aWhat << " " << RectText(aRect) << " covers the cups panel " << RectText(aCupsPanel);
+            }
     }
 }
 

@@ -1,0 +1,344 @@
+// The keeper's speech balloons of the sample game (the build's program
+// folder: its guide files, texts, dialogs font and art) as the player sees
+// them: in the store the balloon's tail reaches toward the keeper behind the
+// central table, and every phrase's lines stand in the middle of the
+// balloon's body at the scales the game runs at. Also the store's trophy
+// shelf, which stands against the right edge of the screen: nothing on it is
+// cut off at its edges.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include "framework/core/Random.h"
+#include "framework/graphics/Graphics.h"
+#include "framework/graphics/ImageFont.h"
+#include "framework/graphics/MemoryImage.h"
+#include "game/app/GameApp.h"
+#include "game/app/GameGlobals.h"
+#include "game/app/GameSettings.h"
+#include "game/app/GameTexts.h"
+#include "game/app/PlayerProfile.h"
+#include "game/app/UserManager.h"
+#include "game/app/XmlNode.h"
+#include "game/scene/DrawableObject.h"
+#include "game/scene/SceneObjectLinks.h"
+#include "game/scene/TutorialGuide.h"
+#include "game/store/PersonPoint.h"
+#include "game/store/StoreBoard.h"
+#include "game/store/StoreInstall.h"
+#include "game/store/StoreItemScenes.h"
+#include "platform/os/Files.h"
+#include "platform/os/Utf16.h"
+#include "support/ScopedArchive.h"
+#include "support/ScratchFolder.h"
+
+namespace
+{
+
+using namespace Vorn;
+
+// The rows of a balloon picture that its body fills: at least half the
+// width painted opaque. The tail is narrower, the shadow translucent.
+struct BalloonBody
+{
+    int mFirst = -1;
+    int mLast = -1;
+    float Middle() const { return static_cast<float>(mFirst + mLast + 1) / 2; }
+};
+
+bool Opaque(uint32_t thePixel) { return (thePixel >> 24) >= 128; }
+
+BalloonBody FindBody(MemoryImage& thePicture)
+{
+    BalloonBody aBody;
+    const uint32_t* p = thePicture.GetPixels();
+    for (int y = 0; y < thePicture.mHeight; y++)
+    {
+        int aCount = 0;
+        for (int x = 0; x < thePicture.mWidth; x++)
+            aCount += Opaque(p[y * thePicture.mWidth + x]) ? 1 : 0;
+        if (aCount * 2 >= thePicture.mWidth)
+        {
+            if (aBody.mFirst < 0)
+                aBody.mFirst = y;
+            aBody.mLast = y;
+        }
+    }
+    return aBody;
+}
+
+// The opaque pixel outside the body's rows that lies farthest from the
+// body's middle: the tip of the tail. False when the picture has no tail.
+bool FindTailTip(MemoryImage& thePicture, const BalloonBody& theBody, float& theX, float& theY)
+{
+    const uint32_t* p = thePicture.GetPixels();
+    float aCentreX = static_cast<float>(thePicture.mWidth) / 2, aCentreY = theBody.Middle();
+    float aBest = -1;
+    for (int y = 0; y < thePicture.mHeight; y++)
+    {
+        if (y >= theBody.mFirst && y <= theBody.mLast)
+            continue;
+        for (int x = 0; x < thePicture.mWidth; x++)
+            if (Opaque(p[y * thePicture.mWidth + x]))
+            {
+                float d = std::hypot(static_cast<float>(x) + 0.5f - aCentreX, static_cast<float>(y) + 0.5f - aCentreY);
+                if (d > aBest)
+                {
+                    aBest = d;
+                    theX = static_cast<float>(x) + 0.5f;
+                    theY = static_cast<float>(y) + 0.5f;
+                }
+            }
+    }
+    return aBest >= 0;
+}
+
+std::vector<std::string> GuideFiles(const std::vector<std::string>& theFolders)
+{
+    std::vector<std::string> aFiles;
+    for (const std::string& aFolder : theFolders)
+        for (const auto& anEntry : std::filesystem::directory_iterator(aFolder))
+            if (anEntry.path().extension() == ".xml")
+                aFiles.push_back(std::filesystem::relative(anEntry.path(), ".").generic_string());
+    std::sort(aFiles.begin(), aFiles.end());
+    return aFiles;
+}
+
+class StoreBalloonTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mOldFolder = Platform::GetCurrentFolder();
+        ASSERT_TRUE(Platform::SetCurrentFolder(std::string(VORN_BINARY_DIR) + "/content"));
+        mArchive = std::make_unique<VornTest::ScopedArchive>("main.pak");
+        gScale = 1.0f;
+        SeedRandom(5);
+        GetSceneObjectLinks() = MakeDefaultSceneObjectLinks();
+        GetSceneObjectLinks().mPlaySound = [](const std::string&) {};
+        mApp = std::make_unique<CGameApp>();
+        mApp->mWidth = 1024;
+        mApp->mHeight = 768;
+        InstallStore(*mApp);
+        ResetGameSettings();
+        mApp->GetTexts()->Load("data/gametexts.txt");
+        LoadGameSettingsFile("data/gamesettings.xml", *mApp->GetTexts());
+        gStoreItemsPlaced = false;
+        DeleteStoreItemBoards();
+        LoadStoreItemBoards();
+        mApp->mDialogsFont = new ImageFont(mApp.get(), "fonts/dialogsfont.txt");
+        mApp->SetUserManager(std::make_unique<CUserManager>(Utf8ToUtf16(mFolder.Path("")) + L"/"));
+        mApp->GetUserManager()->CreateProfile(L"Nerissa", false);
+        mApp->GetCurrentProfile()->SetFlag("start_comix", "started");
+    }
+    void TearDown() override
+    {
+        DeleteStoreItemBoards();
+        mApp.reset();
+        ReadPersonPoints(nullptr);
+        ResetGameSettings();
+        gStoreItemsPlaced = false;
+        gScale = 1.0f;
+        GetSceneObjectLinks() = MakeDefaultSceneObjectLinks();
+        mArchive.reset();
+        Platform::SetCurrentFolder(mOldFolder);
+    }
+
+    MemoryImage* Picture(const std::string& thePath)
+    {
+        return dynamic_cast<MemoryImage*>(mApp->GetImage(thePath, false));
+    }
+
+    // The guide drawn alone on a screen of the current scale.
+    void DrawGuide(CTutorialGuide& theGuide, MemoryImage& theScreen)
+    {
+        int w = static_cast<int>(1024 * gScale), h = static_cast<int>(768 * gScale);
+        theScreen.Create(w, h);
+        std::fill(theScreen.GetPixels(), theScreen.GetPixels() + w * h, 0xFF000000u);
+        Graphics g(&theScreen);
+        theGuide.Draw(&g);
+    }
+
+    ScratchFolder mFolder;
+    std::string mOldFolder;
+    std::unique_ptr<VornTest::ScopedArchive> mArchive;
+    std::unique_ptr<CGameApp> mApp;
+};
+
+// The guides the store shows once its central table is bought (the idle
+// phrases, the keeper's words after a level, the trophy hint): the balloon's
+// tail leaves its body toward the keeper's face behind the table, for each
+// of the table's variants.
+TEST_F(StoreBalloonTest, TheStoresBalloonsPointTheirTailAtTheKeeper)
+{
+    std::unique_ptr<CXmlNode> aScene = LoadXmlFile("data/levels/store/store_background.xml");
+    ASSERT_NE(aScene, nullptr);
+    int aAnchorX = -1, aAnchorY = -1;
+    for (int i = 0; i < aScene->GetChildCount(); i++)
+        if (aScene->GetChildAt(i)->GetValue("image") == "images/store/central_table/central_table_1_1")
+            sscanf(aScene->GetChildAt(i)->GetValue("pos").c_str(), "%d %d", &aAnchorX, &aAnchorY);
+    ASSERT_GE(aAnchorX, 0);
+    int aChecked = 0;
+    for (const std::string& aPath :
+         GuideFiles({"data/dialogs/chief", "data/dialogs/competitions", "data/dialogs/player_no_action"}))
+    {
+        if (aPath.find("in_main_menu") != std::string::npos)
+            continue; // the main menu's tips
+        SCOPED_TRACE(aPath);
+        CTutorialGuide aGuide(aPath);
+        auto* aPicture = dynamic_cast<MemoryImage*>(aGuide.GetImage());
+        ASSERT_NE(aPicture, nullptr);
+        BalloonBody aBody = FindBody(*aPicture);
+        ASSERT_GE(aBody.mFirst, 0);
+        float aTipX = 0, aTipY = 0;
+        ASSERT_TRUE(FindTailTip(*aPicture, aBody, aTipX, aTipY)) << "a balloon without a tail";
+        Vector2 aPos = aGuide.GetPosition();
+        float aBodyX = aPos.x + static_cast<float>(aPicture->mWidth) / 2, aBodyY = aPos.y + aBody.Middle();
+        for (int v = 1; v <= 3; v++)
+        {
+            std::string aTable = "central_table_" + std::to_string(v) + "_1";
+            ASSERT_EQ(gStoreItemBoards.count(aTable), 1u) << aTable;
+            CDrawableObject* aKeeper = gStoreItemBoards[aTable]->FindObjectNameContaining("morvin");
+            ASSERT_NE(aKeeper, nullptr) << aTable;
+            // The item scene is authored at its own origin and drawn with its
+            // table on the store's anchor of the table.
+            CDrawableObject* aPart = gStoreItemBoards[aTable]->FindObject(aTable);
+            ASSERT_NE(aPart, nullptr) << aTable;
+            Rect r = aKeeper->GetFrameRect();
+            r.mX += aAnchorX - aPart->GetFrameRect().mX;
+            r.mY += aAnchorY - aPart->GetFrameRect().mY;
+            // His face: the middle of the picture's upper half.
+            float aFaceX = static_cast<float>(r.mX) + static_cast<float>(r.mWidth) / 2;
+            float aFaceY = static_cast<float>(r.mY) + static_cast<float>(r.mHeight) / 4;
+            float aTailX = aPos.x + aTipX - aBodyX, aTailY = aPos.y + aTipY - aBodyY;
+            float aToFaceX = aFaceX - aBodyX, aToFaceY = aFaceY - aBodyY;
+            float aCos = (aTailX * aToFaceX + aTailY * aToFaceY) /
+                         (std::hypot(aTailX, aTailY) * std::hypot(aToFaceX, aToFaceY));
+            EXPECT_GT(aCos, std::cos(30 * 3.14159265f / 180))
+                << aTable << ": the tail's tip (" << aPos.x + aTipX << "," << aPos.y + aTipY << ") points "
+                << std::acos(std::clamp(aCos, -1.0f, 1.0f)) * 180 / 3.14159265f << " degrees away from the face ("
+                << aFaceX << "," << aFaceY << ")";
+            // The tip stays short of the face and off it.
+            EXPECT_GT(std::hypot(aFaceX - aBodyX, aFaceY - aBodyY), std::hypot(aTailX, aTailY));
+        }
+        aChecked++;
+    }
+    EXPECT_GE(aChecked, 20);
+}
+
+// Every phrase of every guide file, drawn with the dialogs font at the
+// scales of the game's windows (1024 x 768, 800 x 600, 640 x 480): the lines'
+// painted rows have their middle within 3 pixels of the middle of the
+// balloon's body.
+TEST_F(StoreBalloonTest, PhraseLinesStandInTheMiddleOfTheBalloonsBody)
+{
+    int aChecked = 0;
+    std::set<int> aLineCounts;
+    for (float aScale : {1.0f, 0.78125f, 0.625f})
+    {
+        gScale = aScale;
+        mApp->mDialogsFont->SetScale(aScale);
+        for (const auto& anEntry : std::filesystem::recursive_directory_iterator("data/dialogs"))
+        {
+            if (anEntry.path().extension() != ".xml")
+                continue;
+            std::string aPath = std::filesystem::relative(anEntry.path(), ".").generic_string();
+            CTutorialGuide aGuide(aPath);
+            auto* aPicture = dynamic_cast<MemoryImage*>(aGuide.GetImage());
+            if (aPicture == nullptr || aPicture->mFilePath.find("bubble") == std::string::npos)
+                continue; // the scene viewer's sample guide shows the keeper himself
+            BalloonBody aBody = FindBody(*aPicture);
+            ASSERT_GE(aBody.mFirst, 0) << aPath;
+            for (int i = 0; i < aGuide.GetPhraseCount(); i++)
+            {
+                SCOPED_TRACE(aPath + " phrase " + std::to_string(i) + " at scale " + std::to_string(aScale));
+                aGuide.SetPhraseIndex(i);
+                CTutorialPhrase* aPhrase = aGuide.GetCurrentPhrase();
+                ASSERT_NE(aPhrase, nullptr);
+                if (aPhrase->mText.empty())
+                    continue;
+                for (int n = 0; n < 3000 && (aPhrase->mAlpha < 1 || aGuide.GetAlpha() < 1); n++)
+                    aGuide.Update();
+                ASSERT_EQ(aGuide.GetCurrentPhrase(), aPhrase);
+                MemoryImage aWith, aWithout;
+                DrawGuide(aGuide, aWith);
+                DrawGuide(aGuide, aWith); // as from the second frame on
+                std::wstring aText = aPhrase->mText;
+                aPhrase->mText.clear();
+                DrawGuide(aGuide, aWithout);
+                aPhrase->mText = aText;
+                // The letters: pixels the text makes brighter (its outline
+                // and shadow are dark).
+                int aTop = -1, aBottom = -1;
+                const uint32_t *a = aWith.GetPixels(), *b = aWithout.GetPixels();
+                for (int y = 0; y < aWith.mHeight; y++)
+                    for (int x = 0; x < aWith.mWidth; x++)
+                    {
+                        uint32_t p = a[y * aWith.mWidth + x], q = b[y * aWith.mWidth + x];
+                        int aLight = static_cast<int>(((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF));
+                        int aBack = static_cast<int>(((q >> 16) & 0xFF) + ((q >> 8) & 0xFF) + (q & 0xFF));
+                        if (aLight - aBack > 150)
+                        {
+                            if (aTop < 0)
+                                aTop = y;
+                            aBottom = y;
+                        }
+                    }
+                ASSERT_GE(aTop, 0) << "no text drawn";
+                float aTextMiddle = static_cast<float>(aTop + aBottom + 1) / 2;
+                float aBodyMiddle = (aGuide.GetPosition().y + aBody.Middle()) * aScale;
+                EXPECT_NEAR(aTextMiddle, aBodyMiddle, 3.0f)
+                    << "text rows " << aTop << " to " << aBottom << ", balloon body rows "
+                    << (aGuide.GetPosition().y + static_cast<float>(aBody.mFirst)) * aScale << " to "
+                    << (aGuide.GetPosition().y + static_cast<float>(aBody.mLast) + 1) * aScale;
+                // And inside the body, clear of its rim.
+                EXPECT_GE(static_cast<float>(aTop), (aGuide.GetPosition().y + static_cast<float>(aBody.mFirst) + 3) * aScale);
+                EXPECT_LE(static_cast<float>(aBottom), (aGuide.GetPosition().y + static_cast<float>(aBody.mLast) - 3) * aScale);
+                aLineCounts.insert(static_cast<int>(static_cast<float>(aBottom - aTop) / (19 * aScale)));
+                aChecked++;
+            }
+        }
+    }
+    EXPECT_GE(aChecked, 3 * 40);
+    EXPECT_GE(aLineCounts.size(), 2u) << "phrases of one line and of several";
+}
+
+// The trophy shelf stands at the store's right edge (840 to 1020): its
+// cups stand whole on it, so both edges of every variant's picture show the
+// same bare shelf (the shelf is painted alike on its left and right).
+TEST_F(StoreBalloonTest, TheTrophyShelfShowsItsCupsWholeAtTheScreensEdge)
+{
+    std::unique_ptr<CXmlNode> aScene = LoadXmlFile("data/levels/store/store_background.xml");
+    ASSERT_NE(aScene, nullptr);
+    for (int v = 1; v <= 3; v++)
+    {
+        SCOPED_TRACE(v);
+        std::string aName = "images/store/awards_place/awards_place_" + std::to_string(v) + "_1";
+        MemoryImage* aShelf = Picture(aName);
+        ASSERT_NE(aShelf, nullptr);
+        int aX = -1, aY = -1;
+        for (int i = 0; i < aScene->GetChildCount(); i++)
+            if (aScene->GetChildAt(i)->GetValue("image") == "images/store/awards_place/awards_place_1_1")
+                sscanf(aScene->GetChildAt(i)->GetValue("pos").c_str(), "%d %d", &aX, &aY);
+        ASSERT_GE(aX, 0);
+        EXPECT_LE(aX + aShelf->mWidth, 1024);
+        EXPECT_LE(aY + aShelf->mHeight, 768);
+        const uint32_t* p = aShelf->GetPixels();
+        int w = aShelf->mWidth;
+        for (int y = 0; y < aShelf->mHeight; y++)
+            for (int x : {0, 2, 4})
+            {
+                uint32_t l = p[y * w + x], r = p[y * w + w - 1 - x];
+                int aDiff = 0;
+                for (int aShift : {24, 16, 8, 0})
+                    aDiff = std::max(aDiff, std::abs(static_cast<int>((l >> aShift) & 0xFF) -
+                                                     static_cast<int>((r >> aShift) & 0xFF)));
+                ASSERT_LE(aDiff, 24) << "row " << y << ", column " << x << " from the edges: something is cut off";
+            }
+    }
+}
+
+} // namespace
