@@ -165,7 +165,9 @@ Canvas PaintHudBack(bool theCompetition, bool theRight)
         float x = 14.0f + 58 * (i % 3), y = 236.0f + 55 * (i / 3);
         Well(c, x, y, x + 56, y + 52, 10);
     }
-    Well(c, 14, 362, 186, 392, 10); // oxygen figures
+    // The oxygen label and figures: wide and tall enough that "100/100" in
+    // the HUD font keeps clear of the rim at every window scale.
+    Well(c, 8, 358, 193, 395, 10);
     Well(c, 14, 398, 186, 426, 10); // the oxygen bar
     if (!theCompetition)
         for (int i = 0; i < 3; i++)

@@ -4,6 +4,7 @@
 // which gives the same grids on every run.
 #include "SwapTestSupport.h"
 
+#include <cwctype>
 #include <filesystem>
 
 #include "framework/particles/ParticleFile.h"
@@ -178,6 +179,56 @@ TEST_F(SwapContentTest, TextsAndNewCellHelpOfTheSwapGrid)
             EXPECT_TRUE(std::filesystem::exists("data/cells/" + aHelp.first + ".xml")) << "names a cell kind";
         }
     }
+}
+
+TEST_F(SwapContentTest, EveryTextCallsTheReserveByTheHudLabelsWord)
+{
+    // The HUDs label the reserve with text 45; the help, result, mode and
+    // mini-game texts use the same word for it, never a second one.
+    CGameTexts aTexts;
+    ASSERT_TRUE(aTexts.Load("data/gametexts.txt"));
+    auto Lower = [](std::wstring theText) {
+        for (wchar_t& c : theText)
+            c = static_cast<wchar_t>(std::towlower(c));
+        return theText;
+    };
+    const std::wstring aWord = Lower(aTexts.Get(45));
+    ASSERT_EQ(aWord, L"air");
+    for (int anId = 0; anId < 10000; anId++)
+        EXPECT_EQ(Lower(aTexts.Get(anId)).find(L"oxygen"), std::wstring::npos) << anId;
+    // The tutorial's words and the second level's opening bubble name it.
+    for (int anId : {52, 53, 55, 57})
+        EXPECT_NE(Lower(aTexts.Get(anId)).find(aWord), std::wstring::npos) << anId;
+}
+
+TEST_F(SwapContentTest, TheSecondLevelShowsWhereTheLostCrowbarComesFromTheStart)
+{
+    // Its opening bubble is due at once and points at the slot where the
+    // crowbar is born, on the bottom row, where a collect part is taken.
+    auto aRoot = LoadXmlFile("data/levels/swap_boards/level_1.xml");
+    ASSERT_NE(aRoot, nullptr);
+    CXmlNode* aSettings = aRoot->FindChild("CellManagerSettings");
+    ASSERT_NE(aSettings, nullptr);
+    EXPECT_EQ(GetAttributeValues(aSettings->FindChild("CollectParts")), std::vector<std::string>{"crowbar"});
+    std::vector<std::string> aBirth;
+    SplitOnSpaces(aSettings->GetValue("collect_part_birth_pos"), aBirth);
+    ASSERT_EQ(aBirth.size(), 2u);
+    const int c = std::atoi(aBirth[0].c_str()), r = std::atoi(aBirth[1].c_str());
+    EXPECT_EQ(r, gSwapGridRows - 1);
+    CXmlNode* aHelp = aRoot->FindChild("Help");
+    ASSERT_NE(aHelp, nullptr);
+    ASSERT_GE(aHelp->GetChildCount(), 1);
+    CXmlNode* aFirst = aHelp->GetChildAt(0);
+    EXPECT_EQ(std::atof(aFirst->GetValue("start_time").c_str()), 0.0);
+    std::vector<std::string> aLink;
+    SplitOnSpaces(aFirst->GetValue("link_to"), aLink);
+    ASSERT_EQ(aLink.size(), 2u);
+    EXPECT_EQ(std::atoi(aLink[0].c_str()), 253 + 74 * c);
+    EXPECT_EQ(std::atoi(aLink[1].c_str()), 124 + 74 * r);
+    // No slot of that place is free, so the crowbar stands there.
+    for (CXmlNode* aList : {aSettings->FindChild("FreeCells"), aSettings->FindChild("FreeCellsAfterCollectPart")})
+        for (int i = 0; aList != nullptr && i < aList->GetChildCount(); i++)
+            EXPECT_FALSE(aList->GetChildAt(i)->GetValue("x") == aBirth[0] && aList->GetChildAt(i)->GetValue("y") == aBirth[1]);
 }
 
 TEST_F(SwapContentTest, ASeededScriptedGameOfTheSecondLevelGivesTheSameGrids)

@@ -1,0 +1,309 @@
+// The game's own swap levels played headless, seed after seed, by a casual
+// player: one who looks at the settled board for a few seconds, then swaps
+// some pair that makes a line (often one of the kinds still needed, and once
+// the lost thing is on the board often one that clears the cells under it).
+// No slot of the grid may stay empty for long, and the second level must be
+// won by such a player nearly always, with air to spare.
+#include "SwapTestSupport.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+#include "game/app/ScreenFader.h"
+#include "platform/os/Files.h"
+
+namespace
+{
+
+using namespace SwapTest;
+
+constexpr const char* kLevel0 = "data/levels/swap_boards/level_0.xml";
+constexpr const char* kLevel1 = "data/levels/swap_boards/level_1.xml";
+constexpr const char* kRace = "data/levels/swap_boards/competition_1.xml";
+
+// How many seeds each check plays; VORN_SWAP_SEEDS asks for more.
+int Seeds(int theDefault)
+{
+    const char* aValue = std::getenv("VORN_SWAP_SEEDS");
+    return aValue != nullptr && std::atoi(aValue) > 0 ? std::atoi(aValue) : theDefault;
+}
+
+struct GameEnd
+{
+    bool mWon = false;
+    bool mLost = false;
+    float mPlayTime = 0;
+    float mOxygen = 0;
+    int mMoves = 0;
+    // The longest time any slot that can hold a cell stayed empty, and where.
+    float mLongestHole = 0;
+    int mHoleColumn = -1;
+    int mHoleRow = -1;
+    std::string mGoals; // "name shown/need" of each goal at the end
+    float mPartTime = -1; // play time when the lost thing came, and the air then
+    float mPartAir = -1;
+};
+
+class SwapSampleLevelsPlayTest : public SwapFixture
+{
+protected:
+    void SetUp() override
+    {
+        SwapFixture::SetUp();
+        MakeProfile();
+        for (int anId : {DialogId::LevelStats, DialogId::Lose, DialogId::CompetitionStats, DialogId::CompetitionLose})
+            CBaseBoard::SetDialogMaker(anId, [this, anId](Image*, const BoardDialogArgs& theArgs) -> Dialog* {
+                mDialogs.push_back({anId, theArgs.mTextId, theArgs.mMarker});
+                return nullptr;
+            });
+        ASSERT_TRUE(Platform::SetCurrentFolder(std::string(VORN_SOURCE_DIR) + "/content"));
+    }
+    void TearDown() override
+    {
+        for (int anId : {DialogId::LevelStats, DialogId::Lose, DialogId::CompetitionStats, DialogId::CompetitionLose})
+            CBaseBoard::SetDialogMaker(anId, nullptr);
+        SwapFixture::TearDown();
+    }
+
+    struct Move
+    {
+        CSwapCell* mFirst;
+        CSwapCell* mSecond;
+        bool mNeeded;     // lines up a kind the player still needs
+        bool mUnderPart;  // clears a cell under the lost thing, or moves it down
+    };
+
+    // Every swap of two neighbours that makes a line, found on the kinds of
+    // the grid as they stand.
+    std::vector<Move> Moves() const
+    {
+        const int W = gSwapGridColumns, H = gSwapGridRows;
+        std::vector<int> aKind(W * H, -1);
+        std::vector<char> aMovable(W * H, 0);
+        int aPartC = -1, aPartR = -1;
+        for (int c = 0; c < W; c++)
+            for (int r = 0; r < H; r++)
+                if (CSwapCell* aCell = mManager->GetCell(c, r))
+                {
+                    const CCellConfig& t = aCell->GetConfig();
+                    aKind[c + r * W] = t.kind;
+                    aMovable[c + r * W] = !t.locked && !t.onChain;
+                    if (t.collectPart)
+                    {
+                        aPartC = c;
+                        aPartR = r;
+                    }
+                }
+        auto KindAt = [&](int c, int r) { return c < 0 || r < 0 || c >= W || r >= H ? -1 : aKind[c + r * W]; };
+        // The cells of the lines through (c, r), added to theLine.
+        auto LinesThrough = [&](int c, int r, std::vector<std::pair<int, int>>& theLine) {
+            int k = KindAt(c, r);
+            if (k < 0)
+                return;
+            int aLeft = c, aRight = c, anUp = r, aDown = r;
+            while (KindAt(aLeft - 1, r) == k)
+                aLeft--;
+            while (KindAt(aRight + 1, r) == k)
+                aRight++;
+            while (KindAt(c, anUp - 1) == k)
+                anUp--;
+            while (KindAt(c, aDown + 1) == k)
+                aDown++;
+            if (aRight - aLeft >= 2)
+                for (int x = aLeft; x <= aRight; x++)
+                    theLine.push_back({x, r});
+            if (aDown - anUp >= 2)
+                for (int y = anUp; y <= aDown; y++)
+                    theLine.push_back({c, y});
+        };
+        std::vector<Move> aMoves;
+        for (int c = 0; c < W; c++)
+            for (int r = 0; r < H; r++)
+                for (auto [dc, dr] : {std::pair{1, 0}, std::pair{0, 1}})
+                {
+                    int c2 = c + dc, r2 = r + dr;
+                    if (c2 >= W || r2 >= H || !aMovable[c + r * W] || !aMovable[c2 + r2 * W])
+                        continue;
+                    std::swap(aKind[c + r * W], aKind[c2 + r2 * W]);
+                    std::vector<std::pair<int, int>> aLine;
+                    LinesThrough(c, r, aLine);
+                    LinesThrough(c2, r2, aLine);
+                    std::swap(aKind[c + r * W], aKind[c2 + r2 * W]);
+                    if (aLine.empty())
+                        continue;
+                    Move aMove{mManager->GetCell(c, r), mManager->GetCell(c2, r2), false, false};
+                    for (auto [x, y] : aLine)
+                    {
+                        // The kind that lines up at (x, y) after the swap.
+                        CSwapCell* aCell = mManager->GetCell(x, y);
+                        if (x == c && y == r)
+                            aCell = aMove.mSecond;
+                        else if (x == c2 && y == r2)
+                            aCell = aMove.mFirst;
+                        const std::string& aName = aCell->GetConfig().name;
+                        aMove.mNeeded |= mManager->GetPlayerShown(aName) < mManager->GetPlayerNeed(aName);
+                        aMove.mUnderPart |= x == aPartC && y > aPartR;
+                    }
+                    if (aPartC >= 0 && dr == 1 && c == aPartC && r == aPartR)
+                        aMove.mUnderPart = true; // the lost thing goes down a row
+                    aMoves.push_back(aMove);
+                }
+        return aMoves;
+    }
+
+    // Plays theLevel with theSeed for at most theSeconds of play time.
+    GameEnd Play(const std::string& theLevel, uint32_t theSeed, float theSeconds)
+    {
+        GameEnd anEnd;
+        SeedRandom(theSeed);
+        std::mt19937 aHand(theSeed * 7919u + 17u);
+        mApp->LoadLevel(theLevel);
+        mBoard = dynamic_cast<CSwapBoard*>(mApp->GetCurrentBoard());
+        mManager = mBoard != nullptr ? mBoard->GetCellManager() : nullptr;
+        if (mManager == nullptr)
+        {
+            ADD_FAILURE() << theLevel << " opens no swap grid";
+            return anEnd;
+        }
+        while (!CScreenFader::Instance()->IsIdle())
+            CScreenFader::Instance()->Update();
+        mBoard->SetHudSlide(0);
+        const int W = gSwapGridColumns, H = gSwapGridRows;
+        std::vector<float> anEmpty(W * H, 0);
+        float aLook = -1; // seconds of looking left before the next swap
+        for (int aStep = 0; aStep < static_cast<int>(theSeconds * 100); aStep++)
+        {
+            mBoard->Update();
+            if (mBoard->IsResultShown() || mBoard->IsLossHandled() || mManager != mBoard->GetCellManager())
+                break;
+            for (int c = 0; c < W; c++)
+                for (int r = 0; r < H; r++)
+                {
+                    float& t = anEmpty[c + r * W];
+                    t = mManager->GetCell(c, r) == nullptr && !mManager->IsFreeCell(c, r) ? t + gFrameTime : 0;
+                    if (t > anEnd.mLongestHole)
+                    {
+                        anEnd.mLongestHole = t;
+                        anEnd.mHoleColumn = c;
+                        anEnd.mHoleRow = r;
+                    }
+                }
+            if (anEnd.mPartTime < 0 && !mManager->GetCollectPartNames().empty())
+            {
+                anEnd.mPartTime = mBoard->GetPlayTime();
+                anEnd.mPartAir = mBoard->GetOxygen();
+            }
+            bool isReady = mManager->GetState() == kSwapIdle && mManager->AllSettled() && !mManager->IsAiTurn() &&
+                           !mBoard->IsTutorialLocked() && !mManager->PlayerGoalsReached();
+            if (!isReady)
+            {
+                aLook = -1;
+                continue;
+            }
+            if (aLook < 0)
+                aLook = std::uniform_real_distribution<float>(1.5f, 4.0f)(aHand);
+            aLook -= gFrameTime;
+            if (aLook > 0)
+                continue;
+            std::vector<Move> aMoves = Moves();
+            if (aMoves.empty())
+                continue; // the no-moves shuffle comes by itself
+            std::vector<Move> aChoice;
+            auto Keep = [&](bool Move::*theMark) {
+                for (const Move& m : aMoves)
+                    if (m.*theMark)
+                        aChoice.push_back(m);
+            };
+            float aDie = std::uniform_real_distribution<float>(0, 1)(aHand);
+            if (aDie < 0.6f)
+                Keep(&Move::mUnderPart);
+            if (aChoice.empty() && aDie < 0.5f)
+                Keep(&Move::mNeeded);
+            if (aChoice.empty())
+                aChoice = aMoves;
+            const Move& aMove = aChoice[std::uniform_int_distribution<size_t>(0, aChoice.size() - 1)(aHand)];
+            Vector2 a = aMove.mFirst->GetCentre(), b = aMove.mSecond->GetCentre();
+            mBoard->MouseDown(static_cast<int>(a.x * gScale), static_cast<int>(a.y * gScale), 1);
+            mBoard->MouseDown(static_cast<int>(b.x * gScale), static_cast<int>(b.y * gScale), 1);
+            anEnd.mMoves++;
+            aLook = -1;
+        }
+        anEnd.mWon = mBoard->IsResultShown();
+        anEnd.mLost = mBoard->IsLossHandled();
+        anEnd.mPlayTime = mBoard->GetPlayTime();
+        anEnd.mOxygen = mBoard->GetOxygen();
+        for (int c = 0; c < gSwapGridColumns; c++)
+            for (int r = 0; r < gSwapGridRows; r++)
+                if (mManager->GetCell(c, r) != nullptr && mManager->GetCell(c, r)->GetConfig().collectPart)
+                    anEnd.mGoals += "part at " + std::to_string(c) + "," + std::to_string(r) + " ";
+        for (const auto& [aName, aNeed] : mManager->GetPlayerNeed())
+            anEnd.mGoals += aName + " " + std::to_string(mManager->GetPlayerShown(aName)) + "/" + std::to_string(aNeed) + " ";
+        return anEnd;
+    }
+};
+
+TEST_F(SwapSampleLevelsPlayTest, NoSlotOfASampleLevelStaysEmptyForLong)
+{
+    // Holes fill within one removal and refill (well under two seconds);
+    // a slot under a fish that holds up its column would stay empty until
+    // a line took the hold off.
+    const int aSeeds = Seeds(12);
+    for (const char* aLevel : {kLevel0, kLevel1, kRace})
+        for (int aSeed = 1; aSeed <= aSeeds; aSeed++)
+        {
+            SCOPED_TRACE(testing::Message() << aLevel << ", seed " << aSeed);
+            GameEnd anEnd = Play(aLevel, static_cast<uint32_t>(aSeed), 150);
+            EXPECT_TRUE(anEnd.mMoves > 0 || anEnd.mWon) << "the player swapped";
+            EXPECT_LT(anEnd.mLongestHole, 3.0f) << "slot " << anEnd.mHoleColumn << "," << anEnd.mHoleRow;
+        }
+}
+
+TEST_F(SwapSampleLevelsPlayTest, TheCheckFindsTheHoleUnderAChainedFish)
+{
+    // The check above sees the stumble it guards against: the second level
+    // with chained greens keeps holes under them.
+    std::ifstream aFile(kLevel1);
+    std::string aText((std::istreambuf_iterator<char>(aFile)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(aText.empty());
+    const std::string aRed = "<c config=\"data/cells/red.xml\" prob=\"10\"/>";
+    size_t aPlace = aText.find(aRed);
+    ASSERT_NE(aPlace, std::string::npos);
+    aText.insert(aPlace, "<c config=\"data/cells/green_chained.xml\" prob=\"6\"/>");
+    mFolder.Write("data/levels/chained.xml", aText);
+    std::string aPath = mFolder.Path("data/levels/chained.xml");
+    float aLongest = 0;
+    for (int aSeed = 1; aSeed <= 6 && aLongest < 3.0f; aSeed++)
+        aLongest = std::max(aLongest, Play(aPath, static_cast<uint32_t>(aSeed), 150).mLongestHole);
+    EXPECT_GE(aLongest, 3.0f);
+}
+
+TEST_F(SwapSampleLevelsPlayTest, ACasualPlayerWinsTheSecondLevelWithAirToSpare)
+{
+    const int aSeeds = Seeds(16);
+    int aWins = 0;
+    float aTime = 0, anAir = 0, aLeastAir = 1000;
+    for (int aSeed = 1; aSeed <= aSeeds; aSeed++)
+    {
+        GameEnd anEnd = Play(kLevel1, static_cast<uint32_t>(1000 + aSeed), 600);
+        if (anEnd.mWon)
+        {
+            aWins++;
+            aTime += anEnd.mPlayTime;
+            anAir += anEnd.mOxygen;
+            aLeastAir = std::min(aLeastAir, anEnd.mOxygen);
+        }
+        if (!anEnd.mWon)
+            std::printf("seed %d: %s after %.0f s, %d moves, air %.0f; the lost thing came at %.0f s with air %.0f\n",
+                        1000 + aSeed, anEnd.mLost ? "lost" : "unfinished", anEnd.mPlayTime, anEnd.mMoves, anEnd.mOxygen,
+                        anEnd.mPartTime, anEnd.mPartAir);
+    }
+    if (aWins > 0)
+        std::printf("won %d of %d, mean time %.0f s, mean air left %.0f, least %.0f\n", aWins, aSeeds, aTime / aWins,
+                    anAir / aWins, aLeastAir);
+    EXPECT_GE(aWins * 10, aSeeds * 9) << "nine in ten first tries are won";
+}
+
+} // namespace
