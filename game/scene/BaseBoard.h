@@ -166,9 +166,15 @@ public:
     virtual void OnHelpClosed(const std::string&) {}
     virtual void OnHelpContinue(const std::string&) {}
     virtual bool CanShowHintMessage() { return true; }
-    // A help bubble may open now: no mouse button is held (a drag or a
-    // press under way is never cut off, on every board) and the board allows
-    // it (CanShowHintMessage; only the swap board waits, for a still grid).
+    // Whether a help bubble opened during play has to wait: a mouse button is
+    // held (the modal bubble would cut off the drag or press under way, on
+    // whatever it went down) or a bubble is open (a new one would replace it
+    // unread). Every play-time opener asks it before taking its help off its
+    // list; the help then comes at the first step it is false again.
+    static bool IsHelpHeldBack();
+    // A hint message may open now: nothing holds help back and the board
+    // allows it (CanShowHintMessage; only the swap board waits, for a still
+    // grid).
     bool IsReadyForHelp();
     virtual void OnLevelAbandoned() {}
     virtual bool IsBusy() { return false; }

@@ -61,12 +61,16 @@ void CBaseBoard::LoadHintMessages(CXmlNode* theElement)
     }
 }
 
-bool CBaseBoard::IsReadyForHelp()
+bool CBaseBoard::IsHelpHeldBack()
 {
-    if (gAppBase != nullptr && gAppBase->mWidgetManager != nullptr && gAppBase->mWidgetManager->mDownButtons != 0)
+    if (gAppBase == nullptr)
         return false;
-    return CanShowHintMessage();
+    if (gAppBase->mWidgetManager != nullptr && gAppBase->mWidgetManager->mDownButtons != 0)
+        return true;
+    return gAppBase->FindDialog(DialogId::Help) != nullptr;
 }
+
+bool CBaseBoard::IsReadyForHelp() { return !IsHelpHeldBack() && CanShowHintMessage(); }
 
 void CBaseBoard::ShowDueHintMessages(float thePlayTime)
 {

@@ -11,6 +11,7 @@
 // clock, ribbons, loss and win), SwapBonuses.cpp (charges, bonus buttons,
 // the shark), SwapInstall.cpp (the board factory's entry).
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -200,7 +201,8 @@ private:
     void HideAllButtons();
     void SetButtonVisible(ButtonWidget* theButton, bool theVisible);
     // Enables a bonus button once its shown charge reaches its first step,
-    // with the one-time help.
+    // with the one-time help; the help waits while help is held back
+    // (CBaseBoard::IsHelpHeldBack).
     void CheckBonusReady(ButtonWidget* theButton, float theShown, int theFirstStep, const char* theFlag, int theTextId,
                          float theArrowX, float theArrowY);
     void ChangeLevelAfterLoss();
@@ -223,6 +225,9 @@ private:
     float mFreezeLength = 0;
     float mShownMixCharge = 0;
     float mMixCharge = 0;
+    // Profile flags of the one-time bonus helps whose button became usable
+    // while help was held back.
+    std::set<std::string> mBonusHelpsWaiting;
     float mAiShownNetCharge = 0;
     float mAiNetCharge = 0;
     float mAiShownFreezeCharge = 0;

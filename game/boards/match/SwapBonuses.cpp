@@ -131,11 +131,22 @@ void CSwapBoard::UpdateBonusFlights()
 void CSwapBoard::CheckBonusReady(ButtonWidget* theButton, float theShown, int theFirstStep, const char* theFlag,
                                  int theTextId, float theArrowX, float theArrowY)
 {
-    if (theButton == nullptr || theShown < static_cast<float>(theFirstStep) || !theButton->mDisabled)
+    if (theButton == nullptr)
         return;
-    theButton->SetDisabled(false);
-    if (IsDialogOpen(DialogId::Help))
+    if (theShown >= static_cast<float>(theFirstStep) && theButton->mDisabled)
+    {
+        theButton->SetDisabled(false);
+        // Over an open bubble the help is skipped until the button next
+        // becomes usable.
+        if (IsDialogOpen(DialogId::Help))
+            return;
+        mBonusHelpsWaiting.insert(theFlag);
+    }
+    // The help itself waits while a button is held (it would cut off the
+    // press under way) and comes at the first step after the release.
+    if (mBonusHelpsWaiting.count(theFlag) == 0 || IsHelpHeldBack())
         return;
+    mBonusHelpsWaiting.erase(theFlag);
     CPlayerProfile* aProfile = SwapProfile();
     if (aProfile == nullptr || !aProfile->GetFlag(theFlag).empty())
         return;

@@ -13,6 +13,7 @@
 #include "game/app/GameHelpers.h"
 #include "game/app/GameSettings.h"
 #include "game/boards/match/SwapCellManager.h"
+#include "game/scene/BaseBoard.h"
 #include "game/scene/SceneObjectLinks.h"
 
 namespace Vorn
@@ -160,7 +161,10 @@ void CSwapCell::Update(bool isSelected)
     }
     mAlpha = Clamp(mAlpha, 0.0f, 255.0f);
 
-    if (mConfig.collectPart && mAlpha == 255 && !mHelpShown && mOwner != nullptr && mOwner->AllSettled())
+    // Like every bubble during play it waits for a released button and for
+    // the bubble before it to close.
+    if (mConfig.collectPart && mAlpha == 255 && !mHelpShown && mOwner != nullptr && mOwner->AllSettled() &&
+        !CBaseBoard::IsHelpHeldBack())
     {
         int aText = mOwner->GetCollectCellText();
         if (aText == -1)

@@ -31,7 +31,7 @@ void ShowSwapCellHelp(int theTextId, CSwapCell* theCell)
 
 void CSwapCellManager::ShowNewCellHelp()
 {
-    if (mState != kSwapIdle || !AllSettled())
+    if (mState != kSwapIdle || !AllSettled() || CBaseBoard::IsHelpHeldBack())
         return;
     for (auto it = mPendingHelps.begin(); it != mPendingHelps.end(); ++it)
     {

@@ -554,10 +554,18 @@ TEST_F(BaseBoardTest, HintMessagesLoadWithCarriedValuesAndShowOnePerCall)
     EXPECT_TRUE(aShown[0]->mPointing);
     EXPECT_EQ(aShown[0]->mPointX, 100);
     EXPECT_EQ(anArgs[0].mMarker, "start");
+    // The next due message waits for the open bubble: it would replace it
+    // unread.
+    mBoard->ShowDueHintMessages(5);
+    EXPECT_EQ(aShown.size(), 1u);
+    mApp->CloseDialog(DialogId::Help);
+    mApp->ProcessDeferredDeletes();
     mBoard->ShowDueHintMessages(5);
     ASSERT_EQ(aShown.size(), 2u);
     EXPECT_FALSE(aShown[1]->mPointing); // x 0: no arrow
     EXPECT_EQ(mBoard->GetHintMessages().size(), 1u);
+    mApp->CloseDialog(DialogId::Help);
+    mApp->ProcessDeferredDeletes();
 
     mBoard->ChangeLevel("data/levels/next.xml");
     mBoard->ShowDueHintMessages(100);

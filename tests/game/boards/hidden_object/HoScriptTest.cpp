@@ -468,6 +468,59 @@ TEST_F(HoScriptTest, ADueHelpMessageOpensWhileThingsFlyOrAnItemIsHeldAndWaitsOnl
     EXPECT_EQ(aTexts, (std::vector<int>{1131, 1132}));
 }
 
+// Both kinds of bubble of a scene, the level's due message and the scene's
+// own prompt, wait while a mouse button is held, with or without an item on
+// the cursor, and open at the first step after the release.
+TEST_F(HoScriptTest, EveryBubbleWaitsForAHeldButtonWithOrWithoutAnItemOnTheCursor)
+{
+    struct Case
+    {
+        bool mMessage; // else the oxygen prompt
+        bool mItemHeld;
+        int mText;
+        int mHoldTicks;
+    } kCases[] = {{true, false, 1131, 200}, {true, true, 1131, 200}, {false, false, 66, 2100}, {false, true, 66, 2100}};
+    std::vector<int> aTexts;
+    CBaseBoard::SetDialogMaker(DialogId::Help, [&](Image*, const BoardDialogArgs& theArgs) -> Dialog* {
+        aTexts.push_back(theArgs.mTextId);
+        return new Dialog(nullptr, nullptr, DialogId::Help, true, L"", L"", L"", 0);
+    });
+    MakeProfile();
+    for (const Case& aCase : kCases)
+    {
+        SCOPED_TRACE(std::string(aCase.mMessage ? "message" : "prompt") + (aCase.mItemHeld ? ", item held" : ", idle"));
+        mBoard.reset();
+        aTexts.clear();
+        // The oxygen prompt is new for the player; the coins prompt, whose
+        // time the scene's kept play time may reach, has been seen.
+        Player().RemoveFlag("oxy_help");
+        Player().SetFlag("coins_help", "started");
+        WriteSceneOne();
+        if (aCase.mMessage)
+            mFolder.Write(kScene11, "<scene level_type=\"ho\" background=\"" + std::string("bg_") +
+                                        std::to_string(std::hash<std::string>()(kScene11) % 100000) +
+                                        ".xml\" hiden_objects=\"list.xml\" transfert_zones=\"zones.xml\" "
+                                        "max_oxygen=\"100\"><Help><Message text_id=\"1131\" start_time=\"1\"/>"
+                                        "</Help></scene>");
+        MakeAt(kScene11);
+        if (aCase.mItemHeld)
+        {
+            MouseAt(70, 370);
+            mBoard->MouseDown(70, 370, 1);
+            ASSERT_EQ(mBoard->GetHeldItemName(), "crowbar");
+        }
+        mApp->mWidgetManager->mDownButtons = 1;
+        Ticks(aCase.mHoldTicks);
+        EXPECT_TRUE(aTexts.empty()) << "no bubble while the button is held";
+        mApp->mWidgetManager->mDownButtons = 0;
+        Ticks(1);
+        EXPECT_EQ(aTexts, (std::vector<int>{aCase.mText})) << "at the first step after the release";
+        mApp->CloseDialog(DialogId::Help);
+        mApp->ProcessDeferredDeletes();
+    }
+    CBaseBoard::SetDialogMaker(DialogId::Help, nullptr);
+}
+
 // ---------------------------------------------------------------------------
 // The hint button and the spark
 

@@ -473,6 +473,107 @@ TEST_F(ChainBoardTest, ADueHelpBubbleOpensOnAnyTurnButNeverCutsADrag)
     CBaseBoard::SetDialogMaker(DialogId::Help, nullptr);
 }
 
+// A due bubble waits while a mouse button is held, whatever the board was
+// doing when the press began, and opens at the first step after the release;
+// the press goes on as the board's own. A press that begins on the
+// opponent's turn, or while the grid still falls after the opponent's
+// chain, starts no chain: dragging over five fish afterwards selects
+// nothing, bubble or no bubble.
+TEST_F(ChainBoardTest, ABubbleWaitsForTheReleaseWhateverTheBoardWasDoingWhenThePressBegan)
+{
+    enum class Start
+    {
+        PlayerIdle,
+        MidDrag,
+        SettlingAfterOpponent,
+        OpponentsTurn
+    };
+    struct Case
+    {
+        Start mStart;
+        const char* mName;
+        int mDestroyed; // by the player's drag
+    } kCases[] = {{Start::PlayerIdle, "player's turn, grid at rest", 5},
+                  {Start::MidDrag, "mid-drag", 5},
+                  {Start::SettlingAfterOpponent, "settling after the opponent's chain", 0},
+                  {Start::OpponentsTurn, "opponent's turn", 0}};
+    std::vector<int> aShown;
+    bool isOpenedWhileHeld = false;
+    WidgetManager& m = *mApp->mWidgetManager;
+    CBaseBoard::SetDialogMaker(DialogId::Help, [&](Image*, const BoardDialogArgs& theArgs) -> Dialog* {
+        aShown.push_back(theArgs.mTextId);
+        isOpenedWhileHeld = isOpenedWhileHeld || m.mDownButtons != 0;
+        return new Dialog(nullptr, nullptr, DialogId::Help, true, L"", L"", L"", 0);
+    });
+    mFolder.Write("data/levels/chain_boards/held.xml",
+                  "<level level_type=\"chain_board\"><CellManagerSettings need_collect=\"50\">"
+                  "<CellsConfigs><c config=\"data/cells/C.xml\" prob=\"1\"/></CellsConfigs></CellManagerSettings>"
+                  "<Help><m text_id=\"981\" start_time=\"0.5\"/></Help></level>");
+    std::vector<std::string> aRows = Filled('C');
+    aRows[11] = "WWWWWCCC";
+    for (const Case& aCase : kCases)
+    {
+        SCOPED_TRACE(aCase.mName);
+        aShown.clear();
+        isOpenedWhileHeld = false;
+        mBoard = std::make_unique<CChainBoard>("data/levels/chain_boards/held.xml");
+        ASSERT_NE(mBoard->GetCellManager(), nullptr);
+        m.AddWidget(mBoard.get());
+        mBoard->Resize(0, 0, 1024, 768);
+        CChainCellManager& aManager = *mBoard->GetCellManager();
+        SetGrid(aManager, aRows);
+        aManager.mPlaySound = [](const std::string&) {};
+        SlideIn();
+        auto At = [](int c, int r) {
+            int x = 0, y = 0;
+            Centre(c, r, x, y);
+            return std::pair<int, int>(x, y);
+        };
+        auto Drag = [&](int c) { m.MouseMove(At(c, 11).first, At(c, 11).second); };
+        if (aCase.mStart == Start::OpponentsTurn)
+            aManager.mAiTurn = true;
+        if (aCase.mStart == Start::SettlingAfterOpponent)
+        {
+            // The end of the opponent's turn: its chain destroyed, the turn
+            // handed back, the grid falling.
+            aManager.mAiTurn = true;
+            aManager.DestroyChain({aManager.GetCell(4, 2), aManager.GetCell(4, 3), aManager.GetCell(5, 4)});
+            aManager.mAiTurn = false;
+            Steps(2);
+            ASSERT_FALSE(aManager.IsSettled());
+        }
+        m.MouseDown(At(0, 11).first, At(0, 11).second, 1);
+        ASSERT_EQ(m.mDownButtons, 1);
+        EXPECT_EQ(aManager.mChain.size(), aCase.mDestroyed > 0 ? 1u : 0u);
+        if (aCase.mStart == Start::MidDrag)
+        {
+            Drag(1);
+            Drag(2);
+            ASSERT_EQ(aManager.mChain.size(), 3u);
+        }
+        // Held past the bubble's time, until the grid is at rest on the
+        // player's turn.
+        for (int i = 0; i < 3000 && (!aManager.IsSettled() || aManager.IsAiTurn()); i++)
+            Steps(1);
+        Steps(100);
+        ASSERT_GT(mBoard->mPlayTime, 0.5f);
+        EXPECT_TRUE(aShown.empty()) << "no bubble while the button is held";
+        for (int c = 1; c <= 4; c++)
+            Drag(c);
+        m.MouseUp(At(4, 11).first, At(4, 11).second, 1);
+        EXPECT_EQ(aManager.mPlayerCount, aCase.mDestroyed);
+        EXPECT_TRUE(aShown.empty()) << "not before the next step";
+        Steps(1);
+        EXPECT_EQ(aShown, (std::vector<int>{981})) << "at the first step after the release";
+        EXPECT_FALSE(isOpenedWhileHeld);
+        mApp->CloseDialog(DialogId::Help);
+        mApp->ProcessDeferredDeletes();
+        m.RemoveWidget(mBoard.get());
+        mBoard.reset();
+    }
+    CBaseBoard::SetDialogMaker(DialogId::Help, nullptr);
+}
+
 TEST_F(ChainBoardTest, ThePlayTimeReadsMinutesAndTwoDigitSeconds)
 {
     EXPECT_EQ(FormatChainPlayTime(75.9f), L"1:15");

@@ -4,6 +4,8 @@
 // icons' flights, the opponent's turn, bonus charges and the shark.
 #include "SwapTestSupport.h"
 
+#include <algorithm>
+
 #include "framework/graphics/MemoryImage.h"
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/Dialog.h"
@@ -585,6 +587,211 @@ TEST_F(SwapBoardTest, ABonusButtonIsEnabledWithItsHelpOnce)
     mBoard->SetCharges(0, 0, 2);
     mBoard->UpdateBonusCharges();
     EXPECT_EQ(CountDialogs(DialogId::Help), 1) << "once per profile";
+}
+
+// ---------------------------------------------------------------------------
+// Help bubbles and a held mouse button
+
+// The helps a swap board opens during play, and the states of the board in
+// which a press can begin.
+enum class SwapHelpKind
+{
+    NewKind,
+    CollectPart,
+    Bonus,
+    Message
+};
+enum class SwapPressState
+{
+    Idle,     // a still grid, the help not yet due: it falls due during the hold
+    HelpDue,  // a still grid, the help due at this very step
+    MidSwap,  // two cells on their way
+    Falling   // cells falling into a gap and new ones born
+};
+
+class SwapHeldButtonTest : public SwapBoardTest
+{
+protected:
+    void SetUp() override
+    {
+        SwapBoardTest::SetUp();
+        // Real modal bubbles, as in play: one opened while a button is held
+        // would take the press away from the board.
+        CBaseBoard::SetDialogMaker(DialogId::Help, [this](Image*, const BoardDialogArgs& theArgs) -> Dialog* {
+            mDialogs.push_back({DialogId::Help, theArgs.mTextId, theArgs.mMarker});
+            mOpenedWhileHeld = mOpenedWhileHeld || mApp->mWidgetManager->mDownButtons != 0;
+            return new Dialog(nullptr, nullptr, DialogId::Help, true, L"", L"", L"", 0);
+        });
+    }
+    void TearDown() override
+    {
+        mApp->CloseDialog(DialogId::Help);
+        mApp->ProcessDeferredDeletes();
+        CBaseBoard::SetDialogMaker(DialogId::Help, nullptr);
+        SwapBoardTest::TearDown();
+    }
+
+    // Opens a level, with a message 1234 that falls due at theMessageTime
+    // unless it is negative, on grid B0 with two moves in the bottom row (no
+    // no-moves shuffle, no shark).
+    void OpenPlayable(float theMessageTime)
+    {
+        gNewCellsHelp.clear();
+        gNewCellsHelp["pearl"] = CNewCellHelp{"pearl", 301};
+        // The one-time helps are new for this player.
+        Player().RemoveFlag("new_cell_help_pearl");
+        Player().RemoveFlag("mix_help");
+        std::string aHelp = theMessageTime < 0 ? std::string()
+                                               : "<Help><m text_id=\"1234\" start_time=\"" +
+                                                     std::to_string(theMessageTime) + "\"/></Help>";
+        ASSERT_NE(OpenInPlay(Level("", "", "<LevelGoals><g name=\"f\" count=\"99\"/></LevelGoals>" + aHelp)), nullptr);
+        GridB0();
+        for (int c = 0; c < gSwapGridColumns; c++)
+            if (c != 2 && c != 6)
+                Replace(c, 7, c < 4 ? "e" : "f");
+        mDialogs.clear();
+    }
+
+    // Makes the help of theKind due as soon as the board allows it.
+    void Arm(SwapHelpKind theKind)
+    {
+        switch (theKind)
+        {
+        case SwapHelpKind::NewKind: Replace(1, 3, "pearl"); break;
+        case SwapHelpKind::CollectPart: Replace(1, 3, "part"); break;
+        case SwapHelpKind::Bonus:
+            Player().mMaxMixCellsStep = 1;
+            mBoard->SetCharges(0, 0, 2);
+            break;
+        case SwapHelpKind::Message: break; // by its start time
+        }
+    }
+
+    void Press(int c, int r)
+    {
+        Vector2 p = Centre(c, r);
+        mApp->mWidgetManager->MouseDown(static_cast<int>(p.x), static_cast<int>(p.y), 1);
+    }
+    void Release(int c, int r)
+    {
+        Vector2 p = Centre(c, r);
+        mApp->mWidgetManager->MouseUp(static_cast<int>(p.x), static_cast<int>(p.y), 1);
+    }
+    bool IsStill() const { return mManager->GetState() == kSwapIdle && mManager->AllSettled(); }
+
+    bool mOpenedWhileHeld = false;
+};
+
+TEST_F(SwapHeldButtonTest, EveryBubbleWaitsForTheReleaseWhateverTheBoardWasDoingWhenThePressBegan)
+{
+    struct Help
+    {
+        SwapHelpKind mKind;
+        int mText;
+        const char* mName;
+    } kHelps[] = {{SwapHelpKind::NewKind, 301, "new kind"},
+                  {SwapHelpKind::CollectPart, 30, "collect part"},
+                  {SwapHelpKind::Bonus, 911, "bonus"},
+                  {SwapHelpKind::Message, 1234, "hint message"}};
+    struct State
+    {
+        SwapPressState mState;
+        const char* mName;
+    } kStates[] = {{SwapPressState::Idle, "idle"},
+                   {SwapPressState::HelpDue, "help due"},
+                   {SwapPressState::MidSwap, "mid-swap"},
+                   {SwapPressState::Falling, "falling"}};
+    for (const Help& aHelp : kHelps)
+        for (const State& aState : kStates)
+        {
+            SCOPED_TRACE(std::string(aHelp.mName) + " / " + aState.mName);
+            mOpenedWhileHeld = false;
+            OpenPlayable(aHelp.mKind != SwapHelpKind::Message ? -1.0f
+                                                              : (aState.mState == SwapPressState::Idle ? 0.5f : 0.0f));
+            if (aState.mState != SwapPressState::Idle)
+                Arm(aHelp.mKind);
+            if (aState.mState == SwapPressState::MidSwap)
+                mManager->StartSwap(Cell(4, 2), Cell(5, 2), false, gGameSettings.mSwapCellMoveSpeed);
+            if (aState.mState == SwapPressState::Falling)
+            {
+                Replace(6, 4, "");
+                ASSERT_TRUE(mManager->Refill(false));
+            }
+            ASSERT_EQ(IsStill(), aState.mState == SwapPressState::Idle || aState.mState == SwapPressState::HelpDue);
+            Press(6, 6);
+            ASSERT_EQ(mApp->mWidgetManager->mDownButtons, 1);
+            if (aState.mState == SwapPressState::Idle)
+            {
+                EXPECT_EQ(mManager->GetSelectedCell(), Cell(6, 6)) << "the press is the board's";
+                Arm(aHelp.mKind);
+            }
+            // Held through the swap or the fall, until the grid has long
+            // been still and every help is due.
+            int aSteps = 0;
+            for (; aSteps < 1000 && !IsStill(); aSteps++)
+                Ticks(1);
+            Ticks(100);
+            EXPECT_TRUE(IsStill());
+            EXPECT_EQ(CountDialogs(DialogId::Help), 0) << "no bubble while the button is held";
+            EXPECT_EQ(mApp->mWidgetManager->mDownButtons, 1) << "the press is still the board's";
+            Release(6, 6);
+            Ticks(1);
+            ASSERT_EQ(CountDialogs(DialogId::Help), 1) << "the help comes at the first step after the release";
+            EXPECT_EQ(mDialogs[0].mTextId, aHelp.mText);
+            EXPECT_FALSE(mOpenedWhileHeld);
+            mApp->CloseDialog(DialogId::Help);
+            mApp->ProcessDeferredDeletes();
+            Ticks(60);
+            EXPECT_EQ(CountDialogs(DialogId::Help), 1) << "and only once";
+            EXPECT_EQ(CountDialogs(DialogId::NoTurn), 0);
+        }
+}
+
+// Helps that waited together come one after another, each once the bubble
+// before it is closed: none replaces another unread.
+TEST_F(SwapHeldButtonTest, HelpsThatWaitedTogetherComeOneBubbleAtATime)
+{
+    OpenPlayable(0.5f);
+    Press(6, 6);
+    for (SwapHelpKind aKind : {SwapHelpKind::NewKind, SwapHelpKind::Bonus})
+        Arm(aKind);
+    Replace(4, 1, "part");
+    Ticks(100);
+    ASSERT_EQ(CountDialogs(DialogId::Help), 0);
+    Release(6, 6);
+    std::vector<int> aTexts;
+    for (int aBubble = 0; aBubble < 6; aBubble++)
+    {
+        Ticks(1);
+        if (CountDialogs(DialogId::Help) == static_cast<int>(aTexts.size()))
+            break;
+        ASSERT_EQ(CountDialogs(DialogId::Help), static_cast<int>(aTexts.size()) + 1) << "one per step at most";
+        aTexts.push_back(mDialogs.back().mTextId);
+        Ticks(30);
+        EXPECT_EQ(CountDialogs(DialogId::Help), static_cast<int>(aTexts.size())) << "none over an open bubble";
+        mApp->CloseDialog(DialogId::Help);
+        mApp->ProcessDeferredDeletes();
+    }
+    std::sort(aTexts.begin(), aTexts.end());
+    EXPECT_EQ(aTexts, (std::vector<int>{30, 301, 911, 1234}));
+    EXPECT_EQ(Player().GetFlag("new_cell_help_pearl"), "complete");
+    EXPECT_EQ(Player().GetFlag("mix_help"), "complete");
+}
+
+// A bonus that becomes usable under an open bubble still gets no help of
+// its own until it is next usable; waiting for a button changes nothing there.
+TEST_F(SwapHeldButtonTest, ABonusReadyUnderAnOpenBubbleStillSkipsItsHelp)
+{
+    OpenPlayable(-1.0f);
+    mApp->AddDialog(DialogId::Help, new Dialog(nullptr, nullptr, DialogId::Help, true, L"", L"", L"", 0));
+    Arm(SwapHelpKind::Bonus);
+    mBoard->UpdateBonusCharges();
+    EXPECT_FALSE(mBoard->GetButton(SwapButton::Mix)->mDisabled);
+    mApp->CloseDialog(DialogId::Help);
+    mApp->ProcessDeferredDeletes();
+    Ticks(60);
+    EXPECT_EQ(CountDialogs(DialogId::Help), 0);
+    EXPECT_EQ(Player().GetFlag("mix_help"), "");
 }
 
 TEST_F(SwapBoardTest, TheSharkCrossesWhenOneMoveIsLeftAndMixesOnce)
