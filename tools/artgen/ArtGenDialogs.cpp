@@ -21,25 +21,81 @@ using namespace DialogArt;
 // --- the help bubble ---------------------------------------------------------------
 
 constexpr int kHelpWidth = 478, kHelpHeight = 320;
-// The arrow forms are as wide as the plain bubble and 7 pixels taller; the
-// body gives kTail pixels of its width to the tail on the target's side.
-// The dialog puts the tip of an upward form on its top corner and that of a
-// downward form 7 pixels above its bottom, and places the text column and the
-// button from the picture's own rectangle: so the body spans the picture's
-// height (less the 7 above an upward tip) and the tail leaves from its side.
+// The arrow forms are as wide as the plain bubble; the body gives kTail
+// pixels of its width to the tail on the target's side. The dialog puts the
+// tip of an upward form on its top corner and that of a downward form 7
+// pixels above its bottom, and places the text column (centred on the
+// picture's height) and the button (70 above its bottom) from the picture's
+// own rectangle: so the body spans the picture's height, less the part the
+// tail takes above it.
 constexpr int kTail = 40, kArrowWidth = kHelpWidth, kArrowHeight = kHelpHeight + 7;
+// The left-up form has its own height. Its tip is the one that lands on the
+// swap HUD's goals, whose column goes on below them with the air figures and
+// the air bar (down to 131 pixels below the tip that points at the goals'
+// lower row): the body starts kLeftUpDrop below the tip, clear of them, and a
+// long flat tail climbs to the tip to their right. The body ends
+// kLeftUpBottom below the tip, so that a bubble beside a cell of the grid's
+// fourth row (37 below its centre) still ends on the screen; the picture goes
+// on, clear, below it, which puts the text column, centred on the picture's
+// height, low enough to keep four lines of text off the body's top rim, with
+// the button still inside the body.
+constexpr int kLeftUpHeight = 402, kLeftUpDrop = 133, kLeftUpBottom = 385;
+constexpr int kLeftUpBody = kLeftUpBottom - kLeftUpDrop;
+// Where the left-up tail meets the body's top edge: its lower edge keeps
+// right of the air figures and the bar on its way down.
+constexpr float kLeftUpRootNear = 205, kLeftUpRootFar = 315;
+
+// The point where the line through (ax, ay) along (adx, ady) meets the line
+// through (bx, by) along (bdx, bdy).
+void Meet(float ax, float ay, float adx, float ady, float bx, float by, float bdx, float bdy, float& x, float& y)
+{
+    float aDet = adx * bdy - ady * bdx;
+    float t = aDet != 0 ? ((bx - ax) * bdy - (by - ay) * bdx) / aDet : 0;
+    x = ax + t * adx;
+    y = ay + t * ady;
+}
+
+// The left-up form's tail: a light rim from the tip to roots on the body's
+// top edge, and inside it, 3 pixels in from its sides and reaching past the
+// body's rim, the body's own colour, so that tail and body are one shape.
+void LeftUpTail(Canvas& c, float theBodyTop)
+{
+    float anEdgeY = theBodyTop + 1.5f;
+    // The apex lies on the line from the roots' middle through the corner, far
+    // enough past the corner that the narrow tail fills the corner pixel.
+    float mx = (kLeftUpRootNear + kLeftUpRootFar) / 2, aMiddle = std::hypot(mx, anEdgeY);
+    const float tx = -14 * mx / aMiddle, ty = -14 * anEdgeY / aMiddle;
+    Pixel aBody = c.At(int((kLeftUpRootNear + kLeftUpRootFar) / 2), int(theBodyTop + 30));
+    Triangle(c, tx, ty, kLeftUpRootNear, anEdgeY, kLeftUpRootFar, anEdgeY, Col(0.55f, 0.85f, 0.95f));
+    // The sides moved 3 pixels inward: the near one up and right, the far one down and left.
+    float nx = kLeftUpRootNear - tx, ny = anEdgeY - ty;
+    float fx = kLeftUpRootFar - tx, fy = anEdgeY - ty;
+    float aNear = std::hypot(nx, ny), aFar = std::hypot(fx, fy);
+    float ax = tx + 3 * ny / aNear, ay = ty - 3 * nx / aNear;
+    float bx = tx - 3 * fy / aFar, by = ty + 3 * fx / aFar;
+    float aTipX = 0, aTipY = 0, aNearX = 0, aNearY = 0, aFarX = 0, aFarY = 0;
+    Meet(ax, ay, nx, ny, bx, by, fx, fy, aTipX, aTipY);
+    float aCut = theBodyTop + 7;
+    Meet(ax, ay, nx, ny, 0, aCut, 1, 0, aNearX, aNearY);
+    Meet(bx, by, fx, fy, 0, aCut, 1, 0, aFarX, aFarY);
+    Triangle(c, aTipX, aTipY, aNearX, aNearY, aFarX, aFarY, Col(aBody.mRed, aBody.mGreen, aBody.mBlue));
+}
 
 // The bubble with its tail toward a corner (or none).
 Canvas HelpBubble(bool theArrow, bool theRight, bool theDown)
 {
+    const bool isLeftUp = theArrow && !theRight && !theDown;
     int w = theArrow ? kArrowWidth : kHelpWidth;
-    int h = theArrow ? kArrowHeight : kHelpHeight;
+    int h = isLeftUp ? kLeftUpHeight : (theArrow ? kArrowHeight : kHelpHeight);
+    int aBodyHeight = isLeftUp ? kLeftUpBody : kHelpHeight;
     Canvas c(w, h);
     float bw = theArrow ? float(kHelpWidth - kTail) : float(kHelpWidth);
     float bx = theArrow && !theRight ? kTail : 0;
-    float by = theArrow && !theDown ? h - kHelpHeight : 0;
-    Panel(c, bx, by, bx + bw, by + kHelpHeight, 40, theArrow ? (theRight ? 3 : 5) + (theDown ? 1 : 0) : 1);
-    if (theArrow)
+    float by = isLeftUp ? kLeftUpDrop : (theArrow && !theDown ? h - kHelpHeight : 0);
+    Panel(c, bx, by, bx + bw, by + aBodyHeight, 40, theArrow ? (theRight ? 3 : 5) + (theDown ? 1 : 0) : 1);
+    if (isLeftUp)
+        LeftUpTail(c, by);
+    else if (theArrow)
     {
         // Worked out for the left forms and mirrored for the right ones. The
         // tip lies a little past the corner so that the corner pixel itself
@@ -60,7 +116,7 @@ Canvas HelpBubble(bool theArrow, bool theRight, bool theDown)
                  Col(aBody.mRed, aBody.mGreen, aBody.mBlue));
     }
     // A small starfish in the corner, away from the text.
-    float sx = bx + 40, sy = by + kHelpHeight - 42;
+    float sx = bx + 40, sy = by + aBodyHeight - 42;
     for (int i = 0; i < 5; i++)
     {
         float a = i * 1.2566f - 1.5708f;
@@ -473,7 +529,7 @@ ArtList Entries()
     ArtList e;
     const std::string kHelp = "images/interface/help_dialog/";
     e.Add(kHelp + "helpdialog_back", kHelpWidth, kHelpHeight, [] { return HelpBubble(false, false, false); });
-    e.Add(kHelp + "help_left_up", kArrowWidth, kArrowHeight, [] { return HelpBubble(true, false, false); });
+    e.Add(kHelp + "help_left_up", kArrowWidth, kLeftUpHeight, [] { return HelpBubble(true, false, false); });
     e.Add(kHelp + "help_left_down", kArrowWidth, kArrowHeight, [] { return HelpBubble(true, false, true); });
     e.Add(kHelp + "help_right_up", kArrowWidth, kArrowHeight, [] { return HelpBubble(true, true, false); });
     e.Add(kHelp + "help_right_down", kArrowWidth, kArrowHeight, [] { return HelpBubble(true, true, true); });

@@ -1,6 +1,13 @@
 // The help bubble: where its arrow forms go, the swap tutorial's cell
 // clicks, the notices to the board, and the chain screen.
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "DialogGoldenSupport.h"
+#include "framework/core/Common.h"
 #include "framework/graphics/MemoryImage.h"
 #include "game/dialogs/HelpDialog.h"
 #include "game/scene/DrawableObject.h"
@@ -142,31 +149,117 @@ TEST_F(HelpDialogTest, AMissingTextGivesAnEmptyBubbleAndTheTextBlockIsCentredWit
 }
 
 // The game's own arrow pictures, texts and font, at the window sizes the
-// game runs in: the button and the text column that the dialog places from
+// game runs in: the button and the text block that the dialog places from
 // its rectangle lie on the bubble's body (opaque pixels of the picture), and
 // the tip is the picture's pointing corner, which lands on the target of
 // PointAt and, half a cell off on both axes as PointAtCell places it, on the
-// pointed cell's corner, with the tail on the diagonal toward its centre.
+// pointed cell's corner, with the tail joined to the body and pointing into
+// the cell, near its centre.
 class HelpArtTest : public GoldenDialogFixture
 {
 protected:
+    static constexpr float kScales[] = {1.0f, 0.78125f, 0.625f};
+
+    void UseScale(float theScale)
+    {
+        gScale = theScale;
+        mApp->mDialogsFont->SetScale(theScale);
+        if (mApp->mHudFont != nullptr)
+            mApp->mHudFont->SetScale(theScale);
+    }
+
+    CHelpDialog* Point(int theText, float px, float py, bool isCell)
+    {
+        auto* aHelp = dynamic_cast<CHelpDialog*>(mBoard->ShowHelpDialog(theText, ""));
+        if (aHelp == nullptr)
+            return nullptr;
+        isCell ? aHelp->PointAtCell(px, py) : aHelp->PointAt(px, py);
+        return aHelp;
+    }
+
+    void Close()
+    {
+        mApp->CloseDialog(DialogId::Help);
+        mApp->ProcessDeferredDeletes();
+    }
+
+    static uint32_t Alpha(MemoryImage* theImage, int x, int y)
+    {
+        return theImage->GetPixels()[y * theImage->mWidth + x] >> 24;
+    }
+
     // True when every pixel of the picture under theRect (dialog pixels at
     // theScale) is opaque; theWhat names the first hole.
     static bool Opaque(MemoryImage* theImage, const Rect& theRect, float theScale, std::string& theWhat)
     {
-        uint32_t* aBits = theImage->GetPixels();
         int x0 = static_cast<int>(static_cast<float>(theRect.mX) / theScale);
         int y0 = static_cast<int>(static_cast<float>(theRect.mY) / theScale);
         int x1 = static_cast<int>(static_cast<float>(theRect.mX + theRect.mWidth) / theScale);
         int y1 = static_cast<int>(static_cast<float>(theRect.mY + theRect.mHeight) / theScale);
         for (int y = y0; y <= y1; y++)
             for (int x = x0; x <= x1; x++)
-                if (x < 0 || y < 0 || x >= theImage->mWidth || y >= theImage->mHeight || (aBits[y * theImage->mWidth + x] >> 24) != 255)
+                if (x < 0 || y < 0 || x >= theImage->mWidth || y >= theImage->mHeight || Alpha(theImage, x, y) != 255)
                 {
                     theWhat = "picture pixel " + std::to_string(x) + "," + std::to_string(y);
                     return false;
                 }
         return true;
+    }
+
+    // True when the opaque pixels 4-connected to (x0, y0) reach (x1, y1).
+    static bool Joined(MemoryImage* theImage, int x0, int y0, int x1, int y1)
+    {
+        int w = theImage->mWidth, h = theImage->mHeight;
+        std::vector<char> aSeen(static_cast<size_t>(w * h), 0);
+        std::vector<std::pair<int, int>> aTodo{{x0, y0}};
+        while (!aTodo.empty())
+        {
+            auto [x, y] = aTodo.back();
+            aTodo.pop_back();
+            if (x < 0 || y < 0 || x >= w || y >= h || aSeen[y * w + x] || Alpha(theImage, x, y) != 255)
+                continue;
+            if (x == x1 && y == y1)
+                return true;
+            aSeen[y * w + x] = 1;
+            aTodo.insert(aTodo.end(), {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}});
+        }
+        return false;
+    }
+
+    // The bounding box of the picture's visible pixels.
+    static Rect Visible(MemoryImage* theImage)
+    {
+        int x0 = theImage->mWidth, y0 = theImage->mHeight, x1 = -1, y1 = -1;
+        for (int y = 0; y < theImage->mHeight; y++)
+            for (int x = 0; x < theImage->mWidth; x++)
+                if (Alpha(theImage, x, y) != 0)
+                {
+                    x0 = std::min(x0, x);
+                    y0 = std::min(y0, y);
+                    x1 = std::max(x1, x);
+                    y1 = std::max(y1, y);
+                }
+        return x1 < 0 ? Rect() : Rect(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+    }
+
+    // The open dialog with its controls, drawn where it stands on a clear
+    // screen of the window's size at the current scale.
+    static void DrawOnScreen(CHelpDialog* theDialog, MemoryImage& theScreen)
+    {
+        theScreen.Create(static_cast<int>(1024 * gScale), static_cast<int>(768 * gScale));
+        Graphics g(&theScreen);
+        g.Translate(theDialog->mX, theDialog->mY);
+        {
+            Graphics aG(g);
+            theDialog->Draw(&aG);
+        }
+        for (Widget* aWidget : theDialog->GetOwnWidgets())
+            if (aWidget->mVisible)
+            {
+                Graphics aG(g);
+                aG.Translate(aWidget->mX - theDialog->mX, aWidget->mY - theDialog->mY);
+                aWidget->Draw(&aG);
+            }
     }
 };
 
@@ -177,22 +270,27 @@ TEST_F(HelpArtTest, InEveryArrowFormAndScaleTheButtonAndTextLieOnTheBodyAndTheTi
         float px, py;
         bool isLeft, isUp;
     } kTargets[] = {{300, 300, true, true}, {300, 500, true, false}, {700, 300, false, true}, {700, 500, false, false}};
-    // The pointing bubbles' texts: the swap tutorial, the new kinds, the bonuses.
-    const int kTexts[] = {53, 54, 55, 303, 910, 966};
-    for (float aScale : {1.0f, 0.78125f, 0.625f})
+    // Every text a pointing bubble shows: the swap tutorial and its start
+    // bubble, the lost things, the hidden-object prompts, the new kinds, the
+    // bonuses, the dialog preview's.
+    const int kTexts[] = {30, 53, 54, 55, 57, 65, 66, 300, 301, 302, 303, 304, 910, 911, 912, 966, 1560};
+    for (float aScale : kScales)
     {
-        gScale = aScale;
-        for (ImageFont* aFont : {mApp->mDialogsFont})
-            aFont->SetScale(aScale);
+        UseScale(aScale);
+        ImageFont* aFont = mApp->mDialogsFont;
         for (const auto& t : kTargets)
             for (bool isCell : {false, true})
                 for (int aText : kTexts)
                 {
+                    // The second level's start bubble (five lines) points at
+                    // the bottom row only; the left-up form, short enough for
+                    // a bubble below the grid's fourth row, holds four lines.
+                    if (aText == 57 && t.isLeft && t.isUp)
+                        continue;
                     SCOPED_TRACE(testing::Message() << "target " << t.px << "," << t.py << (isCell ? " cell" : "")
                                                     << ", text " << aText << ", scale " << aScale);
-                    auto* aHelp = dynamic_cast<CHelpDialog*>(mBoard->ShowHelpDialog(aText, ""));
+                    CHelpDialog* aHelp = Point(aText, t.px, t.py, isCell);
                     ASSERT_NE(aHelp, nullptr);
-                    isCell ? aHelp->PointAtCell(t.px, t.py) : aHelp->PointAt(t.px, t.py);
                     auto* anArt = dynamic_cast<MemoryImage*>(aHelp->mComponentImage);
                     ASSERT_NE(anArt, nullptr);
                     ASSERT_NE(anArt->mWidth, 0);
@@ -201,34 +299,163 @@ TEST_F(HelpArtTest, InEveryArrowFormAndScaleTheButtonAndTextLieOnTheBodyAndTheTi
                     const Widget* aButton = aHelp->GetButton(1);
                     Rect aButtonRect(aButton->mX - aHelp->mX, aButton->mY - aHelp->mY, aButton->mWidth, aButton->mHeight);
                     EXPECT_TRUE(Opaque(anArt, aButtonRect, aScale, aWhat)) << "button off the body at " << aWhat;
-                    int aTextY = aHelp->GetTextY();
-                    Rect aColumn(static_cast<int>(87 * aScale), aTextY, static_cast<int>(304 * aScale),
-                                 aHelp->mHeight - 2 * aTextY);
-                    EXPECT_GT(aColumn.mHeight, 0);
-                    EXPECT_TRUE(Opaque(anArt, aColumn, aScale, aWhat)) << "text off the body at " << aWhat;
+                    // The block the text is drawn in: its first baseline at
+                    // text y, its height as the dialog measures it; with a
+                    // few pixels round it, clear of the body's edge.
+                    Graphics aMeasure;
+                    aMeasure.SetFont(aFont);
+                    int aHeight = Graphics::GetWrappedTextHeight(&aMeasure, static_cast<int>(304 * aScale), aHelp->GetText(),
+                                                                 static_cast<int>(23 * aScale));
+                    int aTop = aHelp->GetTextY() - aFont->GetAscent() + aFont->GetAscentPadding();
+                    int aMargin = static_cast<int>(4 * aScale);
+                    Rect aBlock(static_cast<int>(87 * aScale) - aMargin, aTop - aMargin,
+                                static_cast<int>(304 * aScale) + 2 * aMargin, aHeight + 2 * aMargin);
+                    EXPECT_GT(aHeight, 0);
+                    EXPECT_TRUE(Opaque(anArt, aBlock, aScale, aWhat)) << "text off the body at " << aWhat;
                     // The text block stays clear of the button.
-                    EXPECT_LE(aColumn.mY + aColumn.mHeight, aButtonRect.mY);
+                    EXPECT_LE(aBlock.mY + aBlock.mHeight, aButtonRect.mY);
 
                     // The tip: the picture's pixel in the pointing corner.
                     int tx = t.isLeft ? 0 : anArt->mWidth - 1;
                     int ty = t.isUp ? 0 : anArt->mHeight - 7;
-                    EXPECT_EQ(anArt->GetPixels()[ty * anArt->mWidth + tx] >> 24, 255u) << "no tip in the corner";
-                    // The tail runs from the tip along the diagonal into the
-                    // body, so for a cell it lies on the line to the centre.
-                    for (int k = 0; k < 60; k++)
-                    {
-                        int x = t.isLeft ? tx + k : tx - k, y = t.isUp ? ty + k : ty - k;
-                        ASSERT_EQ(anArt->GetPixels()[y * anArt->mWidth + x] >> 24, 255u)
-                            << "a gap in the tail at picture pixel " << x << "," << y;
-                    }
+                    EXPECT_EQ(Alpha(anArt, tx, ty), 255u) << "no tip in the corner";
+                    // The tail joins the tip to the body without a gap.
+                    int bx = static_cast<int>((aButtonRect.mX + aButtonRect.mWidth / 2) / aScale);
+                    int by = static_cast<int>((aButtonRect.mY + aButtonRect.mHeight / 2) / aScale);
+                    EXPECT_TRUE(Joined(anArt, tx, ty, bx, by)) << "the tail is not joined to the body";
                     float aTipX = static_cast<float>(aHelp->mX) / aScale + static_cast<float>(t.isLeft ? tx : tx + 1);
                     float aTipY = static_cast<float>(aHelp->mY) / aScale + static_cast<float>(ty);
                     float aGap = isCell ? 37 : 0;
                     EXPECT_NEAR(aTipX, t.px + (t.isLeft ? aGap : -aGap), 2 / aScale);
                     EXPECT_NEAR(aTipY, t.py + (t.isUp ? aGap : -aGap), 2 / aScale);
-                    mApp->CloseDialog(DialogId::Help);
-                    mApp->ProcessDeferredDeletes();
+                    if (isCell)
+                    {
+                        // The tail's direction near the tip (the middle of its
+                        // pixels 15 to 45 from the tip), continued past the tip,
+                        // passes close to the cell's centre.
+                        double sx = 0, sy = 0, n = 0;
+                        for (int y = 0; y < anArt->mHeight; y++)
+                            for (int x = 0; x < anArt->mWidth; x++)
+                            {
+                                double d = std::hypot(x - tx, y - ty);
+                                if (d >= 15 && d <= 45 && Alpha(anArt, x, y) == 255)
+                                    sx += x - tx, sy += y - ty, n++;
+                            }
+                        ASSERT_GT(n, 0);
+                        double ux = sx / std::hypot(sx, sy), uy = sy / std::hypot(sx, sy);
+                        double cx = t.px - aTipX, cy = t.py - aTipY; // the centre from the tip
+                        EXPECT_LT(cx * ux + cy * uy, 0) << "the tail points away from the cell";
+                        EXPECT_LT(std::fabs(cx * uy - cy * ux), 20) << "the tail misses the cell's middle";
+                    }
+                    Close();
                 }
+    }
+}
+
+// The swap tutorial's goals bubble (game text 55, pointed at the goals at
+// (100, 345)) over the swap HUD: the air readout's label and figures and the
+// air bar with its frame stay in view at every window size.
+TEST_F(HelpArtTest, TheGoalsBubbleLeavesTheAirReadoutAndBarInView)
+{
+    mApp->mHudFont = new ImageFont(mApp.get(), "fonts/hudFont.txt");
+    for (float aScale : kScales)
+    {
+        SCOPED_TRACE(testing::Message() << "scale " << aScale);
+        UseScale(aScale);
+        CHelpDialog* aHelp = Point(55, 100, 345, false);
+        ASSERT_NE(aHelp, nullptr);
+        Steps(aHelp, 81);
+        MemoryImage aScreen;
+        DrawOnScreen(aHelp, aScreen);
+        // Screen rectangles as the HUD draws them: the label (game text 45)
+        // centred on x 60 and the figures on x 146, on the baseline y 432;
+        // the bar's frame in the HUD panel, from (21, 448) up to (193, 476).
+        ImageFont* aFont = mApp->mHudFont;
+        std::vector<std::pair<std::string, Rect>> aKept;
+        for (auto [aText, x] : {std::pair{mApp->GetText(45), 60}, std::pair{std::wstring(L"100/100"), 146}})
+        {
+            int w = aFont->GetStringWidth(aText);
+            int aBase = static_cast<int>(432 * aScale);
+            aKept.emplace_back(Vorn::WStringToString(aText), Rect(static_cast<int>(static_cast<float>(x) * aScale) - w / 2,
+                                                            aBase - aFont->GetAscent(), w, aFont->GetHeight()));
+        }
+        auto aFloor = [aScale](float v) { return static_cast<int>(std::floor(v * aScale)); };
+        auto aCeil = [aScale](float v) { return static_cast<int>(std::ceil(v * aScale)); };
+        aKept.emplace_back("the air bar", Rect(aFloor(21), aFloor(448), aCeil(193) - aFloor(21), aCeil(476) - aFloor(448)));
+        for (const auto& [aWhat, r] : aKept)
+        {
+            int aCovered = 0;
+            for (int y = r.mY; y < r.mY + r.mHeight; y++)
+                for (int x = r.mX; x < r.mX + r.mWidth; x++)
+                    if ((aScreen.GetPixels()[y * aScreen.mWidth + x] >> 24) != 0)
+                        aCovered++;
+            EXPECT_EQ(aCovered, 0) << aWhat << " covered by the bubble";
+        }
+        // The bubble shows its text and button in full.
+        const Widget* aButton = aHelp->GetButton(1);
+        EXPECT_TRUE(aButton->mVisible);
+        EXPECT_LE(aButton->mY + aButton->mHeight, aScreen.mHeight);
+        Close();
+    }
+}
+
+// Every pointing bubble the sample content opens stays on the screen: beside
+// any swap cell, at the goals, the bonus buttons, the hint messages' points
+// in the levels and the dialog preview's point.
+TEST_F(HelpArtTest, EveryPointingBubbleOfTheSampleContentStaysOnTheScreen)
+{
+    struct Target
+    {
+        float px, py;
+        bool isCell;
+    };
+    std::vector<Target> aTargets{{100, 345, false}, {182, 603, false}, {182, 658, false}, {182, 716, false},
+                                 {300, 250, false}};
+    for (int c = 0; c < 8; c++)
+        for (int r = 0; r < 8; r++)
+            aTargets.push_back({253.0f + 74 * c, 124.0f + 74 * r, true});
+    int aLinks = 0;
+    for (const auto& anEntry :
+         std::filesystem::recursive_directory_iterator(std::string(VORN_SOURCE_DIR) + "/content/data/levels"))
+    {
+        if (anEntry.path().extension() != ".xml")
+            continue;
+        std::string aLevel = anEntry.path().string();
+        std::ifstream aFile(aLevel, std::ios::binary);
+        ASSERT_TRUE(aFile.good()) << aLevel;
+        std::string aText((std::istreambuf_iterator<char>(aFile)), std::istreambuf_iterator<char>());
+        for (size_t i = aText.find("link_to=\""); i != std::string::npos; i = aText.find("link_to=\"", i + 1))
+        {
+            float x = 0, y = 0;
+            ASSERT_EQ(std::sscanf(aText.c_str() + i, "link_to=\"%f %f\"", &x, &y), 2) << aLevel;
+            aTargets.push_back({x, y, false});
+            aLinks++;
+        }
+    }
+    EXPECT_GT(aLinks, 0);
+    for (float aScale : kScales)
+    {
+        UseScale(aScale);
+        for (const Target& t : aTargets)
+        {
+            SCOPED_TRACE(testing::Message() << "target " << t.px << "," << t.py << (t.isCell ? " cell" : "")
+                                            << ", scale " << aScale);
+            CHelpDialog* aHelp = Point(55, t.px, t.py, t.isCell);
+            ASSERT_NE(aHelp, nullptr);
+            auto* anArt = dynamic_cast<MemoryImage*>(aHelp->mComponentImage);
+            ASSERT_NE(anArt, nullptr);
+            Rect aSeen = Visible(anArt);
+            ASSERT_GT(aSeen.mWidth, 0);
+            float x0 = static_cast<float>(aHelp->mX) + static_cast<float>(aSeen.mX) * aScale;
+            float y0 = static_cast<float>(aHelp->mY) + static_cast<float>(aSeen.mY) * aScale;
+            float x1 = static_cast<float>(aHelp->mX) + static_cast<float>(aSeen.mX + aSeen.mWidth) * aScale;
+            float y1 = static_cast<float>(aHelp->mY) + static_cast<float>(aSeen.mY + aSeen.mHeight) * aScale;
+            EXPECT_GE(x0, 0);
+            EXPECT_GE(y0, 0);
+            EXPECT_LE(x1, std::floor(1024 * aScale) + 1);
+            EXPECT_LE(y1, std::floor(768 * aScale) + 1);
+            Close();
+        }
     }
 }
 
