@@ -2,11 +2,13 @@
 // with its art from the build's program folder) played a few clicks and
 // drawn in software at half scale with two flights under way, against its
 // golden picture; what its clicks find (the keys too, once the wheel has
-// floated off); the help prompts' first coin and tank in plain view; the HUD's
+// floated off); the thin things taking a click beside their shafts and
+// handles; the help prompts' first coin and tank in plain view; the HUD's
 // texts clear of the panel's frames.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <tuple>
 
 #include "framework/core/PakInterface.h"
@@ -243,6 +245,135 @@ TEST_F(HoSceneOne, OnceTheLiftBagHasTakenTheWheelAwayTheKeysTakeAClickWhereTheyL
     Click(aPoints[aPoints.size() / 2].first, aPoints[aPoints.size() / 2].second);
     EXPECT_TRUE(aKeys->IsCollected());
     EXPECT_EQ(mSounds.back(), "sounds/ho_sounds/click_right");
+}
+
+// The thin and gapped things of the hold (the keys on their ring, the
+// hammer's handle, the anchor's ring and bowl, the lantern's handle) take a
+// click where a player aims at them though their own picture is clear there;
+// a click well away from them does not. The cabinet is opened and the wheel
+// lifted off the keys first, so each lies in view.
+class HoThinThings : public HoSceneOne
+{
+protected:
+    void BringAllIntoView()
+    {
+        Click(340, 224); // the cabinet door, over the hammer
+        ASSERT_TRUE(mBoard->FindObject("door_bort")->IsOpened());
+        Ticks(5);
+        Click(154, 370); // the lift bag from its slot ...
+        ASSERT_EQ(mBoard->GetHeldItemName(), "plastic_bag");
+        Click(410, 650); // ... on the wheel
+        ASSERT_EQ(mApp->GetCurrentProfile()->GetFlag("use_wheel_step"), "step_1");
+        Ticks(700);
+    }
+    // The object's own picture without its collision picture, placed and
+    // scaled alike: where that picture alone would take a click.
+    std::unique_ptr<CDrawableObject> PictureOnly(CDrawableObject& theObject)
+    {
+        auto aPlain = std::make_unique<CDrawableObject>(theObject.GetImagePath(), mBoard.get());
+        Vector2 c = theObject.GetCentre();
+        aPlain->SetCentre(c.x, c.y);
+        aPlain->SetScale(theObject.GetEffectiveScale().x);
+        return aPlain;
+    }
+};
+
+TEST_F(HoThinThings, TakeAClickWhereAPlayerAimsAndNotWellAway)
+{
+    struct Case
+    {
+        const char* mName;
+        const char* mWhere;
+        int x, y;
+    };
+    // Even points: clicks at half scale land on them exactly.
+    const Case anAimed[] = {
+        {"keys", "between the shafts, by the ring", 410, 690},
+        {"keys", "under the iron key's shaft", 420, 684},
+        {"hammer", "just above the handle", 318, 224},
+        {"hammer", "just below the handle", 318, 238},
+        {"anchor", "in its ring", 250, 454},
+        {"anchor", "in the bowl between shank and arm", 232, 510},
+        {"lantern", "in its handle's ring", 724, 62},
+    };
+    const Case aWellAway[] = {
+        {"keys", "right of the keys' bits", 452, 702},
+        {"hammer", "above the handle's end", 308, 208},
+        {"anchor", "above its left fluke", 210, 460},
+        {"lantern", "beside its body", 696, 106},
+    };
+    BringAllIntoView();
+    for (const Case& c : aWellAway)
+    {
+        SCOPED_TRACE(testing::Message() << c.mName << ", " << c.mWhere);
+        CDrawableObject* anObject = mBoard->FindObject(c.mName);
+        ASSERT_NE(anObject, nullptr);
+        ASSERT_TRUE(anObject->GetFrameRect().Contains(c.x, c.y)) << "inside the picture's frame";
+        EXPECT_FALSE(anObject->HitTestMask(c.x, c.y));
+        EXPECT_NE(mBoard->PickObjectByMask(c.x, c.y), anObject);
+        mSounds.clear();
+        Click(c.x, c.y);
+        EXPECT_FALSE(anObject->IsCollected());
+        EXPECT_TRUE(mSounds.empty() || mSounds.back() != "sounds/ho_sounds/click_right");
+    }
+    for (const Case& c : anAimed)
+    {
+        SCOPED_TRACE(testing::Message() << c.mName << ", " << c.mWhere);
+        CDrawableObject* anObject = mBoard->FindObject(c.mName);
+        ASSERT_NE(anObject, nullptr);
+        EXPECT_FALSE(PictureOnly(*anObject)->HitTestMask(c.x, c.y)) << "the picture itself is clear there";
+        EXPECT_EQ(mBoard->PickObjectByMask(c.x, c.y), anObject);
+    }
+    for (const Case& c : anAimed)
+    {
+        SCOPED_TRACE(testing::Message() << c.mName << ", " << c.mWhere);
+        CDrawableObject* anObject = mBoard->FindObject(c.mName);
+        if (anObject->IsCollected())
+            continue; // taken at an earlier point of the table
+        mSounds.clear();
+        Click(c.x, c.y);
+        EXPECT_TRUE(anObject->IsCollected());
+        ASSERT_FALSE(mSounds.empty());
+        EXPECT_EQ(mSounds.back(), "sounds/ho_sounds/click_right");
+    }
+}
+
+TEST_F(HoThinThings, TheirWiderReachTakesNoClickFromAnotherThing)
+{
+    // Wherever a thin thing takes a click its picture does not cover, any
+    // other thing that would take the click without it still does: before
+    // and after the cabinet opens and the wheel floats off.
+    for (int aStage = 0; aStage < 2; aStage++)
+    {
+        SCOPED_TRACE(aStage == 0 ? "as the scene opens" : "all in view");
+        if (aStage == 1)
+            BringAllIntoView();
+        int aWider = 0;
+        for (const char* aName : {"keys", "hammer", "anchor", "lantern"})
+        {
+            SCOPED_TRACE(aName);
+            CDrawableObject* anObject = mBoard->FindObject(aName);
+            ASSERT_NE(anObject, nullptr);
+            std::unique_ptr<CDrawableObject> aPicture = PictureOnly(*anObject);
+            Rect r = anObject->GetFrameRect();
+            for (int y = r.mY - 12; y < r.mY + r.mHeight + 12; y++)
+                for (int x = r.mX - 12; x < r.mX + r.mWidth + 12; x++)
+                {
+                    if (!anObject->HitTestMask(x, y) || aPicture->HitTestMask(x, y))
+                        continue;
+                    aWider++;
+                    anObject->Disable(false);
+                    CDrawableObject* anOther = mBoard->PickObjectByMask(x, y);
+                    anObject->Enable();
+                    if (anOther != nullptr)
+                    {
+                        ASSERT_EQ(mBoard->PickObjectByMask(x, y), anOther)
+                            << x << "," << y << " belongs to " << anOther->GetName();
+                    }
+                }
+        }
+        EXPECT_GT(aWider, 1000) << "the collision pictures reach beyond the pictures";
+    }
 }
 
 TEST_F(HoSceneOne, ThePromptsFirstCoinAndFirstTankLieInPlainView)
