@@ -35,46 +35,20 @@
 #include "platform/os/Utf16.h"
 #include "support/ScopedArchive.h"
 #include "support/ScratchFolder.h"
+#include "SampleStoreFixture.h"
 
 namespace
 {
 using namespace Vorn;
 
-class SampleStoreEventsTest : public testing::Test
+class SampleStoreEventsTest : public VornTest::SampleStoreFixture
 {
 protected:
     void SetUp() override
     {
-        mOldFolder = Platform::GetCurrentFolder();
-        ASSERT_TRUE(Platform::SetCurrentFolder(std::string(VORN_BINARY_DIR) + "/content"));
-        mArchive = std::make_unique<VornTest::ScopedArchive>("main.pak");
-        gScale = 1.0f;
-        SeedRandom(5);
-        ResetKeeperPoses();
-        GetSceneObjectLinks() = MakeDefaultSceneObjectLinks();
-        GetSceneObjectLinks().mPlaySound = [](const std::string&) {};
-        mApp = std::make_unique<CGameApp>();
-        mApp->mWidth = 1024;
-        mApp->mHeight = 768;
-        InstallStore(*mApp);
-        ResetGameSettings();
-        mApp->GetTexts()->Load("data/gametexts.txt");
-        LoadGameSettingsFile("data/gamesettings.xml", *mApp->GetTexts());
-        gStoreItemsPlaced = false;
-        gCentralTableGuided = false;
-        gVisitorCount = 0;
-        DeleteStoreItemBoards();
-        LoadStoreItemBoards();
-        for (auto [aFont, aPath] : {std::pair{&mApp->mSimpleFont, "fonts/simpleFont.txt"},
-                                    std::pair{&mApp->mNoMoneyFont, "fonts/noMoneyFont.txt"},
-                                    std::pair{&mApp->mDialogsFont, "fonts/dialogsfont.txt"},
-                                    std::pair{&mApp->mItemsDescHeaderFont, "fonts/itemsDescHeaderFont.txt"}})
-            *aFont = new ImageFont(mApp.get(), aPath);
-        mApp->SetUserManager(std::make_unique<CUserManager>(Utf8ToUtf16(mFolder.Path("")) + L"/"));
-        mApp->GetUserManager()->CreateProfile(L"Nerissa", false);
-        mProfile = mApp->GetCurrentProfile();
-        mProfile->mMoney = mProfile->mDrawMoney = 250;
-        mProfile->SetFlag("start_comix", "started");
+        VornTest::SampleStoreFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         CBaseBoard::SetDialogMaker(17, [](Image*, const BoardDialogArgs&) -> Dialog* {
             return new Dialog(nullptr, nullptr, 17, false, L"", L"", L"", 0);
         });
@@ -86,26 +60,7 @@ protected:
     void TearDown() override
     {
         CBaseBoard::SetDialogMaker(17, nullptr);
-        mStore = nullptr;
-        mApp.reset();
-        DeleteStoreItemBoards();
-        ReadPersonPoints(nullptr);
-        ResetGameSettings();
-        gStoreItemsPlaced = false;
-        gCentralTableGuided = false;
-        gVisitorCount = 0;
-        GetSceneObjectLinks() = MakeDefaultSceneObjectLinks();
-        mArchive.reset();
-        Platform::SetCurrentFolder(mOldFolder);
-    }
-    void OpenStore()
-    {
-        mApp->LoadLevel("data/levels/store/store.xml");
-        mStore = dynamic_cast<CStoreBoard*>(mApp->GetCurrentBoard());
-        ASSERT_NE(mStore, nullptr);
-        CScreenFader::Instance()->FadeIn();
-        while (!CScreenFader::Instance()->IsIdle())
-            CScreenFader::Instance()->Update();
+        VornTest::SampleStoreFixture::TearDown();
     }
     // The phrase on screen: its text once it shows in full, else empty.
     std::wstring ShownPhrase() const
@@ -118,12 +73,6 @@ protected:
     }
     std::wstring Text(int theId) const { return mApp->GetText(theId); }
 
-    ScratchFolder mFolder;
-    std::string mOldFolder;
-    std::unique_ptr<VornTest::ScopedArchive> mArchive;
-    std::unique_ptr<CGameApp> mApp;
-    CPlayerProfile* mProfile = nullptr;
-    CStoreBoard* mStore = nullptr;
 };
 
 // Back from a won reef race with the awards place bought: the keeper's word
