@@ -26,11 +26,7 @@ protected:
     {
         SwapFixture::SetUp();
         MakeProfile();
-        for (int anId : {DialogId::LevelStats, DialogId::Lose, DialogId::CompetitionStats, DialogId::CompetitionLose})
-            CBaseBoard::SetDialogMaker(anId, [this, anId](Image*, const BoardDialogArgs& theArgs) -> Dialog* {
-                mDialogs.push_back({anId, theArgs.mTextId, theArgs.mMarker});
-                return nullptr;
-            });
+        RecordDialogs({DialogId::LevelStats, DialogId::Lose, DialogId::CompetitionStats, DialogId::CompetitionLose});
     }
     void TearDown() override
     {

@@ -6,6 +6,7 @@
 // board, recording dialog makers, and grids written as rows of letters.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -57,12 +58,18 @@ protected:
         Type("black_pearl", "name=\"black_pearl\"");
         Type("oxygen", "name=\"oxygen\" oxygen=\"5\"");
         Type("part", "name=\"part\" collect_part=\"1\"");
-        for (int anId : {DialogId::NoTurn, DialogId::Help})
+        RecordDialogs({DialogId::NoTurn, DialogId::Help});
+        mApp->SetBoardMaker(kBoardSwap, [](const std::string& thePath) -> Widget* { return new CSwapBoard(thePath); });
+    }
+    // The board's dialogs of these ids open nothing and are noted in
+    // mDialogs instead.
+    void RecordDialogs(std::initializer_list<int> theIds)
+    {
+        for (int anId : theIds)
             CBaseBoard::SetDialogMaker(anId, [this, anId](Image*, const BoardDialogArgs& theArgs) -> Dialog* {
                 mDialogs.push_back({anId, theArgs.mTextId, theArgs.mMarker});
                 return nullptr;
             });
-        mApp->SetBoardMaker(kBoardSwap, [](const std::string& thePath) -> Widget* { return new CSwapBoard(thePath); });
     }
     void TearDown() override
     {
