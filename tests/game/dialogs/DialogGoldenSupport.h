@@ -12,6 +12,23 @@
 namespace DialogTest
 {
 
+// The dialog and its visible own controls, with the dialog's top-left at
+// g's origin.
+inline void DrawWithControls(Vorn::Graphics& g, Vorn::CGameDialog* theDialog)
+{
+    {
+        Vorn::Graphics aG(g);
+        theDialog->Draw(&aG);
+    }
+    for (Vorn::Widget* aWidget : theDialog->GetOwnWidgets())
+        if (aWidget->mVisible)
+        {
+            Vorn::Graphics aG(g);
+            aG.Translate(aWidget->mX - theDialog->mX, aWidget->mY - theDialog->mY);
+            aWidget->Draw(&aG);
+        }
+}
+
 class GoldenDialogFixture : public DialogFixture
 {
 protected:
@@ -60,17 +77,7 @@ protected:
         {
             Graphics g(&aCanvas);
             g.Translate(theMargin, theMargin);
-            {
-                Graphics aG(g);
-                theDialog->Draw(&aG);
-            }
-            for (Widget* aWidget : theDialog->GetOwnWidgets())
-                if (aWidget->mVisible)
-                {
-                    Graphics aG(g);
-                    aG.Translate(aWidget->mX - theDialog->mX, aWidget->mY - theDialog->mY);
-                    aWidget->Draw(&aG);
-                }
+            DrawWithControls(g, theDialog);
             Graphics aG(g);
             theDialog->DrawOverlay(&aG);
         }

@@ -249,17 +249,7 @@ protected:
         theScreen.Create(static_cast<int>(1024 * gScale), static_cast<int>(768 * gScale));
         Graphics g(&theScreen);
         g.Translate(theDialog->mX, theDialog->mY);
-        {
-            Graphics aG(g);
-            theDialog->Draw(&aG);
-        }
-        for (Widget* aWidget : theDialog->GetOwnWidgets())
-            if (aWidget->mVisible)
-            {
-                Graphics aG(g);
-                aG.Translate(aWidget->mX - theDialog->mX, aWidget->mY - theDialog->mY);
-                aWidget->Draw(&aG);
-            }
+        DrawWithControls(g, theDialog);
     }
 };
 
