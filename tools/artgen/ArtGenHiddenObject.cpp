@@ -9,6 +9,7 @@
 // functions.
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "framework/core/Common.h"
 #include "tools/artgen/ArtGen.h"
@@ -205,30 +206,30 @@ Canvas ClickShape(const Canvas& theShape, int theMargin)
     std::vector<char> aClosed(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
     auto aPainted = [&](int x, int y) { return theShape.At(x, y).mAlpha > 0.05f; };
     auto aMark = [&](int x, int y) { aClosed[static_cast<size_t>(y) * static_cast<size_t>(w) + x] = 1; };
-    for (int y = 0; y < h; y++)
-    {
-        int aFirst = -1, aLast = -1;
-        for (int x = 0; x < w; x++)
-            if (aPainted(x, y))
+    // Every line (a row, then a column) filled from its first painted pixel
+    // to its last; theAt maps (line, place along it) to (x, y).
+    auto aFill = [&](int theLines, int theLength, auto theAt) {
+        for (int i = 0; i < theLines; i++)
+        {
+            int aFirst = -1, aLast = -1;
+            for (int j = 0; j < theLength; j++)
             {
-                aFirst = aFirst < 0 ? x : aFirst;
-                aLast = x;
+                auto [x, y] = theAt(i, j);
+                if (aPainted(x, y))
+                {
+                    aFirst = aFirst < 0 ? j : aFirst;
+                    aLast = j;
+                }
             }
-        for (int x = aFirst; x >= 0 && x <= aLast; x++)
-            aMark(x, y);
-    }
-    for (int x = 0; x < w; x++)
-    {
-        int aFirst = -1, aLast = -1;
-        for (int y = 0; y < h; y++)
-            if (aPainted(x, y))
+            for (int j = aFirst; j >= 0 && j <= aLast; j++)
             {
-                aFirst = aFirst < 0 ? y : aFirst;
-                aLast = y;
+                auto [x, y] = theAt(i, j);
+                aMark(x, y);
             }
-        for (int y = aFirst; y >= 0 && y <= aLast; y++)
-            aMark(x, y);
-    }
+        }
+    };
+    aFill(h, w, [](int i, int j) { return std::pair{j, i}; });
+    aFill(w, h, [](int i, int j) { return std::pair{i, j}; });
     Canvas c(w, h);
     for (int y = 0; y < h; y++)
         for (int x = 0; x < w; x++)
