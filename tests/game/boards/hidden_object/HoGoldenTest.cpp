@@ -141,6 +141,17 @@ protected:
         for (int i = 0; i < theCount; i++)
             mBoard->Update();
     }
+    // The lift bag from its slot on the wheel; the bag fills, the wheel
+    // rises and floats off, and well after its flight nothing of it is left
+    // over the keys.
+    void LiftTheWheel()
+    {
+        Click(154, 370);
+        ASSERT_EQ(mBoard->GetHeldItemName(), "plastic_bag");
+        Click(410, 650);
+        ASSERT_EQ(mApp->GetCurrentProfile()->GetFlag("use_wheel_step"), "step_1");
+        Ticks(700);
+    }
 
     ScratchFolder mFolder;
     MP_Manager mParticles;
@@ -225,13 +236,8 @@ TEST_F(HoSceneOne, OnceTheLiftBagHasTakenTheWheelAwayTheKeysTakeAClickWhereTheyL
         }
     ASSERT_GE(aPoints.size(), 10u);
     Ticks(5);
-    Click(154, 370); // the lift bag from its slot ...
-    ASSERT_EQ(mBoard->GetHeldItemName(), "plastic_bag");
-    Click(410, 650); // ... on the wheel
-    ASSERT_EQ(mApp->GetCurrentProfile()->GetFlag("use_wheel_step"), "step_1");
-    // The bag fills, the wheel rises and floats off; well after its flight,
-    // nothing of it is left over the keys.
-    Ticks(700);
+    LiftTheWheel();
+    ASSERT_FALSE(HasFatalFailure());
     CDrawableObject* aWheel = mBoard->FindObject("wheel_02");
     ASSERT_NE(aWheel, nullptr);
     ASSERT_TRUE(aWheel->IsAnimationFinished());
@@ -260,11 +266,7 @@ protected:
         Click(340, 224); // the cabinet door, over the hammer
         ASSERT_TRUE(mBoard->FindObject("door_bort")->IsOpened());
         Ticks(5);
-        Click(154, 370); // the lift bag from its slot ...
-        ASSERT_EQ(mBoard->GetHeldItemName(), "plastic_bag");
-        Click(410, 650); // ... on the wheel
-        ASSERT_EQ(mApp->GetCurrentProfile()->GetFlag("use_wheel_step"), "step_1");
-        Ticks(700);
+        LiftTheWheel();
     }
     // The object's own picture without its collision picture, placed and
     // scaled alike: where that picture alone would take a click.
