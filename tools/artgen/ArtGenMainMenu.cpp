@@ -134,6 +134,12 @@ Canvas TipBubble() { return SpeechBubble(206, 226); }
 // tail reaching down and left to his face.
 Canvas KeeperBubble() { return SpeechBubble(64, 12); }
 
+// The central-table guide after the first won level: the bubble stands
+// above the keeper, who waits apart at the bottom right with his head below
+// the left half of the bubble, so the tail leaves the body's foot a little
+// left of its middle and reaches down, leaning left, toward his face.
+Canvas KeeperBubbleBelow() { return SpeechBubble(136, 128); }
+
 // --- the tutorial's clutter and the progress panel --------------------------
 
 Pixel Wood() { return Rgb(0.5f, 0.32f, 0.16f); }
@@ -293,6 +299,7 @@ std::vector<GeneratedFile> MainMenuFiles()
         {f + "subtitle.png", 500, 64, true},
         {f + "tip_bubble.png", 300, 150, true},
         {"images/store/keeper_bubble.png", 300, 150, true},
+        {"images/store/keeper_bubble_below.png", 300, 150, true},
         {"images/store/tutorial/chair_1.png", 90, 110, true},
         {"images/store/tutorial/chair_2.png", 90, 110, true},
         {"images/store/tutorial/chair_3.png", 90, 110, true},
@@ -336,6 +343,7 @@ std::vector<std::function<Canvas()>> MainMenuPainters()
         Subtitle,
         TipBubble,
         KeeperBubble,
+        KeeperBubbleBelow,
         [] { return BrokenChair(0); },
         [] { return BrokenChair(1); },
         [] { return BrokenChair(2); },

@@ -1,10 +1,10 @@
 // The keeper's speech balloons of the sample game (the build's program
 // folder: its guide files, texts, dialogs font and art) as the player sees
-// them: in the store the balloon's tail reaches toward the keeper behind the
-// central table, and every phrase's lines stand in the middle of the
-// balloon's body at the scales the game runs at. Also the store's trophy
-// shelf, which stands against the right edge of the screen: nothing on it is
-// cut off at its edges.
+// them: in the store the balloon's tail reaches toward the keeper, behind the
+// central table or wherever he stands while a tutorial guide talks, and every
+// phrase's lines stand in the middle of the balloon's body at the scales the
+// game runs at. Also the store's trophy shelf, which stands against the right
+// edge of the screen: nothing on it is cut off at its edges.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,6 +21,7 @@
 #include "game/app/GameSettings.h"
 #include "game/app/GameTexts.h"
 #include "game/app/PlayerProfile.h"
+#include "game/app/ScreenFader.h"
 #include "game/app/UserManager.h"
 #include "game/app/XmlNode.h"
 #include "game/scene/DrawableObject.h"
@@ -34,6 +35,7 @@
 #include "platform/os/Utf16.h"
 #include "support/ScopedArchive.h"
 #include "support/ScratchFolder.h"
+#include "SampleStoreFixture.h"
 
 namespace
 {
@@ -96,6 +98,39 @@ bool FindTailTip(MemoryImage& thePicture, const BalloonBody& theBody, float& the
     return aBest >= 0;
 }
 
+// The balloon of the guide, where the guide stands, points its tail at the
+// face: the tail's tip, seen from the middle of the body, lies within 30
+// degrees of the face and nearer than the face, so it stops short of him.
+void ExpectTailTowardFace(CTutorialGuide& theGuide, float theFaceX, float theFaceY)
+{
+    auto* aPicture = dynamic_cast<MemoryImage*>(theGuide.GetImage());
+    ASSERT_NE(aPicture, nullptr);
+    BalloonBody aBody = FindBody(*aPicture);
+    ASSERT_GE(aBody.mFirst, 0);
+    float aTipX = 0, aTipY = 0;
+    ASSERT_TRUE(FindTailTip(*aPicture, aBody, aTipX, aTipY)) << "a balloon without a tail";
+    Vector2 aPos = theGuide.GetPosition();
+    float aBodyX = aPos.x + static_cast<float>(aPicture->mWidth) / 2, aBodyY = aPos.y + aBody.Middle();
+    float aTailX = aPos.x + aTipX - aBodyX, aTailY = aPos.y + aTipY - aBodyY;
+    float aToFaceX = theFaceX - aBodyX, aToFaceY = theFaceY - aBodyY;
+    float aCos =
+        (aTailX * aToFaceX + aTailY * aToFaceY) / (std::hypot(aTailX, aTailY) * std::hypot(aToFaceX, aToFaceY));
+    EXPECT_GT(aCos, std::cos(30 * 3.14159265f / 180))
+        << aPicture->mFilePath << ": the tail's tip (" << aPos.x + aTipX << "," << aPos.y + aTipY << ") points "
+        << std::acos(std::clamp(aCos, -1.0f, 1.0f)) * 180 / 3.14159265f << " degrees away from the face ("
+        << theFaceX << "," << theFaceY << ")";
+    EXPECT_GT(std::hypot(aToFaceX, aToFaceY), std::hypot(aTailX, aTailY))
+        << aPicture->mFilePath << ": the tail's tip (" << aPos.x + aTipX << "," << aPos.y + aTipY
+        << ") reaches the face (" << theFaceX << "," << theFaceY << ")";
+}
+
+// The keeper's face on his picture: the middle of its upper half.
+void FaceOf(const Rect& theKeeper, float& theX, float& theY)
+{
+    theX = static_cast<float>(theKeeper.mX) + static_cast<float>(theKeeper.mWidth) / 2;
+    theY = static_cast<float>(theKeeper.mY) + static_cast<float>(theKeeper.mHeight) / 4;
+}
+
 std::vector<std::string> GuideFiles(const std::vector<std::string>& theFolders)
 {
     std::vector<std::string> aFiles;
@@ -107,49 +142,25 @@ std::vector<std::string> GuideFiles(const std::vector<std::string>& theFolders)
     return aFiles;
 }
 
-class StoreBalloonTest : public testing::Test
+class StoreBalloonTest : public VornTest::SampleStoreFixture
 {
 protected:
-    void SetUp() override
-    {
-        mOldFolder = Platform::GetCurrentFolder();
-        ASSERT_TRUE(Platform::SetCurrentFolder(std::string(VORN_BINARY_DIR) + "/content"));
-        mArchive = std::make_unique<VornTest::ScopedArchive>("main.pak");
-        gScale = 1.0f;
-        SeedRandom(5);
-        GetSceneObjectLinks() = MakeDefaultSceneObjectLinks();
-        GetSceneObjectLinks().mPlaySound = [](const std::string&) {};
-        mApp = std::make_unique<CGameApp>();
-        mApp->mWidth = 1024;
-        mApp->mHeight = 768;
-        InstallStore(*mApp);
-        ResetGameSettings();
-        mApp->GetTexts()->Load("data/gametexts.txt");
-        LoadGameSettingsFile("data/gamesettings.xml", *mApp->GetTexts());
-        gStoreItemsPlaced = false;
-        DeleteStoreItemBoards();
-        LoadStoreItemBoards();
-        mApp->mDialogsFont = new ImageFont(mApp.get(), "fonts/dialogsfont.txt");
-        mApp->SetUserManager(std::make_unique<CUserManager>(Utf8ToUtf16(mFolder.Path("")) + L"/"));
-        mApp->GetUserManager()->CreateProfile(L"Nerissa", false);
-        mApp->GetCurrentProfile()->SetFlag("start_comix", "started");
-    }
     void TearDown() override
     {
-        DeleteStoreItemBoards();
-        mApp.reset();
-        ReadPersonPoints(nullptr);
-        ResetGameSettings();
-        gStoreItemsPlaced = false;
+        VornTest::SampleStoreFixture::TearDown();
         gScale = 1.0f;
-        GetSceneObjectLinks() = MakeDefaultSceneObjectLinks();
-        mArchive.reset();
-        Platform::SetCurrentFolder(mOldFolder);
     }
 
     MemoryImage* Picture(const std::string& thePath)
     {
         return dynamic_cast<MemoryImage*>(mApp->GetImage(thePath, false));
+    }
+
+    // The store as the board factory opens it for the current player.
+    CStoreBoard* OpenedStore()
+    {
+        OpenStore();
+        return mStore;
     }
 
     // The guide drawn alone on a screen of the current scale.
@@ -162,10 +173,6 @@ protected:
         theGuide.Draw(&g);
     }
 
-    ScratchFolder mFolder;
-    std::string mOldFolder;
-    std::unique_ptr<VornTest::ScopedArchive> mArchive;
-    std::unique_ptr<CGameApp> mApp;
 };
 
 // The guides the store shows once its central table is bought (the idle
@@ -189,14 +196,6 @@ TEST_F(StoreBalloonTest, TheStoresBalloonsPointTheirTailAtTheKeeper)
             continue; // the main menu's tips
         SCOPED_TRACE(aPath);
         CTutorialGuide aGuide(aPath);
-        auto* aPicture = dynamic_cast<MemoryImage*>(aGuide.GetImage());
-        ASSERT_NE(aPicture, nullptr);
-        BalloonBody aBody = FindBody(*aPicture);
-        ASSERT_GE(aBody.mFirst, 0);
-        float aTipX = 0, aTipY = 0;
-        ASSERT_TRUE(FindTailTip(*aPicture, aBody, aTipX, aTipY)) << "a balloon without a tail";
-        Vector2 aPos = aGuide.GetPosition();
-        float aBodyX = aPos.x + static_cast<float>(aPicture->mWidth) / 2, aBodyY = aPos.y + aBody.Middle();
         for (int v = 1; v <= 3; v++)
         {
             std::string aTable = "central_table_" + std::to_string(v) + "_1";
@@ -210,23 +209,69 @@ TEST_F(StoreBalloonTest, TheStoresBalloonsPointTheirTailAtTheKeeper)
             Rect r = aKeeper->GetFrameRect();
             r.mX += aAnchorX - aPart->GetFrameRect().mX;
             r.mY += aAnchorY - aPart->GetFrameRect().mY;
-            // His face: the middle of the picture's upper half.
-            float aFaceX = static_cast<float>(r.mX) + static_cast<float>(r.mWidth) / 2;
-            float aFaceY = static_cast<float>(r.mY) + static_cast<float>(r.mHeight) / 4;
-            float aTailX = aPos.x + aTipX - aBodyX, aTailY = aPos.y + aTipY - aBodyY;
-            float aToFaceX = aFaceX - aBodyX, aToFaceY = aFaceY - aBodyY;
-            float aCos = (aTailX * aToFaceX + aTailY * aToFaceY) /
-                         (std::hypot(aTailX, aTailY) * std::hypot(aToFaceX, aToFaceY));
-            EXPECT_GT(aCos, std::cos(30 * 3.14159265f / 180))
-                << aTable << ": the tail's tip (" << aPos.x + aTipX << "," << aPos.y + aTipY << ") points "
-                << std::acos(std::clamp(aCos, -1.0f, 1.0f)) * 180 / 3.14159265f << " degrees away from the face ("
-                << aFaceX << "," << aFaceY << ")";
-            // The tip stays short of the face and off it.
-            EXPECT_GT(std::hypot(aFaceX - aBodyX, aFaceY - aBodyY), std::hypot(aTailX, aTailY));
+            SCOPED_TRACE(aTable);
+            float aFaceX = 0, aFaceY = 0;
+            FaceOf(r, aFaceX, aFaceY);
+            ExpectTailTowardFace(aGuide, aFaceX, aFaceY);
         }
         aChecked++;
     }
     EXPECT_GE(aChecked, 20);
+}
+
+// The store's tutorial guides, each in the store the player meets it in:
+// the first visit's tour (the keeper stands in the tutorial scene), the
+// reminder while the first level is not yet won and the request for the
+// central table after it (the keeper waits apart at the bottom right). The
+// balloon's tail points at his face wherever he stands, at the store's
+// opening and through his change of poses.
+TEST_F(StoreBalloonTest, TheTutorialsBalloonsPointTheirTailAtTheKeeper)
+{
+    struct Case
+    {
+        const char* mGuide;
+        const char* mStep;
+        int mLevel;
+    };
+    const Case kCases[] = {
+        {"data/dialogs/tutorial_dialogs/start_dialog.xml", "start_dialog", 0},
+        {"data/dialogs/tutorial_dialogs/no_pass_first_level.xml", "end_tutorial", 0},
+        {"data/dialogs/tutorial_dialogs/buy_cebtral_table_dialog.xml", "end_tutorial", 1},
+    };
+    for (const Case& aCase : kCases)
+    {
+        SCOPED_TRACE(aCase.mGuide);
+        CPlayerProfile* aProfile = mApp->GetCurrentProfile();
+        aProfile->SetFlag("start_tutorial_step", aCase.mStep);
+        aProfile->mLevel = aCase.mLevel;
+        CStoreBoard* aStore = OpenedStore();
+        ASSERT_NE(aStore, nullptr);
+        CTutorialGuide* aGuide = aStore->GetGuide();
+        ASSERT_NE(aGuide, nullptr);
+        CTutorialGuide aFile(aCase.mGuide);
+        ASSERT_EQ(aGuide->GetImage(), aFile.GetImage()) << "the store shows another guide";
+        ASSERT_EQ(aGuide->GetPosition().x, aFile.GetPosition().x);
+        ASSERT_EQ(aGuide->GetPosition().y, aFile.GetPosition().y);
+        ASSERT_EQ(aGuide->GetPhraseCount(), aFile.GetPhraseCount());
+        std::set<std::string> aPoses;
+        for (int n = 0; n <= 600; n++)
+        {
+            if (n % 100 == 0)
+            {
+                CDrawableObject* aKeeper = aStore->GetStoreKeeper();
+                ASSERT_NE(aKeeper, nullptr);
+                ASSERT_TRUE(aKeeper->IsEnabled());
+                aPoses.insert(aKeeper->GetName());
+                float aFaceX = 0, aFaceY = 0;
+                FaceOf(aKeeper->GetFrameRect(), aFaceX, aFaceY);
+                SCOPED_TRACE(aKeeper->GetName() + " at update " + std::to_string(n));
+                ExpectTailTowardFace(*aGuide, aFaceX, aFaceY);
+            }
+            aStore->Update();
+            ASSERT_EQ(aStore->GetGuide(), aGuide);
+        }
+        EXPECT_GE(aPoses.size(), 2u) << "the keeper's poses";
+    }
 }
 
 // Every phrase of every guide file, drawn with the dialogs font at the
@@ -237,6 +282,7 @@ TEST_F(StoreBalloonTest, PhraseLinesStandInTheMiddleOfTheBalloonsBody)
 {
     int aChecked = 0;
     std::set<int> aLineCounts;
+    std::set<std::string> aGuides;
     for (float aScale : {1.0f, 0.78125f, 0.625f})
     {
         gScale = aScale;
@@ -298,12 +344,17 @@ TEST_F(StoreBalloonTest, PhraseLinesStandInTheMiddleOfTheBalloonsBody)
                 EXPECT_GE(static_cast<float>(aTop), (aGuide.GetPosition().y + static_cast<float>(aBody.mFirst) + 3) * aScale);
                 EXPECT_LE(static_cast<float>(aBottom), (aGuide.GetPosition().y + static_cast<float>(aBody.mLast) - 3) * aScale);
                 aLineCounts.insert(static_cast<int>(static_cast<float>(aBottom - aTop) / (19 * aScale)));
+                aGuides.insert(aPath);
                 aChecked++;
             }
         }
     }
     EXPECT_GE(aChecked, 3 * 40);
     EXPECT_GE(aLineCounts.size(), 2u) << "phrases of one line and of several";
+    for (const char* aTutorial : {"data/dialogs/tutorial_dialogs/start_dialog.xml",
+                                  "data/dialogs/tutorial_dialogs/no_pass_first_level.xml",
+                                  "data/dialogs/tutorial_dialogs/buy_cebtral_table_dialog.xml"})
+        EXPECT_EQ(aGuides.count(aTutorial), 1u) << aTutorial << " among the balloons checked";
 }
 
 // The trophy shelf stands at the store's right edge (840 to 1020): its
