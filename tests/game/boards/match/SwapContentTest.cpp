@@ -114,6 +114,24 @@ TEST_F(SwapContentTest, LevelsNameOnlyFilesThatExist)
     }
 }
 
+// A won level whose keeper has words for the store (and so a mini-game, as
+// after level_1 the water game) leads back to the store: were it to start
+// the next level at once, that level's own result would take the pending
+// words' place and the mini-game would never come.
+TEST_F(SwapContentTest, AWonLevelWithKeepersWordsLeadsBackToTheStore)
+{
+    for (const char* aLevel : {"data/levels/swap_boards/level_0.xml", "data/levels/swap_boards/level_1.xml",
+                               "data/levels/swap_boards/competition_1.xml"})
+    {
+        SCOPED_TRACE(aLevel);
+        auto aRoot = LoadXmlFile(aLevel);
+        ASSERT_NE(aRoot, nullptr);
+        if (aRoot->GetValue("chief_dialog_after_win").empty())
+            continue;
+        EXPECT_EQ(std::atoi(aRoot->GetValue("start_next_level").c_str()), 0);
+    }
+}
+
 TEST_F(SwapContentTest, TheLevelsOpenAsTheirKindsSay)
 {
     struct Case
