@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "framework/core/Common.h"
 #include "framework/core/PakWriter.h"
@@ -867,6 +869,55 @@ Canvas AlphaMask(const Canvas& theCanvas)
         {
             float a = theCanvas.At(x, y).mAlpha;
             c.At(x, y) = Rgb(a, a, a);
+        }
+    return c;
+}
+
+Canvas ClickShape(const Canvas& theShape, bool theColumnsToo, int theMargin, float theThreshold)
+{
+    const int w = theShape.Width(), h = theShape.Height();
+    std::vector<char> aClosed(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+    auto aPainted = [&](int x, int y) { return theShape.At(x, y).mAlpha > theThreshold; };
+    auto aMark = [&](int x, int y) { aClosed[static_cast<size_t>(y) * static_cast<size_t>(w) + x] = 1; };
+    // Every line (a row, then a column) filled from its first painted pixel
+    // to its last; theAt maps (line, place along it) to (x, y).
+    auto aFill = [&](int theLines, int theLength, auto theAt) {
+        for (int i = 0; i < theLines; i++)
+        {
+            int aFirst = -1, aLast = -1;
+            for (int j = 0; j < theLength; j++)
+            {
+                auto [x, y] = theAt(i, j);
+                if (aPainted(x, y))
+                {
+                    aFirst = aFirst < 0 ? j : aFirst;
+                    aLast = j;
+                }
+            }
+            for (int j = aFirst; j >= 0 && j <= aLast; j++)
+            {
+                auto [x, y] = theAt(i, j);
+                aMark(x, y);
+            }
+        }
+    };
+    aFill(h, w, [](int i, int j) { return std::pair{j, i}; });
+    if (theColumnsToo)
+        aFill(w, h, [](int i, int j) { return std::pair{i, j}; });
+    Canvas c(w, h);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
+        {
+            bool aNear = false;
+            for (int dy = -theMargin; dy <= theMargin && !aNear; dy++)
+                for (int dx = -theMargin; dx <= theMargin && !aNear; dx++)
+                {
+                    int sx = x + dx, sy = y + dy;
+                    aNear = dx * dx + dy * dy <= theMargin * theMargin && sx >= 0 && sy >= 0 && sx < w && sy < h &&
+                            aClosed[static_cast<size_t>(sy) * static_cast<size_t>(w) + sx] != 0;
+                }
+            if (aNear)
+                c.At(x, y) = Rgb(1, 1, 1);
         }
     return c;
 }

@@ -89,6 +89,13 @@ Canvas BleedColor(const Canvas& theCanvas);
 // The alpha as an opaque grey picture (grey = alpha), as the alpha-file
 // convention reads it.
 Canvas AlphaMask(const Canvas& theCanvas);
+// The collision picture of a thin or gapped thing the player clicks: every
+// row (and with theColumnsToo every column) of theShape filled from its
+// first painted pixel (alpha above theThreshold) to its last, closing a
+// chair back's gaps, a ring's hole or the wedge between a bunch's shafts;
+// then grown by theMargin pixels, so a click just beside a thin handle
+// still lands on it.
+Canvas ClickShape(const Canvas& theShape, bool theColumnsToo, int theMargin, float theThreshold);
 
 // Encoders of our own for the two formats the image library only reads.
 // TGA: uncompressed 32-bit, top-left origin. GIF: GIF89a with at most 255

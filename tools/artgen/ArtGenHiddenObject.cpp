@@ -9,7 +9,6 @@
 // functions.
 #include <cmath>
 #include <cstdint>
-#include <utility>
 
 #include "framework/core/Common.h"
 #include "tools/artgen/ArtGen.h"
@@ -192,59 +191,6 @@ Canvas Solid(const Canvas& theShape)
         for (int x = 0; x < c.Width(); x++)
             if (theShape.At(x, y).mAlpha > 0.05f)
                 c.At(x, y) = Rgb(1, 1, 1);
-    return c;
-}
-
-// Where a thin or gapped thing takes a click: its painted shape with every
-// row and every column closed from its first painted pixel to its last (the
-// wedge between a bunch's shafts, a ring's hole, the bowl of an anchor), and
-// theMargin pixels around that, so a click just beside a thin shaft or handle
-// still lands on it.
-Canvas ClickShape(const Canvas& theShape, int theMargin)
-{
-    const int w = theShape.Width(), h = theShape.Height();
-    std::vector<char> aClosed(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
-    auto aPainted = [&](int x, int y) { return theShape.At(x, y).mAlpha > 0.05f; };
-    auto aMark = [&](int x, int y) { aClosed[static_cast<size_t>(y) * static_cast<size_t>(w) + x] = 1; };
-    // Every line (a row, then a column) filled from its first painted pixel
-    // to its last; theAt maps (line, place along it) to (x, y).
-    auto aFill = [&](int theLines, int theLength, auto theAt) {
-        for (int i = 0; i < theLines; i++)
-        {
-            int aFirst = -1, aLast = -1;
-            for (int j = 0; j < theLength; j++)
-            {
-                auto [x, y] = theAt(i, j);
-                if (aPainted(x, y))
-                {
-                    aFirst = aFirst < 0 ? j : aFirst;
-                    aLast = j;
-                }
-            }
-            for (int j = aFirst; j >= 0 && j <= aLast; j++)
-            {
-                auto [x, y] = theAt(i, j);
-                aMark(x, y);
-            }
-        }
-    };
-    aFill(h, w, [](int i, int j) { return std::pair{j, i}; });
-    aFill(w, h, [](int i, int j) { return std::pair{i, j}; });
-    Canvas c(w, h);
-    for (int y = 0; y < h; y++)
-        for (int x = 0; x < w; x++)
-        {
-            bool aNear = false;
-            for (int dy = -theMargin; dy <= theMargin && !aNear; dy++)
-                for (int dx = -theMargin; dx <= theMargin && !aNear; dx++)
-                {
-                    int sx = x + dx, sy = y + dy;
-                    aNear = dx * dx + dy * dy <= theMargin * theMargin && sx >= 0 && sy >= 0 && sx < w && sy < h &&
-                            aClosed[static_cast<size_t>(sy) * static_cast<size_t>(w) + sx] != 0;
-                }
-            if (aNear)
-                c.At(x, y) = Rgb(1, 1, 1);
-        }
     return c;
 }
 
@@ -1153,12 +1099,12 @@ std::vector<Entry> Entries()
     anAdd("hold", 1024, 768, Hold, false);
     anAdd("anchor", 96, 120, Anchor, true);
     anAdd(
-        "anchor_colide", 96, 120, [] { return ClickShape(Anchor(), 4); }, false);
+        "anchor_colide", 96, 120, [] { return ClickShape(Anchor(), true, 4, 0.05f); }, false);
     anAdd("bottle", 44, 110, Bottle, true);
     anAdd("compass", 76, 76, Compass, true);
     anAdd("lantern", 64, 110, Lantern, true);
     anAdd(
-        "lantern_colide", 64, 110, [] { return ClickShape(Lantern(), 4); }, false);
+        "lantern_colide", 64, 110, [] { return ClickShape(Lantern(), true, 4, 0.05f); }, false);
     anAdd("spyglass", 140, 44, Spyglass, true);
     anAdd("helmet", 110, 110, Helmet, true);
     anAdd("helmet_stats", kHelmetCel * 6, kHelmetCel * 6, HelmetSheet, false);
@@ -1168,12 +1114,12 @@ std::vector<Entry> Entries()
         "seahorse_2", 56, 96, [] { return Seahorse(true, Rgb(0.95f, 0.75f, 0.25f)); }, true);
     anAdd("hammer", 110, 56, Hammer, true);
     anAdd(
-        "hammer_colide", 110, 56, [] { return ClickShape(Hammer(), 4); }, false);
+        "hammer_colide", 110, 56, [] { return ClickShape(Hammer(), true, 4, 0.05f); }, false);
     anAdd("clock", 76, 84, Clock, true);
     anAdd("bulb", 44, 76, Bulb, true);
     anAdd("keys", 84, 56, Keys, true);
     anAdd(
-        "keys_colide", 84, 56, [] { return ClickShape(Keys(), 4); }, false);
+        "keys_colide", 84, 56, [] { return ClickShape(Keys(), true, 4, 0.05f); }, false);
     anAdd("yellow_tang_fish_ho", 96, 76, YellowTang, true);
     anAdd("ball", 64, 64, Ball, true);
     anAdd(

@@ -168,28 +168,6 @@ Canvas BrokenTable(int theSeed)
     return c;
 }
 
-// The collision picture of a piece of clutter the player clicks to carry
-// out: every row filled from its first painted pixel to its last, so a
-// click in the gaps of a chair's back or between the legs takes the piece.
-Canvas RowSpans(const Canvas& theShape)
-{
-    Canvas c(theShape.Width(), theShape.Height());
-    for (int y = 0; y < c.Height(); y++)
-    {
-        int aFirst = -1, aLast = -1;
-        for (int x = 0; x < c.Width(); x++)
-            if (theShape.At(x, y).mAlpha > 0.1f)
-            {
-                if (aFirst < 0)
-                    aFirst = x;
-                aLast = x;
-            }
-        for (int x = aFirst; x >= 0 && x <= aLast; x++)
-            c.At(x, y) = Rgb(1, 1, 1);
-    }
-    return c;
-}
-
 Canvas Serpantin(int theSeed)
 {
     Canvas c(70, 160);
@@ -349,11 +327,11 @@ std::vector<std::function<Canvas()>> MainMenuPainters()
         [] { return BrokenChair(2); },
         [] { return BrokenTable(0); },
         [] { return BrokenTable(1); },
-        [] { return RowSpans(BrokenChair(0)); },
-        [] { return RowSpans(BrokenChair(1)); },
-        [] { return RowSpans(BrokenChair(2)); },
-        [] { return RowSpans(BrokenTable(0)); },
-        [] { return RowSpans(BrokenTable(1)); },
+        [] { return ClickShape(BrokenChair(0), false, 0, 0.1f); },
+        [] { return ClickShape(BrokenChair(1), false, 0, 0.1f); },
+        [] { return ClickShape(BrokenChair(2), false, 0, 0.1f); },
+        [] { return ClickShape(BrokenTable(0), false, 0, 0.1f); },
+        [] { return ClickShape(BrokenTable(1), false, 0, 0.1f); },
         [] { return Serpantin(0); },
         [] { return Serpantin(1); },
         [] { return Serpantin(2); },
