@@ -1,6 +1,8 @@
 // The user manager: players, the current player and the profile file.
 #include "game/app/UserManager.h"
 
+#include <algorithm>
+
 #include "framework/app/VornAppBase.h"
 #include "framework/core/Buffer.h"
 #include "framework/core/Common.h"
@@ -143,6 +145,36 @@ std::string CUserManager::CheckSavesAgain() const
     return PrintXmlTreeInBounds(aTree, aText, kFileBounds);
 }
 
+std::string CUserManager::CheckRoomToGrow() const
+{
+    CXmlNode aTree;
+    BuildTree(aTree);
+    std::string aText;
+    std::string aBounds = PrintXmlTreeInBounds(aTree, aText, kFileBounds);
+    if (!aBounds.empty())
+        return aBounds;
+    // The file as it is (its declaration is one more node), then what each
+    // player still has to grow by to reach the long-play size.
+    CXmlSize aGrown = MeasureXmlNode(aTree, 0);
+    aGrown.mBytes = static_cast<long long>(aText.size());
+    aGrown.mNodes++;
+    for (int i = 0; i < aTree.GetChildCount(); i++)
+    {
+        const CXmlSize aPlayer = MeasureXmlNode(*aTree.GetChildAt(i), 1);
+        aGrown.mBytes += std::max(0LL, kLongPlay.mBytes - aPlayer.mBytes);
+        aGrown.mNodes += std::max(0LL, kLongPlay.mNodes - aPlayer.mNodes);
+        aGrown.mAttributes += std::max(0LL, kLongPlay.mAttributes - aPlayer.mAttributes);
+    }
+    const char* aOnce = " once every player has played long";
+    if (aGrown.mBytes > static_cast<long long>(kFileBounds.mFileBytes))
+        return "larger than " + std::to_string(kFileBounds.mFileBytes) + " bytes" + aOnce;
+    if (aGrown.mNodes > kFileBounds.mNodes)
+        return "more than " + std::to_string(kFileBounds.mNodes) + " nodes in the file" + aOnce;
+    if (aGrown.mAttributes > kFileBounds.mAttributes)
+        return "more than " + std::to_string(kFileBounds.mAttributes) + " attributes in the file" + aOnce;
+    return std::string();
+}
+
 void CUserManager::KeepAside(const std::string& theError)
 {
     std::string aPath = WStringToString(GetFilePath());
@@ -180,22 +212,32 @@ bool CUserManager::Save()
     if (mSaveBlocked)
         return false;
     std::string aFolder = WStringToString(mFolder);
-    if (!aFolder.empty() && !Platform::FileExists(WStringToString(GetFilePath())))
+    const std::string aPath = WStringToString(GetFilePath());
+    if (!aFolder.empty() && !Platform::FileExists(aPath))
         Platform::CreateFolders(aFolder);
     CXmlNode aRoot;
     BuildTree(aRoot);
-    mSaveError.clear();
-    if (SaveXmlFile(GetFilePath(), aRoot, &mSaveError, kFileBounds))
+    // What is saved must load again: a file past the readers' bounds is not
+    // written, and the last one that fitted stays.
+    std::string aText;
+    mSaveError = PrintXmlTreeInBounds(aRoot, aText, kFileBounds);
+    const bool aTooLarge = !mSaveError.empty();
+    if (!aTooLarge && Platform::WriteFileAtomically(aPath, aText.data(), aText.size()))
         return true;
+    if (!aTooLarge)
+        mSaveError = "the file could not be written";
     mFailedSaves++;
     DebugPrint(L"profiles: could not write %ls: %s\r\n", GetFilePath().c_str(), mSaveError.c_str());
     if (!mToldSaveFailure && !mClosing)
     {
         mToldSaveFailure = true;
+        std::wstring aHelp =
+            aTooLarge ? L"Deleting a player you no longer play (click the player's name in the main menu) makes room"
+                      : L"Make sure the disk has free space and that the folder " + mFolder + L" can be written to";
         TellPlayer(L"Your progress can't be saved: the players' file " + GetFilePath() + L" was not written (" +
-                   StringToWString(mSaveError) +
-                   L").\n\nYou can play on, but what you do from now on may not be kept; the last saved file stays "
-                   L"as it was.");
+                   StringToWString(mSaveError) + L").\n\n" + aHelp +
+                   L". The game saves again at every change and when it closes, so your progress is kept as soon "
+                   L"as it can be written; until then the last saved file stays as it was.");
     }
     return false;
 }
@@ -241,18 +283,20 @@ bool CUserManager::CreateProfile(const std::wstring& theName, bool theRelax)
     CPlayerProfile* aPrevious = mCurrent;
     mCurrent = aProfile.get();
     mProfiles.push_back(std::move(aProfile));
-    // A file the reader would refuse is never made: with the new player
-    // past a bound, the list and the file stay as they were.
-    std::string aBounds = CheckSavesAgain();
+    // The file keeps room for every player to play on: a new player that
+    // would take that room is not made, and the list and the file stay as
+    // they were.
+    std::string aBounds = CheckRoomToGrow();
     if (!aBounds.empty())
     {
         mProfiles.pop_back();
         mCurrent = aPrevious;
-        DebugPrint(L"profiles: no new player: the file would not save again (%s)\r\n", aBounds.c_str());
-        TellPlayer(L"The new player was not made: with one more player the players' file would be too large to "
-                   L"save (" +
+        DebugPrint(L"profiles: no new player: no room left to play on (%s)\r\n", aBounds.c_str());
+        TellPlayer(L"The new player was not made: the players' file keeps room for every player to play on, and "
+                   L"with one more player it would be too large to save (" +
                    StringToWString(aBounds) +
-                   L").\n\nEvery player is kept as before. Delete a player to make room for a new one.");
+                   L").\n\nEvery player is kept as before. Delete a player you no longer play to make room for a "
+                   L"new one.");
         return false;
     }
     Save();

@@ -7,8 +7,8 @@
 // "profiles.xml.bad" (or ".bad.2", ...) and never overwritten; when it cannot
 // be moved, nothing is saved in this run. Either way the player is told in a
 // message box, and told once, the first time a save fails, that progress
-// can't be saved and why (a file past the readers' bounds is not written, so
-// the last one that fitted stays).
+// can't be saved, why and what helps (a file past the readers' bounds is not
+// written, so the last one that fitted stays).
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,17 +26,17 @@ class CUserManager
 public:
     // The file's name in the per-user data folder.
     static constexpr char kFileName[] = "profiles.xml";
-    // The file's bounds, tighter than those of other XML files (XmlNode.h)
-    // because the whole file is printed again at every change: the largest
-    // file they admit is read, checked and saved once in about 0.3 s of
-    // processor time and 20 MiB. They set no count of players: a player
-    // after long play takes about 13 KB, 90 elements and 380 attributes, a
-    // new one 8 elements and 11 attributes, so the file holds about 85 of
-    // the first kind or 2,000 of the second. A file of many bare
-    // players, small to read, is held by what it saves as: every player is
-    // spelled out whole when written, and a file that would not save again
-    // within these bounds is refused as it is read.
-    static constexpr CXmlBounds kFileBounds{2u * 1024u * 1024u, 1 << 14, 1 << 15};
+    // The file keeps the bounds every XML file the game reads keeps
+    // (XmlNode.h), for reading and saving alike; no count of players is set.
+    static constexpr CXmlBounds kFileBounds = kXmlBounds;
+    // What one player takes in the file after long play: the whole store
+    // bought, dozens of flags, hidden-object scenes left half done, the
+    // store's tutorial with its list (about 13 KB, 90 elements and 380
+    // attributes), with room to spare. A new player is made only while the
+    // file keeps its bounds with every player grown to at least this, so
+    // that ordinary play never reaches a save that fails: the bounds then
+    // hold about 160 players.
+    static constexpr CXmlSize kLongPlay{16 * 1024, 100, 400};
 
     // Reads theFolder + "profiles.xml"; the default folder is the per-user
     // data folder. The default folder's file is the one a demo's run starts
@@ -61,8 +61,9 @@ public:
     bool HasProfileNamed(const std::wstring& theName) const;
 
     // Refused (false, nothing changed) when a player of that name exists, or
-    // when the file with one more player would not save within the bounds
-    // (the player is told, and every player is kept as it was).
+    // when the file with one more player would not keep its bounds once
+    // every player on it has grown to kLongPlay (the player is told, and
+    // every player and the file are kept as they were).
     bool CreateProfile(const std::wstring& theName, bool theRelax);
     void SelectProfile(const std::wstring& theName);
     void DeleteProfile(const std::wstring& theName);
@@ -91,6 +92,8 @@ private:
     // The bound the file as it stands now would pass when saved, "" when
     // it keeps them all.
     std::string CheckSavesAgain() const;
+    // The same for the file with every player grown to at least kLongPlay.
+    std::string CheckRoomToGrow() const;
     // Moves an unreadable file aside (or blocks saving) and tells the player.
     void KeepAside(const std::string& theError);
     // The file's tree as Save writes it.

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string_view>
 
 #include <tinyxml.h>
@@ -479,21 +480,56 @@ std::unique_ptr<CXmlNode> LoadXmlFileFromPak(const std::string& thePath)
     return ParseBytes(aBytes, nullptr);
 }
 
+namespace
+{
+
+// TinyXML's own file layout: four spaces a level, CR LF line ends.
+constexpr char kXmlIndent[] = "    ";
+constexpr char kXmlLineBreak[] = "\r\n";
+
+std::string PrintDocument(TiXmlDocument& theDocument)
+{
+    TiXmlPrinter aPrinter;
+    aPrinter.SetIndent(kXmlIndent);
+    // A false positive of GCC 12: it takes TinyXML's inlined string assignment for a read of unset bytes.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+    aPrinter.SetLineBreak(kXmlLineBreak);
+#pragma GCC diagnostic pop
+    theDocument.Accept(&aPrinter);
+    return aPrinter.Str();
+}
+
+} // namespace
+
 std::string PrintXmlTree(const CXmlNode& theRoot)
 {
     TiXmlDocument aDocument;
     aDocument.InsertEndChild(TiXmlDeclaration("1.0", "windows-1251", "no"));
     CopyToElement(theRoot, aDocument);
-    // TinyXML's own file layout: four spaces a level, CR LF line ends.
-    TiXmlPrinter aPrinter;
-    aPrinter.SetIndent("    ");
-    // A false positive of GCC 12: it takes TinyXML's inlined string assignment for a read of unset bytes.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-    aPrinter.SetLineBreak("\r\n");
-#pragma GCC diagnostic pop
-    aDocument.Accept(&aPrinter);
-    return aPrinter.Str();
+    return PrintDocument(aDocument);
+}
+
+CXmlSize MeasureXmlNode(const CXmlNode& theNode, int theDepth)
+{
+    // Printed on its own, each of its lines lacks theDepth indents.
+    TiXmlDocument aDocument;
+    CopyToElement(theNode, aDocument);
+    const std::string aText = PrintDocument(aDocument);
+    long long aLines = 0;
+    for (size_t i = aText.find(kXmlLineBreak); i != std::string::npos; i = aText.find(kXmlLineBreak, i + 1))
+        aLines++;
+    CXmlSize aSize;
+    aSize.mBytes = static_cast<long long>(aText.size()) +
+                   aLines * theDepth * static_cast<long long>(sizeof(kXmlIndent) - 1);
+    std::function<void(const CXmlNode&)> aCount = [&](const CXmlNode& theChild) {
+        aSize.mNodes++;
+        aSize.mAttributes += theChild.GetAttributeCount();
+        for (int i = 0; i < theChild.GetChildCount(); i++)
+            aCount(*theChild.GetChildAt(i));
+    };
+    aCount(theNode);
+    return aSize;
 }
 
 namespace

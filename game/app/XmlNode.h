@@ -134,6 +134,18 @@ float GetXmlFloat(const CXmlNode& theNode, const char* theName, float theDefault
 // encoding "windows-1251", standalone "no"), then the elements, CR LF line ends.
 std::string PrintXmlTree(const CXmlNode& theRoot);
 
+// What a node takes in a file PrintXmlTree prints when it stands theDepth
+// levels below the root (the root's children are at depth 1): its bytes,
+// indentation and line ends included, and its elements and attributes, its
+// descendants' too.
+struct CXmlSize
+{
+    long long mBytes = 0;
+    long long mNodes = 0;
+    long long mAttributes = 0;
+};
+CXmlSize MeasureXmlNode(const CXmlNode& theNode, int theDepth);
+
 // The printed tree in theText when the file would keep the readers' bounds
 // (empty returned); else the bound it would pass, and theText empty. A tree
 // far past the counts is refused before it is printed.

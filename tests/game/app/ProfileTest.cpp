@@ -295,7 +295,7 @@ TEST_F(ProfileTest, ListChanges)
 
 TEST_F(ProfileTest, DamagedFileIsKeptAsideAndNeverOverwritten)
 {
-    // A hostile file: one player with 200,000 extra attributes (about 3 MB)
+    // A hostile file: one player with 200,000 extra attributes (about 4.4 MB)
     // would keep the parser busy for minutes; it is past the players' file's
     // size bound, and one of 5,000 past the bound of one element's attributes.
     std::string aHostile = "<root><user name_symbols=\"65 \"";
@@ -303,8 +303,8 @@ TEST_F(ProfileTest, DamagedFileIsKeptAsideAndNeverOverwritten)
         aHostile += " image_name_" + std::to_string(k) + "=\"x\"";
     aHostile += "/></root>";
     // Bare players up to the node bound: each would save as eight
-    // elements, so the file would not save again. So would 2,100 of them
-    // (16,800 elements once spelled out), and four times the node bound is
+    // elements, so the file would not save again. So would 4,200 of them
+    // (33,600 elements once spelled out), and four times the node bound is
     // past it as it is read.
     const CXmlBounds& aBounds = CUserManager::kFileBounds;
     auto aBarePlayers = [](int theCount) {
@@ -320,28 +320,29 @@ TEST_F(ProfileTest, DamagedFileIsKeptAsideAndNeverOverwritten)
         aNodeFlood += "<>x";
     aNodeFlood += "</root>";
     // One player whose saved scenes are spelled tersely: each entry saves as
-    // six elements, so 3,000 of them (inside every bound read) would save as
-    // 18,000, past the node bound.
+    // six elements, so 6,000 of them (inside every bound read) would save as
+    // 36,000, past the node bound.
     std::string aTerse = "<root><user><ho_boards_info>";
-    for (int k = 0; k < 3000; k++)
+    for (int k = 0; k < 6000; k++)
         aTerse += "<b xml=\"" + std::to_string(k) + "\"/>";
     aTerse += "</ho_boards_info></user></root>";
+    const std::string aNodes = "more than " + std::to_string(aBounds.mNodes) + " nodes";
     struct Case
     {
         std::string mBytes;
-        const char* mReason;
+        std::string mReason;
     } aDamaged[] = {
         {"<root><user name_symbols=\"65 \">", "not well-formed XML"},
         {"", "empty"},
         {std::string("\0\0\0", 3), "empty"},
-        {aHostile, "larger than 2097152 bytes"},
+        {aHostile, "larger than " + std::to_string(aBounds.mFileBytes) + " bytes"},
         {aHostile.substr(0, aHostile.find(" image_name_5001=")) + "/></root>",
          "element <user> has more than 4096 attributes"},
-        {aPlayerFlood, "profiles.xml: it would not save again: more than 16384 nodes"},
-        {aBarePlayers(2100), "profiles.xml: it would not save again: more than 16384 nodes"},
-        {aBarePlayers(4 * aBounds.mNodes), "profiles.xml: line 2: more than 16384 nodes"},
-        {aNodeFlood, "profiles.xml: line 1: more than 16384 nodes"},
-        {aTerse, "profiles.xml: it would not save again: more than 16384 nodes"},
+        {aPlayerFlood, "profiles.xml: it would not save again: " + aNodes},
+        {aBarePlayers(4200), "profiles.xml: it would not save again: " + aNodes},
+        {aBarePlayers(4 * aBounds.mNodes), "profiles.xml: line 2: " + aNodes},
+        {aNodeFlood, "profiles.xml: line 1: " + aNodes},
+        {aTerse, "profiles.xml: it would not save again: " + aNodes},
     };
     int i = 0;
     for (const Case& aCase : aDamaged)
@@ -427,11 +428,61 @@ void PlayShort(CPlayerProfile& theProfile, int theIndex)
     theProfile.SetHoBoardInfo(anInfo);
 }
 
+// The file as the manager writes it: theCount players played by thePlay,
+// the first one current.
+std::string PlayedFile(int theCount, void (*thePlay)(CPlayerProfile&, int))
+{
+    CXmlNode aTree;
+    aTree.mName = "root";
+    for (int i = 0; i < theCount; i++)
+    {
+        CPlayerProfile aPlayed(nullptr);
+        thePlay(aPlayed, i);
+        if (i == 0)
+            aTree.AddAttribute("active_user", NameToSymbols(aPlayed.mName));
+        aPlayed.WriteXml(*aTree.AddChild("user"));
+    }
+    return PrintXmlTree(aTree);
+}
+
+// The long-play size the manager keeps room for holds a long-played player,
+// so a file with room for every player to grow to it saves whatever they do
+// in long play.
+TEST_F(ProfileTest, TheLongPlaySizeHoldsALongPlayedPlayer)
+{
+    CPlayerProfile aPlayed(nullptr);
+    PlayLong(aPlayed, 12345);
+    aPlayed.mName = L"\xffff\xffff\xffff\xffff\xffff\xffff\xffff\xffff"; // the longest name symbols
+    CXmlNode aRoot;
+    aRoot.mName = "root";
+    aPlayed.WriteXml(*aRoot.AddChild("user"));
+    const CXmlSize aSize = MeasureXmlNode(*aRoot.GetChildAt(0), 1);
+    std::printf("a long-played player: %lld bytes, %lld elements, %lld attributes\n", aSize.mBytes, aSize.mNodes,
+                aSize.mAttributes);
+    EXPECT_LE(aSize.mBytes, CUserManager::kLongPlay.mBytes);
+    EXPECT_LE(aSize.mNodes, CUserManager::kLongPlay.mNodes);
+    EXPECT_LE(aSize.mAttributes, CUserManager::kLongPlay.mAttributes);
+    // What MeasureXmlNode gives a player is what the player adds to a file,
+    // between two others.
+    const std::string aWithout = [&] {
+        CXmlNode aTree;
+        aTree.mName = "root";
+        aTree.AddChild("user");
+        aTree.AddChild("user");
+        return PrintXmlTree(aTree);
+    }();
+    CXmlNode aTree;
+    aTree.mName = "root";
+    aTree.AddChild("user");
+    aPlayed.WriteXml(*aTree.AddChild("user"));
+    aTree.AddChild("user");
+    EXPECT_EQ(PrintXmlTree(aTree).size() - aWithout.size(), size_t(aSize.mBytes));
+}
+
 // The players' file holds as many players as keep its bounds; no count is
-// set. Forty after long play (a file an earlier build could write) and a
-// hundred after a little play load without a word, save again byte for
-// byte, take one more player without a word, and reload with it. Both stay
-// well inside the bounds (under half of each: the sizes are printed).
+// set. A hundred after long play and a hundred after a little play load
+// without a word, save again byte for byte, take one more player without a
+// word, and reload with it (the sizes are printed).
 TEST_F(ProfileTest, ManyPlayersLoadSaveAgainAndTakeOneMore)
 {
     struct Case
@@ -439,39 +490,19 @@ TEST_F(ProfileTest, ManyPlayersLoadSaveAgainAndTakeOneMore)
         int mCount;
         void (*mPlay)(CPlayerProfile&, int);
         const wchar_t* mSome; // the name of one player in the file
-    } const kCases[] = {{40, PlayLong, L"Player 37"}, {100, PlayShort, L"Diver 77"}};
+    } const kCases[] = {{100, PlayLong, L"Player 77"}, {100, PlayShort, L"Diver 77"}};
     for (const Case& aCase : kCases)
     {
         SCOPED_TRACE(aCase.mCount);
         mBoxes.clear();
         // Written as the manager writes it, once (each change would rewrite it).
-        CXmlNode aTree;
-        aTree.mName = "root";
-        for (int i = 0; i < aCase.mCount; i++)
-        {
-            CPlayerProfile aPlayed(nullptr);
-            aCase.mPlay(aPlayed, i);
-            if (i == 0)
-                aTree.AddAttribute("active_user", NameToSymbols(aPlayed.mName));
-            aPlayed.WriteXml(*aTree.AddChild("user"));
-        }
-        std::string anError;
-        ASSERT_TRUE(SaveXmlFile(Folder() + L"profiles.xml", aTree, &anError, CUserManager::kFileBounds)) << anError;
-        const std::string aText = mFolder.Read("profiles.xml");
-        long long anElements = 0, anAttributes = 0;
-        std::function<void(const CXmlNode&)> aCount = [&](const CXmlNode& theNode) {
-            anElements++;
-            anAttributes += theNode.GetAttributeCount();
-            for (int i = 0; i < theNode.GetChildCount(); i++)
-                aCount(*theNode.GetChildAt(i));
-        };
-        aCount(aTree);
+        const std::string aText = PlayedFile(aCase.mCount, aCase.mPlay);
+        mFolder.Write("profiles.xml", aText);
+        const std::unique_ptr<CXmlNode> aTree = ParseXmlText(aText.data(), aText.size());
+        ASSERT_TRUE(aTree);
+        const CXmlSize aSize = MeasureXmlNode(*aTree, 0);
         std::printf("%d players: %zu bytes, %lld elements, %lld attributes\n", aCase.mCount, aText.size(),
-                    anElements, anAttributes);
-        const CXmlBounds& aBounds = CUserManager::kFileBounds;
-        EXPECT_LT(aText.size(), aBounds.mFileBytes / 2);
-        EXPECT_LT(anElements, aBounds.mNodes / 2);
-        EXPECT_LT(anAttributes, aBounds.mAttributes / 2);
+                    aSize.mNodes, aSize.mAttributes);
 
         CPlayerProfile aFirst(nullptr);
         aCase.mPlay(aFirst, 0);
@@ -501,66 +532,184 @@ TEST_F(ProfileTest, ManyPlayersLoadSaveAgainAndTakeOneMore)
     }
 }
 
-// A new player that would take the file past one of its bounds is not
-// made: the player is told once, every player stays as it was, and the file
-// on disk too. Making room (a flag fewer) lets the same player be made. The
-// file is filled, as the manager writes it, to the last flag (nodes) or the
-// last byte of one flag (bytes) that still saves.
-TEST_F(ProfileTest, ANewPlayerThatWouldNotSaveIsRefusedAndEveryPlayerKept)
+// New players made one after another, as the new player dialog makes them,
+// meet no failed save: the one that would take the room the others need to
+// play on is refused with one message, and the file stays byte for byte.
+// Every player made, grown then by long play, still saves and loads.
+TEST_F(ProfileTest, PlayersMadeUntilOneIsRefusedAllSaveAndCanAllPlayLong)
 {
+    std::vector<std::wstring> aNames;
+    std::string aBefore;
+    {
+        auto aManager = Open();
+        int aNotices = 0;
+        aManager->mPlayerChanged = [&aNotices] { aNotices++; };
+        for (int i = 0;; i++)
+        {
+            ASSERT_LT(i, 5000);
+            const std::wstring aName = L"Pip" + std::to_wstring(i);
+            aBefore = mFolder.Read("profiles.xml");
+            if (!aManager->CreateProfile(aName, i % 3 == 0))
+                break;
+            aNames.push_back(aName);
+            ASSERT_EQ(aManager->GetFailedSaveCount(), 0) << i;
+            ASSERT_TRUE(mBoxes.empty()) << i;
+        }
+        std::printf("%zu new players made before one was refused\n", aNames.size());
+        EXPECT_EQ(aNotices, int(aNames.size()));
+        EXPECT_EQ(mFolder.Read("profiles.xml"), aBefore);
+        EXPECT_EQ(aManager->GetProfileCount(), int(aNames.size()));
+        EXPECT_EQ(aManager->GetCurrentName(), aNames.back());
+        ASSERT_EQ(mBoxes.size(), 1u);
+        EXPECT_TRUE(Contains(mBoxes[0], L"was not made")) << WStringToString(mBoxes[0]);
+        EXPECT_TRUE(Contains(mBoxes[0], L"Delete a player")) << WStringToString(mBoxes[0]);
+        EXPECT_EQ(aManager->GetFailedSaveCount(), 0);
+    }
+    EXPECT_EQ(mFolder.Read("profiles.xml"), aBefore);
+    EXPECT_EQ(mBoxes.size(), 1u);
+    EXPECT_GT(aNames.size(), 100u);
+
+    CXmlNode aTree;
+    aTree.mName = "root";
+    aTree.AddAttribute("active_user", NameToSymbols(aNames.back()));
+    for (size_t i = 0; i < aNames.size(); i++)
+    {
+        CPlayerProfile aPlayed(nullptr);
+        PlayLong(aPlayed, int(i));
+        aPlayed.mName = aNames[i];
+        aPlayed.WriteXml(*aTree.AddChild("user"));
+    }
+    std::string anError;
+    ASSERT_TRUE(SaveXmlFile(Folder() + L"profiles.xml", aTree, &anError, CUserManager::kFileBounds)) << anError;
+    const std::string aGrown = mFolder.Read("profiles.xml");
+    auto aManager = Open();
+    EXPECT_EQ(aManager->GetLoadError(), "");
+    ASSERT_EQ(aManager->GetProfileCount(), int(aNames.size()));
+    EXPECT_EQ(aManager->GetCurrentName(), aNames.back());
+    aManager->GetCurrentProfile()->AddMoney(10);
+    EXPECT_EQ(aManager->GetFailedSaveCount(), 0);
+    aManager.reset();
+    EXPECT_EQ(mBoxes.size(), 1u);
+    EXPECT_EQ(Open()->GetCurrentProfile()->mMoney, CPlayerProfile(nullptr).mMoney + 10);
+    EXPECT_NE(mFolder.Read("profiles.xml"), aGrown);
+}
+
+// At each of the file's bounds: one player filled so far that a newcomer,
+// once grown by long play, would be the first to pass the bound. The fill
+// one short of it takes the newcomer, and that file with the newcomer played
+// long still saves; the fill at it refuses the newcomer with one message,
+// keeping every player and the file on disk byte for byte.
+TEST_F(ProfileTest, ANewPlayerWithoutRoomToPlayOnIsRefusedAtEachBound)
+{
+    const CXmlBounds& aBounds = CUserManager::kFileBounds;
     struct Case
     {
         const char* mWhat;
         void (*mFill)(CPlayerProfile&, int);
-        int mMost; // a fill that is past the bound
-        const char* mReason;
-        void (*mMakeRoom)(CPlayerProfile&);
+        int mLeast; // a fill that takes a newcomer
+        int mMost;  // a fill that takes none, though the file loads
+        std::string mReason;
     } const kCases[] = {
         {"nodes",
+         // Saved scenes with nothing in their lists: six elements and five
+         // attributes each, so the nodes run out first.
          [](CPlayerProfile& theProfile, int theFill) {
              for (int i = 0; i < theFill; i++)
-                 theProfile.SetFlag(FormatString("f%05d", i), "1");
+             {
+                 CHoBoardInfo anInfo;
+                 anInfo.mXml = FormatString("s%d", i);
+                 theProfile.SetHoBoardInfo(anInfo);
+             }
          },
-         CUserManager::kFileBounds.mNodes, "more than 16384 nodes",
-         [](CPlayerProfile& theProfile) {
-             for (int i = 0; i < 8; i++) // a new player is eight elements
-                 theProfile.RemoveFlag(FormatString("f%05d", i));
-         }},
+         5430, 5455, "more than " + std::to_string(aBounds.mNodes) + " nodes in the file"},
         {"bytes",
          [](CPlayerProfile& theProfile, int theFill) {
-             for (int i = 0; i < 34; i++)
+             for (int i = 0; i < 69; i++)
                  theProfile.SetFlag(FormatString("log%02d", i), std::string(60000, 'k'));
              theProfile.SetFlag("last", std::string(size_t(theFill), 'k'));
          },
-         60000, "larger than 2097152 bytes", [](CPlayerProfile& theProfile) { theProfile.RemoveFlag("log00"); }},
+         34000, 34600, "larger than " + std::to_string(aBounds.mFileBytes) + " bytes"},
+        {"attributes",
+         // Lists of 400 names: attributes alone, without nodes, and within
+         // what one element may hold.
+         [](CPlayerProfile& theProfile, int theFill) {
+             for (int aScene = 0; aScene <= 32; aScene++)
+             {
+                 CHoBoardInfo anInfo;
+                 anInfo.mXml = FormatString("s%d", aScene);
+                 const int aCount = aScene < 32 ? 400 : theFill;
+                 for (int i = 0; i < aCount; i++)
+                 {
+                     anInfo.mCollectedNames.push_back("n");
+                     if (aScene == 32)
+                         continue;
+                     anInfo.mEnabledZoneNames.push_back("e");
+                     anInfo.mDisabledZoneNames.push_back("d");
+                     anInfo.mOpenedObjectNames.push_back("o");
+                     anInfo.mCollectedCoinIds.push_back(i);
+                 }
+                 theProfile.SetHoBoardInfo(anInfo);
+             }
+         },
+         940, 1000, "more than " + std::to_string(aBounds.mAttributes) + " attributes in the file"},
     };
     for (const Case& aCase : kCases)
     {
         SCOPED_TRACE(aCase.mWhat);
-        mBoxes.clear();
-        auto aText = [&aCase](int theFill) {
+        auto aTree = [&aCase](int theFill, bool theNewcomer, CXmlNode& theRoot) {
+            theRoot.mName = "root";
             CPlayerProfile aProfile(nullptr);
             aProfile.mName = L"Wren";
             aCase.mFill(aProfile, theFill);
-            CXmlNode aRoot;
-            aRoot.mName = "root";
-            aRoot.AddAttribute("active_user", NameToSymbols(aProfile.mName));
-            aProfile.WriteXml(*aRoot.AddChild("user"));
-            std::string aPrinted;
-            PrintXmlTreeInBounds(aRoot, aPrinted, CUserManager::kFileBounds);
-            return aPrinted;
+            theRoot.AddAttribute("active_user", NameToSymbols(theNewcomer ? L"Newcomer" : L"Wren"));
+            aProfile.WriteXml(*theRoot.AddChild("user"));
+            if (theNewcomer)
+            {
+                CPlayerProfile aLong(nullptr);
+                PlayLong(aLong, 0);
+                aLong.mName = L"Newcomer";
+                aLong.WriteXml(*theRoot.AddChild("user"));
+            }
         };
-        // The largest fill that still saves.
-        int aLow = 0, aHigh = aCase.mMost;
-        ASSERT_FALSE(aText(aLow).empty());
-        ASSERT_TRUE(aText(aHigh).empty());
+        // Whether a manager on the file filled so far makes the newcomer.
+        auto aTakes = [&](int theFill) {
+            CXmlNode aRoot;
+            aTree(theFill, false, aRoot);
+            std::string aText;
+            EXPECT_EQ(PrintXmlTreeInBounds(aRoot, aText, aBounds), "") << theFill;
+            mFolder.Write("profiles.xml", aText);
+            mBoxes.clear();
+            auto aManager = Open();
+            EXPECT_EQ(aManager->GetLoadError(), "") << theFill;
+            return aManager->CreateProfile(L"Newcomer", false);
+        };
+        int aLow = aCase.mLeast, aHigh = aCase.mMost;
+        ASSERT_TRUE(aTakes(aLow));
+        ASSERT_FALSE(aTakes(aHigh));
         while (aHigh - aLow > 1)
         {
             const int aMiddle = (aLow + aHigh) / 2;
-            (aText(aMiddle).empty() ? aHigh : aLow) = aMiddle;
+            (aTakes(aMiddle) ? aLow : aHigh) = aMiddle;
         }
-        const std::string aFull = aText(aLow);
+        std::printf("%s: a newcomer is taken up to a fill of %d\n", aCase.mWhat, aLow);
+
+        // One short of the bound: the newcomer is made, and played long the
+        // file still keeps every bound.
+        ASSERT_TRUE(aTakes(aLow));
+        EXPECT_TRUE(mBoxes.empty());
+        {
+            CXmlNode aGrown;
+            aTree(aLow, true, aGrown);
+            std::string aText;
+            EXPECT_EQ(PrintXmlTreeInBounds(aGrown, aText, aBounds), "");
+        }
+
+        // At the bound: refused, told once, and nothing changed.
+        CXmlNode aRoot;
+        aTree(aHigh, false, aRoot);
+        const std::string aFull = PrintXmlTree(aRoot);
         mFolder.Write("profiles.xml", aFull);
+        mBoxes.clear();
         {
             auto aManager = Open();
             ASSERT_EQ(aManager->GetLoadError(), "");
@@ -577,6 +726,7 @@ TEST_F(ProfileTest, ANewPlayerThatWouldNotSaveIsRefusedAndEveryPlayerKept)
             EXPECT_TRUE(Contains(mBoxes[0], L"was not made")) << WStringToString(mBoxes[0]);
             EXPECT_TRUE(Contains(mBoxes[0], StringToWString(aCase.mReason))) << WStringToString(mBoxes[0]);
             EXPECT_TRUE(Contains(mBoxes[0], L"Every player is kept")) << WStringToString(mBoxes[0]);
+            EXPECT_TRUE(Contains(mBoxes[0], L"Delete a player")) << WStringToString(mBoxes[0]);
             // Nothing else was refused: the players save as they stand.
             EXPECT_TRUE(aManager->Save());
             EXPECT_EQ(aManager->GetFailedSaveCount(), 0);
@@ -584,16 +734,6 @@ TEST_F(ProfileTest, ANewPlayerThatWouldNotSaveIsRefusedAndEveryPlayerKept)
         }
         EXPECT_EQ(mBoxes.size(), 1u);
         EXPECT_EQ(mFolder.Read("profiles.xml"), aFull);
-        {
-            auto aManager = Open();
-            ASSERT_EQ(aManager->GetProfileCount(), 1);
-            aCase.mMakeRoom(*aManager->GetCurrentProfile());
-            EXPECT_TRUE(aManager->CreateProfile(L"Newcomer", false));
-        }
-        EXPECT_EQ(mBoxes.size(), 1u);
-        auto aManager = Open();
-        EXPECT_EQ(aManager->GetProfileCount(), 2);
-        EXPECT_EQ(aManager->GetCurrentName(), L"Newcomer");
     }
 }
 
@@ -673,8 +813,12 @@ TEST_F(ProfileTest, WhatIsSavedAtTheBoundLoadsAgainAndAChangePastItIsRefused)
         EXPECT_EQ(Platform::GetFileSize(aPath), int64_t(kBound));
         ASSERT_EQ(mBoxes.size(), 1u);
         EXPECT_TRUE(Contains(mBoxes[0], L"Your progress can't be saved")) << WStringToString(mBoxes[0]);
-        EXPECT_TRUE(Contains(mBoxes[0], L"larger than 2097152 bytes")) << WStringToString(mBoxes[0]);
+        EXPECT_TRUE(Contains(mBoxes[0], L"larger than " + std::to_wstring(kBound) + L" bytes"))
+            << WStringToString(mBoxes[0]);
         EXPECT_TRUE(Contains(mBoxes[0], Folder())) << WStringToString(mBoxes[0]);
+        // What helps: a player fewer, and the next change is saved.
+        EXPECT_TRUE(Contains(mBoxes[0], L"Deleting a player")) << WStringToString(mBoxes[0]);
+        EXPECT_TRUE(Contains(mBoxes[0], L"saves again at every change")) << WStringToString(mBoxes[0]);
     }
     EXPECT_EQ(mBoxes.size(), 1u); // nor again when the game closes
     auto aManager = Open();
@@ -696,6 +840,11 @@ TEST_F(ProfileTest, FailedSaveIsReported)
     ASSERT_EQ(mBoxes.size(), 1u);
     EXPECT_TRUE(Contains(mBoxes[0], L"Your progress can't be saved")) << WStringToString(mBoxes[0]);
     EXPECT_TRUE(Contains(mBoxes[0], L"could not be written")) << WStringToString(mBoxes[0]);
+    // What helps: room on the disk and a folder the game may write to.
+    EXPECT_TRUE(Contains(mBoxes[0], L"free space")) << WStringToString(mBoxes[0]);
+    EXPECT_TRUE(Contains(mBoxes[0], StringToWString(mFolder.Path("file-not-folder"))))
+        << WStringToString(mBoxes[0]);
+    EXPECT_FALSE(Contains(mBoxes[0], L"Deleting a player")) << WStringToString(mBoxes[0]);
 }
 
 // A writer process changes and saves the profile as fast as it can and is
