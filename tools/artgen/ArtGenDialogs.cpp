@@ -21,13 +21,13 @@ using namespace DialogArt;
 // --- the help bubble ---------------------------------------------------------------
 
 constexpr int kHelpWidth = 478, kHelpHeight = 320;
-// The arrow forms are as wide as the plain bubble; the body gives kTail
-// pixels of its width to the tail on the target's side. The dialog puts the
-// tip of an upward form on its top corner and that of a downward form 7
-// pixels above its bottom, and places the text column (centred on the
-// picture's height) and the button (70 above its bottom) from the picture's
-// own rectangle: so the body spans the picture's height, less the part the
-// tail takes above it.
+// The left arrow forms are as wide as the plain bubble (the right ones, below,
+// are narrower); the body gives kTail pixels of its width to the tail on the
+// target's side. The dialog puts the tip of an upward form on its top corner
+// and that of a downward form 7 pixels above its bottom, and places the text
+// column (centred on the picture's height) and the button (70 above its
+// bottom) from the picture's own rectangle: so the body spans the picture's
+// height, less the part the tail takes above it.
 constexpr int kTail = 40, kArrowWidth = kHelpWidth, kArrowHeight = kHelpHeight + 7;
 // The left-up form has its own height. Its tip is the one that lands on the
 // swap HUD's goals, whose column goes on below them with the air figures and
@@ -44,6 +44,16 @@ constexpr int kLeftUpBody = kLeftUpBottom - kLeftUpDrop;
 // Where the left-up tail meets the body's top edge: its lower edge keeps
 // right of the air figures and the bar on its way down.
 constexpr float kLeftUpRootNear = 205, kLeftUpRootFar = 315;
+// The right forms stand left of their target, where a bubble beside a cell of
+// the grid's middle columns would reach over the swap HUD's air figures and
+// bar (which end 193 pixels from the screen's left). Their body is only as
+// wide as the text column the dialog places 87 pixels from the picture's left
+// (304 wide, with a few pixels round it) and ends on the picture's right edge,
+// its corner there drawn out to the tip; the picture is no wider than that,
+// so a bubble half a cell off the centre of the fifth column's cells
+// (549 - 37 - kRightWidth from the left) starts its body right of the bar.
+constexpr int kRightWidth = 396;
+constexpr float kRightBodyLeft = 80;
 
 // The point where the line through (ax, ay) along (adx, ady) meets the line
 // through (bx, by) along (bdx, bdy).
@@ -81,9 +91,49 @@ void LeftUpTail(Canvas& c, float theBodyTop)
     Triangle(c, aTipX, aTipY, aNearX, aNearY, aFarX, aFarY, Col(aBody.mRed, aBody.mGreen, aBody.mBlue));
 }
 
+// The bubble's small starfish, centred on (sx, sy).
+void Starfish(Canvas& c, float sx, float sy)
+{
+    for (int i = 0; i < 5; i++)
+    {
+        float a = i * 1.2566f - 1.5708f;
+        Stroke(c, sx, sy, sx + 18 * std::cos(a), sy + 18 * std::sin(a), 9, Col(0.98f, 0.60f, 0.30f));
+    }
+    Disc(c, sx, sy, 7, 7, Col(1.0f, 0.70f, 0.40f));
+}
+
+// A right form: the narrow body whose corner toward the target is drawn out
+// to a point on the picture's corner, the tip; a wedge symmetric about the
+// diagonal through the tip, so that continued past the tip it meets the
+// centre of a cell half a cell off on both axes.
+Canvas RightHelpBubble(bool theDown)
+{
+    const int w = kRightWidth, h = kArrowHeight;
+    Canvas c(w, h);
+    const float by = theDown ? 0 : float(h - kHelpHeight);
+    Panel(c, kRightBodyLeft, by, float(w), by + kHelpHeight, 40, 3 + (theDown ? 1 : 0));
+    // The corner of the body's rim, and the tip a little past the picture's
+    // corner so that the corner pixel itself is full.
+    const float v = theDown ? -1.0f : 1.0f; // from the tip's edge into the picture
+    const float cy = theDown ? by + kHelpHeight : by, tipY = theDown ? float(h - 7) + 5 : -5;
+    Pixel aBody = c.At(w - 60, int(cy + v * 60));
+    Triangle(c, float(w) + 5, tipY, float(w) - 0.5f, cy + v * 58, float(w) - 58, cy + v * 0.5f, Col(0.55f, 0.85f, 0.95f));
+    // Inside the rim, the body's own colour over the rounded corner's rim
+    // and past the wedge's inner edge, so that the wedge and the body are one
+    // shape.
+    Triangle(c, float(w) - 3, tipY + v * 8, float(w) - 3.5f, cy + v * 80, float(w) - 80, cy + v * 3.5f,
+             Col(aBody.mRed, aBody.mGreen, aBody.mBlue));
+    // The starfish on the far side from the continue button, which the
+    // dialog centres on the picture, left of the body's middle.
+    Starfish(c, float(w) - 44, by + kHelpHeight - 42);
+    return c;
+}
+
 // The bubble with its tail toward a corner (or none).
 Canvas HelpBubble(bool theArrow, bool theRight, bool theDown)
 {
+    if (theArrow && theRight)
+        return RightHelpBubble(theDown);
     const bool isLeftUp = theArrow && !theRight && !theDown;
     int w = theArrow ? kArrowWidth : kHelpWidth;
     int h = isLeftUp ? kLeftUpHeight : (theArrow ? kArrowHeight : kHelpHeight);
@@ -97,32 +147,25 @@ Canvas HelpBubble(bool theArrow, bool theRight, bool theDown)
         LeftUpTail(c, by);
     else if (theArrow)
     {
-        // Worked out for the left forms and mirrored for the right ones. The
+        // The left-down form (the right forms are RightHelpBubble). The
         // tip lies a little past the corner so that the corner pixel itself
         // is full. The roots sit on the body's side and on its top or bottom
         // edge, round the rounded corner, with their middle on the diagonal
         // through the corner: a cell's bubble stands half a cell off on both
         // axes, so the tail points straight at the cell's centre.
-        auto X = [&](float x) { return theRight ? float(w) - x : x; };
         float v = theDown ? -1.0f : 1.0f; // from the tip's edge into the picture
         float tipY = theDown ? float(h - 7) + 6 : -5;
         float anEdgeY = theDown ? by + kHelpHeight - 1.5f : by + 1.5f;
         float aSideY = theDown ? anEdgeY - 98.5f : anEdgeY + 84.5f;
         // The inner part in the body's own colour near the root, reaching
         // past the rim so that the tail and the body are one shape.
-        Pixel aBody = c.At(int(X(kTail + 30)), int(anEdgeY + v * 30));
-        Triangle(c, X(-5), tipY, X(kTail + 1.5f), aSideY, X(kTail + 20), anEdgeY, Col(0.55f, 0.85f, 0.95f));
-        Triangle(c, X(4), tipY + v * 8, X(kTail + 7), aSideY - v * 9, X(kTail + 15), anEdgeY + v * 6,
+        Pixel aBody = c.At(int(kTail + 30), int(anEdgeY + v * 30));
+        Triangle(c, -5, tipY, kTail + 1.5f, aSideY, kTail + 20, anEdgeY, Col(0.55f, 0.85f, 0.95f));
+        Triangle(c, 4, tipY + v * 8, kTail + 7, aSideY - v * 9, kTail + 15, anEdgeY + v * 6,
                  Col(aBody.mRed, aBody.mGreen, aBody.mBlue));
     }
     // A small starfish in the corner, away from the text.
-    float sx = bx + 40, sy = by + aBodyHeight - 42;
-    for (int i = 0; i < 5; i++)
-    {
-        float a = i * 1.2566f - 1.5708f;
-        Stroke(c, sx, sy, sx + 18 * std::cos(a), sy + 18 * std::sin(a), 9, Col(0.98f, 0.60f, 0.30f));
-    }
-    Disc(c, sx, sy, 7, 7, Col(1.0f, 0.70f, 0.40f));
+    Starfish(c, bx + 40, by + aBodyHeight - 42);
     return c;
 }
 
@@ -531,8 +574,8 @@ ArtList Entries()
     e.Add(kHelp + "helpdialog_back", kHelpWidth, kHelpHeight, [] { return HelpBubble(false, false, false); });
     e.Add(kHelp + "help_left_up", kArrowWidth, kLeftUpHeight, [] { return HelpBubble(true, false, false); });
     e.Add(kHelp + "help_left_down", kArrowWidth, kArrowHeight, [] { return HelpBubble(true, false, true); });
-    e.Add(kHelp + "help_right_up", kArrowWidth, kArrowHeight, [] { return HelpBubble(true, true, false); });
-    e.Add(kHelp + "help_right_down", kArrowWidth, kArrowHeight, [] { return HelpBubble(true, true, true); });
+    e.Add(kHelp + "help_right_up", kRightWidth, kArrowHeight, [] { return HelpBubble(true, true, false); });
+    e.Add(kHelp + "help_right_down", kRightWidth, kArrowHeight, [] { return HelpBubble(true, true, true); });
     e.AddButton(kHelp + "cont_button", 150, 46, Col(0.25f, 0.75f, 0.35f), true, true);
     e.Add(kHelp + "screen_chain", 600, 128, ScreenChain);
 

@@ -251,6 +251,40 @@ protected:
         g.Translate(theDialog->mX, theDialog->mY);
         DrawWithControls(g, theDialog);
     }
+
+    // What theScreen covers of the swap HUD's air readout, as the HUD draws
+    // it at the current scale: the label (game text 45) centred on x 60 and
+    // the figures on x 146, on the baseline y 432; the bar's frame in the HUD
+    // panel, from (21, 448) up to (193, 476). Empty when all is in view.
+    std::string AirReadoutCovered(MemoryImage& theScreen) const
+    {
+        ImageFont* aFont = mApp->mHudFont;
+        const float s = gScale;
+        std::vector<std::pair<std::string, Rect>> aKept;
+        for (auto [aText, x] : {std::pair{mApp->GetText(45), 60}, std::pair{std::wstring(L"100/100"), 146}})
+        {
+            int w = aFont->GetStringWidth(aText);
+            int aBase = static_cast<int>(432 * s);
+            aKept.emplace_back(Vorn::WStringToString(aText),
+                               Rect(static_cast<int>(static_cast<float>(x) * s) - w / 2, aBase - aFont->GetAscent(), w,
+                                    aFont->GetHeight()));
+        }
+        auto aFloor = [s](float v) { return static_cast<int>(std::floor(v * s)); };
+        auto aCeil = [s](float v) { return static_cast<int>(std::ceil(v * s)); };
+        aKept.emplace_back("the air bar", Rect(aFloor(21), aFloor(448), aCeil(193) - aFloor(21), aCeil(476) - aFloor(448)));
+        std::string aCovered;
+        for (const auto& [aWhat, r] : aKept)
+        {
+            int aCount = 0;
+            for (int y = r.mY; y < r.mY + r.mHeight; y++)
+                for (int x = r.mX; x < r.mX + r.mWidth; x++)
+                    if ((theScreen.GetPixels()[y * theScreen.mWidth + x] >> 24) != 0)
+                        aCount++;
+            if (aCount > 0)
+                aCovered += aWhat + " (" + std::to_string(aCount) + " pixels) ";
+        }
+        return aCovered;
+    }
 };
 
 TEST_F(HelpArtTest, InEveryArrowFormAndScaleTheButtonAndTextLieOnTheBodyAndTheTipOnTheTarget)
@@ -357,35 +391,85 @@ TEST_F(HelpArtTest, TheGoalsBubbleLeavesTheAirReadoutAndBarInView)
         Steps(aHelp, 81);
         MemoryImage aScreen;
         DrawOnScreen(aHelp, aScreen);
-        // Screen rectangles as the HUD draws them: the label (game text 45)
-        // centred on x 60 and the figures on x 146, on the baseline y 432;
-        // the bar's frame in the HUD panel, from (21, 448) up to (193, 476).
-        ImageFont* aFont = mApp->mHudFont;
-        std::vector<std::pair<std::string, Rect>> aKept;
-        for (auto [aText, x] : {std::pair{mApp->GetText(45), 60}, std::pair{std::wstring(L"100/100"), 146}})
-        {
-            int w = aFont->GetStringWidth(aText);
-            int aBase = static_cast<int>(432 * aScale);
-            aKept.emplace_back(Vorn::WStringToString(aText), Rect(static_cast<int>(static_cast<float>(x) * aScale) - w / 2,
-                                                            aBase - aFont->GetAscent(), w, aFont->GetHeight()));
-        }
-        auto aFloor = [aScale](float v) { return static_cast<int>(std::floor(v * aScale)); };
-        auto aCeil = [aScale](float v) { return static_cast<int>(std::ceil(v * aScale)); };
-        aKept.emplace_back("the air bar", Rect(aFloor(21), aFloor(448), aCeil(193) - aFloor(21), aCeil(476) - aFloor(448)));
-        for (const auto& [aWhat, r] : aKept)
-        {
-            int aCovered = 0;
-            for (int y = r.mY; y < r.mY + r.mHeight; y++)
-                for (int x = r.mX; x < r.mX + r.mWidth; x++)
-                    if ((aScreen.GetPixels()[y * aScreen.mWidth + x] >> 24) != 0)
-                        aCovered++;
-            EXPECT_EQ(aCovered, 0) << aWhat << " covered by the bubble";
-        }
+        EXPECT_EQ(AirReadoutCovered(aScreen), "");
         // The bubble shows its text and button in full.
         const Widget* aButton = aHelp->GetButton(1);
         EXPECT_TRUE(aButton->mVisible);
         EXPECT_LE(aButton->mY + aButton->mHeight, aScreen.mHeight);
         Close();
+    }
+}
+
+// Every bubble of the sample swap levels leaves the air readout and bar in
+// view: the new-kind and lost-thing bubbles beside any cell, the tutorial's
+// two bubbles with their tips a quarter of a cell into any cell, the goals
+// and bonus bubbles, and the levels' own hint messages, pointed or not.
+TEST_F(HelpArtTest, EveryBubbleOfTheSampleSwapLevelsLeavesTheAirReadoutInView)
+{
+    mApp->mHudFont = new ImageFont(mApp.get(), "fonts/hudFont.txt");
+    enum Form
+    {
+        kPlain,
+        kAt,
+        kBesideCell,
+        kIntoCell
+    };
+    struct Bubble
+    {
+        int mText;
+        float px, py;
+        Form mForm;
+    };
+    std::vector<Bubble> aBubbles{{55, 100, 345, kAt}, {910, 182, 603, kAt}, {911, 182, 658, kAt}, {912, 182, 716, kAt}};
+    for (int c = 0; c < 8; c++)
+        for (int r = 0; r < 8; r++)
+        {
+            float x = 253.0f + 74 * c, y = 124.0f + 74 * r;
+            aBubbles.push_back({302, x, y, kBesideCell});
+            aBubbles.push_back({53, x, y, kIntoCell});
+        }
+    for (const auto& anEntry :
+         std::filesystem::directory_iterator(std::string(VORN_SOURCE_DIR) + "/content/data/levels/swap_boards"))
+    {
+        std::ifstream aFile(anEntry.path(), std::ios::binary);
+        std::string aText((std::istreambuf_iterator<char>(aFile)), std::istreambuf_iterator<char>());
+        for (size_t i = aText.find("<message "); i != std::string::npos; i = aText.find("<message ", i + 1))
+        {
+            std::string anElement = aText.substr(i, aText.find('>', i) - i);
+            Bubble aBubble{0, 0, 0, kPlain};
+            ASSERT_EQ(std::sscanf(anElement.c_str() + anElement.find("text_id="), "text_id=\"%d\"", &aBubble.mText), 1);
+            if (size_t aLink = anElement.find("link_to="); aLink != std::string::npos)
+            {
+                ASSERT_EQ(std::sscanf(anElement.c_str() + aLink, "link_to=\"%f %f\"", &aBubble.px, &aBubble.py), 2);
+                aBubble.mForm = kAt;
+            }
+            aBubbles.push_back(aBubble);
+        }
+    }
+    for (float aScale : kScales)
+    {
+        UseScale(aScale);
+        for (const Bubble& b : aBubbles)
+        {
+            SCOPED_TRACE(testing::Message() << "text " << b.mText << " at " << b.px << "," << b.py << " form " << b.mForm
+                                            << ", scale " << aScale);
+            auto* aHelp = dynamic_cast<CHelpDialog*>(mBoard->ShowHelpDialog(b.mText, ""));
+            ASSERT_NE(aHelp, nullptr);
+            if (b.mForm == kAt)
+                aHelp->PointAt(b.px, b.py);
+            else if (b.mForm == kBesideCell)
+                aHelp->PointAtCell(b.px, b.py);
+            else if (b.mForm == kIntoCell)
+            {
+                aHelp->PointAtCell(b.px, b.py);
+                aHelp->PointAt(b.px + (b.px <= 512 ? 18.0f : -18.0f), b.py + (b.py <= 384 ? 18.0f : -18.0f));
+            }
+            Steps(aHelp, 81);
+            MemoryImage aScreen;
+            DrawOnScreen(aHelp, aScreen);
+            EXPECT_EQ(AirReadoutCovered(aScreen), "");
+            Close();
+        }
     }
 }
 

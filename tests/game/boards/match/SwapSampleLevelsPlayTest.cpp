@@ -7,11 +7,16 @@
 #include "SwapTestSupport.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <random>
 
+#include "framework/widgets/Dialog.h"
+#include "game/app/GameTexts.h"
+#include "game/app/PlayerProfile.h"
 #include "game/app/ScreenFader.h"
 #include "platform/os/Files.h"
 
@@ -150,8 +155,10 @@ protected:
         return aMoves;
     }
 
-    // Plays theLevel with theSeed for at most theSeconds of play time.
-    GameEnd Play(const std::string& theLevel, uint32_t theSeed, float theSeconds)
+    // Plays theLevel with theSeed for at most theSeconds of play time;
+    // theWatch, when given, looks on after every update step.
+    GameEnd Play(const std::string& theLevel, uint32_t theSeed, float theSeconds,
+                 const std::function<void(const GameEnd&)>& theWatch = nullptr)
     {
         GameEnd anEnd;
         SeedRandom(theSeed);
@@ -175,6 +182,8 @@ protected:
             mBoard->Update();
             if (mBoard->IsResultShown() || mBoard->IsLossHandled() || mManager != mBoard->GetCellManager())
                 break;
+            if (theWatch)
+                theWatch(anEnd);
             for (int c = 0; c < W; c++)
                 for (int r = 0; r < H; r++)
                 {
@@ -300,6 +309,140 @@ TEST_F(SwapSampleLevelsPlayTest, ACasualPlayerWinsTheSecondLevelWithAirToSpare)
         std::printf("won %d of %d, mean time %.0f s, mean air left %.0f, least %.0f\n", aWins, aSeeds, aTime / aWins,
                     anAir / aWins, aLeastAir);
     EXPECT_GE(aWins * 10, aSeeds * 9) << "nine in ten first tries are won";
+}
+
+// A new player's second level: its first grid holds no kind whose help
+// bubble is still to come, so at most one bubble (the goals) opens before the
+// first move; the lock's and the eel's bubbles open when such a fish has come
+// in with the refills and the grid has settled.
+TEST_F(SwapSampleLevelsPlayTest, TheSecondLevelShowsOneBubbleBeforeTheFirstMoveAndTheNewKindsWhenTheyCome)
+{
+    CGameTexts aTexts;
+    ASSERT_TRUE(aTexts.Load("data/gametexts.txt"));
+    ASSERT_TRUE(LoadGameSettingsFile("data/gamesettings.xml", aTexts));
+    ASSERT_EQ(gNewCellsHelp.count("lock"), 1u);
+    ASSERT_EQ(gNewCellsHelp.count("eel"), 1u);
+    const int aSeeds = Seeds(12);
+    int aLockSeeds = 0, anEelSeeds = 0;
+    for (int aSeed = 1; aSeed <= aSeeds; aSeed++)
+    {
+        SCOPED_TRACE(testing::Message() << "seed " << aSeed);
+        for (const auto& aHelp : gNewCellsHelp)
+            mApp->GetCurrentProfile()->SetFlag("new_cell_help_" + aHelp.first, "");
+        mDialogs.clear();
+        size_t aBeforeFirstMove = 0;
+        int aStep = 0;
+        // Per kind: the first step it lay on a settled grid, and the step its bubble came.
+        std::map<std::string, std::pair<int, int>> aKinds{{"lock", {-1, -1}}, {"eel", {-1, -1}}};
+        Play(kLevel1, static_cast<uint32_t>(aSeed), 300, [&](const GameEnd& theEnd) {
+            aStep++;
+            if (theEnd.mMoves == 0)
+            {
+                aBeforeFirstMove = static_cast<size_t>(CountDialogs(DialogId::Help));
+                if (aStep == 1)
+                    for (const auto& aKind : aKinds)
+                        EXPECT_EQ(mManager->FindCellByName(aKind.first), nullptr) << aKind.first << " on the first grid";
+            }
+            for (auto& [aName, aSteps] : aKinds)
+            {
+                if (aSteps.first < 0 && mManager->GetState() == kSwapIdle && mManager->AllSettled() &&
+                    mManager->FindCellByName(aName) != nullptr)
+                    aSteps.first = aStep;
+                if (aSteps.second < 0)
+                    for (const DialogCall& d : mDialogs)
+                        if (d.mId == DialogId::Help && d.mTextId == gNewCellsHelp.at(aName).mTextId)
+                            aSteps.second = aStep;
+            }
+        });
+        EXPECT_LE(aBeforeFirstMove, 1u) << "bubbles before the first move";
+        for (const auto& [aName, aSteps] : aKinds)
+        {
+            SCOPED_TRACE(aName);
+            // The kind's bubble comes with the kind, in the same step or, when
+            // another kind's bubble took that step, in the next one.
+            if (aSteps.first >= 0)
+            {
+                EXPECT_GE(aSteps.second, aSteps.first);
+                EXPECT_LE(aSteps.second, aSteps.first + 1);
+            }
+            else
+                EXPECT_LT(aSteps.second, 0) << "a bubble for a kind that never came";
+        }
+        aLockSeeds += aKinds["lock"].first >= 0 ? 1 : 0;
+        anEelSeeds += aKinds["eel"].first >= 0 ? 1 : 0;
+    }
+    // The kinds still come: locks in most games, the rarer eel now and then.
+    EXPECT_GE(aLockSeeds * 2, aSeeds);
+    EXPECT_GE(anEelSeeds, 1);
+    std::printf("locks came in %d of %d games, the eel in %d\n", aLockSeeds, aSeeds, anEelSeeds);
+}
+
+// The tutorial's two bubbles point into the cells of the first swap: the
+// tip (the bubble's pointing corner stands on the point it is given) lies
+// on the fish itself, well inside its square, not on a corner that four
+// cells share; the bubble keeps the cell for its clicks.
+TEST_F(SwapSampleLevelsPlayTest, TheTutorialsPointersEndOnTheFishToSwap)
+{
+    struct Pointing : Dialog, CHelpPointing
+    {
+        Pointing() : Dialog(nullptr, nullptr, DialogId::Help, true, L"", L"", L"", 0) {}
+        void PointAt(float x, float y) override { mTip = Vector2(x, y); }
+        void PointAtCell(float x, float y) override
+        {
+            mCell = Vector2(x, y);
+            mTip = Vector2(x + (x <= 512 ? 37.0f : -37.0f), y + (y <= 384 ? 37.0f : -37.0f));
+        }
+        bool IsPointing() const override { return true; }
+        Vector2 mCell{-1, -1}, mTip{-1, -1};
+    };
+    std::vector<std::pair<std::string, Pointing*>> aBubbles;
+    CBaseBoard::SetDialogMaker(DialogId::Help, [&](Image*, const BoardDialogArgs& theArgs) -> Dialog* {
+        auto* aDialog = new Pointing;
+        aBubbles.push_back({theArgs.mMarker, aDialog});
+        return aDialog;
+    });
+    for (uint32_t aSeed = 1; aSeed <= 8; aSeed++)
+    {
+        SCOPED_TRACE(testing::Message() << "seed " << aSeed);
+        aBubbles.clear();
+        SeedRandom(aSeed);
+        mApp->LoadLevel(kLevel0);
+        mBoard = dynamic_cast<CSwapBoard*>(mApp->GetCurrentBoard());
+        ASSERT_NE(mBoard, nullptr);
+        while (!CScreenFader::Instance()->IsIdle())
+            CScreenFader::Instance()->Update();
+        mBoard->SetHudSlide(0);
+        for (int i = 0; i < 400 && aBubbles.empty(); i++)
+            mBoard->Update();
+        ASSERT_EQ(aBubbles.size(), 1u);
+        ASSERT_EQ(aBubbles[0].first, "need_start_swap_help");
+        // Each step of the tutorial: the bubble before closes, the next one
+        // points at the pair's cell.
+        for (const char* aMarker : {"start_swap_help_1", "start_swap_help_2"})
+        {
+            std::string aClosing = aBubbles.back().first;
+            if (aClosing != "need_start_swap_help")
+                mBoard->OnHelpContinue(aClosing);
+            mApp->CloseDialog(DialogId::Help);
+            mBoard->OnHelpClosed(aClosing);
+            ASSERT_EQ(aBubbles.back().first, aMarker);
+            const std::vector<CSwapCell*>& aPair = mBoard->GetTutorialPair();
+            ASSERT_EQ(aPair.size(), 2u);
+            CSwapCell* aCell = aPair[aMarker == std::string("start_swap_help_1") ? 0 : 1];
+            Vector2 aCentre = aCell->GetCentre();
+            const Pointing& aBubble = *aBubbles.back().second;
+            SCOPED_TRACE(testing::Message() << aMarker << ", cell centre " << aCentre.x << "," << aCentre.y << ", tip "
+                                            << aBubble.mTip.x << "," << aBubble.mTip.y);
+            EXPECT_EQ(aBubble.mCell.x, aCentre.x);
+            EXPECT_EQ(aBubble.mCell.y, aCentre.y);
+            // On the fish: at least a quarter of a cell in from each edge of its square.
+            EXPECT_LE(std::fabs(aBubble.mTip.x - aCentre.x), 37.0f - 18.0f);
+            EXPECT_LE(std::fabs(aBubble.mTip.y - aCentre.y), 37.0f - 18.0f);
+            EXPECT_TRUE(aCell->ContainsPoint(static_cast<int>(aBubble.mTip.x), static_cast<int>(aBubble.mTip.y)));
+        }
+        mApp->CloseDialog(DialogId::Help);
+    }
+    CBaseBoard::SetDialogMaker(DialogId::Help, nullptr);
 }
 
 } // namespace
