@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tools/artgen/ArtGen.h"
 
@@ -299,8 +301,10 @@ const Pixel kGlassEdge = Tone(0.9f, 0.98f, 1.0f, 0.85f);
 const Pixel kWater = Tone(0.2f, 0.6f, 0.95f, 0.8f);
 
 // A bottle in a w x h picture: neck, shoulders and a body whose bottom lies
-// theBottom pixels above the picture's bottom; glowing for the hover picture.
-Canvas PaintBottle(int w, int h, float theBottom, bool theGlow)
+// theBottom pixels above the picture's bottom, with a mark at each of its
+// theUnits units of water (theUnit pixels apart, as high as the water stands
+// when that many are in it); glowing for the hover picture.
+Canvas PaintBottle(int w, int h, float theBottom, int theUnits, float theUnit, bool theGlow)
 {
     Canvas c(w, h);
     const float fw = float(w), fh = float(h);
@@ -314,6 +318,13 @@ Canvas PaintBottle(int w, int h, float theBottom, bool theGlow)
         [&](float, float, float) { return kGlassEdge; });
     Box(c, fw * 0.33f, 0, fw * 0.67f, 8, 3, Tone(0.6f, 0.4f, 0.25f), Tone(0.45f, 0.3f, 0.2f));
     Line(c, 12, fh * 0.3f, 12, fh - theBottom - 12, 3, Tone(1, 1, 1, 0.5f));
+    for (int i = 1; i <= theUnits; i++)
+    {
+        float y = fh - theBottom - theUnit * float(i);
+        Line(c, fw - 24, y, fw - 11, y, 2.5f, Tone(1, 1, 1, 0.85f));
+        for (int j = 0; j < i; j++)
+            Flat(c, fw - 28 - float(j) * 5, y, 1.6f, 1.6f, Tone(1, 1, 1, 0.85f));
+    }
     return c;
 }
 
@@ -508,9 +519,219 @@ Canvas PaintPuffer()
     return c;
 }
 
+// The contour game's fish: each with a body, fins and tail of its own, so
+// that their outlines tell them apart without their colours.
+
+using Point = std::pair<float, float>;
+
+// A filled polygon (a simple outline, its corners in order).
+void Poly(Canvas& c, const std::vector<Point>& theCorners, const Pixel& p)
+{
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (const Point& aCorner : theCorners)
+    {
+        x0 = std::min(x0, aCorner.first), x1 = std::max(x1, aCorner.first);
+        y0 = std::min(y0, aCorner.second), y1 = std::max(y1, aCorner.second);
+    }
+    Shape(
+        c, x0, y0, x1, y1,
+        [&](float x, float y) {
+            float aNearest = 1e9f;
+            bool anInside = false;
+            for (size_t i = 0, j = theCorners.size() - 1; i < theCorners.size(); j = i++)
+            {
+                auto [ax, ay] = theCorners[j];
+                auto [bx, by] = theCorners[i];
+                aNearest = std::min(aNearest, SegmentDistance(x, y, ax, ay, bx, by));
+                if ((ay > y) != (by > y) && x < ax + (bx - ax) * (y - ay) / (by - ay))
+                    anInside = !anInside;
+            }
+            return anInside ? -aNearest : aNearest;
+        },
+        [&](float, float, float) { return p; });
+}
+
+// A band across a body: the part of the stripe |x - theX| < theHalf that lies
+// inside the ellipse.
+void BodyBand(Canvas& c, float theX, float theHalf, float cx, float cy, float rx, float ry, const Pixel& p)
+{
+    Shape(
+        c, theX - theHalf, cy - ry, theX + theHalf, cy + ry,
+        [&](float x, float y) {
+            return std::max(std::fabs(x - theX) - theHalf, EllipseDistance(x, y, cx, cy, rx * 0.98f, ry * 0.98f));
+        },
+        [&](float, float, float) { return p; });
+}
+
+void FishEye(Canvas& c, float x, float y, float r)
+{
+    Flat(c, x, y, r, r, Tone(1, 1, 1));
+    Flat(c, x - r * 0.15f, y, r * 0.6f, r * 0.6f, Tone(0.05f, 0.05f, 0.1f));
+    Flat(c, x - r * 0.35f, y - r * 0.3f, r * 0.22f, r * 0.22f, Tone(1, 1, 1));
+}
+
+// The regal tang: a long oval with low fins along back and belly and a
+// deeply forked yellow tail.
+Canvas PaintBlueTang()
+{
+    Canvas c(kCreatureW, kCreatureH);
+    const Pixel aBlue = Tone(0.12f, 0.3f, 0.88f), aYellow = Tone(1.0f, 0.85f, 0.1f), anInk = Tone(0.04f, 0.06f, 0.2f);
+    Poly(c, {{22, 30}, {34, 18}, {56, 15}, {72, 22}, {78, 34}}, Dim(aBlue, 0.2f));
+    Poly(c, {{28, 52}, {44, 63}, {64, 61}, {78, 46}}, Dim(aBlue, 0.2f));
+    Poly(c, {{70, 40}, {97, 14}, {86, 40}, {97, 66}}, aYellow);
+    Oval(c, 46, 40, 32, 18, aBlue);
+    Line(c, 30, 33, 50, 28, 5, anInk);
+    Line(c, 50, 28, 68, 36, 5, anInk);
+    Line(c, 40, 44, 64, 42, 4, anInk);
+    FishEye(c, 24, 36, 4.5f);
+    return c;
+}
+
+// The butterflyfish: a round body, a long thin snout, a square tail and a
+// streamer trailing from its back fin.
+Canvas PaintButterflyfish()
+{
+    Canvas c(kCreatureW, kCreatureH);
+    const Pixel aYellow = Tone(1.0f, 0.88f, 0.25f), aWhite = Tone(0.98f, 0.97f, 0.9f), anInk = Tone(0.1f, 0.1f, 0.12f);
+    Poly(c, {{40, 24}, {54, 14}, {70, 17}, {80, 30}, {70, 34}}, Dim(aYellow, 0.1f));
+    Line(c, 74, 24, 97, 3, 3, Dim(aYellow, 0.1f));
+    Poly(c, {{44, 58}, {58, 68}, {76, 56}, {70, 48}}, Dim(aYellow, 0.1f));
+    Poly(c, {{72, 37}, {90, 31}, {90, 51}, {72, 45}}, aYellow);
+    Tri(c, 38, 36, 38, 46, 3, 42, aWhite);
+    Oval(c, 55, 41, 21, 22, aWhite);
+    Shape(
+        c, 44, 18, 77, 64, [&](float x, float y) { return EllipseDistance(x, y, 55, 41, 20.5f, 21.5f); },
+        [&](float x, float, float) { return Blend2(aWhite, aYellow, Sat01((x - 45) / 10)); });
+    BodyBand(c, 41, 3.5f, 55, 41, 21, 22, anInk);
+    Flat(c, 69, 31, 4, 4, anInk);
+    FishEye(c, 41, 38, 3.2f);
+    return c;
+}
+
+// The clownfish: small and plump, with rounded fins, a round tail and three
+// white bands edged in black.
+Canvas PaintClownFish()
+{
+    Canvas c(kCreatureW, kCreatureH);
+    const Pixel anOrange = Tone(1.0f, 0.5f, 0.1f), anInk = Tone(0.1f, 0.06f, 0.05f), aWhite = Tone(1, 1, 1);
+    Oval(c, 37, 29, 9, 7, Dim(anOrange, 0.1f));
+    Oval(c, 54, 30, 9, 6, Dim(anOrange, 0.1f));
+    Oval(c, 40, 56, 6, 5, Dim(anOrange, 0.1f));
+    Oval(c, 58, 55, 6, 5, Dim(anOrange, 0.1f));
+    Poly(c, {{62, 37}, {76, 33}, {76, 51}, {62, 47}}, anOrange);
+    Oval(c, 77, 42, 9, 12, anOrange);
+    Oval(c, 44, 42, 24, 15, anOrange);
+    for (float x : {31.0f, 48.0f})
+    {
+        BodyBand(c, x, 4.5f, 44, 42, 24, 15, anInk);
+        BodyBand(c, x, 3, 44, 42, 24, 15, aWhite);
+    }
+    Line(c, 67, 36, 67, 48, 4, aWhite);
+    Ring(c, 77, 42, 9, 12, 1.5f, anInk);
+    FishEye(c, 27, 38, 3.5f);
+    return c;
+}
+
+// The blue diamond discus: a diamond wider than tall, with a small tail and
+// a lattice of darker lines.
+Canvas PaintDiamondDiscus()
+{
+    Canvas c(kCreatureW, kCreatureH);
+    const Pixel aBlue = Tone(0.35f, 0.72f, 0.98f);
+    Tri(c, 78, 40, 97, 30, 97, 50, Dim(aBlue, 0.2f));
+    Shape(
+        c, 6, 10, 82, 70, [](float x, float y) { return (std::fabs(x - 44) / 38 + std::fabs(y - 40) / 30 - 1) * 23; },
+        [&](float x, float y, float) {
+            float u = std::fabs(std::fmod(x + y + 400, 12.0f) - 6), v = std::fabs(std::fmod(x - y + 400, 12.0f) - 6);
+            Pixel p = Blend2(Lit(aBlue, 0.2f), Dim(aBlue, 0.15f), Sat01(y / 80));
+            return std::min(u, v) < 1.1f ? Dim(p, 0.3f) : p;
+        });
+    FishEye(c, 20, 38, 4);
+    return c;
+}
+
+// The discus: a disc taller than wide with a scalloped fin all round, a
+// broad fan tail and wavy blue lines on red.
+Canvas PaintDiscus()
+{
+    Canvas c(kCreatureW, kCreatureH);
+    const Pixel aRed = Tone(0.85f, 0.35f, 0.2f), aBlue = Tone(0.3f, 0.65f, 0.95f);
+    Poly(c, {{62, 40}, {90, 20}, {96, 40}, {90, 60}}, Dim(aRed, 0.15f));
+    Shape(
+        c, 14, 1, 74, 79,
+        [](float x, float y) {
+            float a = std::atan2(y - 40, x - 44);
+            float aWave = 2.5f * std::sin(a * 12);
+            return EllipseDistance(x, y, 44, 40, 28 + aWave, 37 + aWave);
+        },
+        [&](float, float, float) { return Dim(aRed, 0.2f); });
+    Shape(
+        c, 20, 8, 68, 72, [](float x, float y) { return EllipseDistance(x, y, 44, 40, 23, 31); },
+        [&](float x, float y, float) {
+            float aWave = std::fabs(std::fmod(y + 3 * std::sin(x * 0.3f) + 400, 8.0f) - 4);
+            return aWave < 1.2f ? aBlue : aRed;
+        });
+    FishEye(c, 27, 36, 4);
+    return c;
+}
+
+// The white fish: long and slender, a small back fin and a forked tail.
+Canvas PaintWhiteFish()
+{
+    Canvas c(kCreatureW, kCreatureH);
+    const Pixel aSilver = Tone(0.9f, 0.92f, 0.96f), aFin = Tone(0.7f, 0.76f, 0.86f);
+    Tri(c, 38, 34, 58, 34, 50, 19, aFin);
+    Tri(c, 52, 50, 66, 50, 62, 59, aFin);
+    Poly(c, {{72, 42}, {98, 22}, {88, 42}, {98, 62}}, aFin);
+    Oval(c, 44, 42, 35, 11, aSilver);
+    Line(c, 18, 42, 74, 42, 1.5f, Tone(0.6f, 0.66f, 0.78f));
+    FishEye(c, 18, 40, 3.5f);
+    return c;
+}
+
+// The yellow tang: a high sail of a fin above and below, both swept far
+// back like an arrowhead's barbs, a pointed snout and a notched tail.
+Canvas PaintYellowTang()
+{
+    Canvas c(kCreatureW, kCreatureH);
+    const Pixel aYellow = Tone(1.0f, 0.88f, 0.1f);
+    Poly(c, {{32, 30}, {46, 16}, {84, 4}, {72, 32}}, Dim(aYellow, 0.08f));
+    Poly(c, {{32, 50}, {46, 64}, {84, 76}, {72, 48}}, Dim(aYellow, 0.08f));
+    Poly(c, {{68, 40}, {95, 29}, {90, 40}, {95, 51}}, aYellow);
+    Tri(c, 30, 34, 30, 47, 13, 44, aYellow);
+    Oval(c, 48, 40, 22, 19, aYellow);
+    Line(c, 70, 38, 70, 42, 3, Tone(1, 1, 1));
+    FishEye(c, 31, 36, 3.5f);
+    return c;
+}
+
+// The lionfish: red and white bands, a crown of long spines and wide
+// fanned fins.
+Canvas PaintLionfish()
+{
+    Canvas c(kCreatureW, kCreatureH);
+    const Pixel aRed = Tone(0.8f, 0.28f, 0.22f), aPale = Tone(0.98f, 0.88f, 0.8f);
+    for (int i = 0; i < 8; i++)
+    {
+        float x = 22 + float(i) * 6;
+        Line(c, x, 34, 14 + float(i) * 9.5f, 3 + std::fabs(float(i) - 3) * 2, 2.2f, i % 2 == 0 ? aRed : aPale);
+    }
+    Poly(c, {{42, 46}, {66, 78}, {84, 72}, {88, 58}}, Tone(0.95f, 0.75f, 0.68f, 0.75f));
+    for (int i = 0; i < 6; i++)
+    {
+        float a = 0.35f + float(i) * 0.22f;
+        Line(c, 42, 46, 42 + std::cos(a) * 40, 46 + std::sin(a) * 34, 2.2f, i % 2 == 0 ? aRed : aPale);
+    }
+    Poly(c, {{62, 42}, {84, 28}, {90, 42}, {84, 56}}, aPale);
+    Oval(c, 40, 42, 26, 13, aRed);
+    for (int i = 0; i < 4; i++)
+        BodyBand(c, 30 + float(i) * 10, 2.2f, 40, 42, 26, 13, aPale);
+    FishEye(c, 20, 39, 3.5f);
+    return c;
+}
+
 Canvas PaintCreature(const std::string& theName)
 {
-    const int w = kCreatureW, h = kCreatureH;
     if (theName == "octopus")
         return PaintOctopus();
     if (theName == "red_crab")
@@ -526,25 +747,20 @@ Canvas PaintCreature(const std::string& theName)
     if (theName == "fugu_fish")
         return PaintPuffer();
     if (theName == "blue_tang_fish")
-        return PaintFishShape(w, h, Tone(0.15f, 0.35f, 0.9f), Tone(0.95f, 0.85f, 0.1f), 0);
+        return PaintBlueTang();
     if (theName == "butterflyfish")
-        return PaintFishShape(w, h, Tone(1.0f, 0.9f, 0.3f), Tone(0.2f, 0.2f, 0.25f), 2, 1.5f);
+        return PaintButterflyfish();
     if (theName == "clown_fish")
-        return PaintFishShape(w, h, Tone(1.0f, 0.5f, 0.1f), Tone(0.15f, 0.1f, 0.1f), 3);
+        return PaintClownFish();
     if (theName == "discus_blue_diamond")
-        return PaintFishShape(w, h, Tone(0.3f, 0.7f, 0.95f), Tone(0.2f, 0.5f, 0.8f), 0, 1.8f);
+        return PaintDiamondDiscus();
     if (theName == "discus_fish")
-        return PaintFishShape(w, h, Tone(0.85f, 0.35f, 0.2f), Tone(0.3f, 0.6f, 0.8f), 2, 1.8f);
+        return PaintDiscus();
     if (theName == "pterois_volitans")
-    {
-        Canvas c = PaintFishShape(w, h, Tone(0.8f, 0.3f, 0.25f), Tone(0.95f, 0.85f, 0.8f), 3);
-        for (int i = 0; i < 6; i++)
-            Line(c, 30 + float(i) * 7, 26, 22 + float(i) * 9, 2, 2, Tone(0.9f, 0.6f, 0.5f));
-        return c;
-    }
+        return PaintLionfish();
     if (theName == "white_fish")
-        return PaintFishShape(w, h, Tone(0.9f, 0.92f, 0.95f), Tone(0.7f, 0.75f, 0.85f), 0);
-    return PaintFishShape(w, h, Tone(1.0f, 0.88f, 0.1f), Tone(0.95f, 0.8f, 0.05f), 0, 1.3f); // yellow_tang
+        return PaintWhiteFish();
+    return PaintYellowTang();
 }
 
 // A picture made from a creature: 0 its dark outline, 1 the outline glowing
@@ -872,8 +1088,9 @@ std::vector<Entry> MiniGameEntries()
     {
         const std::string aSuffix = aGlow != 0 ? "_over" : "";
         Add(aWater + "big_bottle" + aSuffix, 150, 220, [aGlow] { return PaintBigBottle(aGlow != 0); });
-        Add(aWater + "bottle_1" + aSuffix, 70, 140, [aGlow] { return PaintBottle(70, 140, 11, aGlow != 0); });
-        Add(aWater + "bottle_2" + aSuffix, 80, 190, [aGlow] { return PaintBottle(80, 190, 7, aGlow != 0); });
+        // The water pictures (96 and 140 high) stand for 3 and 5 units.
+        Add(aWater + "bottle_1" + aSuffix, 70, 140, [aGlow] { return PaintBottle(70, 140, 11, 3, 32, aGlow != 0); });
+        Add(aWater + "bottle_2" + aSuffix, 80, 190, [aGlow] { return PaintBottle(80, 190, 7, 5, 28, aGlow != 0); });
         for (int i = 1; i <= 2; i++)
         {
             const std::string aName = aWater + "aq_" + std::to_string(i);
@@ -916,6 +1133,13 @@ std::vector<Entry> MiniGameEntries()
         Add(aTrinkets + aPiece.mName + "_countur", aPiece.mW, aPiece.mH, [aPaint] { return TrinketOutline(aPaint(), false); });
         Add(aTrinkets + aPiece.mName + "_countur_over", aPiece.mW, aPiece.mH,
             [aPaint] { return TrinketOutline(aPaint(), true); });
+        // A ring is picked up by a click in its hole too, and it fits its
+        // place wherever its band and the place's overlap or one's band lies
+        // over the other's hole: both are hit as filled discs.
+        if (aPiece.mName.rfind("ring_", 0) == 0)
+            for (const char* aSuffix : {"_colide", "_countur_colide"})
+                Add(aTrinkets + aPiece.mName + aSuffix, aPiece.mW, aPiece.mH,
+                    [aPaint] { return ClickShape(aPaint(), true, 0, 0.1f); });
     }
     for (int i = 1; i <= 4; i++)
         Add(aTrinkets + "pearl_" + std::to_string(i) + "_countur", 44, 44, [] { return TrinketOutline(PaintPearl(), false); });

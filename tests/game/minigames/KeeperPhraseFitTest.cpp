@@ -1,8 +1,9 @@
 // The keeper's words after the sample path's levels (the phrases that send
-// the player into a mini-game) fit their speech bubble: wrapped in the
+// the player into a mini-game) fit their speech bubble, and the mini-games'
+// own texts fit the help bubble. The keeper's phrases: wrapped in the
 // dialogs font at the bubble's width and line spacing, each phrase stays
 // inside the bubble's body. A phrase taller than that spills over the
-// bubble's top and bottom edges. The fonts and the bubble come from the
+// bubble's top and bottom edges. The fonts and the bubbles come from the
 // build's program folder.
 #include <gtest/gtest.h>
 
@@ -29,15 +30,22 @@ using namespace Vorn;
 constexpr int kBubbleLines = 4;
 constexpr int kLineSpacing = 19;
 
-TEST(KeeperPhraseFitTest, EveryPhraseThatSendsToAMiniGameFitsItsBubble)
+// Makes the build's program folder current, its archive open.
+testing::AssertionResult EnterContent()
 {
-    std::string anOldFolder = Platform::GetCurrentFolder();
     const std::string aContent = std::string(VORN_BINARY_DIR) + "/content";
-    ASSERT_TRUE(Platform::FolderExists(aContent + "/fonts")) << "build the content first";
-    ASSERT_TRUE(Platform::SetCurrentFolder(aContent));
+    if (!Platform::FolderExists(aContent + "/fonts") || !Platform::SetCurrentFolder(aContent))
+        return testing::AssertionFailure() << "build the content first";
     static bool sArchiveAdded = false;
     if (!sArchiveAdded)
         sArchiveAdded = gPakInterface->AddArchive("main.pak");
+    return testing::AssertionSuccess();
+}
+
+TEST(KeeperPhraseFitTest, EveryPhraseThatSendsToAMiniGameFitsItsBubble)
+{
+    std::string anOldFolder = Platform::GetCurrentFolder();
+    ASSERT_TRUE(EnterContent());
     gScale = 1.0f;
     {
         auto anApp = std::make_unique<CGameApp>();
@@ -74,6 +82,46 @@ TEST(KeeperPhraseFitTest, EveryPhraseThatSendsToAMiniGameFitsItsBubble)
         }
         EXPECT_GE(aChecked, 6);
     }
+    Platform::SetCurrentFolder(anOldFolder);
+}
+
+// The mini-games' texts (their introductions, the texts that tell what went
+// wrong, and their done texts) stand in the help bubble: wrapped in the
+// dialogs font at the bubble's text width and line spacing, each text,
+// centred on the bubble's height as the bubble centres it, ends above the
+// bubble's continue button, at full and at half scale.
+TEST(MiniGameTextFitTest, EveryMiniGameTextFitsTheHelpBubble)
+{
+    std::string anOldFolder = Platform::GetCurrentFolder();
+    ASSERT_TRUE(EnterContent());
+    for (float aScale : {1.0f, 0.5f})
+    {
+        SCOPED_TRACE(aScale);
+        gScale = aScale;
+        auto anApp = std::make_unique<CGameApp>();
+        ASSERT_TRUE(anApp->GetTexts()->Load("data/gametexts.txt"));
+        anApp->mDialogsFont = new ImageFont(anApp.get(), "fonts/dialogsfont.txt");
+        anApp->mDialogsFont->SetScale(aScale);
+        Graphics g;
+        g.SetFont(anApp->mDialogsFont);
+        Image* aBubble = anApp->GetImage("images/interface/help_dialog/helpdialog_back", true);
+        ASSERT_NE(aBubble, nullptr);
+        // As the help bubble lays itself out: the text column 304 design
+        // pixels wide, 23 apart, the button's top 70 above the bottom.
+        auto Scaled = [aScale](float theDesign) { return static_cast<int>(theDesign * aScale); };
+        const int aHeight = Scaled(static_cast<float>(aBubble->mHeight));
+        const int aButtonTop = aHeight - Scaled(70);
+        for (int anId : {1500, 1501, 1502, 1503, 1504, 1510, 1511, 1512, 1513, 1514, 1520, 1521, 1530, 1531, 1540,
+                         1541})
+        {
+            const std::wstring& aText = anApp->GetTexts()->Get(anId);
+            ASSERT_FALSE(aText.empty()) << anId;
+            int aTall = Graphics::GetWrappedTextHeight(&g, Scaled(304), aText, Scaled(23));
+            int aBottom = aHeight / 2 - aTall / 2 + aTall;
+            EXPECT_LE(aBottom, aButtonTop) << "text " << anId << " is " << aTall << " pixels tall";
+        }
+    }
+    gScale = 1.0f;
     Platform::SetCurrentFolder(anOldFolder);
 }
 

@@ -1,7 +1,8 @@
 // Each mini-game drawn in software with the sample game's own scenes,
 // pictures, fonts and texts (the build's program folder) at half scale,
 // against its golden picture: at its start and once won by the player's
-// clicks.
+// clicks; and what the sample pictures must hold for the player: pieces
+// clear of the frame, outlines told apart, rings taken by their holes.
 #include "MiniGameTestSupport.h"
 #include "framework/core/PakInterface.h"
 #include "framework/graphics/Graphics.h"
@@ -352,6 +353,154 @@ TEST_F(MiniGameGoldenTest, APlacedCreatureShowsOnlyOnItsOutline)
         // What is left where it started covers a small part of its body.
         EXPECT_LT(Opaque(aCreature->GetCurrentImage()) * 5, aBody);
     }
+}
+
+// Which pixels of a picture are drawn (alpha above the collision masks'
+// threshold), and how much two such shapes have in common at their best
+// fit within a few pixels: the share of their joint pixels both cover.
+struct Silhouette
+{
+    int mWidth = 0, mHeight = 0;
+    std::vector<char> mOn;
+    explicit Silhouette(Image* theImage)
+    {
+        auto* aPicture = dynamic_cast<MemoryImage*>(theImage);
+        EXPECT_NE(aPicture, nullptr);
+        if (aPicture == nullptr)
+            return;
+        mWidth = aPicture->mWidth;
+        mHeight = aPicture->mHeight;
+        for (int i = 0; i < mWidth * mHeight; i++)
+            mOn.push_back((aPicture->GetPixels()[i] >> 24) > 15 ? 1 : 0);
+    }
+    bool At(int x, int y) const
+    {
+        return x >= 0 && y >= 0 && x < mWidth && y < mHeight && mOn[static_cast<size_t>(y * mWidth + x)] != 0;
+    }
+    float BestShare(const Silhouette& theOther) const
+    {
+        float aBest = 0;
+        for (int dy = -8; dy <= 8; dy += 2)
+            for (int dx = -8; dx <= 8; dx += 2)
+            {
+                int aBoth = 0, anEither = 0;
+                for (int y = -8; y < mHeight + 8; y++)
+                    for (int x = -8; x < mWidth + 8; x++)
+                    {
+                        bool a = At(x, y), b = theOther.At(x + dx, y + dy);
+                        aBoth += a && b ? 1 : 0;
+                        anEither += a || b ? 1 : 0;
+                    }
+                aBest = std::max(aBest, anEither > 0 ? static_cast<float>(aBoth) / static_cast<float>(anEither) : 0);
+            }
+        return aBest;
+    }
+};
+
+// Every outline of the contour game is its own creature's shape and no
+// other's: it matches its creature's silhouette almost exactly, and even
+// moved to fit best, any other creature leaves at least a quarter of the
+// pixels the two cover between them covered by one only.
+TEST_F(MiniGameGoldenTest, EachOutlineFitsOnlyItsOwnCreature)
+{
+    auto* aGame = OpenGame<CContourMiniGameDialog>(MiniGameId::Contours);
+    ASSERT_NE(aGame, nullptr);
+    std::vector<std::string> aNames(CContourMiniGameDialog::CreatureNames().begin(),
+                                    CContourMiniGameDialog::CreatureNames().end());
+    std::vector<Silhouette> aCreatures, anOutlines;
+    for (const std::string& aName : aNames)
+    {
+        ASSERT_NE(Find(aGame, aName), nullptr) << aName;
+        ASSERT_NE(Find(aGame, aName + "_contour"), nullptr) << aName;
+        aCreatures.emplace_back(Find(aGame, aName)->GetCurrentImage());
+        anOutlines.emplace_back(Find(aGame, aName + "_contour")->GetCurrentImage());
+    }
+    for (size_t i = 0; i < aNames.size(); i++)
+    {
+        SCOPED_TRACE(aNames[i] + "_contour");
+        EXPECT_GE(anOutlines[i].BestShare(aCreatures[i]), 0.95f);
+        for (size_t j = 0; j < aNames.size(); j++)
+        {
+            if (j == i)
+                continue;
+            EXPECT_LE(anOutlines[i].BestShare(aCreatures[j]), 0.75f) << "looks like " << aNames[j];
+        }
+    }
+}
+
+// A trinket with a hole (each ring of the sample game) is picked up by a
+// click in its hole, and it is laid on its outline both when its middle lies
+// on the outline's middle and when it was picked up by its band and the
+// pointer is put on the outline's middle.
+TEST_F(MiniGameGoldenTest, AHoledTrinketIsTakenByItsHoleAndFitsItsOutlineByItsMiddle)
+{
+    int aHoled = 0;
+    for (const char* aName : {"fish_1", "fish_2", "fish_3", "logo_1", "logo_2", "pearl", "ring_1", "ring_2", "ring_3"})
+        for (bool byTheHole : {true, false})
+        {
+            SCOPED_TRACE(std::string(aName) + (byTheHole ? " taken by its hole" : " taken by its band"));
+            mSounds.clear();
+            auto* aGame = OpenGame<CTrinketMiniGameDialog>(MiniGameId::Trinkets);
+            ASSERT_NE(aGame, nullptr);
+            Play(aGame, 300);
+            CDrawableObject* aPiece = Find(aGame, aName);
+            CDrawableObject* anOutline = Find(aGame, std::string(aName) + "_countur");
+            ASSERT_NE(aPiece, nullptr);
+            ASSERT_NE(anOutline, nullptr);
+            // The hole: the unpainted pixel nearest the picture's middle with
+            // painted pixels on all four sides of it.
+            auto* aPicture = dynamic_cast<MemoryImage*>(aPiece->GetCurrentImage());
+            ASSERT_NE(aPicture, nullptr);
+            const int w = aPicture->mWidth, h = aPicture->mHeight;
+            auto Painted = [&](int x, int y) { return (aPicture->GetPixels()[y * w + x] >> 24) > 15; };
+            auto Closed = [&](int x, int y, int dx, int dy) {
+                for (int i = x + dx, j = y + dy; i >= 0 && j >= 0 && i < w && j < h; i += dx, j += dy)
+                    if (Painted(i, j))
+                        return true;
+                return false;
+            };
+            int aHoleX = -1, aHoleY = -1;
+            for (int y = 0; y < h; y++)
+                for (int x = 0; x < w; x++)
+                    if (!Painted(x, y) && Closed(x, y, 1, 0) && Closed(x, y, -1, 0) && Closed(x, y, 0, 1) &&
+                        Closed(x, y, 0, -1) &&
+                        (aHoleX < 0 || std::abs(x - w / 2) + std::abs(y - h / 2) <
+                                           std::abs(aHoleX - w / 2) + std::abs(aHoleY - h / 2)))
+                        aHoleX = x, aHoleY = y;
+            if (aHoleX >= 0)
+            {
+                aHoled += byTheHole ? 1 : 0;
+                anOutline->Enable();
+                anOutline->SetAlpha(255);
+                // The hole in design pixels, and where the pointer takes the
+                // piece: there, or on the band straight above it.
+                const Vector2 aTopLeft = aPiece->GetTopLeft();
+                const Vector2 aHole(aTopLeft.x + static_cast<float>(aHoleX) + 0.5f,
+                                    aTopLeft.y + static_cast<float>(aHoleY) + 0.5f);
+                Vector2 aGrab = aHole;
+                if (!byTheHole)
+                {
+                    while (aGrab.y > aTopLeft.y && !Painted(aHoleX, static_cast<int>(aGrab.y - aTopLeft.y)))
+                        aGrab.y -= 1;
+                }
+                MouseAt(aGrab);
+                ClickAt(aGame, aGrab);
+                ASSERT_EQ(aGame->GetHeld(), aPiece);
+                // The pointer on the outline's middle: the same pixel of its picture.
+                const Vector2 aMiddle(anOutline->GetTopLeft().x + aHole.x - aTopLeft.x,
+                                      anOutline->GetTopLeft().y + aHole.y - aTopLeft.y);
+                MouseAt(aMiddle);
+                aGame->Update();
+                ClickAt(aGame, aMiddle);
+                EXPECT_EQ(aGame->GetHeld(), nullptr);
+                EXPECT_FALSE(anOutline->IsCollidable()) << "the outline was filled";
+                EXPECT_EQ(CountSounds("sounds/ho_sounds/click_right"), 1);
+                EXPECT_EQ(CountSounds("sounds/ho_sounds/wrong_use"), 0);
+            }
+            mApp->CloseDialogObject(aGame);
+            mApp->ProcessDeferredDeletes();
+        }
+    EXPECT_EQ(aHoled, 3) << "the three rings";
 }
 
 // The six aquariums around the pipes board lie inside the frame's window,

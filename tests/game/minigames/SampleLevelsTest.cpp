@@ -178,4 +178,25 @@ TEST(SampleLevelsTest, TheGamesThatPickAndPutSayClickThenClick)
     }
 }
 
+// The water game's introduction tells what a click does over each target:
+// over the big bottle a click fills the bottle in the hand (or empties a full
+// one), it does not pour; and a click elsewhere puts the bottle back.
+TEST(SampleLevelsTest, TheWaterGameSaysWhatEachClickDoes)
+{
+    CGameTexts aTexts;
+    ASSERT_TRUE(aTexts.Load(Content() + "data/gametexts.txt"));
+    std::wstring aText = Lower(aTexts.Get(1510));
+    SCOPED_TRACE(std::string(aText.begin(), aText.end()));
+    EXPECT_NE(aText.find(L"pick it up"), std::wstring::npos);
+    size_t aBig = aText.find(L"big bottle");
+    ASSERT_NE(aBig, std::wstring::npos);
+    // What the text says of the big bottle: up to the next comma or stop.
+    std::wstring aClause = aText.substr(aBig, aText.find_first_of(L",;.", aBig) - aBig);
+    EXPECT_NE(aClause.find(L"fill"), std::wstring::npos) << "the big bottle fills the bottle in the hand";
+    EXPECT_NE(aClause.find(L"empty"), std::wstring::npos) << "and empties a full one";
+    EXPECT_EQ(aClause.find(L"pour"), std::wstring::npos) << "nothing is poured there";
+    EXPECT_NE(aText.find(L"pour"), std::wstring::npos);
+    EXPECT_TRUE(aText.find(L"put it back") != std::wstring::npos || aText.find(L"put it down") != std::wstring::npos);
+}
+
 } // namespace
