@@ -274,6 +274,47 @@ TEST_F(StoreBalloonTest, TheTutorialsBalloonsPointTheirTailAtTheKeeper)
     }
 }
 
+// The first visit's tour: the keeper stands on the floor far below the
+// balloon, so a tail that only leans his way ends on whatever hangs on the
+// wall beside him (a porthole) and reads as pointing at that. In every
+// phrase of the tour the tail's tip stands right above him, within the
+// columns of his picture, and leans toward his face.
+TEST_F(StoreBalloonTest, TheFirstVisitsBalloonEndsRightAboveTheKeeperInEveryPhrase)
+{
+    CPlayerProfile* aProfile = mApp->GetCurrentProfile();
+    aProfile->SetFlag("start_tutorial_step", "");
+    aProfile->mLevel = 0;
+    CStoreBoard* aStore = OpenedStore();
+    ASSERT_NE(aStore, nullptr);
+    CTutorialGuide* aGuide = aStore->GetGuide();
+    ASSERT_NE(aGuide, nullptr);
+    CTutorialGuide aFile("data/dialogs/tutorial_dialogs/start_dialog.xml");
+    ASSERT_EQ(aGuide->GetImage(), aFile.GetImage()) << "the first visit shows another guide";
+    ASSERT_EQ(aGuide->GetPhraseCount(), aFile.GetPhraseCount());
+    auto* aPicture = dynamic_cast<MemoryImage*>(aGuide->GetImage());
+    ASSERT_NE(aPicture, nullptr);
+    BalloonBody aBody = FindBody(*aPicture);
+    float aTipX = 0, aTipY = 0;
+    ASSERT_TRUE(FindTailTip(*aPicture, aBody, aTipX, aTipY));
+    for (int i = 0; i < aGuide->GetPhraseCount(); i++)
+    {
+        aGuide->SetPhraseIndex(i);
+        for (int n = 0; n < 50; n++)
+            aStore->Update();
+        ASSERT_EQ(aStore->GetGuide(), aGuide);
+        CDrawableObject* aKeeper = aStore->GetStoreKeeper();
+        ASSERT_NE(aKeeper, nullptr);
+        Rect r = aKeeper->GetFrameRect();
+        SCOPED_TRACE("phrase " + std::to_string(i) + ", " + aKeeper->GetName());
+        float x = aGuide->GetPosition().x + aTipX;
+        EXPECT_GT(x, static_cast<float>(r.mX)) << "the tail ends left of the keeper";
+        EXPECT_LT(x, static_cast<float>(r.mX + r.mWidth)) << "the tail ends right of the keeper";
+        float aFaceX = 0, aFaceY = 0;
+        FaceOf(r, aFaceX, aFaceY);
+        ExpectTailTowardFace(*aGuide, aFaceX, aFaceY);
+    }
+}
+
 // Every phrase of every guide file, drawn with the dialogs font at the
 // scales of the game's windows (1024 x 768, 800 x 600, 640 x 480): the lines'
 // painted rows have their middle within 3 pixels of the middle of the
