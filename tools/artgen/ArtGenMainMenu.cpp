@@ -125,8 +125,8 @@ Canvas SpeechBubble(float theBase, float theTip)
     return c;
 }
 
-// The main menu's tips and the tutorial: the keeper stands below and to the
-// right of the bubble.
+// The main menu's tips: the keeper stands below and to the right of the
+// bubble.
 Canvas TipBubble() { return SpeechBubble(206, 226); }
 
 // The store's idle phrases, the keeper's words after a level and the trophy
@@ -139,6 +139,14 @@ Canvas KeeperBubble() { return SpeechBubble(64, 12); }
 // the left half of the bubble, so the tail leaves the body's foot a little
 // left of its middle and reaches down, leaning left, toward his face.
 Canvas KeeperBubbleBelow() { return SpeechBubble(136, 128); }
+
+// The first visit's tour (and the reminder before the first level is won):
+// the keeper stands at the bottom right with the floor free to his right,
+// while the wall above him holds what the tour clears away. So the bubble
+// stands beside and just above his head, its left edge over his left
+// shoulder, and the short tail leaves the body's foot left of its middle
+// and ends just over his cap.
+Canvas KeeperBubbleBeside() { return SpeechBubble(96, 60); }
 
 // --- the tutorial's clutter and the progress panel --------------------------
 
@@ -278,6 +286,7 @@ std::vector<GeneratedFile> MainMenuFiles()
         {f + "tip_bubble.png", 300, 150, true},
         {"images/store/keeper_bubble.png", 300, 150, true},
         {"images/store/keeper_bubble_below.png", 300, 150, true},
+        {"images/store/keeper_bubble_beside.png", 300, 150, true},
         {"images/store/tutorial/chair_1.png", 90, 110, true},
         {"images/store/tutorial/chair_2.png", 90, 110, true},
         {"images/store/tutorial/chair_3.png", 90, 110, true},
@@ -322,6 +331,7 @@ std::vector<std::function<Canvas()>> MainMenuPainters()
         TipBubble,
         KeeperBubble,
         KeeperBubbleBelow,
+        KeeperBubbleBeside,
         [] { return BrokenChair(0); },
         [] { return BrokenChair(1); },
         [] { return BrokenChair(2); },

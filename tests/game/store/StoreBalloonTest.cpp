@@ -1,9 +1,10 @@
 // The keeper's speech balloons of the sample game (the build's program
 // folder: its guide files, texts, dialogs font and art) as the player sees
 // them: in the store the balloon's tail reaches toward the keeper, behind the
-// central table or wherever he stands while a tutorial guide talks, and every
-// phrase's lines stand in the middle of the balloon's body at the scales the
-// game runs at. Also the store's trophy shelf, which stands against the right
+// central table or wherever he stands while a tutorial guide talks (there
+// ending just above his head), the first visit's balloon leaves free what
+// the tour asks the player to click, and every phrase's lines stand in the
+// middle of the balloon's body at the scales the game runs at. Also the store's trophy shelf, which stands against the right
 // edge of the screen: nothing on it is cut off at its edges.
 #include <gtest/gtest.h>
 
@@ -16,6 +17,8 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/ImageFont.h"
 #include "framework/graphics/MemoryImage.h"
+#include "framework/widgets/ButtonWidget.h"
+#include "framework/widgets/WidgetManager.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameGlobals.h"
 #include "game/app/GameSettings.h"
@@ -129,6 +132,27 @@ void FaceOf(const Rect& theKeeper, float& theX, float& theY)
 {
     theX = static_cast<float>(theKeeper.mX) + static_cast<float>(theKeeper.mWidth) / 2;
     theY = static_cast<float>(theKeeper.mY) + static_cast<float>(theKeeper.mHeight) / 4;
+}
+
+// A tutorial's balloon speaks for the keeper standing on the floor only if
+// its tail ends at his head: the tip stands within the columns of his
+// picture, at most 80 pixels above its top, and no lower than his face.
+void ExpectTailEndsAtHisHead(CTutorialGuide& theGuide, const Rect& theKeeper)
+{
+    auto* aPicture = dynamic_cast<MemoryImage*>(theGuide.GetImage());
+    ASSERT_NE(aPicture, nullptr);
+    BalloonBody aBody = FindBody(*aPicture);
+    float aTipX = 0, aTipY = 0;
+    ASSERT_TRUE(FindTailTip(*aPicture, aBody, aTipX, aTipY)) << "a balloon without a tail";
+    float x = theGuide.GetPosition().x + aTipX, y = theGuide.GetPosition().y + aTipY;
+    float aFaceX = 0, aFaceY = 0;
+    FaceOf(theKeeper, aFaceX, aFaceY);
+    std::string aWhere = aPicture->mFilePath + ": the tail's tip (" + std::to_string(x) + "," + std::to_string(y) +
+                         ") ends ";
+    EXPECT_GT(x, static_cast<float>(theKeeper.mX)) << aWhere << "left of the keeper";
+    EXPECT_LT(x, static_cast<float>(theKeeper.mX + theKeeper.mWidth)) << aWhere << "right of the keeper";
+    EXPECT_GE(y, static_cast<float>(theKeeper.mY - 80)) << aWhere << "far above the keeper's head";
+    EXPECT_LE(y, aFaceY) << aWhere << "below the keeper's face";
 }
 
 std::vector<std::string> GuideFiles(const std::vector<std::string>& theFolders)
@@ -266,6 +290,7 @@ TEST_F(StoreBalloonTest, TheTutorialsBalloonsPointTheirTailAtTheKeeper)
                 FaceOf(aKeeper->GetFrameRect(), aFaceX, aFaceY);
                 SCOPED_TRACE(aKeeper->GetName() + " at update " + std::to_string(n));
                 ExpectTailTowardFace(*aGuide, aFaceX, aFaceY);
+                ExpectTailEndsAtHisHead(*aGuide, aKeeper->GetFrameRect());
             }
             aStore->Update();
             ASSERT_EQ(aStore->GetGuide(), aGuide);
@@ -274,10 +299,10 @@ TEST_F(StoreBalloonTest, TheTutorialsBalloonsPointTheirTailAtTheKeeper)
     }
 }
 
-// The first visit's tour: the keeper stands on the floor far below the
-// balloon, so a tail that only leans his way ends on whatever hangs on the
-// wall beside him (a porthole) and reads as pointing at that. In every
-// phrase of the tour the tail's tip stands right above him, within the
+// The first visit's tour: a balloon high above the keeper, with a tail that
+// only leans his way, ends on whatever hangs on the wall over him (a
+// porthole, the bare wall) and does not read as his words. In every phrase
+// of the tour the tail's tip stands just above his head, within the
 // columns of his picture, and leans toward his face.
 TEST_F(StoreBalloonTest, TheFirstVisitsBalloonEndsRightAboveTheKeeperInEveryPhrase)
 {
@@ -291,11 +316,6 @@ TEST_F(StoreBalloonTest, TheFirstVisitsBalloonEndsRightAboveTheKeeperInEveryPhra
     CTutorialGuide aFile("data/dialogs/tutorial_dialogs/start_dialog.xml");
     ASSERT_EQ(aGuide->GetImage(), aFile.GetImage()) << "the first visit shows another guide";
     ASSERT_EQ(aGuide->GetPhraseCount(), aFile.GetPhraseCount());
-    auto* aPicture = dynamic_cast<MemoryImage*>(aGuide->GetImage());
-    ASSERT_NE(aPicture, nullptr);
-    BalloonBody aBody = FindBody(*aPicture);
-    float aTipX = 0, aTipY = 0;
-    ASSERT_TRUE(FindTailTip(*aPicture, aBody, aTipX, aTipY));
     for (int i = 0; i < aGuide->GetPhraseCount(); i++)
     {
         aGuide->SetPhraseIndex(i);
@@ -306,12 +326,108 @@ TEST_F(StoreBalloonTest, TheFirstVisitsBalloonEndsRightAboveTheKeeperInEveryPhra
         ASSERT_NE(aKeeper, nullptr);
         Rect r = aKeeper->GetFrameRect();
         SCOPED_TRACE("phrase " + std::to_string(i) + ", " + aKeeper->GetName());
-        float x = aGuide->GetPosition().x + aTipX;
-        EXPECT_GT(x, static_cast<float>(r.mX)) << "the tail ends left of the keeper";
-        EXPECT_LT(x, static_cast<float>(r.mX + r.mWidth)) << "the tail ends right of the keeper";
+        ExpectTailEndsAtHisHead(*aGuide, r);
         float aFaceX = 0, aFaceY = 0;
         FaceOf(r, aFaceX, aFaceY);
         ExpectTailTowardFace(*aGuide, aFaceX, aFaceY);
+    }
+}
+
+// The first visit's balloon stands in one place through the whole tour, so
+// it leaves free everything some phrase asks the player to click or look
+// at: the clutter to clear away (chairs, tables, brush, streamers, posters),
+// the offer row risen, the aquarium's variants with their descriptions, the
+// cups bar, the first visitor, the money counter, and the menu, design and
+// start buttons. The tour is taken up at the purchase, with the clutter
+// still standing.
+TEST_F(StoreBalloonTest, TheFirstVisitsBalloonCoversNothingTheTourAsksFor)
+{
+    CPlayerProfile* aProfile = mApp->GetCurrentProfile();
+    aProfile->SetFlag("start_tutorial_step", "buy_aquarium");
+    aProfile->mLevel = 0;
+    CTutorialBoardInfo aResume;
+    aResume.mPhraseNumber = 5;
+    aProfile->SetTutorialInfo(aResume);
+    CStoreBoard* aStore = OpenedStore();
+    ASSERT_NE(aStore, nullptr);
+    ASSERT_NE(aStore->GetTutorialScene(), nullptr);
+    CTutorialGuide* aGuide = aStore->GetGuide();
+    ASSERT_NE(aGuide, nullptr);
+    CTutorialGuide aFile("data/dialogs/tutorial_dialogs/start_dialog.xml");
+    ASSERT_EQ(aGuide->GetImage(), aFile.GetImage()) << "the first visit shows another guide";
+    Image* aPicture = aGuide->GetImage();
+    Rect aBalloon(static_cast<int>(aGuide->GetPosition().x), static_cast<int>(aGuide->GetPosition().y),
+                  aPicture->mWidth, aPicture->mHeight);
+
+    std::vector<std::pair<std::string, Rect>> aTargets;
+    auto aWidget = [&aTargets](const std::string& theName, const Widget* theWidget) {
+        aTargets.emplace_back(theName, Rect(theWidget->mX, theWidget->mY, theWidget->mWidth, theWidget->mHeight));
+    };
+    for (CDrawableObject* anObject : aStore->GetTutorialScene()->GetObjects())
+        if (anObject != aStore->GetStoreKeeper() && anObject->GetName().find("disable") == std::string::npos)
+            aTargets.emplace_back(anObject->GetName(), anObject->GetFrameRect());
+    EXPECT_EQ(aTargets.size(), 11u) << "three chairs, two tables, the brush, three streamers, two posters";
+    aWidget("start button", aStore->GetStartButton());
+    aWidget("design button", aStore->GetDesignButton());
+    aWidget("menu button", aStore->GetOptionsButton());
+    aTargets.emplace_back("money counter", aStore->GetMoneyCounterRect());
+    Image* aCupsBar = mApp->GetImage("images/store/progress/progress_background", false);
+    ASSERT_NE(aCupsBar, nullptr);
+    aTargets.emplace_back("cups bar", Rect(345, 0, aCupsBar->mWidth, aCupsBar->mHeight));
+
+    // The offer row rises under the pointer at the bottom edge.
+    auto aRun = [aStore](int theSteps, auto theDone) {
+        for (int i = 0; i < theSteps && !theDone(); i++)
+            aStore->Update();
+    };
+    auto aMouseAt = [this](int x, int y) {
+        mApp->mWidgetManager->mLastMouseX = x;
+        mApp->mWidgetManager->mLastMouseY = y;
+    };
+    ButtonWidget* anOffer = aStore->GetOfferButtons().front();
+    aMouseAt(anOffer->mX + 50, 760);
+    aRun(300, [aStore] { return aStore->GetOfferPanelOffset() == 7 && aStore->GetButtonMoves().empty(); });
+    ASSERT_EQ(aStore->GetOfferPanelOffset(), 7) << "the offer row rises";
+    for (size_t i = 0; i < aStore->GetOfferButtons().size(); i++)
+        aWidget("offer " + std::to_string(i + 1), aStore->GetOfferButtons()[i]);
+
+    // The aquarium's variants, each with its description.
+    aStore->ButtonDepress(anOffer->mId);
+    aRun(300, [aStore] { return aStore->IsVariantChoiceOpen() && aStore->GetButtonMoves().empty(); });
+    ASSERT_TRUE(aStore->IsVariantChoiceOpen());
+    const CPurchaseGroup* aGroup = FindPurchaseGroup(aStore->GetSelectedGroup().mName);
+    ASSERT_NE(aGroup, nullptr);
+    const auto& aVariants = aStore->GetVariantButtons();
+    ASSERT_FALSE(aVariants.empty());
+    for (size_t i = 0; i < aVariants.size() && i < aGroup->mItems.size(); i++)
+    {
+        aWidget("variant " + std::to_string(i + 1), aVariants[i]);
+        CDescriptionPanel aPanel;
+        aPanel.mItem = &aGroup->mItems[i];
+        aPanel.mButton = aVariants[i];
+        aTargets.emplace_back("description " + std::to_string(i + 1), aStore->GetDescriptionPanelRect(aPanel));
+    }
+
+    // The purchase calls the first visitor.
+    aMouseAt(aVariants.front()->mX + 50, aVariants.front()->mY + 50);
+    aStore->ButtonMouseEnter(aVariants.front()->mId);
+    aStore->ButtonDepress(aVariants.front()->mId);
+    ASSERT_GT(aProfile->GetPurchaseCount(), 0);
+    aMouseAt(560, 300);
+    aRun(300, [] { return false; });
+    size_t aBefore = aTargets.size();
+    for (auto& aPoint : gPersonPoints)
+        if (!aPoint->IsFree() && aPoint->GetObject() != nullptr)
+            aTargets.emplace_back("visitor " + aPoint->GetObject()->GetName(), aPoint->GetObject()->GetFrameRect());
+    EXPECT_GT(aTargets.size(), aBefore) << "the first visitor";
+
+    for (const auto& [aName, aRect] : aTargets)
+    {
+        Rect aShared = aBalloon.Intersection(aRect);
+        EXPECT_TRUE(aShared.mWidth == 0 || aShared.mHeight == 0)
+            << "the balloon (" << aBalloon.mX << "," << aBalloon.mY << " " << aBalloon.mWidth << "x"
+            << aBalloon.mHeight << ") covers " << aName << " (" << aRect.mX << "," << aRect.mY << " "
+            << aRect.mWidth << "x" << aRect.mHeight << ")";
     }
 }
 
