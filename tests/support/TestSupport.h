@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers shared by the test suites.
 #include <atomic>
+#include <cstdlib>
 #include <string>
 
 #include <unistd.h>
@@ -17,5 +18,13 @@ inline std::string UniqueRunName(const std::string& thePrefix)
 {
     static std::atomic<int> sCount{0};
     return thePrefix + std::to_string(getpid()) + "_" + std::to_string(++sCount);
+}
+
+// How many seeds a check of played games plays: theDefault, or more when the
+// environment variable theVariable asks for them (when measuring).
+inline int SeedCount(const char* theVariable, int theDefault)
+{
+    const char* aValue = std::getenv(theVariable);
+    return aValue != nullptr && std::atoi(aValue) > 0 ? std::atoi(aValue) : theDefault;
 }
 }

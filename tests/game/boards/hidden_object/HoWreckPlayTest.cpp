@@ -15,6 +15,7 @@
 #include <random>
 
 #include "HoSceneOneSupport.h"
+#include "support/TestSupport.h"
 
 namespace
 {
@@ -22,11 +23,7 @@ namespace
 using namespace Vorn;
 
 // How many seeds the check plays; VORN_HO_SEEDS asks for more.
-int Seeds(int theDefault)
-{
-    const char* aValue = std::getenv("VORN_HO_SEEDS");
-    return aValue != nullptr && std::atoi(aValue) > 0 ? std::atoi(aValue) : theDefault;
-}
+int Seeds(int theDefault) { return VornTest::SeedCount("VORN_HO_SEEDS", theDefault); }
 
 struct DiveEnd
 {

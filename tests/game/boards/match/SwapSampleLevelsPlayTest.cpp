@@ -5,6 +5,7 @@
 // No slot of the grid may stay empty for long, and the second level must be
 // won by such a player nearly always, with air to spare.
 #include "SwapTestSupport.h"
+#include "support/TestSupport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,11 +31,7 @@ constexpr const char* kLevel1 = "data/levels/swap_boards/level_1.xml";
 constexpr const char* kRace = "data/levels/swap_boards/competition_1.xml";
 
 // How many seeds each check plays; VORN_SWAP_SEEDS asks for more.
-int Seeds(int theDefault)
-{
-    const char* aValue = std::getenv("VORN_SWAP_SEEDS");
-    return aValue != nullptr && std::atoi(aValue) > 0 ? std::atoi(aValue) : theDefault;
-}
+int Seeds(int theDefault) { return VornTest::SeedCount("VORN_SWAP_SEEDS", theDefault); }
 
 struct GameEnd
 {
