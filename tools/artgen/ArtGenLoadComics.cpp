@@ -499,8 +499,10 @@ Canvas Title()
             return 0.22f * Saturate(1 - std::sqrt(dx * dx + dy * dy));
         },
         [](float, float) { return Colour(0.7f, 0.95f, 1.0f); });
-    TitleLettering(c, "ZELK", 280, 22, 120, 26, Colour(1.0f, 0.80f, 0.22f), Colour(0.30f, 0.12f, 0.05f));
-    TitleLettering(c, "THE REEF SHOP", 280, 170, 38, 7, Colour(0.85f, 0.97f, 1.0f), Colour(0.05f, 0.20f, 0.40f));
+    // The name's outline and drop shadow end near row 164, the subtitle's
+    // letters start near row 174: a band of water keeps the two apart.
+    TitleLettering(c, "ZELK", 280, 23, 112, 24, Colour(1.0f, 0.80f, 0.22f), Colour(0.30f, 0.12f, 0.05f));
+    TitleLettering(c, "THE REEF SHOP", 280, 181, 38, 7, Colour(0.85f, 0.97f, 1.0f), Colour(0.05f, 0.20f, 0.40f));
     Bubble(c, 520, 40, 10);
     Bubble(c, 540, 70, 6);
     Bubble(c, 30, 140, 8);

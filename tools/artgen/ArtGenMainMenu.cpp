@@ -23,6 +23,8 @@ constexpr const char* kFolder = "images/interface/main_menu/";
 constexpr const char* kTitle = "ZELK";
 constexpr int kLetterWidth = 150;
 constexpr int kLetterHeight = 140;
+constexpr int kSubtitleWidth = 500;
+constexpr int kSubtitleHeight = 80;
 
 Pixel Rgb(float r, float g, float b, float a = 1) { return Pixel{r, g, b, a}; }
 
@@ -81,19 +83,25 @@ Canvas MenuButton(int theState)
     return c;
 }
 
+// A capital stands in the top of its picture: its outline and drop shadow
+// end at row 133 (row 139 of the menu), so they stay clear of the subtitle
+// below even while the title wave swells the letter.
 Canvas Letter(char theLetter)
 {
     Canvas c(kLetterWidth, kLetterHeight);
-    StoreGlow(c, kLetterWidth / 2.0f, 70, 70, Rgb(0.7f, 0.95f, 1.0f, 0.25f));
-    TitleLettering(c, std::string(1, theLetter), kLetterWidth / 2.0f, 22, 96, 21, Rgb(1.0f, 0.80f, 0.22f),
+    StoreGlow(c, kLetterWidth / 2.0f, 64, 66, Rgb(0.7f, 0.95f, 1.0f, 0.25f));
+    TitleLettering(c, std::string(1, theLetter), kLetterWidth / 2.0f, 18, 92, 20, Rgb(1.0f, 0.80f, 0.22f),
                    Rgb(0.30f, 0.12f, 0.05f));
     return c;
 }
 
+// The subtitle's letters start at row 20 of its picture (row 148 of the
+// menu), a band of water below the capitals above.
 Canvas Subtitle()
 {
-    Canvas c(500, 64);
-    TitleLettering(c, "THE REEF SHOP", 250, 12, 38, 7, Rgb(0.85f, 0.97f, 1.0f), Rgb(0.05f, 0.20f, 0.40f));
+    Canvas c(kSubtitleWidth, kSubtitleHeight);
+    TitleLettering(c, "THE REEF SHOP", kSubtitleWidth / 2.0f, 26, 38, 7, Rgb(0.85f, 0.97f, 1.0f),
+                   Rgb(0.05f, 0.20f, 0.40f));
     return c;
 }
 
@@ -282,7 +290,7 @@ std::vector<GeneratedFile> MainMenuFiles()
         {f + "button.png", 180, 46, true},
         {f + "button_over.png", 180, 46, true},
         {f + "button_clicked.png", 180, 46, true},
-        {f + "subtitle.png", 500, 64, true},
+        {f + "subtitle.png", kSubtitleWidth, kSubtitleHeight, true},
         {f + "tip_bubble.png", 300, 150, true},
         {"images/store/keeper_bubble.png", 300, 150, true},
         {"images/store/keeper_bubble_below.png", 300, 150, true},

@@ -316,4 +316,111 @@ TEST_F(ContentPicturesTest, EverySideFileFitsItsPicture)
     EXPECT_GT(aSideFiles, 20);
 }
 
+// The title as a player sees it: the big warm name (yellow letters with a
+// brown outline and a drop shadow) above the cool subtitle (light letters
+// with a dark blue outline). Each title's pictures are placed where its scene
+// puts them; between the name's lowest warm pixel and the subtitle's highest
+// blue outline pixel, across the name's width, a band of rows must hold no
+// ink at all (no shadow, no outline), so neither covers the other's letters.
+// No title picture may cut its letters or shadow off at its edge either.
+TEST_F(ContentPicturesTest, TheTitleNameStandsClearAboveItsSubtitle)
+{
+    constexpr int kInk = 77;         // alpha 0.3: above any glow behind the letters, below the shadow
+    constexpr int kOpaque = 200;
+    constexpr int kClearRows = 4;    // a band of water a player sees as a gap
+    struct Case
+    {
+        const char* mScene;
+        const char* mPictures;   // the scene's objects whose picture starts so
+    };
+    const Case kCases[] = {
+        {"levels/main_menu/mainmenu_letters.xml", "images/interface/main_menu/"},
+        {"levels/load_screen/load_screen_scene.xml", "images/load_screen/title"},
+    };
+    auto Channel = [](uint32_t thePixel, int theShift) { return static_cast<int>((thePixel >> theShift) & 0xFF); };
+    // Each case on its own, so a failed check ends only its case.
+    auto Check = [&](const Case& theCase)
+    {
+        SCOPED_TRACE(theCase.mScene);
+        std::unique_ptr<CXmlNode> aScene = LoadXmlFile(kDataFolder + "/" + theCase.mScene);
+        ASSERT_NE(aScene, nullptr);
+        struct Layer
+        {
+            const ImageLib::Image* mImage;
+            int mX, mY;
+        };
+        std::vector<Layer> aLayers;
+        for (int i = 0; i < aScene->GetChildCount(); i++)
+        {
+            const CXmlNode& anObject = *aScene->GetChildAt(i);
+            std::string aPicture = anObject.GetValue("image");
+            if (aPicture.rfind(theCase.mPictures, 0) != 0)
+                continue;
+            SCOPED_TRACE(aPicture);
+            Layer aLayer{Load(aPicture), 0, 0};
+            ASSERT_NE(aLayer.mImage, nullptr);
+            std::istringstream(anObject.GetValue("pos")) >> aLayer.mX >> aLayer.mY;
+            const ImageLib::Image& anImage = *aLayer.mImage;
+            int anEdgeInk = 0;
+            for (int y = 0; y < anImage.mHeight; y++)
+                for (int x = 0; x < anImage.mWidth; x++)
+                    if ((x == 0 || y == 0 || x == anImage.mWidth - 1 || y == anImage.mHeight - 1) &&
+                        Channel(anImage.mBits[y * anImage.mWidth + x], 24) >= kInk)
+                        anEdgeInk++;
+            EXPECT_EQ(anEdgeInk, 0) << "pixels of ink at the picture's edge";
+            aLayers.push_back(aLayer);
+        }
+        ASSERT_FALSE(aLayers.empty());
+
+        // The name's warm extent and the subtitle's top, in the scene.
+        int aNameBottom = -1, aNameLeft = 1 << 20, aNameRight = -1, aSubtitleTop = 1 << 20;
+        for (const Layer& aLayer : aLayers)
+            for (int y = 0; y < aLayer.mImage->mHeight; y++)
+                for (int x = 0; x < aLayer.mImage->mWidth; x++)
+                {
+                    uint32_t aPixel = aLayer.mImage->mBits[y * aLayer.mImage->mWidth + x];
+                    if (Channel(aPixel, 24) < kOpaque)
+                        continue;
+                    int aWarmth = Channel(aPixel, 16) - Channel(aPixel, 0);
+                    if (aWarmth >= 48)
+                    {
+                        aNameBottom = std::max(aNameBottom, aLayer.mY + y);
+                        aNameLeft = std::min(aNameLeft, aLayer.mX + x);
+                        aNameRight = std::max(aNameRight, aLayer.mX + x);
+                    }
+                    else if (aWarmth <= -64)
+                        aSubtitleTop = std::min(aSubtitleTop, aLayer.mY + y);
+                }
+        ASSERT_GE(aNameBottom, 0) << "the name's letters";
+        ASSERT_LT(aSubtitleTop, 1 << 20) << "the subtitle's letters";
+        ASSERT_LT(aNameBottom, aSubtitleTop) << "the subtitle starts above the name's foot";
+
+        // The longest run of rows between them without ink under the name.
+        auto Inked = [&](int theRow)
+        {
+            for (const Layer& aLayer : aLayers)
+            {
+                int y = theRow - aLayer.mY;
+                if (y < 0 || y >= aLayer.mImage->mHeight)
+                    continue;
+                for (int x = std::max(0, aNameLeft - aLayer.mX);
+                     x <= std::min(aLayer.mImage->mWidth - 1, aNameRight - aLayer.mX); x++)
+                    if (Channel(aLayer.mImage->mBits[y * aLayer.mImage->mWidth + x], 24) >= kInk)
+                        return true;
+            }
+            return false;
+        };
+        int aRun = 0, aLongest = 0;
+        for (int y = aNameBottom + 1; y < aSubtitleTop; y++)
+        {
+            aRun = Inked(y) ? 0 : aRun + 1;
+            aLongest = std::max(aLongest, aRun);
+        }
+        EXPECT_GE(aLongest, kClearRows) << "rows " << aNameBottom << " to " << aSubtitleTop
+                                        << " between the name and its subtitle";
+    };
+    for (const Case& aCase : kCases)
+        Check(aCase);
+}
+
 } // namespace
