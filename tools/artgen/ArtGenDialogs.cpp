@@ -49,11 +49,23 @@ constexpr float kLeftUpRootNear = 205, kLeftUpRootFar = 315;
 // bar (which end 193 pixels from the screen's left). Their body is only as
 // wide as the text column the dialog places 87 pixels from the picture's left
 // (304 wide, with a few pixels round it) and ends on the picture's right edge,
-// its corner there drawn out to the tip; the picture is no wider than that,
+// under the tip; the picture is no wider than that,
 // so a bubble half a cell off the centre of the fifth column's cells
 // (549 - 37 - kRightWidth from the left) starts its body right of the bar.
 constexpr int kRightWidth = 396;
 constexpr float kRightBodyLeft = 80;
+// The right-up form is taller than the others: its body (as tall as the plain
+// bubble's) starts kRightUpDrop below the tip, with the tail's roots on its
+// top edge; the picture still ends on the screen beside a cell of the grid's
+// fourth row. The right-down form's body ends kRightDownBottom from the top,
+// just below the button; its corner toward the tip is rounded to
+// kRightDownRadius, as wide as the text column above and the button beside it
+// allow, and the tail's roots lie kRightDownSpread (radians) either side of
+// the line from that corner's centre to the tip.
+constexpr int kRightUpDrop = 60, kRightUpHeight = kHelpHeight + kRightUpDrop;
+constexpr float kRightUpRootNear = 356, kRightUpRootFar = 298;
+constexpr int kRightDownBottom = kArrowHeight - 21;
+constexpr float kRightDownRadius = 78, kRightDownSpread = 0.3f;
 
 // The point where the line through (ax, ay) along (adx, ady) meets the line
 // through (bx, by) along (bdx, bdy).
@@ -65,9 +77,40 @@ void Meet(float ax, float ay, float adx, float ady, float bx, float by, float bd
     y = ay + t * ady;
 }
 
-// The left-up form's tail: a light rim from the tip to roots on the body's
-// top edge, and inside it, 3 pixels in from its sides and reaching past the
-// body's rim, the body's own colour, so that tail and body are one shape.
+// A tail from the tip (tx, ty) to the roots (ax, ay) and (bx, by) on the
+// body's rim: a light rim, and inside it, 3 pixels in from its sides and
+// reaching 5.5 pixels past the roots' chord into the body, the body's own
+// colour, so that tail and body are one shape.
+void Tail(Canvas& c, float tx, float ty, float ax, float ay, float bx, float by, const Pixel& theBody)
+{
+    Triangle(c, tx, ty, ax, ay, bx, by, Col(0.55f, 0.85f, 0.95f));
+    // A side's line moved 3 pixels toward the other root.
+    auto Inward = [&](float rx, float ry, float ox, float oy, float& px, float& py) {
+        float dx = rx - tx, dy = ry - ty, aLength = std::hypot(dx, dy);
+        float mx = -dy / aLength, my = dx / aLength;
+        if (mx * (ox - tx) + my * (oy - ty) < 0)
+            mx = -mx, my = -my;
+        px = tx + 3 * mx;
+        py = ty + 3 * my;
+    };
+    float aX = 0, aY = 0, bX = 0, bY = 0;
+    Inward(ax, ay, bx, by, aX, aY);
+    Inward(bx, by, ax, ay, bX, bY);
+    // The cut: the chord moved away from the tip.
+    float ex = bx - ax, ey = by - ay, aChord = std::hypot(ex, ey);
+    float nx = -ey / aChord, ny = ex / aChord;
+    if (nx * (ax - tx) + ny * (ay - ty) < 0)
+        nx = -nx, ny = -ny;
+    float cx = ax + 5.5f * nx, cy = ay + 5.5f * ny;
+    float aTipX = 0, aTipY = 0, aNearX = 0, aNearY = 0, aFarX = 0, aFarY = 0;
+    Meet(aX, aY, ax - tx, ay - ty, bX, bY, bx - tx, by - ty, aTipX, aTipY);
+    Meet(aX, aY, ax - tx, ay - ty, cx, cy, ex, ey, aNearX, aNearY);
+    Meet(bX, bY, bx - tx, by - ty, cx, cy, ex, ey, aFarX, aFarY);
+    Triangle(c, aTipX, aTipY, aNearX, aNearY, aFarX, aFarY, theBody);
+}
+
+// The left-up form's tail, from the tip past the picture's corner to roots
+// on the body's top edge.
 void LeftUpTail(Canvas& c, float theBodyTop)
 {
     float anEdgeY = theBodyTop + 1.5f;
@@ -76,19 +119,23 @@ void LeftUpTail(Canvas& c, float theBodyTop)
     float mx = (kLeftUpRootNear + kLeftUpRootFar) / 2, aMiddle = std::hypot(mx, anEdgeY);
     const float tx = -14 * mx / aMiddle, ty = -14 * anEdgeY / aMiddle;
     Pixel aBody = c.At(int((kLeftUpRootNear + kLeftUpRootFar) / 2), int(theBodyTop + 30));
-    Triangle(c, tx, ty, kLeftUpRootNear, anEdgeY, kLeftUpRootFar, anEdgeY, Col(0.55f, 0.85f, 0.95f));
-    // The sides moved 3 pixels inward: the near one up and right, the far one down and left.
-    float nx = kLeftUpRootNear - tx, ny = anEdgeY - ty;
-    float fx = kLeftUpRootFar - tx, fy = anEdgeY - ty;
-    float aNear = std::hypot(nx, ny), aFar = std::hypot(fx, fy);
-    float ax = tx + 3 * ny / aNear, ay = ty - 3 * nx / aNear;
-    float bx = tx - 3 * fy / aFar, by = ty + 3 * fx / aFar;
-    float aTipX = 0, aTipY = 0, aNearX = 0, aNearY = 0, aFarX = 0, aFarY = 0;
-    Meet(ax, ay, nx, ny, bx, by, fx, fy, aTipX, aTipY);
-    float aCut = theBodyTop + 7;
-    Meet(ax, ay, nx, ny, 0, aCut, 1, 0, aNearX, aNearY);
-    Meet(bx, by, fx, fy, 0, aCut, 1, 0, aFarX, aFarY);
-    Triangle(c, aTipX, aTipY, aNearX, aNearY, aFarX, aFarY, Col(aBody.mRed, aBody.mGreen, aBody.mBlue));
+    Tail(c, tx, ty, kLeftUpRootNear, anEdgeY, kLeftUpRootFar, anEdgeY, aBody);
+}
+
+// Rounds the body's bottom-right corner (x1, y1) to theRadius, wider than the
+// panel's own: clears what lies outside the arc and draws the panel's dark
+// line and light rim along it.
+void WidenCorner(Canvas& c, float x1, float y1, float theRadius)
+{
+    const float cx = x1 - theRadius, cy = y1 - theRadius;
+    for (int y = int(cy); y < std::min(c.Height(), int(y1) + 2); y++)
+        for (int x = int(cx); x < std::min(c.Width(), int(x1) + 2); x++)
+        {
+            float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy) - theRadius;
+            Put(c, x, y, Col(0.05f, 0.25f, 0.42f), Sat(d + 6.5f));
+            Put(c, x, y, Col(0.55f, 0.85f, 0.95f), Sat(d + 3.5f));
+            c.At(x, y).mAlpha *= Sat(0.5f - d);
+        }
 }
 
 // The bubble's small starfish, centred on (sx, sy).
@@ -102,30 +149,46 @@ void Starfish(Canvas& c, float sx, float sy)
     Disc(c, sx, sy, 7, 7, Col(1.0f, 0.70f, 0.40f));
 }
 
-// A right form: the narrow body whose corner toward the target is drawn out
-// to a point on the picture's corner, the tip; a wedge symmetric about the
-// diagonal through the tip, so that continued past the tip it meets the
-// centre of a cell half a cell off on both axes.
+// A right form: the narrow body with a tail from near its corner toward the
+// target to the tip on the picture's corner, its middle on the diagonal
+// through the tip, so that continued past the tip it meets the centre of a
+// cell half a cell off on both axes. The up form's body stands
+// kRightUpDrop below the tip, with the tail climbing from its top edge; the
+// down form's body must reach down to the button, 70 pixels above the
+// picture's bottom, so its tail leaves a corner rounded wide enough for the
+// tail to stand out from it.
 Canvas RightHelpBubble(bool theDown)
 {
-    const int w = kRightWidth, h = kArrowHeight;
+    const int w = kRightWidth, h = theDown ? kArrowHeight : kRightUpHeight;
     Canvas c(w, h);
-    const float by = theDown ? 0 : float(h - kHelpHeight);
-    Panel(c, kRightBodyLeft, by, float(w), by + kHelpHeight, 40, 3 + (theDown ? 1 : 0));
-    // The corner of the body's rim, and the tip a little past the picture's
-    // corner so that the corner pixel itself is full.
-    const float v = theDown ? -1.0f : 1.0f; // from the tip's edge into the picture
-    const float cy = theDown ? by + kHelpHeight : by, tipY = theDown ? float(h - 7) + 5 : -5;
-    Pixel aBody = c.At(w - 60, int(cy + v * 60));
-    Triangle(c, float(w) + 5, tipY, float(w) - 0.5f, cy + v * 58, float(w) - 58, cy + v * 0.5f, Col(0.55f, 0.85f, 0.95f));
-    // Inside the rim, the body's own colour over the rounded corner's rim
-    // and past the wedge's inner edge, so that the wedge and the body are one
-    // shape.
-    Triangle(c, float(w) - 3, tipY + v * 8, float(w) - 3.5f, cy + v * 80, float(w) - 80, cy + v * 3.5f,
-             Col(aBody.mRed, aBody.mGreen, aBody.mBlue));
-    // The starfish on the far side from the continue button, which the
-    // dialog centres on the picture, left of the body's middle.
-    Starfish(c, float(w) - 44, by + kHelpHeight - 42);
+    const float by = theDown ? 0 : float(kRightUpDrop), aBottom = theDown ? float(kRightDownBottom) : float(h);
+    Panel(c, kRightBodyLeft, by, float(w), aBottom, 40, 3 + (theDown ? 1 : 0));
+    // The tip lies a little past the picture's corner so that the corner
+    // pixel itself is full.
+    if (!theDown)
+    {
+        Pixel aBody = c.At(int(kRightUpRootFar), int(by + 30));
+        Tail(c, float(w) + 5, -5, kRightUpRootNear, by + 1.5f, kRightUpRootFar, by + 1.5f, aBody);
+    }
+    else
+    {
+        const float cx = float(w) - kRightDownRadius, cy = aBottom - kRightDownRadius;
+        // The roots on the wide corner's rim, either side of the line from
+        // its centre to the tip; the body's colour from just inside them.
+        const float tx = float(w) + 5, ty = float(h - 7) + 5;
+        const float anAngle = std::atan2(ty - cy, tx - cx), r = kRightDownRadius - 1.5f;
+        Pixel aBody = c.At(int(cx + (r - 20) * std::cos(anAngle)), int(cy + (r - 20) * std::sin(anAngle)));
+        WidenCorner(c, float(w), aBottom, kRightDownRadius);
+        Tail(c, tx, ty, cx + r * std::cos(anAngle - kRightDownSpread), cy + r * std::sin(anAngle - kRightDownSpread),
+             cx + r * std::cos(anAngle + kRightDownSpread), cy + r * std::sin(anAngle + kRightDownSpread), aBody);
+    }
+    // The starfish in a corner away from the tail and from the continue
+    // button, which the dialog centres on the picture, left of the body's
+    // middle.
+    if (theDown)
+        Starfish(c, kRightBodyLeft + 44, 42);
+    else
+        Starfish(c, float(w) - 44, aBottom - 42);
     return c;
 }
 
@@ -574,7 +637,7 @@ ArtList Entries()
     e.Add(kHelp + "helpdialog_back", kHelpWidth, kHelpHeight, [] { return HelpBubble(false, false, false); });
     e.Add(kHelp + "help_left_up", kArrowWidth, kLeftUpHeight, [] { return HelpBubble(true, false, false); });
     e.Add(kHelp + "help_left_down", kArrowWidth, kArrowHeight, [] { return HelpBubble(true, false, true); });
-    e.Add(kHelp + "help_right_up", kRightWidth, kArrowHeight, [] { return HelpBubble(true, true, false); });
+    e.Add(kHelp + "help_right_up", kRightWidth, kRightUpHeight, [] { return HelpBubble(true, true, false); });
     e.Add(kHelp + "help_right_down", kRightWidth, kArrowHeight, [] { return HelpBubble(true, true, true); });
     e.AddButton(kHelp + "cont_button", 150, 46, Col(0.25f, 0.75f, 0.35f), true, true);
     e.Add(kHelp + "screen_chain", 600, 128, ScreenChain);

@@ -1,5 +1,6 @@
 // The help bubble: where its arrow forms go, the swap tutorial's cell
 // clicks, the notices to the board, and the chain screen.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -242,6 +243,33 @@ protected:
         return x1 < 0 ? Rect() : Rect(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
     }
 
+    // The direction of the tail from the tip (tx, ty): toward the middle of
+    // the opaque pixels 15 to 45 from the tip. False when there are none.
+    static bool TailDirection(MemoryImage* theImage, int tx, int ty, double& ux, double& uy)
+    {
+        double sx = 0, sy = 0;
+        for (int y = 0; y < theImage->mHeight; y++)
+            for (int x = 0; x < theImage->mWidth; x++)
+            {
+                double d = std::hypot(x - tx, y - ty);
+                if (d >= 15 && d <= 45 && Alpha(theImage, x, y) == 255)
+                    sx += x - tx, sy += y - ty;
+            }
+        double aLength = std::hypot(sx, sy);
+        if (aLength == 0)
+            return false;
+        ux = sx / aLength;
+        uy = sy / aLength;
+        return true;
+    }
+
+    // True when the picture's pixel nearest (x, y) is opaque.
+    static bool OpaqueAt(MemoryImage* theImage, double x, double y)
+    {
+        int ix = static_cast<int>(std::lround(x)), iy = static_cast<int>(std::lround(y));
+        return ix >= 0 && iy >= 0 && ix < theImage->mWidth && iy < theImage->mHeight && Alpha(theImage, ix, iy) == 255;
+    }
+
     // The open dialog with its controls, drawn where it stands on a clear
     // screen of the window's size at the current scale.
     static void DrawOnScreen(CHelpDialog* theDialog, MemoryImage& theScreen)
@@ -357,22 +385,62 @@ TEST_F(HelpArtTest, InEveryArrowFormAndScaleTheButtonAndTextLieOnTheBodyAndTheTi
                         // The tail's direction near the tip (the middle of its
                         // pixels 15 to 45 from the tip), continued past the tip,
                         // passes close to the cell's centre.
-                        double sx = 0, sy = 0, n = 0;
-                        for (int y = 0; y < anArt->mHeight; y++)
-                            for (int x = 0; x < anArt->mWidth; x++)
-                            {
-                                double d = std::hypot(x - tx, y - ty);
-                                if (d >= 15 && d <= 45 && Alpha(anArt, x, y) == 255)
-                                    sx += x - tx, sy += y - ty, n++;
-                            }
-                        ASSERT_GT(n, 0);
-                        double ux = sx / std::hypot(sx, sy), uy = sy / std::hypot(sx, sy);
+                        double ux = 0, uy = 0;
+                        ASSERT_TRUE(TailDirection(anArt, tx, ty, ux, uy));
                         double cx = t.px - aTipX, cy = t.py - aTipY; // the centre from the tip
                         EXPECT_LT(cx * ux + cy * uy, 0) << "the tail points away from the cell";
                         EXPECT_LT(std::fabs(cx * uy - cy * ux), 20) << "the tail misses the cell's middle";
                     }
                     Close();
                 }
+    }
+}
+
+// Every arrow form shows a tail that stands out from the body: from the tip
+// along the tail's direction the pixels are opaque well into the body, and
+// the tip lies kTailReach pixels or more outside the body's rounded outline
+// (its extent across the picture's middle row and down a column on the far
+// side from the tip, with the bubble's corner radius), where a body's corner
+// merely filled out to the picture's corner lies much nearer.
+TEST_F(HelpArtTest, EveryArrowFormHasATailStandingOutFromItsBody)
+{
+    constexpr double kTailReach = 25, kCornerRadius = 40;
+    const struct
+    {
+        float px, py;
+        bool isLeft, isUp;
+    } kTargets[] = {{300, 300, true, true}, {300, 500, true, false}, {700, 300, false, true}, {700, 500, false, false}};
+    UseScale(1);
+    for (const auto& t : kTargets)
+    {
+        CHelpDialog* aHelp = Point(55, t.px, t.py, true);
+        ASSERT_NE(aHelp, nullptr);
+        auto* anArt = dynamic_cast<MemoryImage*>(aHelp->mComponentImage);
+        ASSERT_NE(anArt, nullptr);
+        SCOPED_TRACE(testing::Message() << (t.isLeft ? "left" : "right") << (t.isUp ? " up" : " down"));
+        const int w = anArt->mWidth, h = anArt->mHeight;
+        const int tx = t.isLeft ? 0 : w - 1;
+        const int ty = t.isUp ? 0 : h - 7;
+        double ux = 0, uy = 0;
+        ASSERT_TRUE(TailDirection(anArt, tx, ty, ux, uy));
+        for (int d = 0; d <= 2 * kTailReach; d++)
+            EXPECT_TRUE(OpaqueAt(anArt, tx + d * ux, ty + d * uy)) << "a gap on the tail's line " << d << " from the tip";
+        // The body's outline.
+        int x0 = w, x1 = -1, y0 = h, y1 = -1;
+        for (int x = 0; x < w; x++)
+            if (Alpha(anArt, x, h / 2) == 255)
+                x0 = std::min(x0, x), x1 = std::max(x1, x + 1);
+        const int aColumn = t.isLeft ? w - 61 : 140;
+        for (int y = 0; y < h; y++)
+            if (Alpha(anArt, aColumn, y) == 255)
+                y0 = std::min(y0, y), y1 = std::max(y1, y + 1);
+        ASSERT_LT(x0, x1);
+        ASSERT_LT(y0, y1);
+        double cx = std::clamp(tx + 0.5, x0 + kCornerRadius, x1 - kCornerRadius);
+        double cy = std::clamp(ty + 0.5, y0 + kCornerRadius, y1 - kCornerRadius);
+        EXPECT_GE(std::hypot(tx + 0.5 - cx, ty + 0.5 - cy) - kCornerRadius, kTailReach)
+            << "the body spans " << x0 << ".." << x1 << " by " << y0 << ".." << y1;
+        Close();
     }
 }
 
