@@ -153,17 +153,18 @@ std::string CUserManager::CheckRoomToGrow() const
     std::string aBounds = PrintXmlTreeInBounds(aTree, aText, kFileBounds);
     if (!aBounds.empty())
         return aBounds;
-    // The file as it is (its declaration is one more node), then what each
-    // player still has to grow by to reach the long-play size.
-    CXmlSize aGrown = MeasureXmlNode(aTree, 0);
+    // The file as it is: its bytes, the declaration and the root, and each
+    // player at the larger of its own size and the long-play size.
+    CXmlSize aGrown;
     aGrown.mBytes = static_cast<long long>(aText.size());
-    aGrown.mNodes++;
+    aGrown.mNodes = 2;
+    aGrown.mAttributes = aTree.GetAttributeCount();
     for (int i = 0; i < aTree.GetChildCount(); i++)
     {
         const CXmlSize aPlayer = MeasureXmlNode(*aTree.GetChildAt(i), 1);
         aGrown.mBytes += std::max(0LL, kLongPlay.mBytes - aPlayer.mBytes);
-        aGrown.mNodes += std::max(0LL, kLongPlay.mNodes - aPlayer.mNodes);
-        aGrown.mAttributes += std::max(0LL, kLongPlay.mAttributes - aPlayer.mAttributes);
+        aGrown.mNodes += std::max(aPlayer.mNodes, kLongPlay.mNodes);
+        aGrown.mAttributes += std::max(aPlayer.mAttributes, kLongPlay.mAttributes);
     }
     const char* aOnce = " once every player has played long";
     if (aGrown.mBytes > static_cast<long long>(kFileBounds.mFileBytes))
@@ -212,20 +213,16 @@ bool CUserManager::Save()
     if (mSaveBlocked)
         return false;
     std::string aFolder = WStringToString(mFolder);
-    const std::string aPath = WStringToString(GetFilePath());
-    if (!aFolder.empty() && !Platform::FileExists(aPath))
+    if (!aFolder.empty() && !Platform::FileExists(WStringToString(GetFilePath())))
         Platform::CreateFolders(aFolder);
     CXmlNode aRoot;
     BuildTree(aRoot);
-    // What is saved must load again: a file past the readers' bounds is not
-    // written, and the last one that fitted stays.
-    std::string aText;
-    mSaveError = PrintXmlTreeInBounds(aRoot, aText, kFileBounds);
-    const bool aTooLarge = !mSaveError.empty();
-    if (!aTooLarge && Platform::WriteFileAtomically(aPath, aText.data(), aText.size()))
+    mSaveError.clear();
+    if (SaveXmlFile(GetFilePath(), aRoot, &mSaveError, kFileBounds))
         return true;
-    if (!aTooLarge)
-        mSaveError = "the file could not be written";
+    // Either it could not be written, or it was past the readers' bounds
+    // (then it is not written, and the last one that fitted stays).
+    const bool aTooLarge = mSaveError != kXmlNotWritten;
     mFailedSaves++;
     DebugPrint(L"profiles: could not write %ls: %s\r\n", GetFilePath().c_str(), mSaveError.c_str());
     if (!mToldSaveFailure && !mClosing)

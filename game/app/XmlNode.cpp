@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
+#include <limits>
 #include <string_view>
 
 #include <tinyxml.h>
@@ -510,28 +510,6 @@ std::string PrintXmlTree(const CXmlNode& theRoot)
     return PrintDocument(aDocument);
 }
 
-CXmlSize MeasureXmlNode(const CXmlNode& theNode, int theDepth)
-{
-    // Printed on its own, each of its lines lacks theDepth indents.
-    TiXmlDocument aDocument;
-    CopyToElement(theNode, aDocument);
-    const std::string aText = PrintDocument(aDocument);
-    long long aLines = 0;
-    for (size_t i = aText.find(kXmlLineBreak); i != std::string::npos; i = aText.find(kXmlLineBreak, i + 1))
-        aLines++;
-    CXmlSize aSize;
-    aSize.mBytes = static_cast<long long>(aText.size()) +
-                   aLines * theDepth * static_cast<long long>(sizeof(kXmlIndent) - 1);
-    std::function<void(const CXmlNode&)> aCount = [&](const CXmlNode& theChild) {
-        aSize.mNodes++;
-        aSize.mAttributes += theChild.GetAttributeCount();
-        for (int i = 0; i < theChild.GetChildCount(); i++)
-            aCount(*theChild.GetChildAt(i));
-    };
-    aCount(theNode);
-    return aSize;
-}
-
 namespace
 {
 
@@ -544,6 +522,22 @@ void CountTree(const CXmlNode& theNode, int theMaxNodes, long long& theNodes, lo
 }
 
 } // namespace
+
+CXmlSize MeasureXmlNode(const CXmlNode& theNode, int theDepth)
+{
+    // Printed on its own, each of its lines lacks theDepth indents.
+    TiXmlDocument aDocument;
+    CopyToElement(theNode, aDocument);
+    const std::string aText = PrintDocument(aDocument);
+    long long aLines = 0;
+    for (size_t i = aText.find(kXmlLineBreak); i != std::string::npos; i = aText.find(kXmlLineBreak, i + 1))
+        aLines++;
+    CXmlSize aSize;
+    aSize.mBytes = static_cast<long long>(aText.size()) +
+                   aLines * theDepth * static_cast<long long>(sizeof(kXmlIndent) - 1);
+    CountTree(theNode, std::numeric_limits<int>::max(), aSize.mNodes, aSize.mAttributes);
+    return aSize;
+}
 
 std::string PrintXmlTreeInBounds(const CXmlNode& theRoot, std::string& theText, const CXmlBounds& theBounds)
 {
@@ -589,7 +583,7 @@ bool SaveXmlFile(const std::wstring& thePath, const CXmlNode& theRoot, std::stri
     if (Platform::WriteFileAtomically(aPath, aText.data(), aText.size()))
         return true;
     if (theError != nullptr)
-        *theError = "the file could not be written";
+        *theError = kXmlNotWritten;
     return false;
 }
 

@@ -159,5 +159,8 @@ std::string PrintXmlTreeInBounds(const CXmlNode& theRoot, std::string& theText,
 // again and the last one that fitted stays.
 bool SaveXmlFile(const std::wstring& thePath, const CXmlNode& theRoot, std::string* theError = nullptr,
                  const CXmlBounds& theBounds = kXmlBounds);
+// SaveXmlFile's reason when the tree kept the bounds but the file could not
+// be written (no room on the disk, a folder that cannot be written).
+inline constexpr char kXmlNotWritten[] = "the file could not be written";
 
 } // namespace Vorn

@@ -183,12 +183,12 @@ void CSwapCellManager::BuildBoard()
     // first drags. Such a kind comes in with the refills, where its bubble
     // opens on its own when the player first meets it.
     std::map<std::string, int> aLimits = mTypeLimits;
-    bool isLockNew = mPendingHelps.count("lock") != 0;
     for (const auto& anEntry : mCellWeightEntries)
     {
-        CCellConfig aType = mConfigCache.GetCellConfig(anEntry.first);
-        if (mPendingHelps.count(aType.name) != 0 || (aType.locked && isLockNew))
-            mTypeLimits[anEntry.first] = 0;
+        const CCellConfig aType = mConfigCache.GetCellConfig(anEntry.first);
+        for (const auto& aHelp : mPendingHelps)
+            if (IsCellNamed(aType, aHelp.first))
+                mTypeLimits[anEntry.first] = 0;
     }
     Refill(true);
     RemoveReadyLines();
