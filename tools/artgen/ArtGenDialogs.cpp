@@ -138,6 +138,37 @@ void WidenCorner(Canvas& c, float x1, float y1, float theRadius)
         }
 }
 
+// The pointer's head: a gold arrowhead with a dark edge whose point stands on
+// the picture's pointing corner (cx, cy) and which opens along (ux, uy), the
+// unit diagonal from that corner into the picture. A bubble beside a cell
+// stands half a cell off its centre on both axes, so the head points straight
+// along the diagonal into the cell, whichever of the cells that meet at the
+// corner is meant; its point reaches a little past the corner so that the
+// corner pixel is full.
+void ArrowHead(Canvas& c, float cx, float cy, float ux, float uy)
+{
+    constexpr float kLength = 52, kHalfWidth = 23, kPast = 3, kEdge = 2.5f, kShaft = 30, kShaftWidth = 11;
+    const float vx = -uy, vy = ux; // across the head
+    const float ax = cx - kPast * ux, ay = cy - kPast * uy;
+    const float bx = cx + kLength * ux, by = cy + kLength * uy;
+    const Pixel anEdge = Col(0.06f, 0.16f, 0.30f), aGold = Col(0.98f, 0.72f, 0.20f);
+    // The shaft behind the head, then the head over it.
+    const float sx = bx + kShaft * ux, sy = by + kShaft * uy;
+    Stroke(c, bx - 4 * ux, by - 4 * uy, sx, sy, kShaftWidth + 2 * kEdge, anEdge);
+    Stroke(c, bx - 4 * ux, by - 4 * uy, sx, sy, kShaftWidth, aGold);
+    Triangle(c, ax, ay, bx + kHalfWidth * vx, by + kHalfWidth * vy, bx - kHalfWidth * vx, by - kHalfWidth * vy, anEdge);
+    // The gold inside, kEdge in from every side: the apex moves out along the
+    // axis by kEdge over the sine of the half angle.
+    const float aSine = kHalfWidth / std::hypot(kLength + kPast, kHalfWidth);
+    const float aIn = kEdge / aSine, aShrink = (kLength + kPast - aIn - kEdge) / (kLength + kPast);
+    const float ix = ax + aIn * ux, iy = ay + aIn * uy, aHalf = kHalfWidth * aShrink;
+    const float jx = ix + (kLength + kPast) * aShrink * ux, jy = iy + (kLength + kPast) * aShrink * uy;
+    Triangle(c, ix, iy, jx + aHalf * vx, jy + aHalf * vy, jx - aHalf * vx, jy - aHalf * vy, aGold);
+    // A light face on one side of the axis.
+    Triangle(c, ix + 2 * ux, iy + 2 * uy, jx + (aHalf - 2) * vx - 2 * ux, jy + (aHalf - 2) * vy - 2 * uy, jx - 2 * ux,
+             jy - 2 * uy, Col(1.0f, 0.90f, 0.50f));
+}
+
 // The bubble's small starfish, centred on (sx, sy).
 void Starfish(Canvas& c, float sx, float sy)
 {
@@ -182,6 +213,7 @@ Canvas RightHelpBubble(bool theDown)
         Tail(c, tx, ty, cx + r * std::cos(anAngle - kRightDownSpread), cy + r * std::sin(anAngle - kRightDownSpread),
              cx + r * std::cos(anAngle + kRightDownSpread), cy + r * std::sin(anAngle + kRightDownSpread), aBody);
     }
+    ArrowHead(c, float(w), theDown ? float(h - 7) : 0, -0.7071f, theDown ? -0.7071f : 0.7071f);
     // The starfish in a corner away from the tail and from the continue
     // button, which the dialog centres on the picture, left of the body's
     // middle.
@@ -227,8 +259,14 @@ Canvas HelpBubble(bool theArrow, bool theRight, bool theDown)
         Triangle(c, 4, tipY + v * 8, kTail + 7, aSideY - v * 9, kTail + 15, anEdgeY + v * 6,
                  Col(aBody.mRed, aBody.mGreen, aBody.mBlue));
     }
-    // A small starfish in the corner, away from the text.
-    Starfish(c, bx + 40, by + aBodyHeight - 42);
+    if (theArrow)
+        ArrowHead(c, 0, theDown ? float(h - 7) : 0, 0.7071f, theDown ? -0.7071f : 0.7071f);
+    // A small starfish in a corner, away from the text and from the pointer
+    // (the left-down form's leaves the body at its bottom-left corner).
+    if (theArrow && theDown)
+        Starfish(c, bx + bw - 40, by + 42);
+    else
+        Starfish(c, bx + 40, by + aBodyHeight - 42);
     return c;
 }
 

@@ -367,13 +367,6 @@ void CSwapBoard::OnHelpClosed(const std::string& theMarker)
         {
             Vector2 aCentre = theCell->GetCentre();
             aPointing->PointAtCell(aCentre.x, aCentre.y);
-            // The bubble keeps the cell for its clicks, but its tip goes on
-            // the fish itself, a quarter of a cell off the centre on the
-            // bubble's side: at the corner four cells share, the first
-            // player cannot tell which fish is meant.
-            constexpr float kTipInset = 18;
-            aPointing->PointAt(aCentre.x + (aCentre.x <= 512 ? kTipInset : -kTipInset),
-                               aCentre.y + (aCentre.y <= 384 ? kTipInset : -kTipInset));
         }
     };
     if (theMarker == "need_start_swap_help")

@@ -177,22 +177,8 @@ void CSwapCellManager::BuildBoard()
     if (mCompetition)
         mAiNeed = mPlayerNeed;
     mGrid.assign(static_cast<size_t>(gSwapGridColumns * gSwapGridRows), nullptr);
-    // A kind whose help bubble is still to come stays off the first grid, as
-    // if its "MaxEquals" were 0: otherwise every new kind's bubble opens
-    // before the first move, one after the other, and takes the player's
-    // first drags. Such a kind comes in with the refills, where its bubble
-    // opens on its own when the player first meets it.
-    std::map<std::string, int> aLimits = mTypeLimits;
-    for (const auto& anEntry : mCellWeightEntries)
-    {
-        const CCellConfig aType = mConfigCache.GetCellConfig(anEntry.first);
-        for (const auto& aHelp : mPendingHelps)
-            if (IsCellNamed(aType, aHelp.first))
-                mTypeLimits[anEntry.first] = 0;
-    }
     Refill(true);
     RemoveReadyLines();
-    mTypeLimits = std::move(aLimits);
 }
 
 bool CSwapCellManager::HasOxygenMove()

@@ -334,10 +334,11 @@ TEST_F(HelpArtTest, InEveryArrowFormAndScaleTheButtonAndTextLieOnTheBodyAndTheTi
             for (bool isCell : {false, true})
                 for (int aText : kTexts)
                 {
-                    // The second level's start bubble (five lines) points at
-                    // the bottom row only; the left-up form, short enough for
-                    // a bubble below the grid's fourth row, holds four lines.
-                    if (aText == 57 && t.isLeft && t.isUp)
+                    // The second level's start bubble (seven lines, the goals
+                    // and the two new kinds) points at the crowbar's slot on
+                    // the bottom row, left of the middle, only: it is shown
+                    // in the left-down form alone, whose body is the tallest.
+                    if (aText == 57 && !(t.isLeft && !t.isUp))
                         continue;
                     SCOPED_TRACE(testing::Message() << "target " << t.px << "," << t.py << (isCell ? " cell" : "")
                                                     << ", text " << aText << ", scale " << aScale);
@@ -401,7 +402,13 @@ TEST_F(HelpArtTest, InEveryArrowFormAndScaleTheButtonAndTextLieOnTheBodyAndTheTi
 // the tip lies kTailReach pixels or more outside the body's rounded outline
 // (its extent across the picture's middle row and down a column on the far
 // side from the tip, with the bubble's corner radius), where a body's corner
-// merely filled out to the picture's corner lies much nearer.
+// merely filled out to the picture's corner lies much nearer. The tip is the
+// point of a gold arrowhead laid along the diagonal from the picture's
+// corner: the cell a bubble stands beside lies across that corner, half a
+// cell off on both axes, so the head points at the cell's middle and not at
+// either of the two other cells that meet at the tip. The head is gold from
+// within a few pixels of the tip, even on both sides of the diagonal, and
+// widens away from the tip.
 TEST_F(HelpArtTest, EveryArrowFormHasATailStandingOutFromItsBody)
 {
     constexpr double kTailReach = 25, kCornerRadius = 40;
@@ -440,6 +447,37 @@ TEST_F(HelpArtTest, EveryArrowFormHasATailStandingOutFromItsBody)
         double cy = std::clamp(ty + 0.5, y0 + kCornerRadius, y1 - kCornerRadius);
         EXPECT_GE(std::hypot(tx + 0.5 - cx, ty + 0.5 - cy) - kCornerRadius, kTailReach)
             << "the body spans " << x0 << ".." << x1 << " by " << y0 << ".." << y1;
+
+        // The head: gold pixels up to kHead along the diagonal from the
+        // corner point, measured along (s) and across (t) that diagonal.
+        const double kHead = 50, ax = t.isLeft ? M_SQRT1_2 : -M_SQRT1_2, ay = t.isUp ? M_SQRT1_2 : -M_SQRT1_2;
+        const double aCornerX = t.isLeft ? 0 : w, aCornerY = t.isUp ? 0 : h - 7;
+        int aGold = 0;
+        double aSide = 0, aNearest = 1e9, aWidthNear = 0, aWidthFar = 0;
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++)
+            {
+                const uint32_t p = anArt->GetPixels()[y * w + x];
+                const int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+                if ((p >> 24) != 255 || r < 200 || g < 120 || b > 150 || r - b < 100)
+                    continue;
+                const double dx = x + 0.5 - aCornerX, dy = y + 0.5 - aCornerY;
+                const double s = dx * ax + dy * ay, aCross = dx * ay - dy * ax;
+                if (s < 0 || s > kHead)
+                    continue;
+                aGold++;
+                aSide += aCross;
+                aNearest = std::min(aNearest, s);
+                if (s >= 8 && s <= 14)
+                    aWidthNear = std::max(aWidthNear, std::fabs(aCross));
+                if (s >= 40 && s <= 48)
+                    aWidthFar = std::max(aWidthFar, std::fabs(aCross));
+            }
+        EXPECT_GE(aGold, 500) << "no gold head at the tip";
+        EXPECT_LE(aNearest, 6) << "the head does not reach the tip";
+        EXPECT_LE(std::fabs(aSide / std::max(aGold, 1)), 2.5) << "the head leans off the diagonal";
+        EXPECT_LE(aWidthNear, 8) << "the head is blunt at the tip";
+        EXPECT_GE(aWidthFar, 14) << "the head does not widen";
         Close();
     }
 }
@@ -469,9 +507,10 @@ TEST_F(HelpArtTest, TheGoalsBubbleLeavesTheAirReadoutAndBarInView)
 }
 
 // Every bubble of the sample swap levels leaves the air readout and bar in
-// view: the new-kind and lost-thing bubbles beside any cell, the tutorial's
-// two bubbles with their tips a quarter of a cell into any cell, the goals
-// and bonus bubbles, and the levels' own hint messages, pointed or not.
+// view: the tutorial's two bubbles and the new-kind and lost-thing bubbles
+// beside any cell (their tips on the cell's corner, half a cell off its
+// centre on both axes), the goals and bonus bubbles, and the levels' own
+// hint messages, pointed or not.
 TEST_F(HelpArtTest, EveryBubbleOfTheSampleSwapLevelsLeavesTheAirReadoutInView)
 {
     mApp->mHudFont = new ImageFont(mApp.get(), "fonts/hudFont.txt");
@@ -479,8 +518,7 @@ TEST_F(HelpArtTest, EveryBubbleOfTheSampleSwapLevelsLeavesTheAirReadoutInView)
     {
         kPlain,
         kAt,
-        kBesideCell,
-        kIntoCell
+        kBesideCell
     };
     struct Bubble
     {
@@ -493,8 +531,7 @@ TEST_F(HelpArtTest, EveryBubbleOfTheSampleSwapLevelsLeavesTheAirReadoutInView)
         for (int r = 0; r < 8; r++)
         {
             float x = 253.0f + 74 * c, y = 124.0f + 74 * r;
-            aBubbles.push_back({302, x, y, kBesideCell});
-            aBubbles.push_back({53, x, y, kIntoCell});
+            aBubbles.push_back({53, x, y, kBesideCell});
         }
     for (const auto& anEntry :
          std::filesystem::directory_iterator(std::string(VORN_SOURCE_DIR) + "/content/data/levels/swap_boards"))
@@ -527,11 +564,6 @@ TEST_F(HelpArtTest, EveryBubbleOfTheSampleSwapLevelsLeavesTheAirReadoutInView)
                 aHelp->PointAt(b.px, b.py);
             else if (b.mForm == kBesideCell)
                 aHelp->PointAtCell(b.px, b.py);
-            else if (b.mForm == kIntoCell)
-            {
-                aHelp->PointAtCell(b.px, b.py);
-                aHelp->PointAt(b.px + (b.px <= 512 ? 18.0f : -18.0f), b.py + (b.py <= 384 ? 18.0f : -18.0f));
-            }
             Steps(aHelp, 81);
             MemoryImage aScreen;
             DrawOnScreen(aHelp, aScreen);

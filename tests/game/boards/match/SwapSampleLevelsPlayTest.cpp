@@ -13,8 +13,10 @@
 #include <functional>
 #include <fstream>
 #include <iterator>
+#include <cwctype>
 #include <random>
 
+#include "framework/core/Common.h"
 #include "framework/widgets/Dialog.h"
 #include "game/app/GameTexts.h"
 #include "game/app/PlayerProfile.h"
@@ -308,89 +310,156 @@ TEST_F(SwapSampleLevelsPlayTest, ACasualPlayerWinsTheSecondLevelWithAirToSpare)
     EXPECT_GE(aWins * 10, aSeeds * 9) << "nine in ten first tries are won";
 }
 
-// A new player's second level: its first grid holds no kind whose help
-// bubble is still to come, so at most one bubble (the goals) opens before the
-// first move; the lock's and the eel's bubbles open when such a fish has come
-// in with the refills and the grid has settled.
-TEST_F(SwapSampleLevelsPlayTest, TheSecondLevelShowsOneBubbleBeforeTheFirstMoveAndTheNewKindsWhenTheyCome)
+// The first grid is built from the level's weights and limits alone: the
+// new-cell helps a player has still to see change nothing in it. Each
+// sample level is opened seed after seed by a player who has seen no help,
+// one who has seen them all and one who has seen only the lock's, with a
+// help table that names every special kind of the samples. No first grid
+// holds a kind the game's own table names, so no new-cell bubble opens
+// before the first move.
+TEST_F(SwapSampleLevelsPlayTest, TheFirstGridOfASampleLevelIsTheSameWhateverHelpsArePending)
 {
     CGameTexts aTexts;
     ASSERT_TRUE(aTexts.Load("data/gametexts.txt"));
     ASSERT_TRUE(LoadGameSettingsFile("data/gamesettings.xml", aTexts));
-    ASSERT_EQ(gNewCellsHelp.count("lock"), 1u);
-    ASSERT_EQ(gNewCellsHelp.count("eel"), 1u);
+    std::vector<std::string> aTableKinds;
+    for (const auto& aHelp : gNewCellsHelp)
+        aTableKinds.push_back(aHelp.first);
+    ASSERT_FALSE(aTableKinds.empty());
+    gNewCellsHelp.clear();
+    int aText = 300;
+    for (const char* aName : {"stone", "pearl", "lock", "eel", "black_pearl"})
+        gNewCellsHelp[aName] = CNewCellHelp{aName, aText++};
+    const std::vector<std::vector<std::string>> kSeen = {{}, {"stone", "pearl", "lock", "eel", "black_pearl"}, {"lock"}};
+    const int aSeeds = Seeds(40);
+    int aSpecialGrids = 0; // first grids of level_1 with a locked fish or an eel
+    for (const char* aLevel : {kLevel0, kLevel1, kRace})
+        for (int aSeed = 1; aSeed <= aSeeds; aSeed++)
+        {
+            SCOPED_TRACE(testing::Message() << aLevel << ", seed " << aSeed);
+            std::vector<std::string> aGrids;
+            for (const std::vector<std::string>& aSeenHelps : kSeen)
+            {
+                for (const auto& aHelp : gNewCellsHelp)
+                    mApp->GetCurrentProfile()->SetFlag("new_cell_help_" + aHelp.first, "");
+                for (const std::string& aName : aSeenHelps)
+                    mApp->GetCurrentProfile()->SetFlag("new_cell_help_" + aName, "complete");
+                SeedRandom(static_cast<uint32_t>(aSeed));
+                mApp->LoadLevel(aLevel);
+                mBoard = dynamic_cast<CSwapBoard*>(mApp->GetCurrentBoard());
+                mManager = mBoard != nullptr ? mBoard->GetCellManager() : nullptr;
+                ASSERT_NE(mManager, nullptr);
+                EXPECT_EQ(mManager->GetPendingHelps().size(), gNewCellsHelp.size() - aSeenHelps.size());
+                std::string aGrid;
+                for (int r = 0; r < gSwapGridRows; r++)
+                    for (int c = 0; c < gSwapGridColumns; c++)
+                    {
+                        const CSwapCell* aCell = mManager->GetCell(c, r);
+                        std::string aType = aCell != nullptr ? aCell->GetConfig().file : "-";
+                        aGrid += aType.substr(aType.rfind('/') + 1) + (c + 1 < gSwapGridColumns ? " " : "\n");
+                    }
+                aGrids.push_back(aGrid);
+                for (const std::string& aKind : aTableKinds)
+                    EXPECT_EQ(mManager->FindCellByName(aKind), nullptr) << aKind << "'s bubble before the first move";
+                if (aLevel == kLevel1 && aSeenHelps.empty() &&
+                    (mManager->FindCellByName("lock") != nullptr || mManager->FindCellByName("eel") != nullptr))
+                    aSpecialGrids++;
+            }
+            EXPECT_EQ(aGrids[1], aGrids[0]) << "every help seen";
+            EXPECT_EQ(aGrids[2], aGrids[0]) << "only the lock's help seen";
+        }
+    // The second level's first grid holds its new kinds in most games.
+    EXPECT_GE(aSpecialGrids * 2, aSeeds);
+}
+
+// A new player's second level: its goals bubble (text 57) opens at the
+// start and speaks of the locked fish and the eel, which the new-cell help
+// table leaves to it, so it is the only bubble before the first move even
+// when the first grid holds locks and an eel; no lock or eel bubble opens
+// later either. The pearls, which only groups of four make during play,
+// keep their own bubble, which opens when the first pearl lies on a settled
+// grid.
+TEST_F(SwapSampleLevelsPlayTest, TheSecondLevelOpensOnlyItsGoalsBubbleBeforeTheFirstMoveAndThePearlsBubbleWithTheFirstPearl)
+{
+    CGameTexts aTexts;
+    ASSERT_TRUE(aTexts.Load("data/gametexts.txt"));
+    ASSERT_TRUE(LoadGameSettingsFile("data/gamesettings.xml", aTexts));
+    ASSERT_EQ(gNewCellsHelp.count("lock"), 0u) << "the goals bubble names the lock";
+    ASSERT_EQ(gNewCellsHelp.count("eel"), 0u) << "the goals bubble names the eel";
+    ASSERT_EQ(gNewCellsHelp.count("pearl"), 1u);
+    std::wstring aGoals = aTexts.Get(57);
+    for (wchar_t& c : aGoals)
+        c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+    for (const wchar_t* aWord : {L"lock", L"eel"})
+        EXPECT_NE(aGoals.find(aWord), std::wstring::npos) << Vorn::WStringToString(aWord);
+    const int aPearlText = gNewCellsHelp.at("pearl").mTextId;
     const int aSeeds = Seeds(12);
-    int aLockSeeds = 0, anEelSeeds = 0;
+    int aSpecialStarts = 0, aPearlSeeds = 0;
     for (int aSeed = 1; aSeed <= aSeeds; aSeed++)
     {
         SCOPED_TRACE(testing::Message() << "seed " << aSeed);
         for (const auto& aHelp : gNewCellsHelp)
             mApp->GetCurrentProfile()->SetFlag("new_cell_help_" + aHelp.first, "");
         mDialogs.clear();
-        size_t aBeforeFirstMove = 0;
-        int aStep = 0;
-        // Per kind: the first step it lay on a settled grid, and the step its bubble came.
-        std::map<std::string, std::pair<int, int>> aKinds{{"lock", {-1, -1}}, {"eel", {-1, -1}}};
+        std::vector<int> aBeforeFirstMove;
+        int aStep = 0, aPearlCame = -1, aPearlBubble = -1;
         Play(kLevel1, static_cast<uint32_t>(aSeed), 300, [&](const GameEnd& theEnd) {
             aStep++;
+            if (aStep == 1 && (mManager->FindCellByName("lock") != nullptr || mManager->FindCellByName("eel") != nullptr))
+                aSpecialStarts++;
             if (theEnd.mMoves == 0)
             {
-                aBeforeFirstMove = static_cast<size_t>(CountDialogs(DialogId::Help));
-                if (aStep == 1)
-                    for (const auto& aKind : aKinds)
-                        EXPECT_EQ(mManager->FindCellByName(aKind.first), nullptr) << aKind.first << " on the first grid";
+                aBeforeFirstMove.clear();
+                for (const DialogCall& d : mDialogs)
+                    if (d.mId == DialogId::Help)
+                        aBeforeFirstMove.push_back(d.mTextId);
             }
-            for (auto& [aName, aSteps] : aKinds)
-            {
-                if (aSteps.first < 0 && mManager->GetState() == kSwapIdle && mManager->AllSettled() &&
-                    mManager->FindCellByName(aName) != nullptr)
-                    aSteps.first = aStep;
-                if (aSteps.second < 0)
-                    for (const DialogCall& d : mDialogs)
-                        if (d.mId == DialogId::Help && d.mTextId == gNewCellsHelp.at(aName).mTextId)
-                            aSteps.second = aStep;
-            }
+            if (aPearlCame < 0 && mManager->GetState() == kSwapIdle && mManager->AllSettled() &&
+                mManager->FindCellByName("pearl") != nullptr)
+                aPearlCame = aStep;
+            if (aPearlBubble < 0)
+                for (const DialogCall& d : mDialogs)
+                    if (d.mId == DialogId::Help && d.mTextId == aPearlText)
+                        aPearlBubble = aStep;
         });
-        EXPECT_LE(aBeforeFirstMove, 1u) << "bubbles before the first move";
-        for (const auto& [aName, aSteps] : aKinds)
+        EXPECT_EQ(aBeforeFirstMove, std::vector<int>{57}) << "the bubbles before the first move";
+        for (const DialogCall& d : mDialogs)
+            EXPECT_TRUE(d.mId != DialogId::Help || (d.mTextId != 302 && d.mTextId != 303)) << d.mTextId;
+        // The pearls' bubble comes with the first pearl, in the same step
+        // or, when another bubble took that step, in the next one.
+        if (aPearlCame >= 0)
         {
-            SCOPED_TRACE(aName);
-            // The kind's bubble comes with the kind, in the same step or, when
-            // another kind's bubble took that step, in the next one.
-            if (aSteps.first >= 0)
-            {
-                EXPECT_GE(aSteps.second, aSteps.first);
-                EXPECT_LE(aSteps.second, aSteps.first + 1);
-            }
-            else
-                EXPECT_LT(aSteps.second, 0) << "a bubble for a kind that never came";
+            aPearlSeeds++;
+            EXPECT_GE(aPearlBubble, aPearlCame);
+            EXPECT_LE(aPearlBubble, aPearlCame + 1);
         }
-        aLockSeeds += aKinds["lock"].first >= 0 ? 1 : 0;
-        anEelSeeds += aKinds["eel"].first >= 0 ? 1 : 0;
+        else
+            EXPECT_LT(aPearlBubble, 0) << "a pearls' bubble without a pearl";
     }
-    // The kinds still come: locks in most games, the rarer eel now and then.
-    EXPECT_GE(aLockSeeds * 2, aSeeds);
-    EXPECT_GE(anEelSeeds, 1);
-    std::printf("locks came in %d of %d games, the eel in %d\n", aLockSeeds, aSeeds, anEelSeeds);
+    // Locks or an eel lie on most first grids, and pearls come now and then.
+    EXPECT_GE(aSpecialStarts * 2, aSeeds);
+    EXPECT_GE(aPearlSeeds, 1);
+    std::printf("locks or an eel on the first grid in %d of %d games, a pearl came in %d\n", aSpecialStarts, aSeeds,
+                aPearlSeeds);
 }
 
-// The tutorial's two bubbles point into the cells of the first swap: the
-// tip (the bubble's pointing corner stands on the point it is given) lies
-// on the fish itself, well inside its square, not on a corner that four
-// cells share; the bubble keeps the cell for its clicks.
-TEST_F(SwapSampleLevelsPlayTest, TheTutorialsPointersEndOnTheFishToSwap)
+// The tutorial's two bubbles stand beside the cells of the first swap as
+// every cell's bubble does, half a cell off the cell's centre on both axes
+// (their tip on the cell's corner; the arrow art points across that corner
+// into the cell), and keep the cell for the clicks. What their texts say
+// holds on every seed: the first cell is an air bubble, which carries the
+// selection ring once it is clicked, and the second is a fish right beside
+// it.
+TEST_F(SwapSampleLevelsPlayTest, TheTutorialsBubblesStandBesideTheAirBubbleAndThenTheFishBesideIt)
 {
     struct Pointing : Dialog, CHelpPointing
     {
         Pointing() : Dialog(nullptr, nullptr, DialogId::Help, true, L"", L"", L"", 0) {}
-        void PointAt(float x, float y) override { mTip = Vector2(x, y); }
-        void PointAtCell(float x, float y) override
-        {
-            mCell = Vector2(x, y);
-            mTip = Vector2(x + (x <= 512 ? 37.0f : -37.0f), y + (y <= 384 ? 37.0f : -37.0f));
-        }
+        void PointAt(float, float) override { mPointedAt++; }
+        void PointAtCell(float x, float y) override { mCell = Vector2(x, y); }
         bool IsPointing() const override { return true; }
-        Vector2 mCell{-1, -1}, mTip{-1, -1};
+        Vector2 mCell{-1, -1};
+        int mPointedAt = 0;
     };
     std::vector<std::pair<std::string, Pointing*>> aBubbles;
     CBaseBoard::SetDialogMaker(DialogId::Help, [&](Image*, const BoardDialogArgs& theArgs) -> Dialog* {
@@ -398,7 +467,7 @@ TEST_F(SwapSampleLevelsPlayTest, TheTutorialsPointersEndOnTheFishToSwap)
         aBubbles.push_back({theArgs.mMarker, aDialog});
         return aDialog;
     });
-    for (uint32_t aSeed = 1; aSeed <= 8; aSeed++)
+    for (uint32_t aSeed = 1; aSeed <= static_cast<uint32_t>(Seeds(24)); aSeed++)
     {
         SCOPED_TRACE(testing::Message() << "seed " << aSeed);
         aBubbles.clear();
@@ -406,6 +475,7 @@ TEST_F(SwapSampleLevelsPlayTest, TheTutorialsPointersEndOnTheFishToSwap)
         mApp->LoadLevel(kLevel0);
         mBoard = dynamic_cast<CSwapBoard*>(mApp->GetCurrentBoard());
         ASSERT_NE(mBoard, nullptr);
+        mManager = mBoard->GetCellManager();
         while (!CScreenFader::Instance()->IsIdle())
             CScreenFader::Instance()->Update();
         mBoard->SetHudSlide(0);
@@ -425,17 +495,23 @@ TEST_F(SwapSampleLevelsPlayTest, TheTutorialsPointersEndOnTheFishToSwap)
             ASSERT_EQ(aBubbles.back().first, aMarker);
             const std::vector<CSwapCell*>& aPair = mBoard->GetTutorialPair();
             ASSERT_EQ(aPair.size(), 2u);
-            CSwapCell* aCell = aPair[aMarker == std::string("start_swap_help_1") ? 0 : 1];
+            const bool isFirst = aMarker == std::string("start_swap_help_1");
+            CSwapCell* aCell = aPair[isFirst ? 0 : 1];
             Vector2 aCentre = aCell->GetCentre();
             const Pointing& aBubble = *aBubbles.back().second;
-            SCOPED_TRACE(testing::Message() << aMarker << ", cell centre " << aCentre.x << "," << aCentre.y << ", tip "
-                                            << aBubble.mTip.x << "," << aBubble.mTip.y);
+            SCOPED_TRACE(testing::Message() << aMarker << ", cell centre " << aCentre.x << "," << aCentre.y);
             EXPECT_EQ(aBubble.mCell.x, aCentre.x);
             EXPECT_EQ(aBubble.mCell.y, aCentre.y);
-            // On the fish: at least a quarter of a cell in from each edge of its square.
-            EXPECT_LE(std::fabs(aBubble.mTip.x - aCentre.x), 37.0f - 18.0f);
-            EXPECT_LE(std::fabs(aBubble.mTip.y - aCentre.y), 37.0f - 18.0f);
-            EXPECT_TRUE(aCell->ContainsPoint(static_cast<int>(aBubble.mTip.x), static_cast<int>(aBubble.mTip.y)));
+            EXPECT_EQ(aBubble.mPointedAt, 0) << "the bubble is moved off the cell's placement";
+            if (isFirst)
+                EXPECT_EQ(aCell->GetConfig().name, "oxygen") << "text 53 asks for an air bubble";
+            else
+            {
+                EXPECT_EQ(mManager->GetSelectedCell(), aPair[0]) << "the ring on the air bubble";
+                EXPECT_NE(aCell->GetConfig().name, "oxygen") << "text 54 asks for a fish";
+                Vector2 aFirst = aPair[0]->GetCentre();
+                EXPECT_EQ(std::fabs(aFirst.x - aCentre.x) + std::fabs(aFirst.y - aCentre.y), 74.0f) << "right beside it";
+            }
         }
         mApp->CloseDialog(DialogId::Help);
     }
