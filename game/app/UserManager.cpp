@@ -229,7 +229,7 @@ bool CUserManager::Save()
     {
         mToldSaveFailure = true;
         std::wstring aHelp =
-            aTooLarge ? L"Deleting a player you no longer play (click the player's name in the main menu) makes room"
+            aTooLarge ? L"Deleting players you no longer play (click the player's name in the main menu) makes room"
                       : L"Make sure the disk has free space and that the folder " + mFolder + L" can be written to";
         TellPlayer(L"Your progress can't be saved: the players' file " + GetFilePath() + L" was not written (" +
                    StringToWString(mSaveError) + L").\n\n" + aHelp +
@@ -292,8 +292,8 @@ bool CUserManager::CreateProfile(const std::wstring& theName, bool theRelax)
         TellPlayer(L"The new player was not made: the players' file keeps room for every player to play on, and "
                    L"with one more player it would be too large to save (" +
                    StringToWString(aBounds) +
-                   L").\n\nEvery player is kept as before. Delete a player you no longer play to make room for a "
-                   L"new one.");
+                   L").\n\nEvery player is kept as before. Delete the players you no longer play until there is room "
+                   L"for a new one.");
         return false;
     }
     Save();

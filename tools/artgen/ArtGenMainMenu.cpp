@@ -110,37 +110,78 @@ Canvas Subtitle()
 // its lines centred on the picture's height with the first baseline 3
 // pixels lower; in the dialogs font that puts the middle of the letters
 // about 16 pixels above the picture's middle. So the body fills the width
-// with a thin rim and stands in the top of the picture with its middle there
-// (rows 1 to 117, middle 59), and the tail fills the rows below: from
-// theBase across the body's foot to theTip at the picture's foot, toward the
-// keeper.
-Canvas SpeechBubble(float theBase, float theTip)
+// with a thin rim and has its middle there (a picture of 150 rows: rows 1
+// to 117, middle 59), and the tail hangs below the body's foot: from theBase
+// across the foot to its tip (theTip, theTipY), toward the keeper. Rows
+// below the tail and above the body stay clear.
+struct BubbleShape
 {
-    constexpr float kTop = 1, kFoot = 117;
+    int mWidth = 300;
+    int mHeight = 150;
+    float mTop = 1;
+    float mFoot = 117;
+    float mBase = 150;
+    float mTip = 150;
+    float mTipY = 144; // the middle of the tail's last round; it reaches 2 lower
+};
+
+Canvas SpeechBubble(const BubbleShape& theShape)
+{
+    const float w = static_cast<float>(theShape.mWidth), aTop = theShape.mTop, aFoot = theShape.mFoot;
+    const float aBase = theShape.mBase, aTip = theShape.mTip;
     const Pixel aRim = Rgb(0.35f, 0.24f, 0.08f), aWater = Rgb(0.05f, 0.24f, 0.38f);
-    Canvas c(300, 150);
-    StoreRoundRect(c, 2, kTop + 4, 300, kFoot + 3, 14, Rgb(0, 0, 0, 0.3f), 0);
+    Canvas c(theShape.mWidth, theShape.mHeight);
+    StoreRoundRect(c, 2, aTop + 4, w, aFoot + 3, 14, Rgb(0, 0, 0, 0.3f), 0);
+    const float aRimDrop = theShape.mTipY - (aFoot - 6), aWaterDrop = theShape.mTipY - 4 - (aFoot - 8);
     for (float t = 0; t <= 1; t += 0.01f)
-        StoreEllipse(c, theBase + (theTip - theBase) * t, kFoot - 6 + 33 * t, 15 * (1 - t) + 2, 9 * (1 - t) + 2,
-                     aRim, 0);
-    StoreRoundRect(c, 0, kTop, 298, kFoot, 14, aRim, 0);
-    StoreRoundRect(c, 1, kTop + 1, 297, kFoot - 1, 13, Gold(), 0.5f);
-    for (float t = 0; t <= 1; t += 0.01f)
-        StoreEllipse(c, theBase + (theTip - theBase) * 0.9f * t, kFoot - 8 + 31 * t, 12 * (1 - t), 7 * (1 - t), aWater,
+        StoreEllipse(c, aBase + (aTip - aBase) * t, aFoot - 6 + aRimDrop * t, 15 * (1 - t) + 2, 9 * (1 - t) + 2, aRim,
                      0);
-    StoreRoundRect(c, 3, kTop + 3, 295, kFoot - 3, 11, aWater, 0.35f);
-    StoreRoundRect(c, 12, kTop + 6, 286, kTop + 30, 9, Rgb(1, 1, 1, 0.08f), 0);
+    StoreRoundRect(c, 0, aTop, w - 2, aFoot, 14, aRim, 0);
+    StoreRoundRect(c, 1, aTop + 1, w - 3, aFoot - 1, 13, Gold(), 0.5f);
+    for (float t = 0; t <= 1; t += 0.01f)
+        StoreEllipse(c, aBase + (aTip - aBase) * 0.9f * t, aFoot - 8 + aWaterDrop * t, 12 * (1 - t), 7 * (1 - t),
+                     aWater, 0);
+    StoreRoundRect(c, 3, aTop + 3, w - 5, aFoot - 3, 11, aWater, 0.35f);
+    StoreRoundRect(c, 12, aTop + 6, w - 14, aTop + 30, 9, Rgb(1, 1, 1, 0.08f), 0);
     return c;
 }
 
-// The main menu's tips: the keeper stands below and to the right of the
-// bubble.
-Canvas TipBubble() { return SpeechBubble(206, 226); }
+// A bubble of 300 x 150 whose tail leaves the foot at theBase and ends at
+// theTip in its last rows.
+Canvas SpeechBubble(float theBase, float theTip)
+{
+    BubbleShape aShape;
+    aShape.mBase = theBase;
+    aShape.mTip = theTip;
+    return SpeechBubble(aShape);
+}
+
+// The main menu's tips. The keeper stands either behind the central table,
+// his cap just below the subtitle, or (before the table is bought) at the
+// bottom right, where the menu puts the tip at (580, 430) itself. So the
+// bubble is wide and low (three lines across 420 pixels, body rows 44 to
+// 122), fits between the subtitle and his cap, and its short tail ends
+// 175 pixels from its left edge and 135 below its top: on his cap in both
+// places (the tips' files stand it at 338 163 for the table).
+Canvas TipBubble()
+{
+    BubbleShape aShape;
+    aShape.mWidth = 440;
+    aShape.mHeight = 198;
+    aShape.mTop = 44;
+    aShape.mFoot = 122;
+    aShape.mBase = 184;
+    aShape.mTip = 175;
+    aShape.mTipY = 133;
+    return SpeechBubble(aShape);
+}
 
 // The store's idle phrases, the keeper's words after a level and the trophy
-// hint: the bubble stands right of the keeper behind the central table, its
-// tail reaching down and left to his face.
-Canvas KeeperBubble() { return SpeechBubble(64, 12); }
+// hint, with the keeper behind the central table: the bubble stands over
+// him, below the coral lamp and left of the letter's path from the top right
+// corner to the middle, and its tail drops almost straight onto his cap,
+// 173 pixels from the bubble's left edge (the files stand it at 340 152).
+Canvas KeeperBubble() { return SpeechBubble(180, 173); }
 
 // The central-table guide after the first won level: the bubble stands
 // above the keeper, who waits apart at the bottom right with his head below
@@ -291,7 +332,7 @@ std::vector<GeneratedFile> MainMenuFiles()
         {f + "button_over.png", 180, 46, true},
         {f + "button_clicked.png", 180, 46, true},
         {f + "subtitle.png", kSubtitleWidth, kSubtitleHeight, true},
-        {f + "tip_bubble.png", 300, 150, true},
+        {f + "tip_bubble.png", 440, 198, true},
         {"images/store/keeper_bubble.png", 300, 150, true},
         {"images/store/keeper_bubble_below.png", 300, 150, true},
         {"images/store/keeper_bubble_beside.png", 300, 150, true},

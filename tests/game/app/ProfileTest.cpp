@@ -535,7 +535,9 @@ TEST_F(ProfileTest, ManyPlayersLoadSaveAgainAndTakeOneMore)
 // New players made one after another, as the new player dialog makes them,
 // meet no failed save: the one that would take the room the others need to
 // play on is refused with one message, and the file stays byte for byte.
-// Every player made, grown then by long play, still saves and loads.
+// Every player made, grown then by long play, still saves and loads. A file
+// from before the room was kept may hold more players than it admits: the
+// message then still tells what to do, as more than one must go.
 TEST_F(ProfileTest, PlayersMadeUntilOneIsRefusedAllSaveAndCanAllPlayLong)
 {
     std::vector<std::wstring> aNames;
@@ -562,7 +564,7 @@ TEST_F(ProfileTest, PlayersMadeUntilOneIsRefusedAllSaveAndCanAllPlayLong)
         EXPECT_EQ(aManager->GetCurrentName(), aNames.back());
         ASSERT_EQ(mBoxes.size(), 1u);
         EXPECT_TRUE(Contains(mBoxes[0], L"was not made")) << WStringToString(mBoxes[0]);
-        EXPECT_TRUE(Contains(mBoxes[0], L"Delete a player")) << WStringToString(mBoxes[0]);
+        EXPECT_TRUE(Contains(mBoxes[0], L"Delete the players you no longer play until there is room")) << WStringToString(mBoxes[0]);
         EXPECT_EQ(aManager->GetFailedSaveCount(), 0);
     }
     EXPECT_EQ(mFolder.Read("profiles.xml"), aBefore);
@@ -592,6 +594,40 @@ TEST_F(ProfileTest, PlayersMadeUntilOneIsRefusedAllSaveAndCanAllPlayLong)
     EXPECT_EQ(mBoxes.size(), 1u);
     EXPECT_EQ(Open()->GetCurrentProfile()->mMoney, CPlayerProfile(nullptr).mMoney + 10);
     EXPECT_NE(mFolder.Read("profiles.xml"), aGrown);
+
+    // An older file, written before the room was kept, with three players
+    // more than the room admits: each refusal says to delete players until
+    // there is room, and it takes four deletions before a newcomer is made.
+    CXmlNode anOlder;
+    anOlder.mName = "root";
+    anOlder.AddAttribute("active_user", NameToSymbols(aNames.back()));
+    std::vector<std::wstring> anOlderNames = aNames;
+    for (int i = 0; i < 3; i++)
+        anOlderNames.push_back(L"Old" + std::to_wstring(i));
+    for (const std::wstring& aName : anOlderNames)
+    {
+        CPlayerProfile aPlayer(nullptr);
+        aPlayer.mName = aName;
+        aPlayer.WriteXml(*anOlder.AddChild("user"));
+    }
+    ASSERT_TRUE(SaveXmlFile(Folder() + L"profiles.xml", anOlder, &anError, CUserManager::kFileBounds)) << anError;
+    mBoxes.clear();
+    auto anOlderManager = Open();
+    EXPECT_EQ(anOlderManager->GetLoadError(), "");
+    ASSERT_EQ(anOlderManager->GetProfileCount(), int(anOlderNames.size()));
+    int aDeleted = 0;
+    while (!anOlderManager->CreateProfile(L"Newcomer", false))
+    {
+        ASSERT_LT(aDeleted, 10);
+        ASSERT_EQ(mBoxes.size(), size_t(aDeleted + 1));
+        EXPECT_TRUE(Contains(mBoxes.back(), L"Delete the players you no longer play until there is room"))
+            << WStringToString(mBoxes.back());
+        anOlderManager->DeleteProfile(anOlderNames[size_t(aDeleted)]);
+        aDeleted++;
+    }
+    EXPECT_EQ(aDeleted, 4);
+    EXPECT_EQ(anOlderManager->GetProfileCount(), int(aNames.size()));
+    EXPECT_EQ(anOlderManager->GetCurrentName(), L"Newcomer");
 }
 
 // At each of the file's bounds: one player filled so far that a newcomer,
@@ -726,7 +762,7 @@ TEST_F(ProfileTest, ANewPlayerWithoutRoomToPlayOnIsRefusedAtEachBound)
             EXPECT_TRUE(Contains(mBoxes[0], L"was not made")) << WStringToString(mBoxes[0]);
             EXPECT_TRUE(Contains(mBoxes[0], StringToWString(aCase.mReason))) << WStringToString(mBoxes[0]);
             EXPECT_TRUE(Contains(mBoxes[0], L"Every player is kept")) << WStringToString(mBoxes[0]);
-            EXPECT_TRUE(Contains(mBoxes[0], L"Delete a player")) << WStringToString(mBoxes[0]);
+            EXPECT_TRUE(Contains(mBoxes[0], L"Delete the players you no longer play until there is room")) << WStringToString(mBoxes[0]);
             // Nothing else was refused: the players save as they stand.
             EXPECT_TRUE(aManager->Save());
             EXPECT_EQ(aManager->GetFailedSaveCount(), 0);
@@ -817,7 +853,7 @@ TEST_F(ProfileTest, WhatIsSavedAtTheBoundLoadsAgainAndAChangePastItIsRefused)
             << WStringToString(mBoxes[0]);
         EXPECT_TRUE(Contains(mBoxes[0], Folder())) << WStringToString(mBoxes[0]);
         // What helps: a player fewer, and the next change is saved.
-        EXPECT_TRUE(Contains(mBoxes[0], L"Deleting a player")) << WStringToString(mBoxes[0]);
+        EXPECT_TRUE(Contains(mBoxes[0], L"Deleting players")) << WStringToString(mBoxes[0]);
         EXPECT_TRUE(Contains(mBoxes[0], L"saves again at every change")) << WStringToString(mBoxes[0]);
     }
     EXPECT_EQ(mBoxes.size(), 1u); // nor again when the game closes
@@ -844,7 +880,7 @@ TEST_F(ProfileTest, FailedSaveIsReported)
     EXPECT_TRUE(Contains(mBoxes[0], L"free space")) << WStringToString(mBoxes[0]);
     EXPECT_TRUE(Contains(mBoxes[0], StringToWString(mFolder.Path("file-not-folder"))))
         << WStringToString(mBoxes[0]);
-    EXPECT_FALSE(Contains(mBoxes[0], L"Deleting a player")) << WStringToString(mBoxes[0]);
+    EXPECT_FALSE(Contains(mBoxes[0], L"Deleting players")) << WStringToString(mBoxes[0]);
 }
 
 // A writer process changes and saves the profile as fast as it can and is

@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 
+#include "framework/core/Common.h"
 #include "framework/core/Random.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/ImageFont.h"
@@ -75,16 +76,15 @@ protected:
 
 };
 
-// Back from a won reef race with the awards place bought: the keeper's word
-// about the trinkets, then the trophy hint, which stays until the player
-// clicks, and only once the hint is over the trinket game. Acting on the
-// hint (a click on the awards place) opens the trophy room, and the trinket
-// game waits until it is closed.
+// Back from a won reef race with the awards place bought: the keeper's words
+// (the cup, the trophy shelf, the trinkets), each in full, then the trophy
+// hint, which stays until the player clicks, and only once the hint is over
+// the trinket game. Acting on the hint (a click on the awards place) opens
+// the trophy room, and the trinket game waits until it is closed.
 TEST_F(SampleStoreEventsTest, TheTrophyHintShowsInFullBeforeTheTrinketGame)
 {
-    const std::wstring aHint = Text(1246), aWord = Text(1283);
+    const std::wstring aHint = Text(1246);
     ASSERT_FALSE(aHint.empty());
-    ASSERT_FALSE(aWord.empty());
     for (bool isActing : {false, true})
     {
         SCOPED_TRACE(isActing ? "the player clicks the awards place" : "the player waits");
@@ -101,6 +101,18 @@ TEST_F(SampleStoreEventsTest, TheTrophyHintShowsInFullBeforeTheTrinketGame)
         std::unique_ptr<CXmlNode> aRace = LoadXmlFile("data/levels/swap_boards/competition_1.xml");
         ASSERT_NE(aRace, nullptr);
         mProfile->SetPendingDialog(aRace->GetValue("chief_dialog_after_win"));
+        std::vector<std::wstring> aWords;
+        {
+            CTutorialGuide aFile(aRace->GetValue("chief_dialog_after_win"));
+            for (int i = 0; i < aFile.GetPhraseCount(); i++)
+            {
+                aFile.SetPhraseIndex(i);
+                aWords.push_back(aFile.GetCurrentPhrase()->mText);
+                ASSERT_FALSE(aWords.back().empty());
+            }
+        }
+        ASSERT_FALSE(aWords.empty());
+        mProfile->RemoveFlag("need_minigame"); // set by reading the file
         OpenStore();
         mApp->mWidgetManager->mLastMouseX = 560;
         mApp->mWidgetManager->mLastMouseY = 60;
@@ -153,11 +165,61 @@ TEST_F(SampleStoreEventsTest, TheTrophyHintShowsInFullBeforeTheTrinketGame)
         aRun(3000, aGameOpen);
         ASSERT_TRUE(aGameOpen());
         EXPECT_EQ(mStore->GetGuide(), nullptr) << "no phrase is left under the game";
-        ASSERT_EQ(aShown.size(), 2u);
-        EXPECT_EQ(aShown[0], aWord);
-        EXPECT_EQ(aShown[1], aHint);
+        std::vector<std::wstring> aWanted = aWords;
+        aWanted.push_back(aHint);
+        EXPECT_EQ(aShown, aWanted);
         mApp->CloseDialog(17);
         mApp->ProcessDeferredDeletes();
+    }
+}
+
+// Whichever way a race ends (the chain race gives the first cup, the reef
+// race the one the trophy hint waits for), the keeper's words back in the store
+// tell where the cup went and how to get there, by the name the offers give
+// the shelf: the trophy room, opened by a click on the Trophy shelf, which
+// is sold in the offer row at the bottom of the screen. The trophy hint and
+// the main menu's tip about cups use the same name; no text speaks of an
+// "awards place".
+TEST_F(SampleStoreEventsTest, AfterEachRaceTheKeeperTellsTheWayToTheTrophyRoom)
+{
+    const CPurchaseGroup* aGroup = FindPurchaseGroup("awards_place");
+    ASSERT_NE(aGroup, nullptr);
+    const std::wstring aShelf = aGroup->mHeaderText;
+    ASSERT_FALSE(aShelf.empty());
+    auto Has = [](const std::wstring& theText, const std::wstring& thePart) {
+        return theText.find(thePart) != std::wstring::npos;
+    };
+    // The chain race gives the player's first cup, the reef race the one
+    // the trophy-room hint waits for: both, won or lost, say where it went.
+    for (const char* aRacePath : {"data/levels/chain_boards/chain_1.xml", "data/levels/swap_boards/competition_1.xml"})
+    for (const char* anEnd : {"chief_dialog_after_win", "chief_dialog_after_lose"})
+    {
+        SCOPED_TRACE(std::string(aRacePath) + " " + anEnd);
+        std::unique_ptr<CXmlNode> aRace = LoadXmlFile(aRacePath);
+        ASSERT_NE(aRace, nullptr);
+        CTutorialGuide aFile(aRace->GetValue(anEnd));
+        ASSERT_GT(aFile.GetPhraseCount(), 0);
+        std::wstring aWords;
+        for (int i = 0; i < aFile.GetPhraseCount(); i++)
+        {
+            aFile.SetPhraseIndex(i);
+            aWords += aFile.GetCurrentPhrase()->mText + L" ";
+        }
+        for (const std::wstring& aPart : {aShelf, std::wstring(L"trophy room"), std::wstring(L"click"),
+                                          std::wstring(L"offers"), std::wstring(L"bottom of the screen")})
+            EXPECT_TRUE(Has(aWords, aPart)) << "no \"" << WStringToString(aPart) << "\" in: " << WStringToString(aWords);
+    }
+    for (int anId : {1246, 1203})
+    {
+        EXPECT_TRUE(Has(Text(anId), aShelf)) << anId << ": " << WStringToString(Text(anId));
+        EXPECT_TRUE(Has(Text(anId), L"trophy room")) << anId << ": " << WStringToString(Text(anId));
+    }
+    for (int anId = 0; anId < 10000; anId++)
+    {
+        std::wstring aText = Text(anId);
+        for (wchar_t& c : aText)
+            c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+        EXPECT_FALSE(Has(aText, L"awards place")) << anId << ": " << WStringToString(Text(anId));
     }
 }
 

@@ -4,12 +4,15 @@
 // phrase files), for the tests that play the sample game's store.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
 
 #include "framework/core/Random.h"
+#include "framework/core/Rect.h"
 #include "framework/graphics/ImageFont.h"
+#include "framework/graphics/MemoryImage.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameGlobals.h"
 #include "game/app/GameSettings.h"
@@ -29,6 +32,29 @@
 
 namespace VornTest
 {
+
+// The painted part of a picture drawn at theFrame (its pixels at least half
+// opaque); theFrame itself when the picture is not in memory at that size.
+inline Vorn::Rect PaintedRect(const Vorn::Rect& theFrame, Vorn::Image* thePicture)
+{
+    auto* aPicture = dynamic_cast<Vorn::MemoryImage*>(thePicture);
+    if (aPicture == nullptr || aPicture->mWidth != theFrame.mWidth || aPicture->mHeight != theFrame.mHeight)
+        return theFrame;
+    const uint32_t* p = aPicture->GetPixels();
+    int x0 = aPicture->mWidth, y0 = aPicture->mHeight, x1 = -1, y1 = -1;
+    for (int y = 0; y < aPicture->mHeight; y++)
+        for (int x = 0; x < aPicture->mWidth; x++)
+            if ((p[y * aPicture->mWidth + x] >> 24) >= 128)
+            {
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
+            }
+    if (x1 < 0)
+        return Vorn::Rect(theFrame.mX, theFrame.mY, 0, 0);
+    return Vorn::Rect(theFrame.mX + x0, theFrame.mY + y0, x1 - x0 + 1, y1 - y0 + 1);
+}
 
 class SampleStoreFixture : public testing::Test
 {

@@ -4,8 +4,12 @@
 // central table or wherever he stands while a tutorial guide talks (there
 // ending just above his head), the first visit's balloon leaves free what
 // the tour asks the player to click, and every phrase's lines stand in the
-// middle of the balloon's body at the scales the game runs at. Also the store's trophy shelf, which stands against the right
-// edge of the screen: nothing on it is cut off at its edges.
+// middle of the balloon's body at the scales the game runs at. The balloons
+// of the keeper behind the central table, in the store and in the main menu,
+// and the main menu's tips wherever he stands, end on his cap and leave free
+// what the player must see and click. Also the store's trophy shelf, which
+// stands against the right edge of the screen: nothing on it is cut off at
+// its edges.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -30,10 +34,13 @@
 #include "game/scene/DrawableObject.h"
 #include "game/scene/SceneObjectLinks.h"
 #include "game/scene/TutorialGuide.h"
+#include "game/store/MainMenu.h"
+#include "game/store/OpeningScreens.h"
 #include "game/store/PersonPoint.h"
 #include "game/store/StoreBoard.h"
 #include "game/store/StoreInstall.h"
 #include "game/store/StoreItemScenes.h"
+#include "game/store/KeeperPoses.h"
 #include "platform/os/Files.h"
 #include "platform/os/Utf16.h"
 #include "support/ScopedArchive.h"
@@ -166,6 +173,68 @@ std::vector<std::string> GuideFiles(const std::vector<std::string>& theFolders)
     return aFiles;
 }
 
+// Where the tail's tip of the guide's balloon stands on the screen.
+bool TailTip(CTutorialGuide& theGuide, float& theX, float& theY)
+{
+    auto* aPicture = dynamic_cast<MemoryImage*>(theGuide.GetImage());
+    if (aPicture == nullptr)
+        return false;
+    BalloonBody aBody = FindBody(*aPicture);
+    float aTipX = 0, aTipY = 0;
+    if (aBody.mFirst < 0 || !FindTailTip(*aPicture, aBody, aTipX, aTipY))
+        return false;
+    theX = theGuide.GetPosition().x + aTipX;
+    theY = theGuide.GetPosition().y + aTipY;
+    return true;
+}
+
+// The balloon of the guide on the screen: the opaque part of its picture.
+Rect BalloonRect(CTutorialGuide& theGuide)
+{
+    Image* aPicture = theGuide.GetImage();
+    if (aPicture == nullptr)
+        return Rect(0, 0, 0, 0);
+    Rect aFrame(static_cast<int>(theGuide.GetPosition().x), static_cast<int>(theGuide.GetPosition().y),
+                aPicture->mWidth, aPicture->mHeight);
+    return VornTest::PaintedRect(aFrame, aPicture);
+}
+
+// A balloon speaks for the keeper only if its tail ends on him: the tip
+// stands over his head (his picture has his head or cap in the tip's
+// column), at most 24 pixels above the top of it, and touches it at most by
+// 3 pixels.
+void ExpectTailEndsOnHisHead(CTutorialGuide& theGuide, const Rect& theKeeper, Image* thePicture)
+{
+    float x = 0, y = 0;
+    ASSERT_TRUE(TailTip(theGuide, x, y)) << "a balloon without a tail";
+    auto* aPicture = dynamic_cast<MemoryImage*>(thePicture);
+    ASSERT_NE(aPicture, nullptr);
+    ASSERT_EQ(aPicture->mWidth, theKeeper.mWidth);
+    std::string aWhere = theGuide.GetImage()->mFilePath + " at (" + std::to_string(theGuide.GetPosition().x) +
+                         "," + std::to_string(theGuide.GetPosition().y) + "): the tail's tip (" +
+                         std::to_string(x) + "," + std::to_string(y) + ") ";
+    int aColumn = static_cast<int>(x) - theKeeper.mX;
+    ASSERT_TRUE(aColumn >= 0 && aColumn < aPicture->mWidth) << aWhere << "is not over the keeper";
+    int aHead = -1;
+    for (int r = 0; r < aPicture->mHeight / 3 && aHead < 0; r++)
+        if (Opaque(aPicture->GetPixels()[r * aPicture->mWidth + aColumn]))
+            aHead = r;
+    ASSERT_GE(aHead, 0) << aWhere << "is beside the keeper's head";
+    float aTop = static_cast<float>(theKeeper.mY + aHead);
+    EXPECT_GE(y, aTop - 24) << aWhere << "ends far above his head (" << aTop << ")";
+    EXPECT_LE(y, aTop + 3) << aWhere << "ends inside his head (" << aTop << ")";
+}
+
+// Two rectangles share no pixel.
+void ExpectApart(const Rect& theBalloon, const std::string& theName, const Rect& theOther)
+{
+    Rect aShared = theBalloon.Intersection(theOther);
+    EXPECT_TRUE(aShared.mWidth <= 0 || aShared.mHeight <= 0)
+        << "the balloon (" << theBalloon.mX << "," << theBalloon.mY << " " << theBalloon.mWidth << "x"
+        << theBalloon.mHeight << ") covers " << theName << " (" << theOther.mX << "," << theOther.mY << " "
+        << theOther.mWidth << "x" << theOther.mHeight << ")";
+}
+
 class StoreBalloonTest : public VornTest::SampleStoreFixture
 {
 protected:
@@ -201,8 +270,8 @@ protected:
 
 // The guides the store shows once its central table is bought (the idle
 // phrases, the keeper's words after a level, the trophy hint): the balloon's
-// tail leaves its body toward the keeper's face behind the table, for each
-// of the table's variants.
+// tail leaves its body toward the keeper's face behind the table and ends on
+// his cap, for each of the table's variants and each of his poses there.
 TEST_F(StoreBalloonTest, TheStoresBalloonsPointTheirTailAtTheKeeper)
 {
     std::unique_ptr<CXmlNode> aScene = LoadXmlFile("data/levels/store/store_background.xml");
@@ -237,10 +306,199 @@ TEST_F(StoreBalloonTest, TheStoresBalloonsPointTheirTailAtTheKeeper)
             float aFaceX = 0, aFaceY = 0;
             FaceOf(r, aFaceX, aFaceY);
             ExpectTailTowardFace(aGuide, aFaceX, aFaceY);
+            // On his cap in every pose he takes there.
+            for (const char* aPose : {"morvin_alone_1", "morvin_alone_2", "morvin_alone_3", "morvin_alone_4",
+                                      "morvin_1", "morvin_2", "morvin_3"})
+            {
+                SCOPED_TRACE(aPose);
+                ExpectTailEndsOnHisHead(
+                    aGuide, r, Picture(std::string("images/store/persons/morvin_central_table/") + aPose));
+            }
         }
         aChecked++;
     }
     EXPECT_GE(aChecked, 20);
+}
+
+// The balloon of the keeper behind the central table (the idle phrases, his
+// words after a level, the trophy hint) leaves free what the player must see
+// and click while it shows: the cups bar and where the pointer opens it, the
+// money counter, the menu, design and start buttons, the offer row risen,
+// the trophy shelf with the hint's arrow on it, and the path of a letter
+// flying in from the top right corner.
+TEST_F(StoreBalloonTest, TheTableKeepersBalloonLeavesFreeWhatThePlayerMustSeeAndClick)
+{
+    mProfile->SetFlag("start_tutorial_step", "end_tutorial");
+    mProfile->mLevel = 5;
+    mProfile->SetPurchase("aquarium", 1, 100);
+    mProfile->SetPurchase("central_table", 1, 120);
+    mProfile->SetPurchase("awards_place", 1, 150);
+    CStoreBoard* aStore = OpenedStore();
+    ASSERT_NE(aStore, nullptr);
+
+    std::vector<std::pair<std::string, Rect>> aTargets;
+    auto aWidget = [&aTargets](const std::string& theName, const Widget* theWidget) {
+        aTargets.emplace_back(theName, Rect(theWidget->mX, theWidget->mY, theWidget->mWidth, theWidget->mHeight));
+    };
+    aWidget("start button", aStore->GetStartButton());
+    aWidget("design button", aStore->GetDesignButton());
+    aWidget("menu button", aStore->GetOptionsButton());
+    aTargets.emplace_back("money counter", aStore->GetMoneyCounterRect());
+    aTargets.emplace_back("cups bar", Rect(340, 0, 350, 60));
+    CDrawableObject* aShelf = aStore->FindObject("awards_place_1_1");
+    ASSERT_NE(aShelf, nullptr);
+    ASSERT_TRUE(aShelf->IsEnabled());
+    aTargets.emplace_back("trophy shelf", aShelf->GetFrameRect());
+    // The hint's arrow, once it shows on the shelf: its tip on the point, the
+    // cel up and left of it.
+    CTutorialGuide aHint("data/dialogs/competitions/show_to_trophy_room.xml");
+    for (int i = 0; i < 100; i++)
+        aHint.Update();
+    Vector2 anArrow = aHint.GetArrowPos();
+    ASSERT_GT(anArrow.x, 0) << "the hint points at the shelf";
+    Image* anArrowPicture = aHint.GetArrowImage();
+    ASSERT_NE(anArrowPicture, nullptr);
+    ASSERT_EQ(aHint.GetArrowDirection(), "right_down");
+    int aCelWidth = anArrowPicture->mWidth / anArrowPicture->mNumCols;
+    int aCelHeight = anArrowPicture->mHeight / anArrowPicture->mNumRows;
+    aTargets.emplace_back("the hint's arrow", Rect(static_cast<int>(anArrow.x) - aCelWidth,
+                                                   static_cast<int>(anArrow.y) - aCelHeight, aCelWidth, aCelHeight));
+    mApp->mWidgetManager->mLastMouseX = aStore->GetOfferButtons().front()->mX + 50;
+    mApp->mWidgetManager->mLastMouseY = 760;
+    for (int i = 0; i < 300 && !(aStore->GetOfferPanelOffset() == 7 && aStore->GetButtonMoves().empty()); i++)
+        aStore->Update();
+    ASSERT_EQ(aStore->GetOfferPanelOffset(), 7) << "the offer row rises";
+    for (size_t i = 0; i < aStore->GetOfferButtons().size(); i++)
+        aWidget("offer " + std::to_string(i + 1), aStore->GetOfferButtons()[i]);
+
+    CStoreLetter aLetter;
+    int aChecked = 0;
+    for (const std::string& aPath :
+         GuideFiles({"data/dialogs/chief", "data/dialogs/competitions", "data/dialogs/player_no_action"}))
+    {
+        if (aPath.find("in_main_menu") != std::string::npos)
+            continue;
+        SCOPED_TRACE(aPath);
+        CTutorialGuide aGuide(aPath);
+        Rect aBalloon = BalloonRect(aGuide);
+        ASSERT_GT(aBalloon.mWidth, 0);
+        for (const auto& [aName, aRect] : aTargets)
+            ExpectApart(aBalloon, aName, aRect);
+        for (int i = 0; i <= 100; i++)
+        {
+            float t = static_cast<float>(i) / 100;
+            int x = static_cast<int>(aLetter.mStartX + (aLetter.mTargetX - aLetter.mStartX) * t);
+            int y = static_cast<int>(aLetter.mStartY + (aLetter.mTargetY - aLetter.mStartY) * t);
+            ASSERT_FALSE(aBalloon.Contains(x, y)) << "the letter flies over the balloon at (" << x << "," << y << ")";
+        }
+        aChecked++;
+    }
+    EXPECT_GE(aChecked, 26);
+}
+
+// The main menu's tips, wherever the keeper stands when they come: behind
+// the central table (the tip stands where its file puts it), or before the
+// table is bought in the tutorial's scene or apart at the bottom right (the
+// menu moves the tip to (580, 430) itself). Each tip's tail ends on his cap
+// through his change of poses, and the balloon leaves free the title, the
+// buttons and the player's name.
+TEST_F(StoreBalloonTest, TheMainMenusTipsEndOnTheKeeperWhereverHeStands)
+{
+    InstallOpeningScreens(*mApp);
+    const std::vector<std::string> aTips = GuideFiles({"data/dialogs/player_no_action"});
+    std::unique_ptr<CTutorialGuide> aFirst;
+    int aTipCount = 0;
+    for (const std::string& aPath : aTips)
+        if (aPath.find("in_main_menu") != std::string::npos)
+        {
+            // One place and one picture for all of them: the checks of one
+            // tip hold for every other.
+            auto aGuide = std::make_unique<CTutorialGuide>(aPath);
+            if (aFirst == nullptr)
+                aFirst = std::move(aGuide);
+            else
+            {
+                EXPECT_EQ(aGuide->GetImage(), aFirst->GetImage()) << aPath;
+                EXPECT_EQ(aGuide->GetPosition().x, aFirst->GetPosition().x) << aPath;
+                EXPECT_EQ(aGuide->GetPosition().y, aFirst->GetPosition().y) << aPath;
+            }
+            aTipCount++;
+        }
+    ASSERT_EQ(aTipCount, 5);
+
+    struct Case
+    {
+        const char* mWhere;
+        const char* mStep;
+        bool mTable;
+    } const kCases[] = {
+        {"in the tutorial's scene", "collect_tables", false},
+        {"apart, before the table", "end_tutorial", false},
+        {"behind the central table", "end_tutorial", true}, // last: a purchase stays
+    };
+    for (const Case& aCase : kCases)
+    {
+        SCOPED_TRACE(aCase.mWhere);
+        gFirstMainMenuUpdate = true;
+        gStartComicsWithoutPlayer = false;
+        gKeeperTalkPose = false;
+        gStoreItemsPlaced = false;
+        DeleteStoreItemBoards();
+        LoadStoreItemBoards();
+        mProfile->SetFlag("start_tutorial_step", aCase.mStep);
+        mProfile->mLevel = aCase.mTable ? 3 : 0;
+        mProfile->SetPurchase("aquarium", 1, 100);
+        if (aCase.mTable)
+            mProfile->SetPurchase("central_table", 2, 250);
+        mApp->LoadLevel("data/levels/main_menu/mainmenu.xml");
+        auto* aMenu = dynamic_cast<CMainMenu*>(mApp->GetCurrentBoard());
+        ASSERT_NE(aMenu, nullptr);
+        CScreenFader::Instance()->FadeIn();
+        while (!CScreenFader::Instance()->IsIdle())
+            CScreenFader::Instance()->Update();
+        for (int i = 0; i < 1500 && aMenu->GetIdleGuide() == nullptr; i++)
+            aMenu->Update();
+        CTutorialGuide* aGuide = aMenu->GetIdleGuide();
+        ASSERT_NE(aGuide, nullptr) << "no tip after 15 s";
+        ASSERT_EQ(aGuide->GetImage(), aFirst->GetImage());
+        CDrawableObject* aKeeper = aMenu->GetKeeper();
+        if (aCase.mTable)
+        {
+            EXPECT_EQ(aKeeper, nullptr) << "the keeper stands at the table";
+            EXPECT_EQ(aGuide->GetPosition().x, aFirst->GetPosition().x);
+            EXPECT_EQ(aGuide->GetPosition().y, aFirst->GetPosition().y);
+            aKeeper = gStoreItemBoards["central_table_2_1"]->FindObjectNameContaining("morvin");
+        }
+        ASSERT_NE(aKeeper, nullptr);
+        ASSERT_TRUE(aKeeper->IsEnabled());
+
+        Rect aBalloon = BalloonRect(*aGuide);
+        std::set<std::string> aPoses;
+        for (int n = 0; n <= 700; n++)
+        {
+            if (n % 100 == 0)
+            {
+                aPoses.insert(aKeeper->GetImagePath());
+                SCOPED_TRACE(aKeeper->GetImagePath() + " at update " + std::to_string(n));
+                ExpectTailEndsOnHisHead(*aGuide, aKeeper->GetFrameRect(), Picture(aKeeper->GetImagePath()));
+            }
+            aMenu->Update();
+            if (aMenu->GetIdleGuide() != aGuide)
+                break;
+        }
+        EXPECT_GE(aPoses.size(), 2u) << "the keeper's poses";
+
+        for (CDrawableObject* aLetter : aMenu->GetLettersScene()->GetObjects())
+            ExpectApart(aBalloon, "the title's " + aLetter->GetName(),
+                        VornTest::PaintedRect(aLetter->GetFrameRect(), Picture(aLetter->GetImagePath())));
+        for (const Widget* aButton : {static_cast<Widget*>(aMenu->GetPlayButton()),
+                                      static_cast<Widget*>(aMenu->GetOptionsButton()),
+                                      static_cast<Widget*>(aMenu->GetQuitButton())})
+            ExpectApart(aBalloon, "a button", Rect(aButton->mX, aButton->mY, aButton->mWidth, aButton->mHeight));
+        ExpectApart(aBalloon, "the player's name", Rect(340, 690, 420, 53));
+    }
+    gFirstMainMenuUpdate = true;
+    gKeeperTalkPose = false;
 }
 
 // The store's tutorial guides, each in the store the player meets it in:

@@ -402,9 +402,35 @@ TEST_F(SampleStoreGuideTest, VariantDescriptionsLeaveTheirPreviewInView)
     }
 }
 
+// The keeper's face on his picture at theFrame: the upper half of the
+// picture from the first row below his cap, found down the middle column
+// (the cap's dark brim, then the fur).
+Rect FaceBelowTheCap(const Rect& theFrame, MemoryImage* thePicture)
+{
+    int aFace = 0;
+    if (thePicture != nullptr && thePicture->mWidth == theFrame.mWidth)
+    {
+        const uint32_t* p = thePicture->GetPixels();
+        auto aLight = [&](int y) {
+            uint32_t c = p[y * thePicture->mWidth + thePicture->mWidth / 2];
+            return ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF);
+        };
+        int y = 0;
+        while (y < thePicture->mHeight / 2 && (p[y * thePicture->mWidth + thePicture->mWidth / 2] >> 24) < 128)
+            y++;
+        while (y < thePicture->mHeight / 2 && aLight(y) >= 200)
+            y++;
+        while (y < thePicture->mHeight / 2 && aLight(y) < 350)
+            y++;
+        aFace = y;
+    }
+    return Rect(theFrame.mX, theFrame.mY + aFace, theFrame.mWidth, theFrame.mHeight / 2 - aFace);
+}
+
 // The guides of a furnished store (the keeper's words after a level, the
 // trophy hint, the idle phrases) and the central-table guide: the balloon
-// leaves the central table and the face of the keeper behind it in view.
+// leaves the central table and the face of the keeper behind it in view (its
+// tail ends on his cap, above his face).
 TEST_F(SampleStoreGuideTest, BalloonsLeaveTheTableAndTheKeepersFaceInView)
 {
     mProfile->SetFlag("start_tutorial_step", "end_tutorial");
@@ -418,7 +444,9 @@ TEST_F(SampleStoreGuideTest, BalloonsLeaveTheTableAndTheKeepersFaceInView)
     CDrawableObject* aKeeper = gStoreItemBoards["central_table_1_1"]->FindObjectNameContaining("morvin");
     ASSERT_NE(aKeeper, nullptr);
     Rect aKeeperRect = ObjectRect(aKeeper);
-    Rect aFace(aKeeperRect.mX, aKeeperRect.mY, aKeeperRect.mWidth, aKeeperRect.mHeight / 2);
+    Rect aFace = FaceBelowTheCap(aKeeperRect, dynamic_cast<MemoryImage*>(mApp->GetImage(aKeeper->GetImagePath(), false)));
+    EXPECT_GE(aFace.mY, aKeeperRect.mY + 30) << "his cap";
+    EXPECT_LE(aFace.mY, aKeeperRect.mY + 50) << "his cap";
     Rect aTableRect = ObjectRect(aTable);
     int aChecked = 0;
     for (const char* aFolder : {"data/dialogs/chief", "data/dialogs/competitions", "data/dialogs/player_no_action"})
@@ -428,7 +456,7 @@ TEST_F(SampleStoreGuideTest, BalloonsLeaveTheTableAndTheKeepersFaceInView)
                 continue;
             std::string aPath = std::filesystem::relative(anEntry.path(), ".").generic_string();
             CTutorialGuide aGuide(aPath);
-            Rect aBalloon = BalloonRect(aGuide);
+            Rect aBalloon = VornTest::PaintedRect(BalloonRect(aGuide), aGuide.GetImage());
             EXPECT_FALSE(Overlap(aBalloon, aFace)) << aPath << ": the balloon " << RectText(aBalloon)
                                                    << " covers the keeper's face " << RectText(aFace);
             EXPECT_FALSE(Overlap(aBalloon, aTableRect))
