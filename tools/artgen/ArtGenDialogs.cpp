@@ -5,7 +5,9 @@
 // glows, the trophy room and its description box, the end comic's frame and
 // scene, the low frame rate dialog and the options with their controls.
 #include <cmath>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "tools/artgen/ArtGen.h"
 #include "tools/artgen/ArtGenDialogArt.h"
@@ -22,26 +24,26 @@ using namespace DialogArt;
 
 constexpr int kHelpWidth = 478, kHelpHeight = 320;
 // The left arrow forms are as wide as the plain bubble (the right ones, below,
-// are narrower); the body gives kTail pixels of its width to the tail on the
-// target's side. The dialog puts the tip of an upward form on its top corner
-// and that of a downward form 7 pixels above its bottom, and places the text
-// column (centred on the picture's height) and the button (70 above its
-// bottom) from the picture's own rectangle: so the body spans the picture's
-// height, less the part the tail takes above it.
+// are narrower); their body leaves kTail pixels on the target's side, where
+// only the pointer's plate stands. The dialog puts the tip of an upward form
+// on its top corner and that of a downward form 7 pixels above its bottom,
+// and places the text column (centred on the picture's height) and the button
+// (70 above its bottom) from the picture's own rectangle: so the body spans
+// the picture's height, less the part the pointer takes above it.
 constexpr int kTail = 40, kArrowWidth = kHelpWidth, kArrowHeight = kHelpHeight + 7;
 // The left-up form has its own height. Its tip is the one that lands on the
-// swap HUD's goals, whose column goes on below them with the air figures and
-// the air bar (down to 131 pixels below the tip that points at the goals'
-// lower row): the body starts kLeftUpDrop below the tip, clear of them, and a
-// long flat tail climbs to the tip to their right. The body ends
+// swap HUD's goals, whose column goes on below them with the air figures
+// (from 66 pixels below the tip that points at the goals' lower row, and
+// from right under it) and the air bar (down to 131 pixels below it): the
+// body starts kLeftUpDrop below the tip, clear of them, and a broad arm
+// climbs from it to the pointer's plate, right of them. The body ends
 // kLeftUpBottom below the tip, so that a bubble beside a cell of the grid's
-// fourth row (37 below its centre) still ends on the screen; the picture goes
-// on, clear, below it, which puts the text column, centred on the picture's
-// height, low enough to keep four lines of text off the body's top rim, with
-// the button still inside the body.
+// fourth row (37 below its centre) still ends on the screen; the picture
+// goes on, clear, below it, which puts the text column, centred on the
+// picture's height, low enough to keep four lines of text off the body's top
+// rim, with the button still inside the body.
 constexpr int kLeftUpHeight = 402, kLeftUpDrop = 133, kLeftUpBottom = 385;
-constexpr int kLeftUpBody = kLeftUpBottom - kLeftUpDrop;
-// Where the left-up tail meets the body's top edge: its lower edge keeps
+// Where the left-up arm meets the body's top edge: its lower side keeps
 // right of the air figures and the bar on its way down.
 constexpr float kLeftUpRootNear = 205, kLeftUpRootFar = 315;
 // The right forms stand left of their target, where a bubble beside a cell of
@@ -55,99 +57,127 @@ constexpr float kLeftUpRootNear = 205, kLeftUpRootFar = 315;
 constexpr int kRightWidth = 396;
 constexpr float kRightBodyLeft = 80;
 // The right-up form is taller than the others: its body (as tall as the plain
-// bubble's) starts kRightUpDrop below the tip, with the tail's roots on its
-// top edge; the picture still ends on the screen beside a cell of the grid's
-// fourth row. The right-down form's body ends kRightDownBottom from the top,
-// just below the button; its corner toward the tip is rounded to
-// kRightDownRadius, as wide as the text column above and the button beside it
-// allow, and the tail's roots lie kRightDownSpread (radians) either side of
-// the line from that corner's centre to the tip.
+// bubble's) starts kRightUpDrop below the tip, and the pointer's plate rises
+// above it; the picture still ends on the screen beside a cell of the grid's
+// fourth row.
 constexpr int kRightUpDrop = 60, kRightUpHeight = kHelpHeight + kRightUpDrop;
-constexpr float kRightUpRootNear = 356, kRightUpRootFar = 298;
-constexpr int kRightDownBottom = kArrowHeight - 21;
-constexpr float kRightDownRadius = 78, kRightDownSpread = 0.3f;
 
-// The point where the line through (ax, ay) along (adx, ady) meets the line
-// through (bx, by) along (bdx, bdy).
-void Meet(float ax, float ay, float adx, float ady, float bx, float by, float bdx, float bdy, float& x, float& y)
+// The pointer. A bubble beside a swap cell stands half a cell off the cell's
+// centre on both axes, so its tip is the cell's corner and the cell lies
+// diagonally beyond it, with one side neighbour beyond each edge that meets
+// at the tip; the cell under the picture's corner would show its fish round
+// anything thin laid on it, and a player takes the fish under an arrow for
+// the one meant. So every arrow form covers the square of one cell (kCell)
+// from its tip with a plate of its own body, sharp in the tip's corner, and
+// the gold arrow lies on the plate, pointing out of the corner along the
+// diagonal at the cell's middle. A corner of the plate that stands free is
+// rounded to kPlateRadius, the plate reaching that much further so that the
+// cell's square stays covered, and it meets the body in a fillet kFillet
+// wide. The left-up plate ends kLeftUpPlateHeight below the tip, where the
+// air figures start below the tip that points at the goals (every kind of
+// fish in a cell ends above that), so its corner there is square; it is
+// wider, so that its arm leaves it right of the figures.
+constexpr float kCell = 74, kPlateRadius = 16, kFillet = 14;
+constexpr float kLeftUpPlateWidth = 100, kLeftUpPlateHeight = 66;
+
+// The signed distance (negative inside) to the box x0..x1 by y0..y1 whose
+// corners are rounded to theRadii: left-up, right-up, left-down, right-down.
+float BoxDistance(float x, float y, float x0, float y0, float x1, float y1, const float (&theRadii)[4])
 {
-    float aDet = adx * bdy - ady * bdx;
-    float t = aDet != 0 ? ((bx - ax) * bdy - (by - ay) * bdx) / aDet : 0;
-    x = ax + t * adx;
-    y = ay + t * ady;
+    const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+    return RoundRectDistance(x, y, x0, y0, x1, y1, theRadii[(x > cx ? 1 : 0) + (y > cy ? 2 : 0)]);
 }
 
-// A tail from the tip (tx, ty) to the roots (ax, ay) and (bx, by) on the
-// body's rim: a light rim, and inside it, 3 pixels in from its sides and
-// reaching 5.5 pixels past the roots' chord into the body, the body's own
-// colour, so that tail and body are one shape.
-void Tail(Canvas& c, float tx, float ty, float ax, float ay, float bx, float by, const Pixel& theBody)
+// The signed distance to a fillet of radius kFillet that rounds out the
+// inner corner (qx, qy) where two straight edges meet square, the outside
+// lying toward (sx, sy) (each 1 or -1) from it.
+float Fillet(float x, float y, float qx, float qy, float sx, float sy)
 {
-    Triangle(c, tx, ty, ax, ay, bx, by, Col(0.55f, 0.85f, 0.95f));
-    // A side's line moved 3 pixels toward the other root.
-    auto Inward = [&](float rx, float ry, float ox, float oy, float& px, float& py) {
-        float dx = rx - tx, dy = ry - ty, aLength = std::hypot(dx, dy);
-        float mx = -dy / aLength, my = dx / aLength;
-        if (mx * (ox - tx) + my * (oy - ty) < 0)
-            mx = -mx, my = -my;
-        px = tx + 3 * mx;
-        py = ty + 3 * my;
-    };
-    float aX = 0, aY = 0, bX = 0, bY = 0;
-    Inward(ax, ay, bx, by, aX, aY);
-    Inward(bx, by, ax, ay, bX, bY);
-    // The cut: the chord moved away from the tip.
-    float ex = bx - ax, ey = by - ay, aChord = std::hypot(ex, ey);
-    float nx = -ey / aChord, ny = ex / aChord;
-    if (nx * (ax - tx) + ny * (ay - ty) < 0)
-        nx = -nx, ny = -ny;
-    float cx = ax + 5.5f * nx, cy = ay + 5.5f * ny;
-    float aTipX = 0, aTipY = 0, aNearX = 0, aNearY = 0, aFarX = 0, aFarY = 0;
-    Meet(aX, aY, ax - tx, ay - ty, bX, bY, bx - tx, by - ty, aTipX, aTipY);
-    Meet(aX, aY, ax - tx, ay - ty, cx, cy, ex, ey, aNearX, aNearY);
-    Meet(bX, bY, bx - tx, by - ty, cx, cy, ex, ey, aFarX, aFarY);
-    Triangle(c, aTipX, aTipY, aNearX, aNearY, aFarX, aFarY, theBody);
+    const float ax = std::min(qx, qx + sx * kFillet), ay = std::min(qy, qy + sy * kFillet);
+    const float aBox = RoundRectDistance(x, y, ax, ay, ax + kFillet, ay + kFillet, 0);
+    return std::max(aBox, kFillet - std::hypot(x - (qx + sx * kFillet), y - (qy + sy * kFillet)));
 }
 
-// The left-up form's tail, from the tip past the picture's corner to roots
-// on the body's top edge.
-void LeftUpTail(Canvas& c, float theBodyTop)
+// The signed distance to the convex polygon of the given corners (negative
+// inside; exact along its sides).
+float ConvexDistance(float x, float y, std::initializer_list<std::pair<float, float>> theCorners)
 {
-    float anEdgeY = theBodyTop + 1.5f;
-    // The apex lies on the line from the roots' middle through the corner, far
-    // enough past the corner that the narrow tail fills the corner pixel.
-    float mx = (kLeftUpRootNear + kLeftUpRootFar) / 2, aMiddle = std::hypot(mx, anEdgeY);
-    const float tx = -14 * mx / aMiddle, ty = -14 * anEdgeY / aMiddle;
-    Pixel aBody = c.At(int((kLeftUpRootNear + kLeftUpRootFar) / 2), int(theBodyTop + 30));
-    Tail(c, tx, ty, kLeftUpRootNear, anEdgeY, kLeftUpRootFar, anEdgeY, aBody);
+    const std::pair<float, float>* p = theCorners.begin();
+    const size_t n = theCorners.size();
+    float anArea = 0;
+    for (size_t i = 0; i < n; i++)
+        anArea += p[i].first * p[(i + 1) % n].second - p[(i + 1) % n].first * p[i].second;
+    float d = -1e9f;
+    for (size_t i = 0; i < n; i++)
+    {
+        const float ex = p[(i + 1) % n].first - p[i].first, ey = p[(i + 1) % n].second - p[i].second;
+        const float anOut = ((x - p[i].first) * ey - (y - p[i].second) * ex) / std::hypot(ex, ey);
+        d = std::max(d, anArea > 0 ? anOut : -anOut);
+    }
+    return d;
 }
 
-// Rounds the body's bottom-right corner (x1, y1) to theRadius, wider than the
-// panel's own: clears what lies outside the arc and draws the panel's dark
-// line and light rim along it.
-void WidenCorner(Canvas& c, float x1, float y1, float theRadius)
+// The panel's look on any outline: theDistance (x, y) is the signed
+// distance to it (negative inside), the nearest of the shapes it joins. The
+// light rim, the dark line inside it, the sea-blue fill darkening from theTop
+// to theBottom, and the gloss along the top lie at the panel's depths from
+// the outline. The nearest shape gives the depth near the outline, but where
+// a side of one shape runs inside another it is no outline, and the points
+// near it lie deeper than either shape says: there the depth comes from the
+// nearest pixel outside them all.
+template <class Distance>
+void OutlinedPanel(Canvas& c, float theTop, float theBottom, Distance theDistance)
 {
-    const float cx = x1 - theRadius, cy = y1 - theRadius;
-    for (int y = int(cy); y < std::min(c.Height(), int(y1) + 2); y++)
-        for (int x = int(cx); x < std::min(c.Width(), int(x1) + 2); x++)
+    // The distances on the picture and kReach pixels round it.
+    constexpr int kReach = 11;
+    const int w = c.Width(), h = c.Height(), aRow = w + 2 * kReach;
+    std::vector<float> aDistance(size_t(aRow) * size_t(h + 2 * kReach));
+    for (int y = -kReach; y < h + kReach; y++)
+        for (int x = -kReach; x < w + kReach; x++)
+            aDistance[size_t(y + kReach) * aRow + size_t(x + kReach)] = theDistance(x + 0.5f, y + 0.5f);
+    auto At = [&](int x, int y) { return aDistance[size_t(y + kReach) * aRow + size_t(x + kReach)]; };
+    std::vector<float> aDepth(size_t(w) * size_t(h));
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
         {
-            float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy) - theRadius;
-            Put(c, x, y, Col(0.05f, 0.25f, 0.42f), Sat(d + 6.5f));
-            Put(c, x, y, Col(0.55f, 0.85f, 0.95f), Sat(d + 3.5f));
-            c.At(x, y).mAlpha *= Sat(0.5f - d);
+            float& d = aDepth[size_t(y) * w + x];
+            d = At(x, y);
+            if (d >= 0 || d <= -kReach)
+                continue;
+            // Outside, the nearest shape's distance is the outline's: the
+            // outline lies no further from (x, y) than a pixel outside less
+            // that pixel's distance, and the nearest such bound is close.
+            float aNearest = kReach;
+            for (int qy = y - kReach; qy <= y + kReach; qy++)
+                for (int qx = x - kReach; qx <= x + kReach; qx++)
+                    if (At(qx, qy) >= 0)
+                        aNearest = std::min(aNearest, std::hypot(float(qx - x), float(qy - y)) - At(qx, qy));
+            d = std::min(d, -aNearest);
+        }
+    const float aGloss = (theBottom - theTop) * 0.28f;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
+        {
+            const float px = x + 0.5f, py = y + 0.5f, d = aDepth[size_t(y) * w + x];
+            if (d >= 0.5f)
+                continue;
+            Put(c, x, y, Col(0.55f, 0.85f, 0.95f), Sat(0.5f - d));
+            Put(c, x, y, Col(0.05f, 0.25f, 0.42f), Sat(-2.5f - d));
+            const float t = Sat((py - theTop - 6) / (theBottom - theTop - 12));
+            const float aWave = 0.03f * std::sin(px * 0.05f + py * 0.02f);
+            Put(c, x, y, Mix(Col(0.12f, 0.52f, 0.72f), Col(0.04f, 0.20f, 0.40f), t + aWave), Sat(-5.5f - d));
+            Put(c, x, y, Col(1, 1, 1, 0.16f * (1 - Sat((py - theTop) / aGloss))), Sat(-9.5f - d));
         }
 }
 
-// The pointer's head: a gold arrowhead with a dark edge whose point stands on
-// the picture's pointing corner (cx, cy) and which opens along (ux, uy), the
-// unit diagonal from that corner into the picture. A bubble beside a cell
-// stands half a cell off its centre on both axes, so the head points straight
-// along the diagonal into the cell, whichever of the cells that meet at the
-// corner is meant; its point reaches a little past the corner so that the
+// The gold arrow: a head with a dark edge whose point stands on the
+// picture's pointing corner (cx, cy) and which opens along (ux, uy), the unit
+// diagonal from that corner into the picture, and a short shaft behind it,
+// all on the plate. Its point reaches a little past the corner so that the
 // corner pixel is full.
-void ArrowHead(Canvas& c, float cx, float cy, float ux, float uy)
+void Arrow(Canvas& c, float cx, float cy, float ux, float uy)
 {
-    constexpr float kLength = 52, kHalfWidth = 23, kPast = 3, kEdge = 2.5f, kShaft = 30, kShaftWidth = 11;
+    constexpr float kLength = 46, kHalfWidth = 21, kPast = 3, kEdge = 2.5f, kShaft = 24, kShaftWidth = 12;
     const float vx = -uy, vy = ux; // across the head
     const float ax = cx - kPast * ux, ay = cy - kPast * uy;
     const float bx = cx + kLength * ux, by = cy + kLength * uy;
@@ -180,93 +210,83 @@ void Starfish(Canvas& c, float sx, float sy)
     Disc(c, sx, sy, 7, 7, Col(1.0f, 0.70f, 0.40f));
 }
 
-// A right form: the narrow body with a tail from near its corner toward the
-// target to the tip on the picture's corner, its middle on the diagonal
-// through the tip, so that continued past the tip it meets the centre of a
-// cell half a cell off on both axes. The up form's body stands
-// kRightUpDrop below the tip, with the tail climbing from its top edge; the
-// down form's body must reach down to the button, 70 pixels above the
-// picture's bottom, so its tail leaves a corner rounded wide enough for the
-// tail to stand out from it.
-Canvas RightHelpBubble(bool theDown)
+// An arrow form: the body, the plate at the tip (the left-up form's on an
+// arm that climbs from the body's top edge) as one outline, the arrow on the
+// plate, and the starfish in a corner away from the text, the button and the
+// pointer.
+Canvas ArrowBubble(bool theRight, bool theDown)
 {
-    const int w = kRightWidth, h = theDown ? kArrowHeight : kRightUpHeight;
+    const int w = theRight ? kRightWidth : kArrowWidth;
+    const int h = theDown ? kArrowHeight : (theRight ? kRightUpHeight : kLeftUpHeight);
+    const bool isLeftUp = !theRight && !theDown;
     Canvas c(w, h);
-    const float by = theDown ? 0 : float(kRightUpDrop), aBottom = theDown ? float(kRightDownBottom) : float(h);
-    Panel(c, kRightBodyLeft, by, float(w), aBottom, 40, 3 + (theDown ? 1 : 0));
-    // The tip lies a little past the picture's corner so that the corner
-    // pixel itself is full.
-    if (!theDown)
-    {
-        Pixel aBody = c.At(int(kRightUpRootFar), int(by + 30));
-        Tail(c, float(w) + 5, -5, kRightUpRootNear, by + 1.5f, kRightUpRootFar, by + 1.5f, aBody);
-    }
+    // The body.
+    const float bx0 = theRight ? kRightBodyLeft : float(kTail), bx1 = float(w);
+    const float by0 = theDown ? 0 : float(theRight ? kRightUpDrop : kLeftUpDrop);
+    const float by1 = theDown ? float(h - 7) : float(theRight ? h : kLeftUpBottom);
+    // The plate, from the tip (tx, ty).
+    const float tx = theRight ? float(w) : 0, ty = theDown ? float(h - 7) : 0;
+    const float aPlateW = isLeftUp ? kLeftUpPlateWidth : kCell + kPlateRadius;
+    const float aPlateH = isLeftUp ? kLeftUpPlateHeight : kCell + kPlateRadius;
+    const float px0 = theRight ? tx - aPlateW : tx, py0 = theDown ? ty - aPlateH : ty;
+    const float px1 = px0 + aPlateW, py1 = py0 + aPlateH;
+    // Corners by index: left-up, right-up, left-down, right-down.
+    const int aTip = (theRight ? 1 : 0) + (theDown ? 2 : 0);
+    // The plate's corners are square (the tip's, those inside the body or
+    // on its edge, and the left-up one's above the air figures) but for the
+    // free ones: the far end of an up form's top edge and the left-down
+    // form's top.
+    float aPlateRadii[4] = {0, 0, 0, 0};
+    aPlateRadii[aTip ^ 1] = theDown ? 0 : kPlateRadius;
+    aPlateRadii[aTip ^ 2] = theRight || !theDown ? 0 : kPlateRadius;
+    // The body's corner on the tip's side is square where the plate meets
+    // it, so that the two run on along one edge.
+    float aBodyRadii[4] = {40, 40, 40, 40};
+    if (!isLeftUp)
+        aBodyRadii[aTip] = 0;
+    OutlinedPanel(c, std::min(by0, py0), by1, [&](float x, float y) {
+        float d = std::min(BoxDistance(x, y, bx0, by0, bx1, by1, aBodyRadii),
+                           BoxDistance(x, y, px0, py0, px1, py1, aPlateRadii));
+        if (isLeftUp)
+        {
+            // The arm: its top runs on from the plate's, and its lower side
+            // leaves the plate's far corner.
+            const float aRootY = float(kLeftUpDrop) + 10, aSlope = (aRootY - py1) / (kLeftUpRootNear - px1);
+            d = std::min(d, ConvexDistance(x, y,
+                                           {{px1 - py1 / aSlope, 0},
+                                            {px1 - kPlateRadius + 4, 0},
+                                            {kLeftUpRootFar, aRootY},
+                                            {kLeftUpRootNear, aRootY}}));
+        }
+        // The plate stands out from the body's side (left-down) or top
+        // (right-up): a fillet in the inner corner.
+        else if (!theDown && theRight)
+            d = std::min(d, Fillet(x, y, px0, by0, -1, -1));
+        else if (theDown && !theRight)
+            d = std::min(d, Fillet(x, y, bx0, py0, -1, -1));
+        return d;
+    });
+    Bubbles(c, (theRight ? 3 : 5) + (theDown ? 1 : 0), int((bx1 - bx0) * (by1 - by0) / 9000) + 4, bx0 + 16, by0 + 16,
+            bx1 - 16, by1 - 16, 0.25f);
+    Arrow(c, tx, ty, theRight ? -0.7071f : 0.7071f, theDown ? -0.7071f : 0.7071f);
+    // The continue button stands centred on the picture, left of the right
+    // forms' body's middle.
+    if (theRight)
+        theDown ? Starfish(c, kRightBodyLeft + 44, 42) : Starfish(c, float(w) - 44, by1 - 42);
     else
-    {
-        const float cx = float(w) - kRightDownRadius, cy = aBottom - kRightDownRadius;
-        // The roots on the wide corner's rim, either side of the line from
-        // its centre to the tip; the body's colour from just inside them.
-        const float tx = float(w) + 5, ty = float(h - 7) + 5;
-        const float anAngle = std::atan2(ty - cy, tx - cx), r = kRightDownRadius - 1.5f;
-        Pixel aBody = c.At(int(cx + (r - 20) * std::cos(anAngle)), int(cy + (r - 20) * std::sin(anAngle)));
-        WidenCorner(c, float(w), aBottom, kRightDownRadius);
-        Tail(c, tx, ty, cx + r * std::cos(anAngle - kRightDownSpread), cy + r * std::sin(anAngle - kRightDownSpread),
-             cx + r * std::cos(anAngle + kRightDownSpread), cy + r * std::sin(anAngle + kRightDownSpread), aBody);
-    }
-    ArrowHead(c, float(w), theDown ? float(h - 7) : 0, -0.7071f, theDown ? -0.7071f : 0.7071f);
-    // The starfish in a corner away from the tail and from the continue
-    // button, which the dialog centres on the picture, left of the body's
-    // middle.
-    if (theDown)
-        Starfish(c, kRightBodyLeft + 44, 42);
-    else
-        Starfish(c, float(w) - 44, aBottom - 42);
+        theDown ? Starfish(c, bx1 - 40, by0 + 42) : Starfish(c, bx0 + 40, by1 - 42);
     return c;
 }
 
-// The bubble with its tail toward a corner (or none).
+// The plain bubble, or an arrow form.
 Canvas HelpBubble(bool theArrow, bool theRight, bool theDown)
 {
-    if (theArrow && theRight)
-        return RightHelpBubble(theDown);
-    const bool isLeftUp = theArrow && !theRight && !theDown;
-    int w = theArrow ? kArrowWidth : kHelpWidth;
-    int h = isLeftUp ? kLeftUpHeight : (theArrow ? kArrowHeight : kHelpHeight);
-    int aBodyHeight = isLeftUp ? kLeftUpBody : kHelpHeight;
-    Canvas c(w, h);
-    float bw = theArrow ? float(kHelpWidth - kTail) : float(kHelpWidth);
-    float bx = theArrow && !theRight ? kTail : 0;
-    float by = isLeftUp ? kLeftUpDrop : (theArrow && !theDown ? h - kHelpHeight : 0);
-    Panel(c, bx, by, bx + bw, by + aBodyHeight, 40, theArrow ? (theRight ? 3 : 5) + (theDown ? 1 : 0) : 1);
-    if (isLeftUp)
-        LeftUpTail(c, by);
-    else if (theArrow)
-    {
-        // The left-down form (the right forms are RightHelpBubble). The
-        // tip lies a little past the corner so that the corner pixel itself
-        // is full. The roots sit on the body's side and on its top or bottom
-        // edge, round the rounded corner, with their middle on the diagonal
-        // through the corner: a cell's bubble stands half a cell off on both
-        // axes, so the tail points straight at the cell's centre.
-        float v = theDown ? -1.0f : 1.0f; // from the tip's edge into the picture
-        float tipY = theDown ? float(h - 7) + 6 : -5;
-        float anEdgeY = theDown ? by + kHelpHeight - 1.5f : by + 1.5f;
-        float aSideY = theDown ? anEdgeY - 98.5f : anEdgeY + 84.5f;
-        // The inner part in the body's own colour near the root, reaching
-        // past the rim so that the tail and the body are one shape.
-        Pixel aBody = c.At(int(kTail + 30), int(anEdgeY + v * 30));
-        Triangle(c, -5, tipY, kTail + 1.5f, aSideY, kTail + 20, anEdgeY, Col(0.55f, 0.85f, 0.95f));
-        Triangle(c, 4, tipY + v * 8, kTail + 7, aSideY - v * 9, kTail + 15, anEdgeY + v * 6,
-                 Col(aBody.mRed, aBody.mGreen, aBody.mBlue));
-    }
     if (theArrow)
-        ArrowHead(c, 0, theDown ? float(h - 7) : 0, 0.7071f, theDown ? -0.7071f : 0.7071f);
-    // A small starfish in a corner, away from the text and from the pointer
-    // (the left-down form's leaves the body at its bottom-left corner).
-    if (theArrow && theDown)
-        Starfish(c, bx + bw - 40, by + 42);
-    else
-        Starfish(c, bx + 40, by + aBodyHeight - 42);
+        return ArrowBubble(theRight, theDown);
+    Canvas c(kHelpWidth, kHelpHeight);
+    Panel(c, 0, 0, kHelpWidth, kHelpHeight, 40, 1);
+    // A small starfish in the corner, away from the text.
+    Starfish(c, 40, kHelpHeight - 42);
     return c;
 }
 

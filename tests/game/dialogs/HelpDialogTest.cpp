@@ -154,8 +154,8 @@ TEST_F(HelpDialogTest, AMissingTextGivesAnEmptyBubbleAndTheTextBlockIsCentredWit
 // its rectangle lie on the bubble's body (opaque pixels of the picture), and
 // the tip is the picture's pointing corner, which lands on the target of
 // PointAt and, half a cell off on both axes as PointAtCell places it, on the
-// pointed cell's corner, with the tail joined to the body and pointing into
-// the cell, near its centre.
+// pointed cell's corner, with the pointer joined to the body and pointing
+// into the cell, near its centre.
 class HelpArtTest : public GoldenDialogFixture
 {
 protected:
@@ -243,9 +243,9 @@ protected:
         return x1 < 0 ? Rect() : Rect(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
     }
 
-    // The direction of the tail from the tip (tx, ty): toward the middle of
-    // the opaque pixels 15 to 45 from the tip. False when there are none.
-    static bool TailDirection(MemoryImage* theImage, int tx, int ty, double& ux, double& uy)
+    // The direction of the pointer from the tip (tx, ty): toward the middle
+    // of the opaque pixels 15 to 45 from the tip. False when there are none.
+    static bool PointerDirection(MemoryImage* theImage, int tx, int ty, double& ux, double& uy)
     {
         double sx = 0, sy = 0;
         for (int y = 0; y < theImage->mHeight; y++)
@@ -261,13 +261,6 @@ protected:
         ux = sx / aLength;
         uy = sy / aLength;
         return true;
-    }
-
-    // True when the picture's pixel nearest (x, y) is opaque.
-    static bool OpaqueAt(MemoryImage* theImage, double x, double y)
-    {
-        int ix = static_cast<int>(std::lround(x)), iy = static_cast<int>(std::lround(y));
-        return ix >= 0 && iy >= 0 && ix < theImage->mWidth && iy < theImage->mHeight && Alpha(theImage, ix, iy) == 255;
     }
 
     // The open dialog with its controls, drawn where it stands on a clear
@@ -372,10 +365,10 @@ TEST_F(HelpArtTest, InEveryArrowFormAndScaleTheButtonAndTextLieOnTheBodyAndTheTi
                     int tx = t.isLeft ? 0 : anArt->mWidth - 1;
                     int ty = t.isUp ? 0 : anArt->mHeight - 7;
                     EXPECT_EQ(Alpha(anArt, tx, ty), 255u) << "no tip in the corner";
-                    // The tail joins the tip to the body without a gap.
+                    // The pointer joins the tip to the body without a gap.
                     int bx = static_cast<int>((aButtonRect.mX + aButtonRect.mWidth / 2) / aScale);
                     int by = static_cast<int>((aButtonRect.mY + aButtonRect.mHeight / 2) / aScale);
-                    EXPECT_TRUE(Joined(anArt, tx, ty, bx, by)) << "the tail is not joined to the body";
+                    EXPECT_TRUE(Joined(anArt, tx, ty, bx, by)) << "the pointer is not joined to the body";
                     float aTipX = static_cast<float>(aHelp->mX) / aScale + static_cast<float>(t.isLeft ? tx : tx + 1);
                     float aTipY = static_cast<float>(aHelp->mY) / aScale + static_cast<float>(ty);
                     float aGap = isCell ? 37 : 0;
@@ -383,77 +376,87 @@ TEST_F(HelpArtTest, InEveryArrowFormAndScaleTheButtonAndTextLieOnTheBodyAndTheTi
                     EXPECT_NEAR(aTipY, t.py + (t.isUp ? aGap : -aGap), 2 / aScale);
                     if (isCell)
                     {
-                        // The tail's direction near the tip (the middle of its
-                        // pixels 15 to 45 from the tip), continued past the tip,
-                        // passes close to the cell's centre.
+                        // The pointer's direction near the tip (the middle of
+                        // its pixels 15 to 45 from the tip), continued past the
+                        // tip, passes close to the cell's centre.
                         double ux = 0, uy = 0;
-                        ASSERT_TRUE(TailDirection(anArt, tx, ty, ux, uy));
+                        ASSERT_TRUE(PointerDirection(anArt, tx, ty, ux, uy));
                         double cx = t.px - aTipX, cy = t.py - aTipY; // the centre from the tip
-                        EXPECT_LT(cx * ux + cy * uy, 0) << "the tail points away from the cell";
-                        EXPECT_LT(std::fabs(cx * uy - cy * ux), 20) << "the tail misses the cell's middle";
+                        EXPECT_LT(cx * ux + cy * uy, 0) << "the pointer points away from the cell";
+                        EXPECT_LT(std::fabs(cx * uy - cy * ux), 20) << "the pointer misses the cell's middle";
                     }
                     Close();
                 }
     }
 }
 
-// Every arrow form shows a tail that stands out from the body: from the tip
-// along the tail's direction the pixels are opaque well into the body, and
-// the tip lies kTailReach pixels or more outside the body's rounded outline
-// (its extent across the picture's middle row and down a column on the far
-// side from the tip, with the bubble's corner radius), where a body's corner
-// merely filled out to the picture's corner lies much nearer. The tip is the
-// point of a gold arrowhead laid along the diagonal from the picture's
-// corner: the cell a bubble stands beside lies across that corner, half a
-// cell off on both axes, so the head points at the cell's middle and not at
-// either of the two other cells that meet at the tip. The head is gold from
-// within a few pixels of the tip, even on both sides of the diagonal, and
-// widens away from the tip.
-TEST_F(HelpArtTest, EveryArrowFormHasATailStandingOutFromItsBody)
+// Every arrow form hides the cell under its tip and points out of that
+// corner at the cell beyond. A bubble beside a cell stands half a cell off
+// the cell's centre on both axes: the cell lies diagonally beyond the tip,
+// a side neighbour beyond each edge that meets at the tip, and the picture's
+// corner square of one cell lies on the fourth cell, whose fish a player
+// takes for the one meant when it shows round the arrow. So that square is
+// opaque: all of it, but in the left-up form, whose tip stands right above
+// the air figures when it points at the swap HUD's goals, down to the
+// figures (a cell's fish ends by then). The side neighbours stay in view:
+// the down forms' rows below the tip, which reach 7 pixels into the cell's
+// row, are clear beside the square but for the arrow's point. On the square
+// lies a gold arrowhead whose point is the tip and which lies along the
+// diagonal: gold from within a few pixels of the tip, even on both sides of
+// the diagonal, narrow near the tip and wide away from it, with a narrow
+// gold shaft behind it.
+TEST_F(HelpArtTest, EveryArrowFormHidesTheCellUnderItsTipAndPointsOutOfThatCorner)
 {
-    constexpr double kTailReach = 25, kCornerRadius = 40;
+    constexpr int kCell = 74;
+    // The goals bubble's tip and the top of the air figures below it (the
+    // HUD's, as AirReadoutCovered places them).
+    mApp->mHudFont = new ImageFont(mApp.get(), "fonts/hudFont.txt");
+    UseScale(1);
+    const int aFiguresTop = 432 - mApp->mHudFont->GetAscent();
+    CHelpDialog* aGoals = Point(55, 100, 345, false);
+    ASSERT_NE(aGoals, nullptr);
+    ASSERT_EQ(aGoals->mY, 345);
+    const int aLeftUpRows = std::min(kCell, aFiguresTop - aGoals->mY);
+    EXPECT_GE(aLeftUpRows, 64) << "a fish would show below the left-up plate";
+    Close();
     const struct
     {
         float px, py;
         bool isLeft, isUp;
     } kTargets[] = {{300, 300, true, true}, {300, 500, true, false}, {700, 300, false, true}, {700, 500, false, false}};
-    UseScale(1);
     for (const auto& t : kTargets)
     {
-        CHelpDialog* aHelp = Point(55, t.px, t.py, true);
+        CHelpDialog* aHelp = Point(53, t.px, t.py, true);
         ASSERT_NE(aHelp, nullptr);
         auto* anArt = dynamic_cast<MemoryImage*>(aHelp->mComponentImage);
         ASSERT_NE(anArt, nullptr);
         SCOPED_TRACE(testing::Message() << (t.isLeft ? "left" : "right") << (t.isUp ? " up" : " down"));
         const int w = anArt->mWidth, h = anArt->mHeight;
-        const int tx = t.isLeft ? 0 : w - 1;
-        const int ty = t.isUp ? 0 : h - 7;
-        double ux = 0, uy = 0;
-        ASSERT_TRUE(TailDirection(anArt, tx, ty, ux, uy));
-        for (int d = 0; d <= 2 * kTailReach; d++)
-            EXPECT_TRUE(OpaqueAt(anArt, tx + d * ux, ty + d * uy)) << "a gap on the tail's line " << d << " from the tip";
-        // The body's outline.
-        int x0 = w, x1 = -1, y0 = h, y1 = -1;
-        for (int x = 0; x < w; x++)
-            if (Alpha(anArt, x, h / 2) == 255)
-                x0 = std::min(x0, x), x1 = std::max(x1, x + 1);
-        const int aColumn = t.isLeft ? w - 61 : 140;
-        for (int y = 0; y < h; y++)
-            if (Alpha(anArt, aColumn, y) == 255)
-                y0 = std::min(y0, y), y1 = std::max(y1, y + 1);
-        ASSERT_LT(x0, x1);
-        ASSERT_LT(y0, y1);
-        double cx = std::clamp(tx + 0.5, x0 + kCornerRadius, x1 - kCornerRadius);
-        double cy = std::clamp(ty + 0.5, y0 + kCornerRadius, y1 - kCornerRadius);
-        EXPECT_GE(std::hypot(tx + 0.5 - cx, ty + 0.5 - cy) - kCornerRadius, kTailReach)
-            << "the body spans " << x0 << ".." << x1 << " by " << y0 << ".." << y1;
+        // The tip as a point between pixels; the picture's column i and row
+        // j counted from it into the picture.
+        const int aTipX = t.isLeft ? 0 : w, aTipY = t.isUp ? 0 : h - 7;
+        auto aColumn = [&](int i) { return t.isLeft ? aTipX + i : aTipX - 1 - i; };
+        auto aRow = [&](int j) { return t.isUp ? aTipY + j : aTipY - 1 - j; };
+        const int aRows = t.isLeft && t.isUp ? aLeftUpRows : kCell;
+        int aHoles = 0;
+        std::string aFirstHole;
+        for (int j = 0; j < aRows; j++)
+            for (int i = 0; i < kCell; i++)
+                if (Alpha(anArt, aColumn(i), aRow(j)) != 255 && aHoles++ == 0)
+                    aFirstHole = std::to_string(aColumn(i)) + "," + std::to_string(aRow(j));
+        EXPECT_EQ(aHoles, 0) << "the cell under the tip shows through, first at " << aFirstHole;
+        int aCovered = 0;
+        for (int y = aTipY; !t.isUp && y < h; y++)
+            for (int i = 0; i < kCell; i++)
+                if (std::hypot(aColumn(i) + 0.5 - aTipX, y + 0.5 - aTipY) > 6 && Alpha(anArt, aColumn(i), y) != 0)
+                    aCovered++;
+        EXPECT_EQ(aCovered, 0) << "the picture covers the side neighbour below the tip";
 
-        // The head: gold pixels up to kHead along the diagonal from the
-        // corner point, measured along (s) and across (t) that diagonal.
-        const double kHead = 50, ax = t.isLeft ? M_SQRT1_2 : -M_SQRT1_2, ay = t.isUp ? M_SQRT1_2 : -M_SQRT1_2;
-        const double aCornerX = t.isLeft ? 0 : w, aCornerY = t.isUp ? 0 : h - 7;
-        int aGold = 0;
-        double aSide = 0, aNearest = 1e9, aWidthNear = 0, aWidthFar = 0;
+        // The arrow: gold pixels measured along (s) and across the diagonal
+        // from the tip.
+        const double ax = t.isLeft ? M_SQRT1_2 : -M_SQRT1_2, ay = t.isUp ? M_SQRT1_2 : -M_SQRT1_2;
+        int aGold = 0, aShaft = 0;
+        double aSide = 0, aNearest = 1e9, aWidthNear = 0, aWidthFar = 0, aShaftWidth = 0;
         for (int y = 0; y < h; y++)
             for (int x = 0; x < w; x++)
             {
@@ -461,23 +464,31 @@ TEST_F(HelpArtTest, EveryArrowFormHasATailStandingOutFromItsBody)
                 const int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
                 if ((p >> 24) != 255 || r < 200 || g < 120 || b > 150 || r - b < 100)
                     continue;
-                const double dx = x + 0.5 - aCornerX, dy = y + 0.5 - aCornerY;
+                const double dx = x + 0.5 - aTipX, dy = y + 0.5 - aTipY;
                 const double s = dx * ax + dy * ay, aCross = dx * ay - dy * ax;
-                if (s < 0 || s > kHead)
+                if (s < 0 || s > kCell)
                     continue;
+                if (s > 48)
+                {
+                    aShaft++;
+                    aShaftWidth = std::max(aShaftWidth, std::fabs(aCross));
+                    continue;
+                }
                 aGold++;
                 aSide += aCross;
                 aNearest = std::min(aNearest, s);
                 if (s >= 8 && s <= 14)
                     aWidthNear = std::max(aWidthNear, std::fabs(aCross));
-                if (s >= 40 && s <= 48)
+                if (s >= 34 && s <= 40)
                     aWidthFar = std::max(aWidthFar, std::fabs(aCross));
             }
-        EXPECT_GE(aGold, 500) << "no gold head at the tip";
+        EXPECT_GE(aGold, 400) << "no gold head at the tip";
         EXPECT_LE(aNearest, 6) << "the head does not reach the tip";
         EXPECT_LE(std::fabs(aSide / std::max(aGold, 1)), 2.5) << "the head leans off the diagonal";
         EXPECT_LE(aWidthNear, 8) << "the head is blunt at the tip";
-        EXPECT_GE(aWidthFar, 14) << "the head does not widen";
+        EXPECT_GE(aWidthFar, 12) << "the head does not widen";
+        EXPECT_GE(aShaft, 50) << "no shaft behind the head";
+        EXPECT_LE(aShaftWidth, 7) << "the shaft is off the diagonal";
         Close();
     }
 }
