@@ -59,7 +59,9 @@ fuzz: deps
 	if [ -n "$$failed" ]; then echo "fuzz: failed:$$failed (inputs in build-fuzz/artifacts/)"; exit 1; fi; \
 	echo "fuzz: every target ran to the end"
 
-# Address and undefined-behaviour sanitizers over the whole test suite.
+# Address and undefined-behaviour sanitizers over the whole test suite: a
+# Debug build whose libraries are compiled at -O1 (the tests' own code at -O0),
+# with every test's time limit four times as long (VORN_TEST_TIME_SCALE).
 sanitize: deps
 	@if [ ! -f build-asan/build.ninja ]; then cmake -S . -B build-asan $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DVORN_SANITIZE=ON; fi
 	cmake --build build-asan -j $(JOBS)

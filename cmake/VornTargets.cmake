@@ -27,3 +27,17 @@ function(vorn_library name folder)
   endif()
 endfunction()
 
+# vorn_test_code_options(target): test code and the fuzz targets' replay
+# programs are compiled unoptimised: the time a suite runs is spent in the
+# libraries, and most of a test file's compile time goes into optimising the
+# expanded test macros (three to four times as long at -O1 with the
+# sanitizers, whose checks are the same at -O0). A RelWithDebInfo build keeps
+# line tables (-g1), so a failure's stack still names files and lines.
+# -Winvalid-pch warns when a shared precompiled header cannot be used and the
+# headers are read again.
+function(vorn_test_code_options target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0 -g1> -Winvalid-pch)
+  if(VORN_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+endfunction()
