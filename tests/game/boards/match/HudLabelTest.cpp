@@ -61,8 +61,9 @@ TEST_F(HudLabelTest, TheOxygenLabelAndFiguresStayApartAtEveryReserveAndScale)
         gScale = aScale;
         mFont->SetScale(aScale);
         for (const auto& aPanel : kPanels)
-            for (int aMax : {100, 150})
-                for (int anOxygen : {0, 5, 99, 100, 150})
+            // The sample levels' reserves: 100 to 250.
+            for (int aMax : {100, 150, 200, 250})
+                for (int anOxygen : {0, 5, 99, 100, 150, 188, 200, 248, 250})
                 {
                     if (anOxygen > aMax)
                         continue;
@@ -139,6 +140,15 @@ TEST_F(HudLabelTest, TheSwapHudsOxygenTextsKeepClearOfTheirWellsFramesAtEveryRes
             SCOPED_TRACE(testing::Message() << anOxygen << "/100");
             ExpectClear(std::to_wstring(anOxygen) + L"/100", 146);
         }
+        // The larger reserves of the sample levels, at their widest figures.
+        for (int aMax : {150, 200, 250})
+            for (int anOxygen : {0, 8, 88, 100, 148, 188, 200, 248, 250})
+            {
+                if (anOxygen > aMax)
+                    continue;
+                SCOPED_TRACE(testing::Message() << anOxygen << "/" << aMax);
+                ExpectClear(std::to_wstring(anOxygen) + L"/" + std::to_wstring(aMax), 146);
+            }
     }
 }
 

@@ -222,7 +222,9 @@ TEST_F(SwapContentTest, EveryTextCallsTheReserveByTheHudLabelsWord)
 TEST_F(SwapContentTest, TheSecondLevelShowsWhereTheLostCrowbarComesFromTheStart)
 {
     // Its opening bubble is due at once and points at the slot where the
-    // crowbar is born, on the bottom row, where a collect part is taken.
+    // crowbar is born, on the bottom row, where a collect part is taken: its
+    // tip stands on that slot's corner facing the bubble, so the slot lies
+    // whole just past the tip (the picture covers the cell behind the tip).
     auto aRoot = LoadXmlFile("data/levels/swap_boards/level_1.xml");
     ASSERT_NE(aRoot, nullptr);
     CXmlNode* aSettings = aRoot->FindChild("CellManagerSettings");
@@ -241,8 +243,11 @@ TEST_F(SwapContentTest, TheSecondLevelShowsWhereTheLostCrowbarComesFromTheStart)
     std::vector<std::string> aLink;
     SplitOnSpaces(aFirst->GetValue("link_to"), aLink);
     ASSERT_EQ(aLink.size(), 2u);
-    EXPECT_EQ(std::atoi(aLink[0].c_str()), 253 + 74 * c);
-    EXPECT_EQ(std::atoi(aLink[1].c_str()), 124 + 74 * r);
+    const float px = static_cast<float>(std::atof(aLink[0].c_str()));
+    const float py = static_cast<float>(std::atof(aLink[1].c_str()));
+    const bool isLeft = px <= 512, isUp = py <= 384; // the bubble's quarter
+    EXPECT_EQ(px, static_cast<float>(216 + 74 * (isLeft ? c + 1 : c)));
+    EXPECT_EQ(py, static_cast<float>(87 + 74 * (isUp ? r + 1 : r)));
     // No slot of that place is free, so the crowbar stands there.
     for (CXmlNode* aList : {aSettings->FindChild("FreeCells"), aSettings->FindChild("FreeCellsAfterCollectPart")})
         for (int i = 0; aList != nullptr && i < aList->GetChildCount(); i++)

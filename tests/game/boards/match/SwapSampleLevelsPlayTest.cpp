@@ -68,6 +68,9 @@ protected:
         SwapFixture::TearDown();
     }
 
+    // Seconds the player looks at a settled board before each swap.
+    float mLookFrom = 1.5f, mLookTo = 4.0f;
+
     struct Move
     {
         CSwapCell* mFirst;
@@ -208,7 +211,7 @@ protected:
                 continue;
             }
             if (aLook < 0)
-                aLook = std::uniform_real_distribution<float>(1.5f, 4.0f)(aHand);
+                aLook = std::uniform_real_distribution<float>(mLookFrom, mLookTo)(aHand);
             aLook -= gFrameTime;
             if (aLook > 0)
                 continue;
@@ -284,30 +287,116 @@ TEST_F(SwapSampleLevelsPlayTest, TheCheckFindsTheHoleUnderAChainedFish)
     EXPECT_GE(aLongest, 3.0f);
 }
 
+// A casual player's paces: a quick one who looks 1.5 to 4 s at the settled
+// board before each swap, and a slow one who looks 5 to 10 s (6 to 12 s a
+// move with the swap and the falls).
+struct Pace
+{
+    const char* mName;
+    float mFrom, mTo;
+    bool mSlow;
+};
+constexpr Pace kPaces[] = {{"quick", 1.5f, 4.0f, false}, {"slow", 5.0f, 10.0f, true}};
+
+// The wins of a run of games, their play time and the air left at the end.
+struct WinTally
+{
+    int mGames = 0, mWins = 0;
+    float mTime = 0, mAir = 0, mLeastAir = 1e9f;
+    void Add(const GameEnd& theEnd)
+    {
+        mGames++;
+        if (!theEnd.mWon)
+            return;
+        mWins++;
+        mTime += theEnd.mPlayTime;
+        mAir += theEnd.mOxygen;
+        mLeastAir = std::min(mLeastAir, theEnd.mOxygen);
+    }
+    void Print(const Pace& thePace, const std::string& theMedals = "") const
+    {
+        if (mWins > 0)
+            std::printf("%s player: won %d of %d%s, mean time %.0f s, mean air left %.0f, least %.0f\n", thePace.mName,
+                        mWins, mGames, theMedals.c_str(), mTime / mWins, mAir / mWins, mLeastAir);
+    }
+};
+
 TEST_F(SwapSampleLevelsPlayTest, ACasualPlayerWinsTheSecondLevelWithAirToSpare)
 {
     const int aSeeds = Seeds(16);
-    int aWins = 0;
-    float aTime = 0, anAir = 0, aLeastAir = 1000;
-    for (int aSeed = 1; aSeed <= aSeeds; aSeed++)
+    for (const Pace& aPace : kPaces)
     {
-        GameEnd anEnd = Play(kLevel1, static_cast<uint32_t>(1000 + aSeed), 600);
-        if (anEnd.mWon)
+        SCOPED_TRACE(aPace.mName);
+        mLookFrom = aPace.mFrom;
+        mLookTo = aPace.mTo;
+        WinTally aTally;
+        int aGolds = 0, aMedals = 0;
+        for (int aSeed = 1; aSeed <= aSeeds; aSeed++)
         {
-            aWins++;
-            aTime += anEnd.mPlayTime;
-            anAir += anEnd.mOxygen;
-            aLeastAir = std::min(aLeastAir, anEnd.mOxygen);
+            GameEnd anEnd = Play(kLevel1, static_cast<uint32_t>(1000 + aSeed), 900);
+            aTally.Add(anEnd);
+            if (anEnd.mWon)
+            {
+                aGolds += anEnd.mPlayTime < mBoard->GetGoldTime();
+                aMedals += anEnd.mPlayTime < mBoard->GetSilverTime();
+            }
+            else
+                std::printf("%s, seed %d: %s after %.0f s, %d moves, air %.0f, %s; the lost thing came at %.0f s "
+                            "with air %.0f\n",
+                            aPace.mName, 1000 + aSeed, anEnd.mLost ? "lost" : "unfinished", anEnd.mPlayTime,
+                            anEnd.mMoves, anEnd.mOxygen, anEnd.mGoals.c_str(), anEnd.mPartTime, anEnd.mPartAir);
         }
-        if (!anEnd.mWon)
-            std::printf("seed %d: %s after %.0f s, %d moves, air %.0f; the lost thing came at %.0f s with air %.0f\n",
-                        1000 + aSeed, anEnd.mLost ? "lost" : "unfinished", anEnd.mPlayTime, anEnd.mMoves, anEnd.mOxygen,
-                        anEnd.mPartTime, anEnd.mPartAir);
+        aTally.Print(aPace, " (" + std::to_string(aGolds) + " gold, " + std::to_string(aMedals - aGolds) + " silver)");
+        const int aWins = aTally.mWins;
+        EXPECT_GE(aWins * 10, aSeeds * 9) << "nine in ten first tries are won";
+        EXPECT_GE(aTally.mAir, aWins * mBoard->GetMaxOxygen() / 5) << "on average a fifth of the air is left";
+        // The medals still tell the paces apart: the quick player earns gold
+        // in most games, the slow one in few, though mostly silver.
+        if (!aPace.mSlow)
+            EXPECT_GT(aGolds * 2, aWins);
+        else
+        {
+            EXPECT_LT(aGolds * 2, aWins);
+            EXPECT_GT(aMedals * 2, aWins);
+        }
     }
-    if (aWins > 0)
-        std::printf("won %d of %d, mean time %.0f s, mean air left %.0f, least %.0f\n", aWins, aSeeds, aTime / aWins,
-                    anAir / aWins, aLeastAir);
-    EXPECT_GE(aWins * 10, aSeeds * 9) << "nine in ten first tries are won";
+}
+
+// The reef race played to its end by the same casual players while the
+// champion plays its own turns (they take no air from the player): the air
+// never runs out on the slow player before the champion has finished, and
+// most first tries are won (about three in four over many seeds).
+TEST_F(SwapSampleLevelsPlayTest, ACasualPlayerWinsTheReefRaceWithoutRunningOutOfAir)
+{
+    const int aSeeds = Seeds(16);
+    for (const Pace& aPace : kPaces)
+    {
+        SCOPED_TRACE(aPace.mName);
+        mLookFrom = aPace.mFrom;
+        mLookTo = aPace.mTo;
+        WinTally aTally;
+        int anAirLosses = 0;
+        for (int aSeed = 1; aSeed <= aSeeds; aSeed++)
+        {
+            GameEnd anEnd = Play(kRace, static_cast<uint32_t>(2000 + aSeed), 1500);
+            std::string aChampion;
+            for (const auto& [aName, aNeed] : mManager->GetPlayerNeed())
+                aChampion += aName + " " + std::to_string(mManager->GetAiShown(aName)) + "/" +
+                             std::to_string(mManager->GetAiNeed(aName)) + " ";
+            EXPECT_TRUE(anEnd.mWon || anEnd.mLost) << "seed " << 2000 + aSeed << ": the race ends";
+            aTally.Add(anEnd);
+            if (anEnd.mWon)
+                continue;
+            const bool isAir = anEnd.mLost && anEnd.mOxygen <= 0;
+            anAirLosses += isAir;
+            std::printf("%s, seed %d: %s after %.0f s, %d moves, air %.0f, %s; the champion %s\n", aPace.mName,
+                        2000 + aSeed, isAir ? "out of air" : "beaten", anEnd.mPlayTime, anEnd.mMoves, anEnd.mOxygen,
+                        anEnd.mGoals.c_str(), aChampion.c_str());
+        }
+        aTally.Print(aPace);
+        EXPECT_EQ(anAirLosses, 0) << "races lost on air";
+        EXPECT_GE(aTally.mWins * 10, aSeeds * 6) << "most first tries are won";
+    }
 }
 
 // The first grid is built from the level's weights and limits alone: the
