@@ -206,9 +206,6 @@ public:
     bool IsFreeCell(int x, int y) const;
     CSwapFreeCell* FindFreeCell(int x, int y);
     CSwapCell* FindCellByName(const std::string& theName);
-    // Whether a cell of theConfig is one a new-cell help name speaks of:
-    // "lock" names every locked cell, any other name its own kind.
-    static bool IsCellNamed(const CCellConfig& theConfig, const std::string& theName);
     int CountCellsOfType(const std::string& thePath);
     static Vector2 GetGroupCentre(const CSwapCellSet& theCells);
     bool IsFirstSwapReady();

@@ -176,18 +176,15 @@ CSwapFreeCell* CSwapCellManager::FindFreeCell(int x, int y)
     return nullptr;
 }
 
-bool CSwapCellManager::IsCellNamed(const CCellConfig& theConfig, const std::string& theName)
-{
-    return theName == "lock" ? theConfig.locked : theConfig.name == theName;
-}
-
 CSwapCell* CSwapCellManager::FindCellByName(const std::string& theName)
 {
+    bool aLock = theName == "lock";
+    int aKind = mConfigCache.GetTypeId(theName);
     for (int c = 0; c < gSwapGridColumns; c++)
         for (int r = 0; r < gSwapGridRows; r++)
         {
             CSwapCell* aCell = GetCell(c, r);
-            if (aCell != nullptr && IsCellNamed(aCell->GetConfig(), theName))
+            if (aCell != nullptr && (aLock ? aCell->GetConfig().locked : aCell->GetConfig().kind == aKind))
                 return aCell;
         }
     return nullptr;
