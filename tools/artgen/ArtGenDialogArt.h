@@ -250,7 +250,9 @@ inline Pixel MetalColor(Metal theMetal)
     case kBronze:
         return Col(0.80f, 0.48f, 0.24f);
     case kPearl:
-        return Col(0.78f, 0.90f, 0.94f);
+        // Shell pink, the clam's colour: the cup for a level finished without
+        // a medal must not pass for silver beside a medal bonus of 0.
+        return Col(0.98f, 0.72f, 0.74f);
     default:
         return Col(0.55f, 0.72f, 0.82f, 0.55f);
     }
