@@ -270,7 +270,8 @@ inline Canvas Cup(int theNumber, Metal theMetal)
     float aBowlW = 28 + (theNumber % 3) * 5, aBowlTop = 14 + (theNumber % 2) * 6;
     float cx = kCupW / 2.0f;
     // Handles first, so the bowl covers their inner ends.
-    float aHandle = theNumber % 4 == 3 ? 15 : 12;
+    // The wide-handled shapes keep their rings inside the picture.
+    float aHandle = std::min(theNumber % 4 == 3 ? 15.0f : 12.0f, kCupW - 3.5f - (cx + aBowlW + 2));
     Ring(c, cx - aBowlW - 2, aBowlTop + 22, aHandle, 5, Shade(m, 0.85f));
     Ring(c, cx + aBowlW + 2, aBowlTop + 22, aHandle, 5, Shade(m, 0.75f));
     // The bowl: a half ellipse under a rim.
